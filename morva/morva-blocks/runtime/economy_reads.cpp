@@ -11,11 +11,10 @@
 
 namespace morva::blocks {
 
-DropResult drop_as_pickups(world::World& world,
+DropResult drop_as_pickups(world::World& world, std::optional<world::BlockFunctionHandle> spawn,
                            std::span<const std::pair<std::string, std::int64_t>> pairs,
                            std::array<float, 3> spot, Value owner) {
     DropResult result;
-    const auto spawn = world::find_block_function(world, "pickups", "spawn");
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         const auto& [item, count] = pairs[i];
         std::array<float, 3> place = spot;
@@ -56,24 +55,6 @@ std::vector<LootEntry> loot_entries_of(std::span<const ValueList> rows, std::str
         entries.push_back(std::move(entry));
     }
     return entries;
-}
-
-TraderRecord trader_of(const world::World& world, ScriptId player) {
-    TraderRecord record;
-    const auto kind = world::component_by_name(world.registry, "Trader");
-    const ValueList* trader = kind ? world::component_values(world, player, *kind) : nullptr;
-    if (!trader) return record;
-    record.minutes = int_of(item_at(*trader, 0), 0);
-    record.credit_coins = int_of(item_at(*trader, 1), 0);
-    return record;
-}
-
-bool set_trader(world::World& world, ScriptId player, TraderRecord record) {
-    const auto kind = world::component_by_name(world.registry, "Trader");
-    if (!kind) return false;
-    const ValueList values = {Value::integer(std::max<std::int64_t>(record.minutes, 0)),
-                              Value::integer(std::max<std::int64_t>(record.credit_coins, 0))};
-    return world::apply_world_op(world, world::op::SetComponent{player, *kind, values}).has_value();
 }
 
 }  // namespace morva::blocks

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "morva/morva-blocks/blocks/progression/progression_settings.h"
+#include "morva/morva-blocks/blocks/progression/live/progression_context.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
@@ -15,7 +15,7 @@ namespace {
 constexpr std::size_t unlocked_field = 4;
 
 const ValueList* progress_of(const world::World& world, world::ScriptId player) {
-    auto kind = world::component_by_name(world.registry, "Progress");
+    auto kind = world::kind_of(world, &ProgressionContext::progress);
     return kind ? world::component_values(world, player, *kind) : nullptr;
 }
 
@@ -35,10 +35,8 @@ bool has_unlocked(const world::World& world, world::ScriptId player, std::string
 std::optional<std::string> unlock_refusal(const world::World& world, world::ScriptId player,
                                           std::string_view unlock) {
     if (unlock.empty() || has_unlocked(world, player, unlock)) return std::nullopt;
-    if (world::uses_block(world.registry, "progression")) {
-        const ProgressionSettings settings =
-            progression_settings(world::block_settings(world, "progression"));
-        for (const auto& [id, level] : settings.unlock_pairs) {
+    if (const ProgressionContext* c = progression_context(world)) {
+        for (const auto& [id, level] : c->settings.unlock_pairs) {
             if (id != unlock) continue;
             // A player already at the level who lacks the unlock (a full list) cannot reach it.
             const ValueList* progress = progress_of(world, player);

@@ -97,7 +97,10 @@ TEST(FlowCombatEconomyReads, NodeHits) {
         {"weapons", "Hit", {E(2), E(22), S("sword")}},
         {"inventory", "Used", {S("p"), S("axe"), E(20)}},
     };
-    EXPECT_EQ(node_hits(events),
+    const NodeHitEvents which{
+        [](const BlockEvent& e) { return e.block == "inventory" && e.event == "Used"; },
+        [](const BlockEvent& e) { return e.block == "weapons" && e.event == "HitPart"; }};
+    EXPECT_EQ(node_hits(events, which),
               (std::vector<NodeHit>{{1, 20, "axe"}, {2, 21, "sword"}, {2, 21, ""}}));
 }
 

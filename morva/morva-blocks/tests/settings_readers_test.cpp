@@ -91,9 +91,16 @@ TEST(SettingsReaders, Lobby) {
 }
 
 TEST(SettingsReaders, Progression) {
-    EXPECT_EQ(progression_settings({}), ProgressionSettings{});
-    EXPECT_EQ(progression_settings(defaults_of(declare_progression_block())),
-              ProgressionSettings{});
+    ProgressionSettings defaults = progression_settings_table().defaults();
+    defaults.curve = XpCurve::quadratic;
+    EXPECT_EQ(defaults.max_level, 50);
+    EXPECT_EQ(defaults.base_xp, 100);
+    EXPECT_EQ(defaults.points_per_level, 1);
+    EXPECT_EQ(defaults.curve_name, "quadratic");
+    EXPECT_TRUE(defaults.ui);
+    EXPECT_FALSE(defaults.level_choice);
+    EXPECT_EQ(progression_settings({}), defaults);
+    EXPECT_EQ(progression_settings(defaults_of(declare_progression_block())), defaults);
     const ValueList raw = {I(0),
                            N(2),
                            I(0),
@@ -104,19 +111,23 @@ TEST(SettingsReaders, Progression) {
                            L({I(2), I(4)}),
                            B(true),
                            B(false)};
-    ProgressionSettings want;
+    ProgressionSettings want = defaults;
     want.max_level = 1;
+    want.curve_name = "table";
     want.curve = XpCurve::table;
     want.base_xp = 1;
     want.table = {10, 30};
     want.stats = {"str"};
     want.points_per_level = 3;
+    want.unlocks = {"a", "b", "c"};
+    want.unlock_levels = {2, 4};
     want.unlock_pairs = {{"a", 2}, {"b", 4}};
     want.level_choice = true;
     want.ui = false;
     EXPECT_EQ(progression_settings(raw), want);
     EXPECT_EQ(progression_settings(ValueList{S("9"), N(0)}).curve, XpCurve::linear);
     EXPECT_EQ(progression_settings(ValueList{S("9"), N(5)}).curve, XpCurve::quadratic);
+    EXPECT_EQ(progression_settings(ValueList{S("9"), N(2)}).curve, XpCurve::table);
 }
 
 TEST(SettingsReaders, Abilities) {
@@ -129,8 +140,9 @@ TEST(SettingsReaders, Abilities) {
 }
 
 TEST(SettingsReaders, Trading) {
-    const TradingSettings defaults = trading_settings({});
-    EXPECT_EQ(defaults, trading_settings(defaults_of(declare_trading_block())));
+    const TradingSettings defaults = trading_settings_table().read({});
+    EXPECT_EQ(defaults, trading_settings_table().read(defaults_of(declare_trading_block())));
+    EXPECT_EQ(defaults, trading_settings_table().defaults());
     EXPECT_TRUE(defaults.trade && defaults.gift && defaults.gift_friends_only && defaults.ui);
     EXPECT_FALSE(defaults.pets);
     EXPECT_EQ(defaults.currency, "coins");
@@ -152,17 +164,19 @@ TEST(SettingsReaders, Trading) {
     const Case cases[] = {
         {9, I(40), with([](TradingSettings& s) { s.max_offer = 16; })},
         {9, I(0), with([](TradingSettings& s) { s.max_offer = 1; })},
-        {10, I(1), with([](TradingSettings& s) { s.confirm_seconds = 2; })},
+        {10, F(1), with([](TradingSettings& s) { s.confirm_seconds = 2; })},
         {10, F(30), with([](TradingSettings& s) { s.confirm_seconds = 10; })},
         {7, I(-5), with([](TradingSettings& s) { s.min_minutes = 0; })},
-        {6, I(12), with([](TradingSettings& s) { s.range = 12; })},
+        {7, I(20000), with([](TradingSettings& s) { s.min_minutes = 10080; })},
+        {6, F(12), with([](TradingSettings& s) { s.range = 12; })},
+        {6, F(5000), with([](TradingSettings& s) { s.range = 1000; })},
         {4, S(""), with([](TradingSettings& s) { s.currency = ""; })},
         {0, I(0), defaults},
     };
     for (const Case& c : cases) {
         ValueList raw = defaults_of(declare_trading_block());
         raw[c.at] = c.value;
-        EXPECT_EQ(trading_settings(raw), c.want) << c.at;
+        EXPECT_EQ(trading_settings_table().read(raw), c.want) << c.at;
     }
 }
 

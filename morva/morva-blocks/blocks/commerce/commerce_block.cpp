@@ -1,22 +1,30 @@
 #include "morva/morva-blocks/blocks/commerce/commerce_block.h"
 
+#include "morva/morva-blocks/blocks/commerce/commerce_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<CommerceSettings>& commerce_settings_table() {
+    using S = CommerceSettings;
+    static const auto table = field_table<S>(
+        field("products", &S::products, list_of(text(32), 32), empty_list()),
+        field("names", &S::names, list_of(text(48), 32), empty_list()),
+        field("prices", &S::prices, list_of(integer(1, 1000000), 32), empty_list()),
+        field("kinds", &S::kinds, list_of(text(8), 32), empty_list()),
+        field("grants", &S::grants, list_of(text(32), 32), empty_list()),
+        field("amounts", &S::amounts, list_of(integer(1, 1000000), 32), empty_list()),
+        field("grants_currency", &S::grants_currency, list_of(text(32), 32), empty_list()));
+    return table;
+}
+
 BlockDescriptor declare_commerce_block() {
     BlockDescriptor d;
     d.name = "commerce";
     d.version = {1, 1};
-    d.settings = items<FieldDef>(field("products", list_of(text(32), 32), empty_list()),
-                                 field("names", list_of(text(48), 32), empty_list()),
-                                 field("prices", list_of(integer(1, 1000000), 32), empty_list()),
-                                 field("kinds", list_of(text(8), 32), empty_list()),
-                                 field("grants", list_of(text(32), 32), empty_list()),
-                                 field("amounts", list_of(integer(1, 1000000), 32), empty_list()),
-                                 field("grants_currency", list_of(text(32), 32), empty_list()));
+    d.settings = commerce_settings_table().fields();
     d.components.push_back(component(
         "PurchasePrompt",
         items<FieldDef>(

@@ -15,18 +15,16 @@ using dravo::package::manifest_name;
 
 namespace {
 
-// Positions of the commerce settings read here.
-constexpr std::size_t products_at = 0, names_at = 1, prices_at = 2, kinds_at = 3, grants_at = 4,
-                      amounts_at = 5, grants_currency_at = 6;
-
-const Value* list_item(std::span<const Value> settings, std::size_t list, std::size_t at) {
-    const ValueList* items = list < settings.size() ? settings[list].as_list() : nullptr;
-    return items && at < items->size() ? &(*items)[at] : nullptr;
+// The entry at a position of one of the parallel lists; empty (or 0) past its end.
+template <typename T>
+T entry(const std::vector<T>& list, std::size_t at) {
+    return at < list.size() ? list[at] : T{};
 }
 
-std::size_t list_size(std::span<const Value> settings, std::size_t list) {
-    const ValueList* items = list < settings.size() ? settings[list].as_list() : nullptr;
-    return items ? items->size() : 0;
+ProductClass class_of(std::string_view kind) {
+    return kind == "ad"     ? ProductClass::ad
+           : kind == "pass" ? ProductClass::pass
+                            : ProductClass::plain;
 }
 
 std::string declared_text(const std::vector<std::string>& declared) {
@@ -35,10 +33,10 @@ std::string declared_text(const std::vector<std::string>& declared) {
 
 }  // namespace
 
-std::vector<Product> commerce_products(std::span<const Value> settings) {
+std::vector<Product> commerce_products(const CommerceSettings& settings) {
     std::vector<Product> products;
-    for (std::size_t p = 0; p < list_size(settings, products_at); ++p) {
-        const std::string_view id = text_of(list_item(settings, products_at, p));
+    for (std::size_t p = 0; p < settings.products.size(); ++p) {
+        const std::string& id = settings.products[p];
         if (!is_plain_id(id)) continue;
         if (std::any_of(products.begin(), products.end(),
                         [&](const Product& earlier) { return earlier.id == id; })) {
@@ -46,72 +44,62 @@ std::vector<Product> commerce_products(std::span<const Value> settings) {
         }
         Product product;
         product.id = id;
-        const std::string_view kind = text_of(list_item(settings, kinds_at, p));
-        product.kind = kind == "ad"     ? ProductClass::ad
-                       : kind == "pass" ? ProductClass::pass
-                                        : ProductClass::plain;
+        product.kind = class_of(entry(settings.kinds, p));
         if (product.kind != ProductClass::ad) {
-            product.price = int_of(list_item(settings, prices_at, p), 0);
+            product.price = entry(settings.prices, p);
             if (product.price < 1) continue;
         }
-        const std::string_view name = text_of(list_item(settings, names_at, p));
-        product.name = name.empty() ? product.id : std::string(name);
+        const std::string name = entry(settings.names, p);
+        product.name = name.empty() ? product.id : name;
         products.push_back(std::move(product));
     }
     return products;
 }
 
-std::vector<CommerceProduct> read_commerce_products(std::span<const Value> settings) {
+std::vector<CommerceProduct> read_commerce_products(const CommerceSettings& settings) {
     std::vector<CommerceProduct> products;
-    for (std::size_t p = 0; p < list_size(settings, products_at); ++p) {
-        const std::string_view id = text_of(list_item(settings, products_at, p));
+    for (std::size_t p = 0; p < settings.products.size(); ++p) {
+        const std::string& id = settings.products[p];
         if (id.empty()) continue;
-        const std::string_view kind = text_of(list_item(settings, kinds_at, p));
-        products.push_back({std::string(id), kind == "pass" ? ProductClass::pass
-                                             : kind == "ad" ? ProductClass::ad
-                                                            : ProductClass::plain});
+        products.push_back({id, class_of(entry(settings.kinds, p))});
     }
     return products;
 }
 
-std::vector<std::string> commerce_credit_items(std::span<const Value> settings) {
+std::vector<std::string> commerce_credit_items(const CommerceSettings& settings) {
     std::vector<std::string> items;
-    auto add = [&](std::string text) {
-        if (!text.empty() && !holds_text(items, text)) items.push_back(std::move(text));
+    auto add = [&](const std::string& text) {
+        if (!text.empty() && !holds_text(items, text)) items.push_back(text);
     };
-    for (std::size_t p = 0; p < list_size(settings, grants_at); ++p)
-        add(std::string(text_of(list_item(settings, grants_at, p))));
-    for (std::size_t p = 0; p < list_size(settings, products_at); ++p)
-        add(std::string(text_of(list_item(settings, products_at, p))));
+    for (const std::string& grant : settings.grants) add(grant);
+    for (const std::string& product : settings.products) add(product);
     for (const auto& [position, currency] : commerce_granted_currencies(settings))
         add("currency:" + currency);
     return items;
 }
 
-std::optional<ProductGrant> commerce_product_grant(std::span<const Value> settings,
+std::optional<ProductGrant> commerce_product_grant(const CommerceSettings& settings,
                                                    std::string_view product) {
-    for (std::size_t p = 0; p < list_size(settings, products_at); ++p) {
-        if (text_of(list_item(settings, products_at, p)) != product) continue;
+    for (std::size_t p = 0; p < settings.products.size(); ++p) {
+        if (settings.products[p] != product) continue;
         const std::int64_t amount =
-            std::max<std::int64_t>(1, int_of(list_item(settings, amounts_at, p), 1));
-        const std::string_view currency = text_of(list_item(settings, grants_currency_at, p));
-        if (!currency.empty()) return ProductGrant{"currency:" + std::string(currency), amount};
-        const std::string_view item = text_of(list_item(settings, grants_at, p));
-        if (!item.empty()) return ProductGrant{std::string(item), amount};
+            p < settings.amounts.size() ? std::max<std::int64_t>(1, settings.amounts[p]) : 1;
+        const std::string currency = entry(settings.grants_currency, p);
+        if (!currency.empty()) return ProductGrant{"currency:" + currency, amount};
+        const std::string item = entry(settings.grants, p);
+        if (!item.empty()) return ProductGrant{item, amount};
         return std::nullopt;
     }
     return std::nullopt;
 }
 
 std::vector<std::pair<std::size_t, std::string>> commerce_granted_currencies(
-    std::span<const Value> settings) {
+    const CommerceSettings& settings) {
     std::vector<std::pair<std::size_t, std::string>> granted;
-    if (settings.size() <= grants_currency_at) return granted;
-    const std::size_t n =
-        std::min(list_size(settings, products_at), list_size(settings, grants_currency_at));
+    const std::size_t n = std::min(settings.products.size(), settings.grants_currency.size());
     for (std::size_t p = 0; p < n; ++p) {
-        const std::string_view currency = text_of(list_item(settings, grants_currency_at, p));
-        if (!currency.empty()) granted.emplace_back(p, std::string(currency));
+        const std::string& currency = settings.grants_currency[p];
+        if (!currency.empty()) granted.emplace_back(p, currency);
     }
     return granted;
 }
@@ -125,7 +113,7 @@ void check_purchase_settings(std::span<BlockConfig> configs,
     for (const ValueList& row : currency_rows) declared.emplace_back(text_of(item_at(row, 0)));
 
     if (const BlockConfig* commerce = find_config(configs, "commerce")) {
-        const std::span<const Value> settings = commerce->settings;
+        const CommerceSettings settings = commerce_settings_table().read(commerce->settings);
         for (const auto& [p, id] : commerce_granted_currencies(settings)) {
             const std::string path =
                 fmt::format("{}: blocks.commerce.settings.grants_currency[{}]", manifest_name, p);
@@ -135,8 +123,7 @@ void check_purchase_settings(std::span<BlockConfig> configs,
                                                       id, declared_text(declared))});
                 continue;
             }
-            if (settings.size() > grants_currency_at &&
-                !text_of(list_item(settings, grants_at, p)).empty()) {
+            if (!entry(settings.grants, p).empty()) {
                 problems.push_back(
                     {path, fmt::format("product {} grants an item and \"{}\": pick one", p, id)});
                 continue;

@@ -11,6 +11,7 @@
 
 #include "dravo/dravo-package/issue.h"
 #include "dravo/dravo-package/manifest.h"
+#include "morva/morva-blocks/blocks/commerce/commerce_settings.h"
 #include "morva/morva-blocks/descriptor.h"
 
 namespace morva::blocks {
@@ -44,25 +45,25 @@ struct Product {
 /// The products a game sells, in `products` order: an entry counts when it is an id
 /// ([a-z0-9_]{1,32}) no earlier product took; `kinds` "ad" needs no price, any other kind a
 /// `prices` entry of at least 1.
-std::vector<Product> commerce_products(std::span<const Value> settings);
+std::vector<Product> commerce_products(const CommerceSettings& settings);
 
-/// The products of the commerce settings (values in declaration order), in `products` order;
+/// The products of the commerce settings, in `products` order;
 /// entries that are not a non-empty text are left out.
-std::vector<CommerceProduct> read_commerce_products(std::span<const Value> settings);
+std::vector<CommerceProduct> read_commerce_products(const CommerceSettings& settings);
 
 /// Everything credits buy: the distinct non-empty `grants` entries, `products` entries and
 /// "currency:<id>" of each granted currency, in that order of discovery.
-std::vector<std::string> commerce_credit_items(std::span<const Value> settings);
+std::vector<std::string> commerce_credit_items(const CommerceSettings& settings);
 
 /// What the product of that id grants: its currency when `grants_currency` names one, else its
 /// `grants` item; none when it names neither (or no product has the id).
-std::optional<ProductGrant> commerce_product_grant(std::span<const Value> settings,
+std::optional<ProductGrant> commerce_product_grant(const CommerceSettings& settings,
                                                    std::string_view product);
 
 /// (product position, currency id) of every product whose `grants_currency` entry is a
 /// non-empty text, in product order.
 std::vector<std::pair<std::size_t, std::string>> commerce_granted_currencies(
-    std::span<const Value> settings);
+    const CommerceSettings& settings);
 
 /// Granted currencies and placeable prices name declared currencies; a product grants an item
 /// or a currency, not both; a granted currency is not tradeable.

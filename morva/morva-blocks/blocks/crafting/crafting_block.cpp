@@ -1,18 +1,26 @@
 #include "morva/morva-blocks/blocks/crafting/crafting_block.h"
 
+#include "morva/morva-blocks/blocks/crafting/crafting_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<CraftingSettings>& crafting_settings_table() {
+    using S = CraftingSettings;
+    static const auto table =
+        field_table<S>(field("station_range", &S::station_range, number(0, 20), 4.0),
+                       field("ui", &S::ui, boolean(), true));
+    return table;
+}
+
 BlockDescriptor declare_crafting_block() {
     BlockDescriptor d;
     d.name = "crafting";
     d.version = {1, 0};
     d.needs = {"inventory"};
-    d.settings = items<FieldDef>(field("station_range", number(0, 20), num(4)),
-                                 field("ui", boolean(), yes()));
+    d.settings = crafting_settings_table().fields();
     d.tables.push_back(table("recipes", 200,
                              items<FieldDef>(field("id", text(32), empty_text()),
                                              field("inputs", list_of(text(40), 8), empty_list()),

@@ -1,18 +1,26 @@
 #include "morva/morva-blocks/blocks/currency/currency_block.h"
 
+#include "morva/morva-blocks/blocks/currency/currency_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<CurrencySettings>& currency_settings_table() {
+    using S = CurrencySettings;
+    static const auto table = field_table<S>(
+        field("start", &S::start, integer(0, 1000000), std::int64_t{0}),
+        field("max", &S::max, integer(1, 1000000000), std::int64_t{1000000}),
+        field("ui", &S::ui, boolean(), true), field("coins", &S::coins, boolean(), true));
+    return table;
+}
+
 BlockDescriptor declare_currency_block() {
     BlockDescriptor d;
     d.name = "currency";
     d.version = {1, 0};
-    d.settings = items<FieldDef>(field("start", integer(0, 1000000), whole(0)),
-                                 field("max", integer(1, 1000000000), whole(1000000)),
-                                 field("ui", boolean(), yes()), field("coins", boolean(), yes()));
+    d.settings = currency_settings_table().fields();
     d.tables.push_back(table(
         "currencies", 8,
         items<FieldDef>(field("id", text(32), empty_text()), field("name", text(32), empty_text()),

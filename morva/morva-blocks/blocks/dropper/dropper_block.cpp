@@ -1,18 +1,26 @@
 #include "morva/morva-blocks/blocks/dropper/dropper_block.h"
 
+#include "morva/morva-blocks/blocks/dropper/dropper_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<DropperSettings>& dropper_settings_table() {
+    using S = DropperSettings;
+    static const auto table =
+        field_table<S>(field("ore_seconds", &S::ore_seconds, number(5, 600), 60.0),
+                       field("max_ore", &S::max_ore, integer(1, 2000), std::int64_t{400}));
+    return table;
+}
+
 BlockDescriptor declare_dropper_block() {
     BlockDescriptor d;
     d.name = "dropper";
     d.version = {1, 0};
     d.needs = {"currency"};
-    d.settings = items<FieldDef>(field("ore_seconds", number(5, 600), num(60)),
-                                 field("max_ore", integer(1, 2000), whole(400)));
+    d.settings = dropper_settings_table().fields();
     d.components.push_back(component(
         "Dropper",
         items<FieldDef>(field("value", integer(0, 1000000), whole(1)),

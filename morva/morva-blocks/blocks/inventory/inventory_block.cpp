@@ -1,19 +1,29 @@
 #include "morva/morva-blocks/blocks/inventory/inventory_block.h"
 
+#include "morva/morva-blocks/blocks/inventory/inventory_state.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<InventorySettings>& inventory_settings_table() {
+    using S = InventorySettings;
+    static const auto table =
+        field_table<S>(field("slots", &S::slots, integer(1, 40), std::int64_t{5}),
+                       field("use_range", &S::use_range, number(0, 100), 5.0),
+                       field("cooldown", &S::cooldown, number(0, 5), 0.25),
+                       field("equip_rate", &S::equip_rate, number(0, 1000), 2.0),
+                       field("player_equip", &S::player_equip, boolean(), true),
+                       field("player_drop", &S::player_drop, boolean(), false));
+    return table;
+}
+
 BlockDescriptor declare_inventory_block() {
     BlockDescriptor d;
     d.name = "inventory";
     d.version = {1, 5};
-    d.settings = items<FieldDef>(
-        field("slots", integer(1, 40), whole(5)), field("use_range", number(0, 100), num(5)),
-        field("cooldown", number(0, 5), num(0.25)), field("equip_rate", number(0, 1000), num(2)),
-        field("player_equip", boolean(), yes()), field("player_drop", boolean(), no()));
+    d.settings = inventory_settings_table().fields();
     const std::int64_t u32_max = 4294967295;
     d.components.push_back(
         component("Inventory",

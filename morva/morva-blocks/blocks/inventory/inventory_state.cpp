@@ -11,8 +11,6 @@ namespace {
 
 // Fields of `Inventory`.
 constexpr std::size_t items_at = 0, counts_at = 1, equipped_at = 2, ready_at = 3, used_at = 4;
-// Settings of the inventory block.
-constexpr std::size_t cooldown_at = 2, equip_rate_at = 3, player_equip_at = 4;
 
 }  // namespace
 
@@ -70,14 +68,6 @@ bool take_from_slots(InventoryState& state, std::string_view item, std::int64_t 
         left -= taken;
     }
     return true;
-}
-
-InventorySettings inventory_settings(std::span<const Value> settings) {
-    InventorySettings read;
-    read.cooldown = float_of(item_at(settings, cooldown_at), read.cooldown);
-    read.equip_rate = float_of(item_at(settings, equip_rate_at), read.equip_rate);
-    read.player_equip = bool_of(item_at(settings, player_equip_at), read.player_equip);
-    return read;
 }
 
 ItemUseInfo item_use_info(const dravo::package::ItemDef& item) {

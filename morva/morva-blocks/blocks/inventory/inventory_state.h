@@ -12,6 +12,7 @@
 #include "dravo/dravo-package/item_def.h"
 #include "morva/morva-blocks/declared_move.h"
 #include "morva/morva-blocks/descriptor.h"
+#include "morva/morva-blocks/field_table.h"
 
 namespace morva::blocks {
 
@@ -45,19 +46,31 @@ std::int64_t add_to_slots(InventoryState& state, std::string_view item, std::int
 /// above 0.
 bool take_from_slots(InventoryState& state, std::string_view item, std::int64_t count);
 
-/// The inventory settings a client's prediction reads.
+/// The inventory block's `[blocks.inventory]` settings.
 struct InventorySettings {
+    /// Slots in a new bar.
+    std::int64_t slots = 0;
+    /// How far a used item reaches.
+    double use_range = 0;
     /// Seconds between uses of an item without a cooldown of its own.
-    double cooldown = 0.25;
-    /// Equip changes a second a player may ask for; 0 or less turns player equipping off.
-    double equip_rate = 2;
+    double cooldown = 0;
+    /// Equip changes a second a player may ask for; 0 turns player equipping off.
+    double equip_rate = 0;
     /// Whether players change their equipped slot themselves.
-    bool player_equip = true;
+    bool player_equip = false;
+    /// Whether players drop the items of a slot themselves.
+    bool player_drop = false;
+    bool operator==(const InventorySettings&) const = default;
 };
 
-/// The settings values (slots, use_range, cooldown, equip_rate, player_equip, ...) read by
-/// position; a missing value, or one of another kind, takes its default.
-InventorySettings inventory_settings(std::span<const Value> settings);
+/// The settings' table, in declaration order, from which the declaration's fields, the
+/// defaults and the reader all come.
+const FieldTable<InventorySettings>& inventory_settings_table();
+
+/// The settings read through the table, for a client that reads its game's configuration.
+inline InventorySettings inventory_settings(std::span<const Value> settings) {
+    return inventory_settings_table().read(settings);
+}
 
 /// What using an item sets off.
 struct ItemUseInfo {

@@ -1,21 +1,29 @@
 #include "morva/morva-blocks/blocks/jobs/jobs_block.h"
 
+#include "morva/morva-blocks/blocks/jobs/jobs_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<JobsSettings>& jobs_settings_table() {
+    using S = JobsSettings;
+    static const auto table =
+        field_table<S>(field("jobs", &S::jobs, list_of(text(32), 16), texts({"citizen"})),
+                       field("teams", &S::teams, list_of(text(32), 16), empty_list()),
+                       field("max", &S::max, list_of(integer(0, 1000), 16), empty_list()),
+                       field("salary", &S::salary, list_of(integer(0, 1000000), 16), empty_list()),
+                       field("pay_seconds", &S::pay_seconds, integer(5, 3600), std::int64_t{60}));
+    return table;
+}
+
 BlockDescriptor declare_jobs_block() {
     BlockDescriptor d;
     d.name = "jobs";
     d.version = {1, 0};
     d.needs = {"teams", "currency"};
-    d.settings = items<FieldDef>(field("jobs", list_of(text(32), 16), texts({"citizen"})),
-                                 field("teams", list_of(text(32), 16), empty_list()),
-                                 field("max", list_of(integer(0, 1000), 16), empty_list()),
-                                 field("salary", list_of(integer(0, 1000000), 16), empty_list()),
-                                 field("pay_seconds", integer(5, 3600), whole(60)));
+    d.settings = jobs_settings_table().fields();
     d.components.push_back(component("Job", items<FieldDef>(field("name", text(32), empty_text())),
                                      true, std::nullopt));
     d.events.push_back(

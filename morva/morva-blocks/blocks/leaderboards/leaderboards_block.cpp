@@ -2,22 +2,29 @@
 
 #include <limits>
 
+#include "morva/morva-blocks/blocks/leaderboards/leaderboards_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<LeaderboardsSettings>& leaderboards_settings_table() {
+    using S = LeaderboardsSettings;
+    static const auto table = field_table<S>(
+        field("streak", &S::streak, boolean(), true),
+        field("streak_rewards", &S::streak_rewards, list_of(integer(0, 1000000), 7),
+              std::vector<std::int64_t>{10, 20, 30, 50, 75, 100, 200}),
+        field("streak_currency", &S::streak_currency, text(16), std::string("coins")),
+        field("ui", &S::ui, boolean(), true));
+    return table;
+}
+
 BlockDescriptor declare_leaderboards_block() {
     BlockDescriptor d;
     d.name = "leaderboards";
     d.version = {1, 0};
-    d.settings = items<FieldDef>(field("streak", boolean(), yes()),
-                                 field("streak_rewards", list_of(integer(0, 1000000), 7),
-                                       Value::list({whole(10), whole(20), whole(30), whole(50),
-                                                    whole(75), whole(100), whole(200)})),
-                                 field("streak_currency", text(16), Value::string("coins")),
-                                 field("ui", boolean(), yes()));
+    d.settings = leaderboards_settings_table().fields();
     d.tables.push_back(table(
         "leaderboards", 8,
         items<FieldDef>(field("id", text(32), empty_text()), field("name", text(48), empty_text()),

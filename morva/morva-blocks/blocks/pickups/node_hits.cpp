@@ -4,16 +4,16 @@
 
 namespace morva::blocks {
 
-std::vector<NodeHit> node_hits(std::span<const BlockEvent> events) {
+std::vector<NodeHit> node_hits(std::span<const BlockEvent> events, const NodeHitEvents& which) {
     std::vector<NodeHit> hits;
     for (const BlockEvent& e : events) {
         // Where the node and the tool's name sit in the payload.
         std::size_t node_at = 0;
         std::size_t tool_at = 0;
-        if (e.block == "inventory" && e.event == "Used") {
+        if (which.used && which.used(e)) {
             node_at = 2;
             tool_at = 1;
-        } else if (e.block == "weapons" && e.event == "HitPart") {
+        } else if (which.hit_part && which.hit_part(e)) {
             node_at = 1;
             tool_at = 2;
         } else {

@@ -1,6 +1,7 @@
 #pragma once
 // The tool hits on resource nodes that a tick's block events carry.
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,8 +19,14 @@ struct NodeHit {
     bool operator==(const NodeHit&) const = default;
 };
 
-/// Every inventory `Used` (player, item, target) and weapons `HitPart` (player, part, weapon)
-/// whose player and node name entities, in queue order.
-std::vector<NodeHit> node_hits(std::span<const BlockEvent> events);
+/// Which queued events are an inventory `Used` (player, item, target) and which a weapons
+/// `HitPart` (player, part, weapon).
+struct NodeHitEvents {
+    std::function<bool(const BlockEvent&)> used;
+    std::function<bool(const BlockEvent&)> hit_part;
+};
+
+/// Every such event whose player and node name entities, in queue order.
+std::vector<NodeHit> node_hits(std::span<const BlockEvent> events, const NodeHitEvents& which);
 
 }  // namespace morva::blocks

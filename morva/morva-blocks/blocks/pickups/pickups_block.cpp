@@ -1,22 +1,30 @@
 #include "morva/morva-blocks/blocks/pickups/pickups_block.h"
 
+#include "morva/morva-blocks/blocks/pickups/pickups_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<PickupsSettings>& pickups_settings_table() {
+    using S = PickupsSettings;
+    static const auto table = field_table<S>(
+        field("magnet", &S::magnet, number(0, 20), 3.0), field("bob", &S::bob, boolean(), true),
+        field("lifetime", &S::lifetime, number(0, 3600), 60.0),
+        field("max_pickups", &S::max_pickups, integer(1, 2000), std::int64_t{300}),
+        field("owner_seconds", &S::owner_seconds, number(0, 120), 5.0),
+        field("auto", &S::take_on_touch, boolean(), true),
+        field("node_hits", &S::node_hits, boolean(), true));
+    return table;
+}
+
 BlockDescriptor declare_pickups_block() {
     BlockDescriptor d;
     d.name = "pickups";
     d.version = {1, 0};
     d.needs = {"inventory"};
-    d.settings =
-        items<FieldDef>(field("magnet", number(0, 20), num(3)), field("bob", boolean(), yes()),
-                        field("lifetime", number(0, 3600), num(60)),
-                        field("max_pickups", integer(1, 2000), whole(300)),
-                        field("owner_seconds", number(0, 120), num(5)),
-                        field("auto", boolean(), yes()), field("node_hits", boolean(), yes()));
+    d.settings = pickups_settings_table().fields();
     const double time_max = 4294967296.0;
     d.components.push_back(component(
         "Pickup",

@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/progression/progression_block.h"
 
+#include "morva/morva-blocks/blocks/progression/progression_settings.h"
 #include "morva/morva-blocks/declare.h"
 #include "morva/morva-blocks/row_ids.h"
 
@@ -7,21 +8,29 @@ namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<ProgressionSettings>& progression_settings_table() {
+    using S = ProgressionSettings;
+    static const auto table = field_table<S>(
+        field("max_level", &S::max_level, integer(1, 1000), std::int64_t{50}),
+        field("curve", &S::curve_name, one_of({"linear", "quadratic", "table"}),
+              std::string("quadratic")),
+        field("base_xp", &S::base_xp, integer(1, 1000000), std::int64_t{100}),
+        field("table", &S::table, list_of(integer(1, 1000000000), 1000), empty_list()),
+        field("stats", &S::stats, list_of(text(32), 8), empty_list()),
+        field("points_per_level", &S::points_per_level, integer(0, 100), std::int64_t{1}),
+        field("unlocks", &S::unlocks, list_of(text(32), 64), empty_list()),
+        field("unlock_levels", &S::unlock_levels, list_of(integer(1, 1000), 64), empty_list()),
+        field("level_choice", &S::level_choice, boolean(), false),
+        field("ui", &S::ui, boolean(), true));
+    return table;
+}
+
 BlockDescriptor declare_progression_block() {
     BlockDescriptor d;
     d.name = "progression";
     d.version = {1, 0};
     d.needs = {"save"};
-    d.settings =
-        items<FieldDef>(field("max_level", integer(1, 1000), whole(50)),
-                        enum_field("curve", one_of({"linear", "quadratic", "table"}), "quadratic"),
-                        field("base_xp", integer(1, 1000000), whole(100)),
-                        field("table", list_of(integer(1, 1000000000), 1000), empty_list()),
-                        field("stats", list_of(text(32), 8), empty_list()),
-                        field("points_per_level", integer(0, 100), whole(1)),
-                        field("unlocks", list_of(text(32), 64), empty_list()),
-                        field("unlock_levels", list_of(integer(1, 1000), 64), empty_list()),
-                        field("level_choice", boolean(), no()), field("ui", boolean(), yes()));
+    d.settings = progression_settings_table().fields();
     d.tables.push_back(table(
         "perks", 64,
         items<FieldDef>(field("id", text(32), empty_text()), field("name", text(64), empty_text()),

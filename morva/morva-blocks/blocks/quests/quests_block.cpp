@@ -1,19 +1,26 @@
 #include "morva/morva-blocks/blocks/quests/quests_block.h"
 
 #include "morva/morva-blocks/blocks/quests/quest_defs.h"
+#include "morva/morva-blocks/blocks/quests/quests_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<QuestsSettings>& quests_settings_table() {
+    using S = QuestsSettings;
+    static const auto table = field_table<S>(field("pay_rewards", &S::pay_rewards, boolean(), true),
+                                             field("ui", &S::ui, boolean(), true));
+    return table;
+}
+
 BlockDescriptor declare_quests_block() {
     BlockDescriptor d;
     d.name = "quests";
     d.version = {1, 2};
     d.needs = {"save"};
-    d.settings =
-        items<FieldDef>(field("pay_rewards", boolean(), yes()), field("ui", boolean(), yes()));
+    d.settings = quests_settings_table().fields();
     d.components.push_back(component(
         "QuestLog",
         items<FieldDef>(

@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/save/save_block.h"
 
+#include "morva/morva-blocks/blocks/save/save_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
@@ -43,13 +44,20 @@ void append_typed_key_functions(std::vector<BlockFunction>& functions) {
 
 }  // namespace
 
+const FieldTable<SaveSettings>& save_settings_table() {
+    using S = SaveSettings;
+    static const auto table = field_table<S>(
+        field("autosave_seconds", &S::autosave_seconds, integer(30, 3600), std::int64_t{120}),
+        field("player_components", &S::player_components, list_of(text(64), 16), empty_list()),
+        field("away_cap_hours", &S::away_cap_hours, number(0, 720), 8.0));
+    return table;
+}
+
 BlockDescriptor declare_save_block() {
     BlockDescriptor d;
     d.name = "save";
     d.version = {1, 0};
-    d.settings = items<FieldDef>(field("autosave_seconds", integer(30, 3600), whole(120)),
-                                 field("player_components", list_of(text(64), 16), empty_list()),
-                                 field("away_cap_hours", number(0, 720), num(8)));
+    d.settings = save_settings_table().fields();
     d.components.push_back(component("Saved", {}, false, std::nullopt));
     d.events.push_back(event("Loaded", items<ParamDecl>(param("player", entity()))));
     d.functions.push_back(

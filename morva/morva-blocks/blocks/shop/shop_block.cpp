@@ -1,18 +1,25 @@
 #include "morva/morva-blocks/blocks/shop/shop_block.h"
 
+#include "morva/morva-blocks/blocks/shop/shop_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<ShopSettings>& shop_settings_table() {
+    using S = ShopSettings;
+    static const auto table = field_table<S>(field("range", &S::range, number(1, 10), 4.0),
+                                             field("auto", &S::buy_on_press, boolean(), true));
+    return table;
+}
+
 BlockDescriptor declare_shop_block() {
     BlockDescriptor d;
     d.name = "shop";
     d.version = {1, 1};
     d.needs = {"currency", "inventory"};
-    d.settings =
-        items<FieldDef>(field("range", number(1, 10), num(4)), field("auto", boolean(), yes()));
+    d.settings = shop_settings_table().fields();
     d.components.push_back(component("Shop",
                                      items<FieldDef>(field("item", text(32), empty_text()),
                                                      field("price", integer(0, 1000000), whole(0)),

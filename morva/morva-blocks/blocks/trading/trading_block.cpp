@@ -2,25 +2,35 @@
 
 #include <fmt/format.h>
 
+#include "morva/morva-blocks/blocks/trading/trading_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<TradingSettings>& trading_settings_table() {
+    using S = TradingSettings;
+    static const auto table = field_table<S>(
+        field("trade", &S::trade, boolean(), true), field("gift", &S::gift, boolean(), true),
+        field("tradable", &S::tradable, list_of(text(32), 64), empty_list()),
+        field("locked", &S::locked, list_of(text(32), 64), empty_list()),
+        field("currency", &S::currency, text(16), std::string("coins")),
+        field("pets", &S::pets, boolean(), false), field("range", &S::range, number(0, 1000), 0.0),
+        field("min_minutes", &S::min_minutes, integer(0, 10080), std::int64_t{10}),
+        field("gift_friends_only", &S::gift_friends_only, boolean(), true),
+        field("max_offer", &S::max_offer, integer(1, 16), std::int64_t{8}),
+        field("confirm_seconds", &S::confirm_seconds, number(2, 10), 3.0),
+        field("ui", &S::ui, boolean(), true));
+    return table;
+}
+
 BlockDescriptor declare_trading_block() {
     BlockDescriptor d;
     d.name = "trading";
     d.version = {1, 0};
     d.needs = {"inventory"};
-    d.settings = items<FieldDef>(
-        field("trade", boolean(), yes()), field("gift", boolean(), yes()),
-        field("tradable", list_of(text(32), 64), empty_list()),
-        field("locked", list_of(text(32), 64), empty_list()),
-        field("currency", text(16), Value::string("coins")), field("pets", boolean(), no()),
-        field("range", number(0, 1000), num(0)), field("min_minutes", integer(0, 10080), whole(10)),
-        field("gift_friends_only", boolean(), yes()), field("max_offer", integer(1, 16), whole(8)),
-        field("confirm_seconds", number(2, 10), num(3)), field("ui", boolean(), yes()));
+    d.settings = trading_settings_table().fields();
     const std::int64_t u32_max = 4294967295, most = 1000000000;
     d.components.push_back(component(
         "Trade",

@@ -9,38 +9,38 @@
 #include "dravo/dravo-package/issue.h"
 #include "dravo/dravo-package/manifest.h"
 #include "morva/morva-blocks/descriptor.h"
+#include "morva/morva-blocks/field_table.h"
 
 namespace morva::blocks {
 
 /// The trading settings as every trading rule reads them.
 struct TradingSettings {
+    bool trade = false;
+    bool gift = false;
     /// Item ids that may be traded; empty: every item that is not locked.
     std::vector<std::string> tradable;
     /// Item ids that never may.
     std::vector<std::string> locked;
     /// The coins' name in the rules and texts; empty keeps coins out of trades.
-    std::string currency = "coins";
-    /// Minutes a player must have played before trading.
-    std::int64_t min_minutes = 10;
-    /// The most different entries one side may offer.
-    std::int64_t max_offer = 8;
-    /// Seconds between both sides being ready and Confirm counting.
-    double confirm_seconds = 3;
-    /// Metres within which two players must stand; 0 or less: anywhere.
-    double range = 0;
-    bool trade = true;
-    bool gift = true;
+    std::string currency;
     /// Whether the pets block's pets trade.
     bool pets = false;
-    bool gift_friends_only = true;
-    bool ui = true;
+    /// Metres within which two players must stand; 0: anywhere.
+    double range = 0;
+    /// Minutes a player must have played before trading.
+    std::int64_t min_minutes = 0;
+    bool gift_friends_only = false;
+    /// The most different entries one side may offer.
+    std::int64_t max_offer = 0;
+    /// Seconds between both sides being ready and Confirm counting.
+    double confirm_seconds = 0;
+    bool ui = false;
     bool operator==(const TradingSettings&) const = default;
 };
 
-/// The trading settings (values in declaration order) read by position; a missing value, or one
-/// of another kind, takes its default; an integer reads as a number where a number is asked;
-/// `min_minutes` is at least 0, `max_offer` 1 to 16 and `confirm_seconds` 2 to 10. Never fails.
-TradingSettings trading_settings(std::span<const Value> settings);
+/// The settings' table, in declaration order, from which the declaration's fields, the
+/// defaults and the reader all come.
+const FieldTable<TradingSettings>& trading_settings_table();
 
 /// Tradable and locked ids are plain ids, nothing credits buy is tradable, trading pets needs
 /// the pets block, and every plain commerce product says what it grants.

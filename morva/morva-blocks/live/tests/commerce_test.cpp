@@ -8,6 +8,7 @@
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-world/players/players.h"
 
 namespace morva::blocks {
@@ -33,6 +34,24 @@ grants = ["gem", "", "", "", "", "coin"]
 amounts = [3, 1, 1, 1, 1, 250]
 )";
 
+// The hand-written reader the settings table replaced, kept to check that both read alike.
+CommerceSettings former_commerce_settings(std::span<const Value> values) {
+    auto ints = [&](std::size_t at) {
+        std::vector<std::int64_t> out;
+        const Value* list = item_at(values, at);
+        if (list && list->as_list()) {
+            for (const Value& v : *list->as_list()) out.push_back(int_of(&v));
+        }
+        return out;
+    };
+    auto texts = [&](std::size_t at) { return list_texts(item_at(values, at)); };
+    return {texts(0), texts(1), ints(2), texts(3), texts(4), ints(5), texts(6)};
+}
+
+TEST(CommerceSettingsRead, TheTableReadsAsTheFormerReader) {
+    testing::expect_readers_agree(commerce_settings_table(), former_commerce_settings);
+}
+
 std::vector<std::string> names_of(const std::vector<BlockEvent>& events) {
     std::vector<std::string> out;
     for (const BlockEvent& e : events) out.push_back(e.event);
@@ -41,8 +60,8 @@ std::vector<std::string> names_of(const std::vector<BlockEvent>& events) {
 
 TEST(Commerce, ProductsKeepTheirPositionsAndTheFirstIdWins) {
     EconomyWorld w(commerce_blocks);
-    const std::vector<Product> products =
-        commerce_products(world::block_settings(w.world, "commerce"));
+    const std::vector<Product> products = commerce_products(
+        commerce_settings_table().read(world::block_settings(w.world, "commerce")));
     // "Bad one" is no id, the second "gems" repeats, "free" has no price.
     EXPECT_EQ(products, (std::vector<Product>{{"gems", "Gem pack", 10, ProductClass::plain},
                                               {"vip", "vip", 50, ProductClass::pass},

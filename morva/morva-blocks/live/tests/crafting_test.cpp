@@ -3,13 +3,15 @@
 // per press of the `craft` action or at an aimed station.
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/blocks/crafting/crafting_settings.h"
 #include "morva/morva-blocks/blocks/crafting/live/craft_job.h"
 #include "morva/morva-blocks/blocks/crafting/live/craft_steps.h"
-#include "morva/morva-blocks/blocks/save/live/player_saves.h"
 #include "morva/morva-blocks/blocks/crafting/live/station_press.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
+#include "morva/morva-blocks/blocks/save/live/player_saves.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/players/players.h"
@@ -20,6 +22,18 @@ namespace {
 using testing::EconomyWorld;
 using testing::error_of;
 using testing::int_result;
+
+// The hand-written reads the settings table replaced, kept to check that both read alike.
+CraftingSettings former_crafting_settings(std::span<const Value> settings) {
+    return {float_of(item_at(settings, 0), 4), bool_of(item_at(settings, 1), true)};
+}
+
+// The table holds the station range to its declared range, where the former reads took any
+// number.
+TEST(CraftingSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRange) {
+    testing::expect_readers_agree(crafting_settings_table(), former_crafting_settings,
+                                  {"station_range"});
+}
 
 const std::string recipes = R"(
 [[recipes]]
@@ -267,9 +281,9 @@ TEST(Crafting, RoutedPressesOpenTheAimedStation) {
         const char* title;
         const char* label;
     };
-    for (const Case& c : {Case{"work_bench", "", "Craft at Work bench"},
-                          Case{"anvil", "Old anvil", "Craft at Old anvil"},
-                          Case{"", "", "Craft"}}) {
+    for (const Case& c :
+         {Case{"work_bench", "", "Craft at Work bench"},
+          Case{"anvil", "Old anvil", "Craft at Old anvil"}, Case{"", "", "Craft"}}) {
         testing::MechanismWorld w(crafting_blocks() +
                                   "[blocks.currency]\nversion = \"1\"\n"
                                   "[blocks.shop]\nversion = \"1\"\n");
@@ -307,10 +321,11 @@ TEST(Crafting, RoutedPressesOpenTheAimedStation) {
 // The `craft` action joins a game with a recipe that crafts anywhere, unless `ui` is off or the
 // game declares its own.
 TEST(Crafting, TheCraftActionIsAddedOnlyWhenARecipeNeedsNoStation) {
-    const std::string station_only = "[blocks.inventory]\nversion = \"1\"\n"
-                                     "[blocks.crafting]\nversion = \"1\"\n[[recipes]]\n"
-                                     "id = \"sword\"\ninputs = [\"stone\"]\noutput = "
-                                     "\"sword\"\nstation = \"anvil\"\n";
+    const std::string station_only =
+        "[blocks.inventory]\nversion = \"1\"\n"
+        "[blocks.crafting]\nversion = \"1\"\n[[recipes]]\n"
+        "id = \"sword\"\ninputs = [\"stone\"]\noutput = "
+        "\"sword\"\nstation = \"anvil\"\n";
     struct Case {
         std::string blocks;
         std::vector<dravo::package::ActionDef> declared;

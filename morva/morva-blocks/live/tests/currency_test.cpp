@@ -3,10 +3,13 @@
 // texts through which every block gives.
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/blocks/currency/currency_settings.h"
 #include "morva/morva-blocks/blocks/currency/live/named_currencies.h"
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
+#include "morva/morva-blocks/blocks/trading/live/trader_record.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/runtime/economy_reads.h"
 
 namespace morva::blocks {
@@ -16,6 +19,19 @@ using testing::bool_result;
 using testing::EconomyWorld;
 using testing::error_of;
 using testing::int_result;
+
+// The hand-written reads the settings table replaced, kept to check that both read alike.
+CurrencySettings former_currency_settings(std::span<const Value> settings) {
+    return {int_of(item_at(settings, 0), 0), int_of(item_at(settings, 1), 1000000),
+            bool_of(item_at(settings, 2), true), bool_of(item_at(settings, 3), true)};
+}
+
+// The table holds the start and the wallet's most to their declared ranges, where the former
+// reads took any integer.
+TEST(CurrencySettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    testing::expect_readers_agree(currency_settings_table(), former_currency_settings,
+                                  {"start", "max"});
+}
 
 std::string currency_blocks(const std::string& settings = "") {
     std::string text = "[blocks.inventory]\nversion = \"1\"\n[blocks.currency]\nversion = \"1\"\n";
@@ -204,7 +220,8 @@ TEST(Currency, NamedCurrenciesStartBoundAndAnnounce) {
     EXPECT_EQ(w.values(ann, "Resources"), resources({"wood", "gems"}, {3, 0}));
     const Value p = Value::entity(ann);
     auto add = [&](std::int64_t n) {
-        return int_result(w.call("currency", "addNamed", {p, Value::integer(n), Value::string("wood")}));
+        return int_result(
+            w.call("currency", "addNamed", {p, Value::integer(n), Value::string("wood")}));
     };
     auto spend = [&](std::int64_t n) {
         return bool_result(
@@ -235,10 +252,11 @@ TEST(Currency, NamedCurrenciesStartBoundAndAnnounce) {
 TEST(Currency, StoredAmountsAreReadTolerantlyAndRewrittenWhole) {
     EconomyWorld w(currency_blocks() + wood_and_gems);
     const ScriptId ann = w.join();
-    ValueList stored{Value::list({Value::string("old"), Value::string("wood"), Value::string("gems")}),
-                     Value::list({Value::integer(7), Value::integer(50)})};
-    ASSERT_TRUE(world::apply_world_op(
-        w.world, world::op::SetComponent{ann, w.kind("Resources"), stored}));
+    ValueList stored{
+        Value::list({Value::string("old"), Value::string("wood"), Value::string("gems")}),
+        Value::list({Value::integer(7), Value::integer(50)})};
+    ASSERT_TRUE(
+        world::apply_world_op(w.world, world::op::SetComponent{ann, w.kind("Resources"), stored}));
     EXPECT_EQ(named_balance(w.world, ann, "wood"), 10);  // above max 10
     EXPECT_EQ(named_balance(w.world, ann, "gems"), 0);   // no amount stored: its start
     EXPECT_EQ(named_balance(w.world, ann, "old"), std::nullopt);
@@ -270,9 +288,11 @@ TEST(Currency, NamedCallErrors) {
     }
     EconomyWorld w(currency_blocks() + wood_and_gems);
     const ScriptId ann = w.join();
-    EXPECT_EQ(error_of(w.call("currency", "named", {Value::entity(std::nullopt), Value::string("wood")})),
-              "argument 0: expected a player entity");
-    ASSERT_TRUE(world::apply_world_op(w.world, world::op::RemoveComponent{ann, w.kind("Resources")}));
+    EXPECT_EQ(
+        error_of(w.call("currency", "named", {Value::entity(std::nullopt), Value::string("wood")})),
+        "argument 0: expected a player entity");
+    ASSERT_TRUE(
+        world::apply_world_op(w.world, world::op::RemoveComponent{ann, w.kind("Resources")}));
     EXPECT_EQ(error_of(w.call("currency", "named", {Value::entity(ann), Value::string("wood")})),
               "the player has no Resources yet");
 }

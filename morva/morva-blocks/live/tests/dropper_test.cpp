@@ -6,8 +6,10 @@
 #include <numbers>
 
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
+#include "morva/morva-blocks/blocks/dropper/dropper_settings.h"
 #include "morva/morva-blocks/blocks/dropper/live/dropper_system.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/players.h"
 
@@ -24,6 +26,20 @@ std::string dropper_blocks(const std::string& settings = "", const std::string& 
     if (!settings.empty()) text += "[blocks.dropper.settings]\n" + settings + "\n";
     if (!currency.empty()) text += "[blocks.currency.settings]\n" + currency + "\n";
     return text;
+}
+
+// The hand-written reader the settings table replaced, kept to check that both read alike.
+DropperSettings former_dropper_settings(std::span<const Value> values) {
+    const Value* max_ore = item_at(values, 1);
+    return {float_of(item_at(values, 0), 60),
+            max_ore && max_ore->as_int() ? std::max<std::int64_t>(*max_ore->as_int(), 0) : 400};
+}
+
+// The table holds both settings to their declared ranges, where the former reader took any
+// lifetime and held the ore limit only from below.
+TEST(DropperSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    testing::expect_readers_agree(dropper_settings_table(), former_dropper_settings,
+                                  {"ore_seconds", "max_ore"});
 }
 
 struct DropperWorld : EconomyWorld {

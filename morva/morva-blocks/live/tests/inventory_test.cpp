@@ -3,11 +3,13 @@
 // stored with fewer counts than items.
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/blocks/inventory/inventory_state.h"
 #include "morva/morva-blocks/blocks/inventory/live/equip_clock.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
-#include "morva/morva-world/characters/body.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-world/actions/press_layout.h"
+#include "morva/morva-world/characters/body.h"
 
 namespace morva::blocks {
 namespace {
@@ -16,6 +18,23 @@ using testing::bool_result;
 using testing::EconomyWorld;
 using testing::error_of;
 using testing::int_result;
+
+// The hand-written reads the settings table replaced, kept to check that both read alike.
+InventorySettings former_inventory_settings(std::span<const Value> settings) {
+    return {std::clamp<std::int64_t>(int_of(item_at(settings, 0), 5), 1, 40),
+            number_of(item_at(settings, 1)).value_or(5.0),
+            number_of(item_at(settings, 2)).value_or(0.25),
+            number_of(item_at(settings, 3)).value_or(2.0),
+            bool_of(item_at(settings, 4), true),
+            bool_of(item_at(settings, 5), false)};
+}
+
+// The table holds the reach, the cooldown and the equip rate to their declared ranges, where
+// the former reads took any number (an integer too).
+TEST(InventorySettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    testing::expect_readers_agree(inventory_settings_table(), former_inventory_settings,
+                                  {"use_range", "cooldown", "equip_rate"});
+}
 
 const std::string inventory_blocks = "[blocks.inventory]\nversion = \"1\"\n";
 
@@ -298,7 +317,8 @@ TEST(Inventory, RequestedEquipsArePacedAndChecked) {
     EconomyWorld w(inventory_blocks);
     const ScriptId ann = w.join();
     auto request = [&](std::int64_t slot) {
-        return bool_result(w.call("inventory", "request", {Value::entity(ann), Value::integer(slot)}));
+        return bool_result(
+            w.call("inventory", "request", {Value::entity(ann), Value::integer(slot)}));
     };
     const std::uint32_t start = w.world.tick;
     w.world.events.clear();
@@ -317,8 +337,9 @@ TEST(Inventory, RequestedEquipsArePacedAndChecked) {
     EXPECT_TRUE(request(0));
     EXPECT_EQ(w.event_names("inventory"), (std::vector<std::string>{"Changed", "Changed"}));
     EXPECT_EQ(read_inventory(w.world, ann)->equipped, 0);
-    EXPECT_EQ(error_of(w.call("inventory", "request", {Value::entity(std::nullopt), Value::integer(1)})),
-              "argument 0: expected a player entity");
+    EXPECT_EQ(
+        error_of(w.call("inventory", "request", {Value::entity(std::nullopt), Value::integer(1)})),
+        "argument 0: expected a player entity");
 
     for (const char* off : {"equip_rate = 0", "player_equip = false"}) {
         EconomyWorld o(inventory_blocks + "[blocks.inventory.settings]\n" + off + "\n");
@@ -326,7 +347,8 @@ TEST(Inventory, RequestedEquipsArePacedAndChecked) {
         EXPECT_FALSE(
             bool_result(o.call("inventory", "request", {Value::entity(bo), Value::integer(1)})))
             << off;
-        EXPECT_TRUE(bool_result(o.call("inventory", "equip", {Value::entity(bo), Value::integer(1)})))
+        EXPECT_TRUE(
+            bool_result(o.call("inventory", "equip", {Value::entity(bo), Value::integer(1)})))
             << off;
         const auto bar = inventory_slots(o.world, bo, o.world.tick);
         ASSERT_TRUE(bar);
@@ -357,7 +379,8 @@ TEST(Inventory, TheItemBarCountsCooldownsDown) {
     EXPECT_TRUE(bar->can_drop);
     state.used = 90;
     ASSERT_TRUE(write_inventory(w.world, ann, state));
-    EXPECT_EQ(inventory_slots(w.world, ann, 100)->cooldowns, (Cooldowns{{20, 30}, {0, 0}, {0, 8}, {0, 8}}));
+    EXPECT_EQ(inventory_slots(w.world, ann, 100)->cooldowns,
+              (Cooldowns{{20, 30}, {0, 0}, {0, 8}, {0, 8}}));
     EXPECT_EQ(inventory_slots(w.world, ann, 80)->cooldowns[0].first, 30u);  // now before the use
     EXPECT_FALSE(inventory_slots(w.world, 9999, 0));
 }

@@ -2,8 +2,10 @@
 // and salaries paid through the currency block on pay ticks.
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/blocks/jobs/jobs_settings.h"
 #include "morva/morva-blocks/blocks/jobs/live/job_ops.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 
 namespace morva::blocks {
 namespace {
@@ -18,6 +20,28 @@ std::string job_blocks(const std::string& settings = "") {
         "[blocks.currency]\nversion = \"1\"\n[blocks.jobs]\nversion = \"1\"\n";
     if (!settings.empty()) text += "[blocks.jobs.settings]\n" + settings + "\n";
     return text;
+}
+
+// The hand-written reader the settings table replaced, kept to check that both read alike.
+JobsSettings former_jobs_settings(std::span<const Value> values) {
+    auto ints = [&](std::size_t at) {
+        std::vector<std::int64_t> out;
+        const Value* list = item_at(values, at);
+        if (list && list->as_list()) {
+            for (const Value& v : *list->as_list()) out.push_back(int_of(&v));
+        }
+        return out;
+    };
+    return {list_texts(item_at(values, 0)), list_texts(item_at(values, 1)), ints(2), ints(3),
+            std::max<std::int64_t>(int_of(item_at(values, 4)), 0)};
+}
+
+// The table gives the declared defaults for a missing or mistyped job list and pay interval,
+// where the former reader read no jobs and a pay interval of 0 (never paying), and holds the
+// interval to its declared range.
+TEST(JobsSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDefaultsAndRange) {
+    testing::expect_readers_agree(jobs_settings_table(), former_jobs_settings,
+                                  {"jobs", "pay_seconds"});
 }
 
 const std::string mine_and_guard =

@@ -6,13 +6,16 @@
 #include <cmath>
 
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
+#include "morva/morva-blocks/blocks/leaderboards/leaderboards_settings.h"
 #include "morva/morva-blocks/blocks/leaderboards/live/board_badges.h"
 #include "morva/morva-blocks/blocks/leaderboards/live/board_pages.h"
 #include "morva/morva-blocks/blocks/leaderboards/live/board_scores.h"
 #include "morva/morva-blocks/blocks/leaderboards/live/local_exchange.h"
 #include "morva/morva-blocks/blocks/save/live/player_saves.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 
 namespace morva::blocks {
 namespace {
@@ -21,6 +24,31 @@ using testing::bool_result;
 using testing::EconomyWorld;
 using testing::error_of;
 using testing::int_result;
+
+// The hand-written reader the settings table replaced, kept to check that both read alike.
+LeaderboardsSettings former_leaderboards_settings(std::span<const Value> settings) {
+    LeaderboardsSettings out;
+    out.streak = bool_of(item_at(settings, 0), true);
+    const Value* rewards = item_at(settings, 1);
+    if (rewards && rewards->as_list()) {
+        for (const Value& v : *rewards->as_list()) {
+            if (const std::int64_t* i = v.as_int()) out.streak_rewards.push_back(*i);
+        }
+    } else {
+        out.streak_rewards = {10, 20, 30, 50, 75, 100, 200};
+    }
+    const Value* currency = item_at(settings, 2);
+    out.streak_currency = !currency ? "coins" : std::string(text_of(currency));
+    out.ui = bool_of(item_at(settings, 3), true);
+    return out;
+}
+
+// The table reads a streak currency that is no text as the default "coins", where the former
+// reader read it as the empty text (paying no rewards).
+TEST(LeaderboardsSettingsRead, TheTableReadsAsTheFormerReaderSaveACurrencyThatIsNoText) {
+    testing::expect_readers_agree(leaderboards_settings_table(), former_leaderboards_settings,
+                                  {"streak_currency"});
+}
 
 const std::string boards_text =
     "[blocks.save]\nversion = \"1\"\n[blocks.leaderboards]\nversion = \"1\"\n"

@@ -218,7 +218,9 @@ TEST(Loot, DropNeedsPickupsAndLaysTheRollOnACircle) {
     // Three pairs: the first on the point, then 0.6 m out at 2.4 rad steps.
     w.world.random_state = before;
     std::vector<std::pair<std::string, std::int64_t>> three = {{"a", 1}, {"b", 1}, {"c", 1}};
-    const DropResult laid = drop_as_pickups(w.world, three, {1, 2, 3}, Value::entity(std::nullopt));
+    const DropResult laid =
+        drop_as_pickups(w.world, world::find_bound_function(w.world, "pickups", "spawn"), three,
+                        {1, 2, 3}, Value::entity(std::nullopt));
     ASSERT_EQ(laid.pickups.size(), 3u);
     for (std::size_t i = 1; i < 3; ++i) {
         const schema::Vec3 at = *world::position_of(w.world, laid.pickups[i]);

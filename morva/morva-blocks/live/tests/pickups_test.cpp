@@ -8,7 +8,9 @@
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/blocks/pickups/live/pickup_items.h"
+#include "morva/morva-blocks/blocks/pickups/pickups_settings.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/players.h"
@@ -18,6 +20,24 @@ namespace {
 
 using testing::EconomyWorld;
 using testing::error_of;
+
+// The hand-written reads the settings table replaced, kept to check that both read alike.
+PickupsSettings former_pickups_settings(std::span<const Value> settings) {
+    return {float_of(item_at(settings, 0), 3),
+            bool_of(item_at(settings, 1), true),
+            float_of(item_at(settings, 2), 60),
+            std::max<std::int64_t>(int_of(item_at(settings, 3), 300), 1),
+            float_of(item_at(settings, 4), 5),
+            bool_of(item_at(settings, 5), true),
+            bool_of(item_at(settings, 6), true)};
+}
+
+// The table holds the pull, the lifetime, the pickup limit and the owner's wait to their
+// declared ranges, where the former reads held only the limit and only from below.
+TEST(PickupsSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    testing::expect_readers_agree(pickups_settings_table(), former_pickups_settings,
+                                  {"magnet", "lifetime", "max_pickups", "owner_seconds"});
+}
 
 std::string pickup_blocks(const std::string& settings = "") {
     std::string text =

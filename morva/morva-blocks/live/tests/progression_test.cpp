@@ -4,9 +4,12 @@
 
 #include "morva/morva-blocks/blocks/progression/live/progress_record.h"
 #include "morva/morva-blocks/blocks/progression/live/progress_save.h"
+#include "morva/morva-blocks/blocks/progression/progression_settings.h"
 #include "morva/morva-blocks/blocks/save/live/player_saves.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/runtime/progression_reads.h"
 
 namespace morva::blocks {
@@ -16,6 +19,39 @@ using testing::bool_result;
 using testing::EconomyWorld;
 using testing::error_of;
 using testing::int_result;
+
+// The hand-written reader the settings table replaced, kept to check that both read alike. The
+// curve and the unlock pairs are derived from the table's members after a read, so this gives
+// the members: the curve's variant name (an index past the variants, quadratic to both
+// readers, as no name) and the two unlock lists.
+ProgressionSettings former_progression_settings(std::span<const Value> settings) {
+    ProgressionSettings out;
+    out.max_level = std::max<std::int64_t>(int_of(item_at(settings, 0), 50), 1);
+    const auto curve = enum_of(item_at(settings, 1));
+    out.curve_name = !curve        ? "quadratic"
+                     : *curve == 0 ? "linear"
+                     : *curve == 1 ? "quadratic"
+                     : *curve == 2 ? "table"
+                                   : "";
+    out.base_xp = std::max<std::int64_t>(int_of(item_at(settings, 2), 100), 1);
+    out.table = ints_of_list(item_at(settings, 3));
+    out.stats = list_text_items(item_at(settings, 4));
+    out.points_per_level = int_of(item_at(settings, 5), 1);
+    out.unlocks = list_text_items(item_at(settings, 6));
+    out.unlock_levels = ints_of_list(item_at(settings, 7));
+    out.level_choice = bool_of(item_at(settings, 8), false);
+    out.ui = bool_of(item_at(settings, 9), true);
+    return out;
+}
+
+// The table holds the most level, the base XP and the points per level to their declared
+// ranges, where the former reader held the first two only from below and the points not at
+// all; and it keeps a text given for the curve as that name, which reads as quadratic like
+// any name but "linear" and "table", as the former reader read it.
+TEST(ProgressionSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    testing::expect_readers_agree(progression_settings_table(), former_progression_settings,
+                                  {"max_level", "curve", "base_xp", "points_per_level"});
+}
 
 std::string progression_blocks(const std::string& settings = "", const std::string& more = "") {
     std::string text = "[blocks.save]\nversion = \"1\"\n[blocks.progression]\nversion = \"1\"\n";

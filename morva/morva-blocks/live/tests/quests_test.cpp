@@ -5,9 +5,12 @@
 
 #include "morva/morva-blocks/blocks/quests/live/quest_keys.h"
 #include "morva/morva-blocks/blocks/quests/live/quest_log.h"
+#include "morva/morva-blocks/blocks/quests/quests_settings.h"
 #include "morva/morva-blocks/blocks/save/live/player_saves.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 
 namespace morva::blocks {
 namespace {
@@ -16,6 +19,15 @@ using testing::bool_result;
 using testing::EconomyWorld;
 using testing::error_of;
 using testing::int_result;
+
+// The hand-written reads the settings table replaced, kept to check that both read alike.
+QuestsSettings former_quests_settings(std::span<const Value> settings) {
+    return {bool_of(item_at(settings, 0), true), bool_of(item_at(settings, 1), true)};
+}
+
+TEST(QuestsSettingsRead, TheTableReadsAsTheFormerReader) {
+    testing::expect_readers_agree(quests_settings_table(), former_quests_settings);
+}
 
 // Two steps of "wood" then "stone" for `gather`; `hunt` needs `gather`; `daily` repeats daily.
 const std::string quest_tables = R"(

@@ -10,7 +10,10 @@
 #include "morva/morva-blocks/blocks/save/live/player_saves.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/blocks/save/live/world_save.h"
+#include "morva/morva-blocks/blocks/save/save_settings.h"
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/save_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/spawn.h"
@@ -24,6 +27,30 @@ using testing::save_section;
 using testing::save_world;
 using testing::take_loaded;
 
+// The hand-written reads the settings table replaced, kept to check that both read alike (the
+// autosave interval is read by the game host, not by the block).
+SaveSettings former_save_settings(std::span<const Value> settings) {
+    SaveSettings s;
+    s.autosave_seconds = std::clamp<std::int64_t>(int_of(item_at(settings, 0), 120), 30, 3600);
+    s.player_components = list_text_items(item_at(settings, 1));
+    double hours = 8;
+    if (settings.size() > 2) {
+        if (const auto* whole = settings[2].as_int()) {
+            hours = static_cast<double>(*whole);
+        } else if (const auto* number = settings[2].as_float()) {
+            hours = *number;
+        }
+    }
+    s.away_cap_hours = !(hours >= 0) ? 0 : std::min(hours, 720.0);
+    return s;
+}
+
+// The table reads a cap that is no number (not a number, or an integer, which a resolved
+// setting never holds there) as the default of 8 hours, where the former read took an integer
+// and read not-a-number as 0.
+TEST(SaveSettingsRead, TheTableReadsAsTheFormerReaderSaveTheCapThatIsNoNumber) {
+    testing::expect_readers_agree(save_settings_table(), former_save_settings, {"away_cap_hours"});
+}
 
 Value nested(int depth) {
     Value v = I(1);
@@ -39,9 +66,15 @@ TEST(SaveStore, KeyRule) {
         bool valid;
     };
     const Case cases[] = {
-        {std::string(64, 'a'), true}, {std::string(65, 'a'), false}, {"", false},
-        {"prog.level", true},         {"a_b.9", true},               {"Prog", false},
-        {"a-b", false},               {"a b", false},                {"caf\xc3\xa9", false},
+        {std::string(64, 'a'), true},
+        {std::string(65, 'a'), false},
+        {"", false},
+        {"prog.level", true},
+        {"a_b.9", true},
+        {"Prog", false},
+        {"a-b", false},
+        {"a b", false},
+        {"caf\xc3\xa9", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(valid_save_key(c.key), c.valid) << c.key;

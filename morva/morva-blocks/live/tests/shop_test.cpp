@@ -6,8 +6,10 @@
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/blocks/shop/live/shop_purchase.h"
+#include "morva/morva-blocks/blocks/shop/shop_settings.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/players/players.h"
@@ -25,6 +27,16 @@ std::string shop_blocks(const std::string& shop_settings = "", const std::string
         "[blocks.shop]\nversion = \"1\"\n";
     if (!shop_settings.empty()) text += "[blocks.shop.settings]\n" + shop_settings + "\n";
     return text + more;
+}
+
+// The hand-written reader the settings table replaced, kept to check that both read alike.
+ShopSettings former_shop_settings(std::span<const Value> values) {
+    return {float_of(item_at(values, 0), 4.0), bool_of(item_at(values, 1), true)};
+}
+
+// The table holds the reach to its declared range, where the former reader took any number.
+TEST(ShopSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRange) {
+    testing::expect_readers_agree(shop_settings_table(), former_shop_settings, {"range"});
 }
 
 struct ShopWorld : EconomyWorld {

@@ -26,11 +26,14 @@
 #include "morva/morva-blocks/blocks/trading/live/trade_log.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_record.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_requests.h"
+#include "morva/morva-blocks/blocks/trading/live/trader_record.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_state.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_system.h"
 #include "morva/morva-blocks/blocks/trading/live/window_texts.h"
+#include "morva/morva-blocks/blocks/trading/trading_settings.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/live/tests/trading_drive.h"
 #include "morva/morva-blocks/runtime/economy_reads.h"
 #include "morva/morva-world/actions/press_routing.h"
@@ -42,8 +45,47 @@
 namespace morva::blocks {
 namespace {
 
-using testing::EconomyWorld;
 using testing::bool_result;
+using testing::EconomyWorld;
+
+// The hand-written reader the settings table replaced, kept to check that both read alike.
+TradingSettings former_trading_settings(std::span<const Value> settings) {
+    TradingSettings out;
+    out.trade = bool_of(item_at(settings, 0), true);
+    out.gift = bool_of(item_at(settings, 1), true);
+    out.tradable = list_texts(item_at(settings, 2));
+    out.locked = list_texts(item_at(settings, 3));
+    out.currency = "coins";
+    if (const Value* currency = item_at(settings, 4); currency && currency->as_str()) {
+        out.currency = *currency->as_str();
+    }
+    out.pets = bool_of(item_at(settings, 5), false);
+    out.range = number_of(item_at(settings, 6)).value_or(0);
+    out.min_minutes = 10;
+    if (const Value* minutes = item_at(settings, 7); minutes && minutes->as_int()) {
+        out.min_minutes = std::max<std::int64_t>(*minutes->as_int(), 0);
+    }
+    out.gift_friends_only = bool_of(item_at(settings, 8), true);
+    out.max_offer = 8;
+    if (const Value* most = item_at(settings, 9); most && most->as_int()) {
+        out.max_offer = std::clamp<std::int64_t>(*most->as_int(), 1, 16);
+    }
+    out.confirm_seconds = 3;
+    if (auto confirm = number_of(item_at(settings, 10))) {
+        out.confirm_seconds = std::clamp(*confirm, 2.0, 10.0);
+    }
+    out.ui = bool_of(item_at(settings, 11), true);
+    return out;
+}
+
+// The table holds the range and the played minutes to their declared ranges (the former reader
+// held the range not at all and the minutes only from below) and reads an integer where a
+// number is declared as the default, as every table does (a resolved setting holds a number
+// there).
+TEST(TradingSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    testing::expect_readers_agree(trading_settings_table(), former_trading_settings,
+                                  {"range", "min_minutes", "confirm_seconds"});
+}
 
 const std::string trading_blocks =
     "[blocks.inventory]\nversion = \"1\"\n[blocks.trading]\nversion = \"1\"\n";
@@ -67,16 +109,18 @@ TEST(Trading, TradeRecordsReadOnlyTheLinesThatRead) {
     ASSERT_TRUE(world::apply_world_op(
         w.world,
         world::op::SetComponent{
-            ann, w.kind("Trade"),
+            ann,
+            w.kind("Trade"),
             {Value::entity(bob), Value::list(texts({"item", "gem", "item", "coins", "pet"})),
              Value::list(texts({"wood", "x", "stone", "", "12"})), Value::list(ints({3, 1, 0, 5})),
-             Value::list(ints({7})), Value::boolean(true), Value::boolean(false),
-             Value::integer(4), Value::integer(-1)}}));
+             Value::list(ints({7})), Value::boolean(true), Value::boolean(false), Value::integer(4),
+             Value::integer(-1)}}));
     const auto read = read_trade(w.world, ann);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->partner, bob);
     // "gem" is no kind, stone's count is 0, the pet line has no count: wood and the coins stay.
-    EXPECT_EQ(read->lines, (std::vector<OfferedEntry>{{"wood", 3, 7, "item"}, {"", 5, 0, "coins"}}));
+    EXPECT_EQ(read->lines,
+              (std::vector<OfferedEntry>{{"wood", 3, 7, "item"}, {"", 5, 0, "coins"}}));
     EXPECT_TRUE(read->ready);
     EXPECT_FALSE(read->confirmed);
     EXPECT_EQ(read->version, 4);
@@ -113,9 +157,11 @@ TEST(Trading, WithoutTheBlockNothingReadsOrWrites) {
 
 TEST(Trading, PetIdsInOfferTexts) {
     const std::vector<std::pair<std::string, std::optional<std::int64_t>>> cases = {
-        {"12", 12}, {"+12", 12}, {"0", std::nullopt}, {"-3", std::nullopt},
-        {"", std::nullopt}, {"12a", std::nullopt}, {" 1", std::nullopt},
-        {"99999999999999999999", std::nullopt}, {"+-1", std::nullopt}};
+        {"12", 12},           {"+12", 12},
+        {"0", std::nullopt},  {"-3", std::nullopt},
+        {"", std::nullopt},   {"12a", std::nullopt},
+        {" 1", std::nullopt}, {"99999999999999999999", std::nullopt},
+        {"+-1", std::nullopt}};
     for (const auto& [text, id] : cases) EXPECT_EQ(parse_pet_id(text), id) << text;
 }
 
@@ -215,8 +261,9 @@ TEST(Trading, OfferNamesAndWhatIsEverTradable) {
     EXPECT_TRUE(coins_tradable(w.world));
 
     const std::vector<std::pair<std::string, std::optional<std::string_view>>> items = {
-        {"wood", std::nullopt}, {"gem", "credit"},       {"gem_pack", "credit"},
-        {"rock", "untradable"}, {"coin", "untradable"},  {"Wood", "untradable"},
+        {"wood", std::nullopt}, {"gem", "credit"},
+        {"gem_pack", "credit"}, {"rock", "untradable"},
+        {"coin", "untradable"}, {"Wood", "untradable"},
         {"", "untradable"},     {std::string(33, 'a'), "untradable"}};
     for (const auto& [id, reason] : items) EXPECT_EQ(item_refusal(w.world, id), reason) << id;
     EXPECT_EQ(item_refusal(plain.world, "coin"), std::nullopt);
@@ -230,7 +277,8 @@ TEST(Trading, OfferNamesAndWhatIsEverTradable) {
     EXPECT_EQ(item_refusal(both.world, "stone"), "untradable");  // not in `tradable`
     EXPECT_EQ(currency_entry(w.world, "wood_chips"),
               (CurrencyEntry{"currency:wood_chips", "Wood chips", "coin"}));
-    EXPECT_EQ(currency_entry(w.world, "pearls"), (CurrencyEntry{"currency:pearls", "pearls", "coin"}));
+    EXPECT_EQ(currency_entry(w.world, "pearls"),
+              (CurrencyEntry{"currency:pearls", "pearls", "coin"}));
 }
 
 // Credit copies and bought coins are never offered; the credit count of an item is capped by
@@ -295,9 +343,10 @@ TEST(Trading, BoughtCoinsBuyCreditItemsAndTheSaveKeepsThem) {
     add_credit_goods(w.world, ann, "coin", 8);
     EXPECT_FALSE(player_key(w.world, ann, "trade.credit_items"));  // not read back yet
     trading_state_mut(w.world).restored.insert(ann);
-    const ScriptId stall = w.part({0, 1.5f, -2}, {1, 1, 1},
-                                  {{"Shop", {Value::string("axe"), Value::integer(5),
-                                             Value::integer(2), Value::string("")}}});
+    const ScriptId stall =
+        w.part({0, 1.5f, -2}, {1, 1, 1},
+               {{"Shop",
+                 {Value::string("axe"), Value::integer(5), Value::integer(2), Value::string("")}}});
     ASSERT_TRUE(shop_buy(w.world, ann, stall));  // 2 free coins do not cover 5
     EXPECT_EQ(credit_item_count(w.world, ann, "axe"), 2);
     EXPECT_EQ(player_key(w.world, ann, "trade.credit_items"),
@@ -328,7 +377,8 @@ TEST(Trading, TheSystemEndsRequestsAndTrades) {
     };
     const auto request = w.kind("TradeRequest");
     ASSERT_TRUE(world::apply_world_op(
-        w.world, world::op::SetComponent{ann, request, {Value::entity(cy), Value::integer(w.world.tick + 1)}}));
+        w.world, world::op::SetComponent{
+                     ann, request, {Value::entity(cy), Value::integer(w.world.tick + 1)}}));
     EXPECT_TRUE(cancelled(w.step()).empty());
     EXPECT_EQ(cancelled(w.step()), std::vector<ValueList>{cancel(cy, ann, "expired")});
     EXPECT_TRUE(w.values(ann, "TradeRequest").empty());
@@ -350,7 +400,8 @@ TEST(Trading, TheSystemEndsRequestsAndTrades) {
 // Minutes and credits counted before the save loads are added to the saved ones once it has;
 // malformed saved entries are skipped; leaving drops the player's entries.
 TEST(Trading, SavedTradingKeysAreReadBackOnce) {
-    EconomyWorld w(trading_blocks + "[blocks.currency]\nversion = \"1\"\n[blocks.save]\nversion = \"1\"\n");
+    EconomyWorld w(trading_blocks +
+                   "[blocks.currency]\nversion = \"1\"\n[blocks.save]\nversion = \"1\"\n");
     const ScriptId ann = w.join();
     w.step();
     EXPECT_EQ(w.values(ann, "Trader"), (ValueList{Value::integer(0), Value::integer(0)}));
@@ -398,17 +449,19 @@ TEST(Trading, TheTradeActionTakesTheFirstFreeKey) {
         std::optional<std::string> label;
         std::optional<char32_t> key;
     };
-    const std::vector<Case> cases = {{"", {}, "Trade", U't'},
-                                     {"", {U't', U'y'}, "Trade", U'u'},
-                                     {"", {U't', U'y', U'u', U'j'}, "Trade", std::nullopt},
-                                     {"trade = false", {}, "Gift", U't'},
-                                     {"trade = false\ngift = false", {}, std::nullopt, std::nullopt},
-                                     {"ui = false", {}, std::nullopt, std::nullopt}};
+    const std::vector<Case> cases = {
+        {"", {}, "Trade", U't'},
+        {"", {U't', U'y'}, "Trade", U'u'},
+        {"", {U't', U'y', U'u', U'j'}, "Trade", std::nullopt},
+        {"trade = false", {}, "Gift", U't'},
+        {"trade = false\ngift = false", {}, std::nullopt, std::nullopt},
+        {"ui = false", {}, std::nullopt, std::nullopt}};
     for (const Case& c : cases) {
         EconomyWorld w(trading_blocks + "[blocks.trading.settings]\n" + c.settings + "\n");
         std::vector<dravo::package::ActionDef> actions;
         for (char32_t key : c.taken) {
-            actions.push_back(dravo::package::new_action(std::string("a") + char('a' + actions.size())));
+            actions.push_back(
+                dravo::package::new_action(std::string("a") + char('a' + actions.size())));
             actions.back().key = key;
         }
         add_trade_action(w.world, actions);
@@ -481,7 +534,8 @@ TEST(Trading, ReasonWordsForEveryCode) {
 
 // The refusal order of one player, each step alone, and then the steps that come first.
 TEST(Trading, TradeRefusalOrder) {
-    const std::string game = trading_blocks + "[blocks.save]\nversion = \"1\"\n"
+    const std::string game = trading_blocks +
+                             "[blocks.save]\nversion = \"1\"\n"
                              "[blocks.places]\nversion = \"1\"\n";
     struct Case {
         const char* name;
@@ -603,7 +657,8 @@ TEST(Trading, TheFacedPlayerIsTheNearestStraightAhead) {
     const ScriptId far_ahead = w.join({0, 0.91f, -4.1f}, "far");
     const ScriptId ahead = w.join({0, 0.91f, -4}, "ahead");
     const ScriptId aside = w.join({3, 0.91f, -1}, "aside");
-    world::set_player_input(w.world, world::player_entry(w.world, ann)->first, world::ControlInput{});
+    world::set_player_input(w.world, world::player_entry(w.world, ann)->first,
+                            world::ControlInput{});
     EXPECT_EQ(faced_player(w.world, ann), ahead);
     const ScriptId near = w.join({0.1f, 0.91f, -2}, "near");
     EXPECT_EQ(faced_player(w.world, ann), near);
@@ -669,7 +724,8 @@ TEST(Trading, InteractPressesAskAndAnswer) {
 
 // The calls that ask, answer and query, through the block's functions.
 TEST(Trading, AskAnswerAndQueryCalls) {
-    EconomyWorld w(trading_blocks + "[blocks.currency]\nversion = \"1\"\n"
+    EconomyWorld w(trading_blocks +
+                   "[blocks.currency]\nversion = \"1\"\n"
                    "[blocks.trading.settings]\nmin_minutes = 0\n");
     const ScriptId ann = w.join();
     const ScriptId bob = w.join({2, 0.91f, 0}, "bob");
@@ -680,8 +736,7 @@ TEST(Trading, AskAnswerAndQueryCalls) {
     };
     EXPECT_EQ(call("allowed", {a}), Value::string(""));
     EXPECT_EQ(call("accept", {b, a}), Value::boolean(false));  // nothing was asked
-    EXPECT_EQ(w.events("trading").back().payload,
-              (ValueList{b, Value::string("expired"), a}));
+    EXPECT_EQ(w.events("trading").back().payload, (ValueList{b, Value::string("expired"), a}));
     EXPECT_EQ(call("request", {a, b}), Value::boolean(true));
     EXPECT_EQ(call("decline", {b, a}), Value::boolean(true));
     EXPECT_EQ(w.events("trading").back().payload, (ValueList{b, a, Value::string("declined")}));
@@ -765,7 +820,8 @@ TEST(Trading, OffersAdjustsAndReady) {
 // The swap: wood for coins completes and is logged; a swap that cannot finish (a full bag)
 // leaves both players exactly as they were, ends the trade for both and answers false; a gift.
 TEST(Trading, ConfirmSwapsAllOrNothingAndGiftsGive) {
-    const std::string game = trading_blocks + "[blocks.currency]\nversion = \"1\"\n"
+    const std::string game = trading_blocks +
+                             "[blocks.currency]\nversion = \"1\"\n"
                              "[blocks.trading.settings]\nmin_minutes = 0\n";
     for (const bool bob_full : {false, true}) {
         EconomyWorld w(game);
@@ -785,8 +841,10 @@ TEST(Trading, ConfirmSwapsAllOrNothingAndGiftsGive) {
             return answer && *answer ? **answer : Value::string("<error>");
         };
         start_trade(w.world, ann, bob);
-        ASSERT_EQ(call("offer", {a, Value::string("wood"), Value::integer(3)}), Value::boolean(true));
-        ASSERT_EQ(call("offer", {b, Value::string("coin"), Value::integer(25)}), Value::boolean(true));
+        ASSERT_EQ(call("offer", {a, Value::string("wood"), Value::integer(3)}),
+                  Value::boolean(true));
+        ASSERT_EQ(call("offer", {b, Value::string("coin"), Value::integer(25)}),
+                  Value::boolean(true));
         ASSERT_EQ(call("ready", {a, Value::boolean(true), none}), Value::boolean(true));
         ASSERT_EQ(call("ready", {b, Value::boolean(true), none}), Value::boolean(true));
         EXPECT_EQ(call("confirm", {a, none}), Value::boolean(false));  // the wait
@@ -801,8 +859,7 @@ TEST(Trading, ConfirmSwapsAllOrNothingAndGiftsGive) {
             EXPECT_EQ(w.values(ann, "Inventory"), ann_bar);
             EXPECT_EQ(w.values(bob, "Inventory"), bob_bar);
             EXPECT_EQ(wallet_balance(w.world, bob), 40);
-            EXPECT_EQ(w.events("trading").back().payload,
-                      (ValueList{b, a, Value::string("full")}));
+            EXPECT_EQ(w.events("trading").back().payload, (ValueList{b, a, Value::string("full")}));
             EXPECT_TRUE(take_trade_requests(w.world, std::nullopt).empty());
             continue;
         }
@@ -818,21 +875,26 @@ TEST(Trading, ConfirmSwapsAllOrNothingAndGiftsGive) {
         EXPECT_EQ(logged[0].b_gives, (std::vector<TradeGood>{{"", 25, TradeGoodKind::Coins}}));
 
         // A gift of two wood; a pet gift is refused.
-        EXPECT_EQ(call("gift", {a, b, Value::string("wood"), Value::integer(2)}), Value::boolean(true));
+        EXPECT_EQ(call("gift", {a, b, Value::string("wood"), Value::integer(2)}),
+                  Value::boolean(true));
         EXPECT_EQ(held_item_count(w.world, bob, "wood"), 5);
-        EXPECT_EQ(w.events("trading").back().payload,
-                  (ValueList{a, b, Value::string("item"), Value::string("wood"), Value::integer(2)}));
-        EXPECT_EQ(call("gift", {a, b, Value::string("pet:3"), Value::integer(1)}), Value::boolean(false));
-        EXPECT_EQ(call("gift", {a, b, Value::string("wood"), Value::integer(1)}), Value::boolean(false));
+        EXPECT_EQ(
+            w.events("trading").back().payload,
+            (ValueList{a, b, Value::string("item"), Value::string("wood"), Value::integer(2)}));
+        EXPECT_EQ(call("gift", {a, b, Value::string("pet:3"), Value::integer(1)}),
+                  Value::boolean(false));
+        EXPECT_EQ(call("gift", {a, b, Value::string("wood"), Value::integer(1)}),
+                  Value::boolean(false));
         EXPECT_EQ(w.events("trading").back().payload, (ValueList{a, Value::string("missing"), a}));
     }
 }
 
-
 // A game of wood, stone, coins and gems (`settings`: more trading settings).
 std::string bag_game(const std::string& settings = "") {
-    return trading_blocks + "[blocks.currency]\nversion = \"1\"\n"
-           "[blocks.trading.settings]\nmin_minutes = 0\n" + settings + "\n" + R"(
+    return trading_blocks +
+           "[blocks.currency]\nversion = \"1\"\n"
+           "[blocks.trading.settings]\nmin_minutes = 0\n" +
+           settings + "\n" + R"(
 [[items]]
 id = "wood"
 name = "Wood"
@@ -885,7 +947,9 @@ TEST(TradingTexts, BagEntriesAndSummaries) {
     start_trade(w.world, ann, bob);
     ASSERT_TRUE(set_offer_line(w.world, ann, TradeGoodKind::Coins, "", 3));
     const Value a = Value::entity(ann);
-    auto bag = [&](std::int64_t i) { return texts_of(w.call("trading", "bagEntry", {a, Value::integer(i)})); };
+    auto bag = [&](std::int64_t i) {
+        return texts_of(w.call("trading", "bagEntry", {a, Value::integer(i)}));
+    };
     EXPECT_EQ(bag(0), (Texts{"coin", "coins", "coin", "3", "0", "", "coins"}));
     EXPECT_EQ(bag(-4), bag(0));
     EXPECT_EQ(bag(1), (Texts{"wood", "Wood", "log", "5", "2", "", "item"}));
@@ -905,8 +969,11 @@ TEST(TradingTexts, BagEntriesAndSummaries) {
     EXPECT_EQ(bag(1)[5], "Things bought with credits can't be traded");
 
     const std::vector<std::tuple<std::string, std::int64_t, std::string>> labels = {
-        {"coin", 5, "5 coins"}, {"currency:gems", 2, "2 Gems"}, {"currency:pearls", 1, "1 pearls"},
-        {"wood", 3, "3 Wood"},  {"iron_bar", 1, "1 Iron bar"}};
+        {"coin", 5, "5 coins"},
+        {"currency:gems", 2, "2 Gems"},
+        {"currency:pearls", 1, "1 pearls"},
+        {"wood", 3, "3 Wood"},
+        {"iron_bar", 1, "1 Iron bar"}};
     for (const auto& [item, count, label] : labels)
         EXPECT_EQ(thing_label(w.world, item, count), label) << item;
 
@@ -983,7 +1050,8 @@ TEST(TradingTexts, OfferedLinesAndGiftEntries) {
                                {Value::entity(who), Value::boolean(theirs), Value::integer(i)}));
     };
     EXPECT_EQ(entry(ann, false, 1), (Texts{"wood", "Wood", "log", "3", "2", "", "item"}));
-    EXPECT_EQ(entry(ann, false, 2), (Texts{"currency:gems", "Gems", "gem", "2", "0", "", "currency"}));
+    EXPECT_EQ(entry(ann, false, 2),
+              (Texts{"currency:gems", "Gems", "gem", "2", "0", "", "currency"}));
     EXPECT_EQ(entry(ann, false, 3), Texts{});
     EXPECT_EQ(entry(ann, false, 0), Texts{});
     EXPECT_EQ(entry(bob, true, 1)[5], "1");  // changed this tick
@@ -1029,9 +1097,9 @@ TEST(TradingTexts, PartnersRowsAndFixedTexts) {
     const ScriptId q = t.join({2, 0.91f, 0}, "bob");
     const ScriptId r = t.join({3, 0.91f, 0}, "cy");
     start_trade(t.world, q, r);
-    EXPECT_EQ(partner_row(t.world, p, q),
-              (Texts{"bob", "bob is busy trading", "Gifts are off in this game",
-                     "bob is busy trading"}));
+    EXPECT_EQ(
+        partner_row(t.world, p, q),
+        (Texts{"bob", "bob is busy trading", "Gifts are off in this game", "bob is busy trading"}));
 
     struct Case {
         const char* settings;
@@ -1058,9 +1126,10 @@ TEST(TradingTexts, PartnersRowsAndFixedTexts) {
         s.join();
         const ScriptId other = s.join({2, 0.91f, 0}, "bob");
         const Value who = c.named ? Value::entity(other) : Value::entity(std::nullopt);
-        EXPECT_EQ(s.call("trading", "say",
-                         {Value::string(c.key), who, Value::string(c.item), Value::integer(c.count)}),
-                  BlockCallResult(Value::string(c.text)))
+        EXPECT_EQ(
+            s.call("trading", "say",
+                   {Value::string(c.key), who, Value::string(c.item), Value::integer(c.count)}),
+            BlockCallResult(Value::string(c.text)))
             << c.key << " " << c.settings;
     }
 }
@@ -1081,9 +1150,11 @@ TEST(TradingTexts, TheBotViewOfATrade) {
     ASSERT_TRUE(set_offer_line(w.world, ann, TradeGoodKind::Item, "wood", 2));
     EXPECT_EQ(trade_for_bot(w.world, ann), (TradeBotView{true, 0, 2, 1, 0, 0}));  // coins left
     const Value none = Value::list({});
-    ASSERT_TRUE(bool_result(w.call("trading", "ready", {Value::entity(ann), Value::boolean(true), none})));
+    ASSERT_TRUE(
+        bool_result(w.call("trading", "ready", {Value::entity(ann), Value::boolean(true), none})));
     EXPECT_EQ(trade_for_bot(w.world, ann)->stage, 1);
-    ASSERT_TRUE(bool_result(w.call("trading", "ready", {Value::entity(bob), Value::boolean(true), none})));
+    ASSERT_TRUE(
+        bool_result(w.call("trading", "ready", {Value::entity(bob), Value::boolean(true), none})));
     EXPECT_EQ(trade_for_bot(w.world, ann)->stage, 2);
     w.world.tick += 90;
     EXPECT_EQ(trade_for_bot(w.world, ann)->stage, 3);
@@ -1100,7 +1171,6 @@ TEST(TradingTexts, TheBotViewOfATrade) {
     start_trade(c.world, cy, dan);
     EXPECT_FALSE(trade_for_bot(c.world, cy)->offerable);
 }
-
 
 // A game whose pets trade (`pets`: the pets block's settings).
 std::string pet_game(const std::string& pets = "") {
@@ -1157,21 +1227,25 @@ TEST(TradingPets, PetsChangeHandsInTrades) {
               (PetLabel{"Sparkle (Lv 1)", card->icon, 4}));
     EXPECT_EQ(pet_label(w.world, ann, "99"), std::nullopt);
     EXPECT_EQ(pet_label(w.world, bob, "+" + std::to_string(unicorn))->label, "Sparkle (Lv 1)");
-    EXPECT_EQ(bag_entry(w.world, bob, 1),
-              (Texts{"pet:" + std::to_string(unicorn), "Sparkle (Lv 1)", card->icon, "1", "4", "",
-                     "pet"}));
+    EXPECT_EQ(bag_entry(w.world, bob, 1), (Texts{"pet:" + std::to_string(unicorn), "Sparkle (Lv 1)",
+                                                 card->icon, "1", "4", "", "pet"}));
     EXPECT_EQ(gift_entry(w.world, ann, 0).at(5), "Pets can only be traded, not gifted");
-    EXPECT_FALSE(bool_result(w.call("trading", "gift",
-                                    {Value::entity(ann), Value::entity(bob),
-                                     Value::string("pet:" + std::to_string(cat)), Value::integer(1)})));
+    EXPECT_FALSE(
+        bool_result(w.call("trading", "gift",
+                           {Value::entity(ann), Value::entity(bob),
+                            Value::string("pet:" + std::to_string(cat)), Value::integer(1)})));
 
     start_trade(w.world, ann, bob);
     const Value a = Value::entity(ann), b = Value::entity(bob), none = Value::list({});
-    ASSERT_TRUE(bool_result(w.call("trading", "offer", {a, Value::string("pet:" + std::to_string(cat)), Value::integer(1)})));
-    ASSERT_TRUE(bool_result(w.call("trading", "offer", {b, Value::string("pet:" + std::to_string(unicorn)), Value::integer(1)})));
+    ASSERT_TRUE(bool_result(w.call(
+        "trading", "offer", {a, Value::string("pet:" + std::to_string(cat)), Value::integer(1)})));
+    ASSERT_TRUE(bool_result(
+        w.call("trading", "offer",
+               {b, Value::string("pet:" + std::to_string(unicorn)), Value::integer(1)})));
     EXPECT_EQ(bag_entry(w.world, ann, 1).at(3), "0");
     EXPECT_EQ(offered_entry(w.world, ann, true, 1),
-              (Texts{"pet:" + std::to_string(unicorn), "Sparkle (Lv 1)", card->icon, "1", "4", "1", "pet"}));
+              (Texts{"pet:" + std::to_string(unicorn), "Sparkle (Lv 1)", card->icon, "1", "4", "1",
+                     "pet"}));
     EXPECT_EQ(trade_window(w.world, ann)[14], "Sparkle (Lv 1)");
     ASSERT_TRUE(bool_result(w.call("trading", "ready", {a, Value::boolean(true), none})));
     ASSERT_TRUE(bool_result(w.call("trading", "ready", {b, Value::boolean(true), none})));
@@ -1181,7 +1255,8 @@ TEST(TradingPets, PetsChangeHandsInTrades) {
     EXPECT_EQ(w.events("trading").back().event, "Completed");
     const auto kinds = [&](ScriptId p) {
         std::vector<std::string> out;
-        for (const std::int64_t id : owned_pet_ids(w.world, p)) out.push_back(pet_card(w.world, p, id)->kind);
+        for (const std::int64_t id : owned_pet_ids(w.world, p))
+            out.push_back(pet_card(w.world, p, id)->kind);
         return out;
     };
     EXPECT_EQ(kinds(ann), std::vector<std::string>{"unicorn"});
@@ -1190,10 +1265,12 @@ TEST(TradingPets, PetsChangeHandsInTrades) {
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0].a_gives,
               (std::vector<TradeGood>{{"cat#" + std::to_string(cat), 1, TradeGoodKind::Pet}}));
-    EXPECT_EQ(logged[0].b_gives,
-              (std::vector<TradeGood>{{"unicorn#" + std::to_string(unicorn), 1, TradeGoodKind::Pet}}));
+    EXPECT_EQ(
+        logged[0].b_gives,
+        (std::vector<TradeGood>{{"unicorn#" + std::to_string(unicorn), 1, TradeGoodKind::Pet}}));
     // Lines that name no pet of the giver are logged under their ids.
-    EXPECT_EQ(trade_log_lines(w.world, ann, {{"x", 1, 0, "pet"}, {"99", 1, 0, "pet"}, {"", 4, 0, "coins"}}),
+    EXPECT_EQ(trade_log_lines(w.world, ann,
+                              {{"x", 1, 0, "pet"}, {"99", 1, 0, "pet"}, {"", 4, 0, "coins"}}),
               (std::vector<TradeGood>{{"x", 1, TradeGoodKind::Pet},
                                       {"99", 1, TradeGoodKind::Pet},
                                       {"", 4, TradeGoodKind::Coins}}));
@@ -1207,7 +1284,8 @@ TEST(TradingPets, PetsChangeHandsInTrades) {
     testing::int_result(full.call("pets", "give", {Value::entity(cy), Value::string("cat")}));
     const std::int64_t dog =
         testing::int_result(full.call("pets", "give", {Value::entity(dan), Value::string("dog")}));
-    const ValueList cy_pets = full.values(cy, "PetCollection"), dan_pets = full.values(dan, "PetCollection");
+    const ValueList cy_pets = full.values(cy, "PetCollection"),
+                    dan_pets = full.values(dan, "PetCollection");
     const ValueList cy_bar = full.values(cy, "Inventory");
     using R = std::optional<std::pair<std::string_view, ScriptId>>;
     EXPECT_EQ(settle_trade(full.world, cy, dan, {{"wood", 2, 0, "item"}},
@@ -1298,8 +1376,8 @@ weight = 1
         set_wallet_balance(w.world, bob, 95);
         set_named_balance(w.world, ann, "gems", 10);
         set_named_balance(w.world, bob, "gems", 99);
-        const std::int64_t cat = testing::int_result(
-            w.call("pets", "give", {Value::entity(ann), Value::string("cat")}));
+        const std::int64_t cat =
+            testing::int_result(w.call("pets", "give", {Value::entity(ann), Value::string("cat")}));
         Lines a_gives = c.a_gives;
         for (OfferedEntry& line : a_gives) {
             if (line.kind == "pet") line.id = std::to_string(cat);

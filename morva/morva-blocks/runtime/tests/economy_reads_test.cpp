@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/new_world.h"
 
 namespace morva::blocks {
@@ -40,7 +41,10 @@ TEST(EconomyReads, DropsOnACircleAndKeepsWhatItCouldNotSpawn) {
     world::World world = pickups_world(true);
     const std::vector<std::pair<std::string, std::int64_t>> pairs = {
         {"gem", 1}, {"rock", 2}, {"coin", 5}};
-    const DropResult drop = drop_as_pickups(world, pairs, {1, 2, 3}, Value::entity(std::nullopt));
+    const auto spawn = world::find_bound_function(world, "pickups", "spawn");
+    ASSERT_TRUE(spawn);
+    const DropResult drop =
+        drop_as_pickups(world, spawn, pairs, {1, 2, 3}, Value::entity(std::nullopt));
     EXPECT_EQ(drop.pickups.size(), 2u);
     EXPECT_EQ(drop.left, (std::vector<std::pair<std::string, std::int64_t>>{{"rock", 2}}));
     ASSERT_EQ(places.size(), 3u);
@@ -52,7 +56,9 @@ TEST(EconomyReads, DropsOnACircleAndKeepsWhatItCouldNotSpawn) {
     }
 
     world::World bare = pickups_world(false);
-    const DropResult none = drop_as_pickups(bare, pairs, {0, 0, 0}, Value::entity(std::nullopt));
+    const DropResult none =
+        drop_as_pickups(bare, world::find_bound_function(bare, "pickups", "spawn"), pairs,
+                        {0, 0, 0}, Value::entity(std::nullopt));
     EXPECT_TRUE(none.pickups.empty());
     EXPECT_EQ(none.left.size(), 3u);
 }

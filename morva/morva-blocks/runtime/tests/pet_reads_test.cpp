@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "morva/morva-blocks/blocks/pets/pets_block.h"
+#include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/live/binder.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/tests/world_fixture.h"
@@ -20,7 +22,9 @@ using world::testing::L;
 using world::testing::S;
 
 TEST(PetReads, HatchReveal) {
-    BlockConfig pets = world::block_config_defaults(declare_pets_block());
+    std::vector<BlockDescriptor> declared{declare_pets_block()};
+    bind_declarations(declared, block_behaviours());
+    BlockConfig pets = world::block_config_defaults(std::move(declared[0]));
     pets.table_rows.resize(2);
     // id, name, model, icon, rarity.
     pets.table_rows[0] = {{S("cat"), S("Kitty"), S("cat"), S("cat_icon"), E(3)},
@@ -38,9 +42,8 @@ TEST(PetReads, HatchReveal) {
     auto collection = [&](std::int64_t hatches, std::int64_t last) {
         world::set_component(
             world, player, kind,
-            {L({I(1), I(2), I(3), I(4)}), L({S("cat"), S("sea_fox"), S("robo"), S("gone")}),
-             L({}), L({}), L({B(false), B(true), B(false), B(false)}), L({}), I(5), I(hatches),
-             I(last)});
+            {L({I(1), I(2), I(3), I(4)}), L({S("cat"), S("sea_fox"), S("robo"), S("gone")}), L({}),
+             L({}), L({B(false), B(true), B(false), B(false)}), L({}), I(5), I(hatches), I(last)});
     };
     struct Case {
         std::int64_t last;

@@ -3,6 +3,7 @@
 // and the passes a joining account owns, and the honoured receipts a rebuilt
 // world keeps.
 
+#include "morva/morva-blocks/blocks/commerce/live/commerce_context.h"
 #include "morva/morva-blocks/blocks/commerce/live/commerce_flows.h"
 #include "morva/morva-blocks/blocks/commerce/live/commerce_state.h"
 #include "morva/morva-blocks/live/behaviours.h"
@@ -35,6 +36,7 @@ void commerce_player_left(world::World& world, ScriptId player) {
 }  // namespace
 
 void bind_commerce(BlockBinder& b) {
+    b.context<CommerceContext>(resolve_commerce_context);
     b.view("prompt", prompt);
     b.view("owns", owns);
     b.hook(Hook::player_left, commerce_player_left);

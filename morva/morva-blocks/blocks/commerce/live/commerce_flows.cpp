@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "morva/morva-blocks/blocks/commerce/live/commerce_context.h"
 #include "morva/morva-blocks/blocks/commerce/live/commerce_state.h"
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
 #include "morva/morva-blocks/config_reads.h"
@@ -16,18 +17,23 @@ namespace morva::blocks {
 namespace {
 
 std::optional<world::KindIndex> prompt_kind(const world::World& world) {
-    return world::component_by_name(world.registry, "PurchasePrompt");
+    return world::kind_of(world, &CommerceContext::prompt);
+}
+
+std::optional<ProductGrant> product_grant(const world::World& world, std::string_view id) {
+    const CommerceContext* c = commerce_context(world);
+    return c ? commerce_product_grant(c->settings, id) : std::nullopt;
 }
 
 }  // namespace
 
-bool commerce_on(const world::World& world) {
-    return !world::block_settings(world, "commerce").empty();
-}
+bool commerce_on(const world::World& world) { return commerce_context(world) != nullptr; }
 
 std::optional<Product> product_by_id(const world::World& world, std::string_view id) {
-    for (Product& product : commerce_products(world::block_settings(world, "commerce"))) {
-        if (product.id == id) return std::move(product);
+    if (const CommerceContext* c = commerce_context(world)) {
+        for (const Product& product : c->products) {
+            if (product.id == id) return product;
+        }
     }
     return std::nullopt;
 }
@@ -52,7 +58,7 @@ std::expected<bool, std::string> prompt_purchase(world::World& world, ScriptId p
     const auto product = product_by_id(world, id);
     if (!product) return false;
     if (product->kind == ProductClass::pass && owns_product(world, player, id)) return false;
-    const auto grant = commerce_product_grant(world::block_settings(world, "commerce"), id);
+    const auto grant = product_grant(world, id);
     if (grant && !can_receive_item(world, player, grant->item)) return false;
     const auto kind = prompt_kind(world);
     if (!kind) return false;
@@ -73,8 +79,8 @@ void remove_purchase_prompt(world::World& world, ScriptId player) {
 
 void mark_owned(world::World& world, ScriptId player, std::string_view product) {
     if (!commerce_state_mut(world).owned[player].emplace(product).second) return;
-    world::emit_block_event(world, "commerce", "Owned",
-                            {Value::entity(player), Value::string(std::string(product))});
+    world::emit_event(world, &CommerceContext::owned,
+                      {Value::entity(player), Value::string(std::string(product))});
 }
 
 PurchaseOutcome complete_purchase(world::World& world, ScriptId player, std::string_view id,
@@ -90,11 +96,11 @@ PurchaseOutcome complete_purchase(world::World& world, ScriptId player, std::str
     }
     const Value who = Value::entity(player);
     const Value what = Value::string(product->id);
-    world::emit_block_event(world, "commerce", "Purchased", {who, what});
-    if (const auto grant = commerce_product_grant(world::block_settings(world, "commerce"), id)) {
+    world::emit_event(world, &CommerceContext::purchased, {who, what});
+    if (const auto grant = product_grant(world, id)) {
         const std::int64_t given = give_item(world, player, grant->item, grant->amount);
-        world::emit_block_event(world, "commerce", "Granted",
-                                {who, what, Value::string(grant->item), Value::integer(given)});
+        world::emit_event(world, &CommerceContext::granted,
+                          {who, what, Value::string(grant->item), Value::integer(given)});
     }
     if (product->kind == ProductClass::pass) mark_owned(world, player, id);
     return PurchaseOutcome::Granted;

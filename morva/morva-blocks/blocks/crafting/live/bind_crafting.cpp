@@ -8,13 +8,14 @@
 
 #include "morva/morva-blocks/blocks/crafting/live/craft_job.h"
 #include "morva/morva-blocks/blocks/crafting/live/craft_steps.h"
+#include "morva/morva-blocks/blocks/crafting/live/crafting_context.h"
 #include "morva/morva-blocks/blocks/crafting/live/station_press.h"
+#include "morva/morva-blocks/blocks/interact/press_table.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/progression_reads.h"
-#include "morva/morva-blocks/blocks/interact/press_table.h"
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
@@ -37,7 +38,8 @@ struct CraftHeld {
 };
 
 bool ui_on(const world::World& world) {
-    return bool_of(item_at(world::block_settings(world, "crafting"), 1), true);
+    const CraftingContext* c = crafting_context(world);
+    return (c ? c->settings : crafting_settings_table().defaults()).ui;
 }
 
 std::optional<ScriptId> station_arg(std::span<const Value> args, std::size_t at) {
@@ -50,7 +52,7 @@ std::string not_a_station(ScriptId id) {
 
 // A craft under way, or one kept in the save that has not resumed yet.
 bool busy(const world::World& world, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "Crafting");
+    const auto kind = world::kind_of(world, &CraftingContext::crafting);
     return (kind && world::has_component(world, player, *kind)) ||
            kept_craft_job(world, player).has_value();
 }
@@ -62,8 +64,7 @@ BlockCallResult open(world::World& world, std::span<const Value> args) {
     if (station && !station_kind(world, *station)) {
         return std::unexpected(not_a_station(*station));
     }
-    world::emit_place_event(world, "crafting", "Opened",
-                            {Value::entity(*player), Value::entity(station)});
+    emit_crafting_opened(world, *player, station);
     return Value::boolean(true);
 }
 
@@ -100,8 +101,8 @@ BlockCallResult craft(world::World& world, std::span<const Value> args) {
         return refuse("full");
     }
     if (!(recipe->seconds > 0)) {
-        world::emit_block_event(world, "crafting", "Crafted",
-                                {Value::entity(*player), Value::string(id), Value::integer(n)});
+        world::emit_event(world, &CraftingContext::crafted,
+                          {Value::entity(*player), Value::string(id), Value::integer(n)});
         return Value::integer(n);
     }
     // A timed craft: the output only had to fit; it arrives when the craft is due.
@@ -138,9 +139,10 @@ BlockCallResult recipes(world::World& world, std::span<const Value> args) {
         kind = std::move(*held);
     }
     ValueList ids;
-    for (const ValueList& row : world::block_table(world, "crafting", "recipes")) {
-        if (text_of(item_at(row, 4)) == kind)
-            ids.push_back(Value::string(std::string(text_of(item_at(row, 0)))));
+    if (const CraftingContext* c = crafting_context(world)) {
+        for (const RecipeRow& row : c->recipes) {
+            if (row.station == kind) ids.push_back(Value::string(row.id));
+        }
     }
     return Value::list(std::move(ids));
 }
@@ -166,14 +168,15 @@ void open_on_craft_press(world::World& world, ScriptId player) {
     const bool held = world::action_held(world, player, "craft");
     const CraftHeld* last = world.store.get<CraftHeld>(*entity);
     if (held && !(last && last->held)) {
-        world::emit_place_event(world, "crafting", "Opened",
-                                {Value::entity(player), Value::entity(std::nullopt)});
+        emit_crafting_opened(world, player, std::nullopt);
     }
     if (!last || last->held != held) world.store.insert(*entity, CraftHeld{held});
 }
 
 // A leaving player's timed craft ends at once with what fits; the save keeps the rest.
-void crafting_player_left(world::World& world, ScriptId player) { finish_craft(world, player, true); }
+void crafting_player_left(world::World& world, ScriptId player) {
+    finish_craft(world, player, true);
+}
 
 void crafting_system(world::World& world) {
     const bool ui = ui_on(world);
@@ -183,7 +186,7 @@ void crafting_system(world::World& world) {
         const auto claim = world::current_interaction(world, player);
         if (claim && claim->kind == press_kind::crafting) open_station_press(world, player);
     }
-    const auto kind = world::component_by_name(world.registry, "Crafting");
+    const auto kind = world::kind_of(world, &CraftingContext::crafting);
     if (!kind) return;
     const double now = world_seconds(world);
     for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
@@ -195,6 +198,7 @@ void crafting_system(world::World& world) {
 }  // namespace
 
 void bind_crafting(BlockBinder& b) {
+    b.context<CraftingContext>(resolve_crafting_context);
     b.view("open", open);
     b.view("craft", craft);
     b.view("canCraft", can_craft);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +29,9 @@ struct Recipe {
     /// The progression unlock the player must hold; empty: none.
     std::string unlock;
 };
+
+/// The recipe of one `[[recipes]]` row; none when its output is not a fixed count.
+std::optional<Recipe> read_recipe_row(std::span<const Value> row);
 
 /// The first recipe of that id; "no recipe "{}" in [[recipes]]" when none has it or its output
 /// is not a fixed count.

@@ -1,10 +1,11 @@
 #include "morva/morva-blocks/blocks/crafting/live/station_press.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "morva/morva-blocks/blocks/crafting/live/craft_steps.h"
+#include "morva/morva-blocks/blocks/crafting/live/crafting_context.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -18,8 +19,10 @@ namespace morva::blocks {
 namespace {
 
 std::optional<ScriptId> aimed_station(const world::World& world, ScriptId player) {
-    return world::aimed_entity_with(world, player, static_cast<float>(station_range(world)),
-                                    "CraftingStation");
+    const CraftingContext* c = crafting_context(world);
+    if (!c) return std::nullopt;
+    return world::aimed_entity_with(world, player, static_cast<float>(c->settings.station_range),
+                                    c->station);
 }
 
 }  // namespace
@@ -27,7 +30,7 @@ std::optional<ScriptId> aimed_station(const world::World& world, ScriptId player
 std::optional<std::string> station_press_label(const world::World& world, ScriptId player) {
     const auto station = aimed_station(world, player);
     if (!station) return std::nullopt;
-    const auto kind = world::component_by_name(world.registry, "CraftingStation");
+    const auto kind = world::kind_of(world, &CraftingContext::station);
     const ValueList* values = kind ? world::component_values(world, *station, *kind) : nullptr;
     if (!values) return std::nullopt;
     std::string text(text_of(item_at(*values, 1)));
@@ -39,16 +42,14 @@ std::optional<std::string> station_press_label(const world::World& world, Script
 void open_station_press(world::World& world, ScriptId player) {
     const auto station = aimed_station(world, player);
     if (!station) return;
-    world::emit_place_event(world, "crafting", "Opened",
-                            {Value::entity(player), Value::entity(*station)});
+    emit_crafting_opened(world, player, *station);
 }
 
 void add_craft_action(const world::World& world, std::vector<dravo::package::ActionDef>& actions) {
-    const Value* ui = item_at(world::block_settings(world, "crafting"), 1);
-    if (ui && ui->as_bool() && !*ui->as_bool()) return;
-    const auto& rows = world::block_table(world, "crafting", "recipes");
-    const bool anywhere = std::ranges::any_of(
-        rows, [](const ValueList& row) { return text_of(item_at(row, 4)).empty(); });
+    const CraftingContext* c = crafting_context(world);
+    if (!c || !c->settings.ui) return;
+    const bool anywhere =
+        std::ranges::any_of(c->recipes, [](const RecipeRow& row) { return row.station.empty(); });
     if (!anywhere) return;
     if (std::ranges::any_of(actions, [](const auto& a) { return a.id == "craft"; })) return;
     dravo::package::ActionDef craft = dravo::package::new_action("craft");

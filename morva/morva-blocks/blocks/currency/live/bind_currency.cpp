@@ -4,12 +4,13 @@
 
 #include <limits>
 
+#include "morva/morva-blocks/blocks/currency/live/currency_context.h"
 #include "morva/morva-blocks/blocks/currency/live/named_currencies.h"
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
+#include "morva/morva-blocks/blocks/trading/live/trader_record.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
-#include "morva/morva-blocks/runtime/economy_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -19,9 +20,6 @@
 namespace morva::blocks {
 
 namespace {
-
-// Settings of the currency block.
-constexpr std::size_t start_at = 0;
 
 struct Holder {
     ScriptId id = 0;
@@ -75,7 +73,8 @@ BlockCallResult spend(world::World& world, std::span<const Value> args) {
 // sender earned raises the receiver's credit coins. The sender's own credit coins are lowered
 // by the trading block when it sees the sender's `Changed`.
 void move_credit_coins(world::World& world, const Holder& from, ScriptId to, std::int64_t n) {
-    if (!world::block_entry(world, "trading")) return;
+    const CurrencyContext* c = currency_context(world);
+    if (!c || !c->trading) return;
     const std::int64_t earned =
         std::max<std::int64_t>(from.balance - trader_of(world, from.id).credit_coins, 0);
     const std::int64_t bought = n - earned;
@@ -128,25 +127,24 @@ BlockCallResult spend_named(world::World& world, std::span<const Value> args) {
 // Every joined player without `Resources` gets every declared currency at its `start`, and one
 // without a `Wallet` a wallet holding the smaller of `start` and `max`, with no `Changed`.
 void assign_joined(world::World& world) {
-    if (const auto resources = world::component_by_name(world.registry, "Resources")) {
-        for (ScriptId player : world::joined_player_ids(world)) {
-            if (!world::has_component(world, player, *resources)) write_resources(world, player, "", 0);
-        }
-    }
-    const auto kind = world::component_by_name(world.registry, "Wallet");
-    if (!kind) return;
-    const std::int64_t start = std::min(
-        int_of(item_at(world::block_settings(world, "currency"), start_at), 0), wallet_max(world));
+    const CurrencyContext* c = currency_context(world);
+    if (!c) return;
     for (ScriptId player : world::joined_player_ids(world)) {
-        if (world::has_component(world, player, *kind)) continue;
+        if (!world::has_component(world, player, c->resources))
+            write_resources(world, player, "", 0);
+    }
+    const std::int64_t start = std::min(c->settings.start, c->settings.max);
+    for (ScriptId player : world::joined_player_ids(world)) {
+        if (world::has_component(world, player, c->wallet)) continue;
         (void)world::apply_world_op(
-            world, world::op::SetComponent{player, *kind, {Value::integer(start)}});
+            world, world::op::SetComponent{player, c->wallet, {Value::integer(start)}});
     }
 }
 
 }  // namespace
 
 void bind_currency(BlockBinder& b) {
+    b.context<CurrencyContext>(resolve_currency_context);
     b.view("balance", balance);
     b.view("add", add);
     b.view("spend", spend);

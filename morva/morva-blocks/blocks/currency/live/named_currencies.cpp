@@ -1,9 +1,10 @@
 #include "morva/morva-blocks/blocks/currency/live/named_currencies.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
 
+#include <algorithm>
+
+#include "morva/morva-blocks/blocks/currency/live/currency_context.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -28,7 +29,7 @@ std::span<const Value> list_items(const Value* value) {
 }
 
 std::optional<StoredAmounts> stored_amounts(const world::World& world, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "Resources");
+    const auto kind = world::kind_of(world, &CurrencyContext::resources);
     const ValueList* values = kind ? world::component_values(world, player, *kind) : nullptr;
     if (!values) return std::nullopt;
     return StoredAmounts{list_items(item_at(*values, 0)), list_items(item_at(*values, 1))};
@@ -39,7 +40,8 @@ std::int64_t stored_amount(const StoredAmounts& stored, const CurrencyDef& def) 
     for (std::size_t i = 0; i < stored.ids.size(); ++i) {
         const std::string* id = stored.ids[i].as_str();
         if (!id || *id != def.id) continue;
-        const std::int64_t* amount = i < stored.amounts.size() ? stored.amounts[i].as_int() : nullptr;
+        const std::int64_t* amount =
+            i < stored.amounts.size() ? stored.amounts[i].as_int() : nullptr;
         return amount ? std::clamp<std::int64_t>(*amount, 0, def.max) : def.start;
     }
     return def.start;
@@ -60,19 +62,15 @@ CurrencyDef read_currency_row(std::span<const Value> row) {
 }
 
 std::optional<CurrencyDef> find_currency(const world::World& world, std::string_view id) {
-    for (const ValueList& row : world::block_table(world, "currency", "currencies")) {
-        const std::string* text = row.empty() ? nullptr : row[0].as_str();
-        if (text && *text == id) return read_currency_row(row);
+    for (const CurrencyDef& def : all_currencies(world)) {
+        if (def.id == id) return def;
     }
     return std::nullopt;
 }
 
-std::vector<CurrencyDef> all_currencies(const world::World& world) {
-    std::vector<CurrencyDef> out;
-    for (const ValueList& row : world::block_table(world, "currency", "currencies")) {
-        out.push_back(read_currency_row(row));
-    }
-    return out;
+std::span<const CurrencyDef> all_currencies(const world::World& world) {
+    const CurrencyContext* c = currency_context(world);
+    return c ? std::span<const CurrencyDef>(c->currencies) : std::span<const CurrencyDef>();
 }
 
 std::optional<std::int64_t> named_balance(const world::World& world, ScriptId player,
@@ -86,7 +84,7 @@ std::optional<std::int64_t> named_balance(const world::World& world, ScriptId pl
 
 void write_resources(world::World& world, ScriptId player, std::string_view id,
                      std::int64_t amount) {
-    const auto kind = world::component_by_name(world.registry, "Resources");
+    const auto kind = world::kind_of(world, &CurrencyContext::resources);
     if (!kind) return;
     const StoredAmounts stored = stored_amounts(world, player).value_or(StoredAmounts{});
     ValueList ids, amounts;
@@ -108,9 +106,9 @@ std::int64_t set_named_balance(world::World& world, ScriptId player, std::string
     const std::int64_t next = std::clamp<std::int64_t>(amount, 0, def->max);
     write_resources(world, player, id, next);
     if (next != *old) {
-        world::emit_block_event(world, "currency", "ResourceChanged",
-                                {Value::entity(player), Value::string(def->id),
-                                 Value::integer(*old), Value::integer(next)});
+        world::emit_event(world, &CurrencyContext::resource_changed,
+                          {Value::entity(player), Value::string(def->id), Value::integer(*old),
+                           Value::integer(next)});
     }
     return next;
 }
@@ -130,7 +128,8 @@ std::expected<NamedArgs, std::string> named_currency_args(const world::World& wo
             return std::unexpected(
                 fmt::format("no currency \"{}\": the game declares no [[currencies]]", id));
         }
-        return std::unexpected(fmt::format("no currency \"{}\": the game declares {}", id, declared));
+        return std::unexpected(
+            fmt::format("no currency \"{}\": the game declares {}", id, declared));
     }
     const auto amount = named_balance(world, *player, id);
     if (!amount) return std::unexpected(std::string("the player has no Resources yet"));

@@ -36,8 +36,8 @@ CurrencyDef read_currency_row(std::span<const Value> row);
 /// The first declared currency of that id.
 std::optional<CurrencyDef> find_currency(const world::World& world, std::string_view id);
 
-/// Every declared currency, in row order.
-std::vector<CurrencyDef> all_currencies(const world::World& world);
+/// Every declared currency, in row order; valid while the world's blocks stay as they are.
+std::span<const CurrencyDef> all_currencies(const world::World& world);
 
 /// The player's amount of the currency: the stored one held to 0..`max`, else its `start`;
 /// none for an undeclared currency or a player without `Resources`.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "morva/morva-blocks/blocks/currency/live/currency_context.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
+#include "morva/morva-blocks/blocks/inventory/live/inventory_context.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -14,23 +16,14 @@ namespace morva::blocks {
 
 namespace {
 
-// Settings of the currency block.
-constexpr std::size_t max_at = 1;
 // A stack of one item in a slot holds at most this many.
 constexpr std::int64_t stack_limit = 999;
-
-// The row of a declared named currency: (id, name, icon, start, max, tradeable).
-const ValueList* currency_row(const world::World& world, std::string_view id) {
-    for (const ValueList& row : world::block_table(world, "currency", "currencies")) {
-        if (text_of(item_at(row, 0)) == id) return &row;
-    }
-    return nullptr;
-}
 
 }  // namespace
 
 std::int64_t wallet_max(const world::World& world) {
-    return int_of(item_at(world::block_settings(world, "currency"), max_at), 1000000);
+    const CurrencyContext* c = currency_context(world);
+    return c ? c->settings.max : currency_settings_table().defaults().max;
 }
 
 std::optional<std::string_view> named_currency_of(std::string_view goods) {
@@ -40,11 +33,11 @@ std::optional<std::string_view> named_currency_of(std::string_view goods) {
 }
 
 bool is_coin_goods(const world::World& world, std::string_view goods) {
-    return goods == "coin" && world::block_entry(world, "currency") != nullptr;
+    return goods == "coin" && currency_context(world) != nullptr;
 }
 
 std::optional<std::int64_t> wallet_balance(const world::World& world, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "Wallet");
+    const auto kind = world::kind_of(world, &CurrencyContext::wallet);
     if (!kind) return std::nullopt;
     const ValueList* wallet = world::component_values(world, player, *kind);
     if (!wallet) return std::nullopt;
@@ -52,7 +45,7 @@ std::optional<std::int64_t> wallet_balance(const world::World& world, ScriptId p
 }
 
 std::int64_t set_wallet_balance(world::World& world, ScriptId player, std::int64_t value) {
-    const auto kind = world::component_by_name(world.registry, "Wallet");
+    const auto kind = world::kind_of(world, &CurrencyContext::wallet);
     if (!kind) return 0;
     const auto held = wallet_balance(world, player);
     const std::int64_t old = held.value_or(0);
@@ -63,9 +56,8 @@ std::int64_t set_wallet_balance(world::World& world, ScriptId player, std::int64
         world, world::op::SetComponent{player, *kind, {Value::integer(clamped)}});
     if (!written) return old;
     if (clamped != old) {
-        world::emit_block_event(
-            world, "currency", "Changed",
-            {Value::entity(player), Value::integer(old), Value::integer(clamped)});
+        world::emit_event(world, &CurrencyContext::changed,
+                          {Value::entity(player), Value::integer(old), Value::integer(clamped)});
     }
     return clamped;
 }
@@ -80,41 +72,33 @@ bool spend_coins(world::World& world, ScriptId player, std::int64_t amount) {
 std::int64_t give_item(world::World& world, ScriptId player, std::string_view goods,
                        std::int64_t count) {
     if (const auto currency = named_currency_of(goods)) {
-        const auto named = world::find_bound_function(world, "currency", "named");
-        const auto add_named = world::find_bound_function(world, "currency", "addNamed");
-        if (!named || !add_named) return 0;
         const Value id = Value::string(std::string(*currency));
         const Value ask[] = {Value::entity(player), id};
-        const auto old = int_answer(world::call_block_function(world, *named, ask));
+        const auto old = int_answer(world::call_function(world, &CurrencyContext::named, ask));
         if (!old) return 0;
         const Value add[] = {Value::entity(player), Value::integer(count), id};
-        const auto now = int_answer(world::call_block_function(world, *add_named, add));
+        const auto now = int_answer(world::call_function(world, &CurrencyContext::add_named, add));
         return now ? std::max<std::int64_t>(*now - *old, 0) : 0;
     }
     if (is_coin_goods(world, goods)) {
         const auto old = wallet_balance(world, player);
         if (!old) return 0;
-        const auto add = world::find_block_function(world, "currency", "add");
-        if (!add) return 0;
         const Value args[] = {Value::entity(player), Value::integer(count)};
-        const auto now = int_answer(world::call_block_function(world, *add, args));
+        const auto now = int_answer(world::call_function(world, &CurrencyContext::add, args));
         return now ? std::max<std::int64_t>(*now - *old, 0) : 0;
     }
-    const auto give = world::find_block_function(world, "inventory", "give");
-    if (!give) return 0;
     const Value args[] = {Value::entity(player), Value::string(std::string(goods)),
                           Value::integer(count)};
-    return int_answer(world::call_block_function(world, *give, args)).value_or(0);
+    return int_answer(world::call_function(world, &InventoryContext::give, args)).value_or(0);
 }
 
 bool can_receive_item(world::World& world, ScriptId player, std::string_view goods) {
     if (const auto currency = named_currency_of(goods)) {
-        const ValueList* row = currency_row(world, *currency);
-        const auto named = world::find_bound_function(world, "currency", "named");
-        if (!row || !named) return false;
+        const auto def = find_currency(world, *currency);
+        if (!def) return false;
         const Value ask[] = {Value::entity(player), Value::string(std::string(*currency))};
-        const auto amount = int_answer(world::call_block_function(world, *named, ask));
-        return amount && *amount < int_of(item_at(*row, 4), 1000000000);
+        const auto amount = int_answer(world::call_function(world, &CurrencyContext::named, ask));
+        return amount && *amount < def->max;
     }
     if (is_coin_goods(world, goods)) {
         const auto balance = wallet_balance(world, player);

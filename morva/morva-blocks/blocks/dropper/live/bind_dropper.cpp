@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "morva/morva-blocks/blocks/dropper/live/dropper_context.h"
 #include "morva/morva-blocks/blocks/dropper/live/dropper_system.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
@@ -21,7 +22,7 @@ BlockCallResult set_dropper_field(world::World& world, std::span<const Value> ar
                                   std::uint16_t field, Value value) {
     const auto dropper = entity_of(item_at(args, 0));
     if (!dropper) return std::unexpected(std::string("argument 0: expected a dropper"));
-    const auto kind = world::component_by_name(world.registry, "Dropper");
+    const auto kind = world::kind_of(world, &DropperContext::dropper);
     if (!kind) return std::unexpected(std::string("no Dropper component"));
     if (!world::has_component(world, *dropper, *kind)) {
         return std::unexpected(fmt::format("entity {} has no Dropper", *dropper));
@@ -49,6 +50,7 @@ BlockCallResult set_value(world::World& world, std::span<const Value> args) {
 }  // namespace
 
 void bind_dropper(BlockBinder& b) {
+    b.context<DropperContext>(resolve_dropper_context);
     b.view("claim", claim);
     b.view("enable", enable);
     b.view("setValue", set_value);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
+#include "morva/morva-blocks/blocks/dropper/live/dropper_context.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -18,8 +19,6 @@ namespace morva::blocks {
 
 namespace {
 
-// Settings of the dropper block.
-constexpr std::size_t ore_seconds_at = 0, max_ore_at = 1;
 // Parts touch within this margin (m).
 constexpr float touch_margin = 0.05f;
 constexpr std::int64_t u32_max = 4294967295;
@@ -28,9 +27,11 @@ struct Kinds {
     std::optional<world::KindIndex> dropper, conveyor, collector, ore, transform, part;
 };
 
+// The kinds of the world's dropper block; none when the game does not use it.
 Kinds kinds_of(const world::World& world) {
-    auto k = [&](std::string_view name) { return world::component_by_name(world.registry, name); };
-    return {k("Dropper"), k("Conveyor"), k("Collector"), k("Ore"), k("Transform"), k("Part")};
+    const DropperContext* c = world::block_context<DropperContext>(world);
+    if (!c) return {};
+    return {c->dropper, c->conveyor, c->collector, c->ore, c->transform, c->part};
 }
 
 std::vector<ScriptId> holders(const world::World& world, world::KindIndex kind) {
@@ -70,17 +71,16 @@ void sell_ore(world::World& world, ScriptId id, const OreRead& ore, double multi
         return;
     }
     const auto before = wallet_balance(world, ore.owner);
-    const auto add = world::find_block_function(world, "currency", "add");
-    if (!before || !add) return;
+    if (!before) return;
     const Value args[] = {
         Value::entity(ore.owner),
         Value::integer(round_saturating(static_cast<double>(ore.value) * multiplier))};
-    const auto paid = world::call_block_function(world, *add, args);
+    const auto paid = world::call_function(world, &DropperContext::add, args);
     if (!paid || !*paid || !(*paid)->as_int()) return;
     destroy(world, id);
-    world::emit_block_event(world, "dropper", "Collected",
-                            {Value::entity(ore.owner), Value::integer(std::max<std::int64_t>(
-                                                           *(*paid)->as_int() - *before, 0))});
+    world::emit_event(world, &DropperContext::collected,
+                      {Value::entity(ore.owner),
+                       Value::integer(std::max<std::int64_t>(*(*paid)->as_int() - *before, 0))});
 }
 
 void collect(world::World& world, const Kinds& k) {
@@ -119,9 +119,9 @@ void convey(world::World& world, const Kinds& k) {
 }
 
 void expire(world::World& world, const Kinds& k) {
-    if (!k.ore) return;
-    const double seconds =
-        float_of(item_at(world::block_settings(world, "dropper"), ore_seconds_at), 60);
+    const DropperContext* c = world::block_context<DropperContext>(world);
+    if (!k.ore || !c) return;
+    const double seconds = c->settings.ore_seconds;
     const std::int64_t lifetime = round_saturating(static_cast<double>(world.tick_hz) * seconds);
     const std::int64_t now = world.tick;
     for (ScriptId id : holders(world, *k.ore)) {
@@ -157,10 +157,9 @@ void spawn_ore(world::World& world, const Kinds& k, ScriptId dropper, const Valu
 }
 
 void drop(world::World& world, const Kinds& k) {
-    if (!k.dropper || !k.ore) return;
-    const Value* max_ore = item_at(world::block_settings(world, "dropper"), max_ore_at);
-    const std::int64_t limit =
-        max_ore && max_ore->as_int() ? std::max<std::int64_t>(*max_ore->as_int(), 0) : 400;
+    const DropperContext* c = world::block_context<DropperContext>(world);
+    if (!k.dropper || !k.ore || !c) return;
+    const std::int64_t limit = c->settings.max_ore;
     std::int64_t count = static_cast<std::int64_t>(holders(world, *k.ore).size());
     const std::int64_t now = world.tick;
     const double rate = world.tick_hz;

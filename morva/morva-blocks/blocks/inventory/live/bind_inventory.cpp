@@ -6,6 +6,7 @@
 
 #include "morva/morva-blocks/blocks/inventory/live/equip_clock.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
+#include "morva/morva-blocks/blocks/inventory/live/inventory_context.h"
 #include "morva/morva-blocks/blocks/inventory/live/item_use.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
@@ -39,7 +40,7 @@ void store_if_changed(world::World& world, ScriptId player, const InventoryState
                       const InventoryState& after) {
     if (before == after) return;
     if (write_inventory(world, player, after)) {
-        world::emit_block_event(world, "inventory", "Changed", {Value::entity(player)});
+        emit_inventory_changed(world, player);
     }
 }
 
@@ -119,7 +120,7 @@ BlockCallResult clear(world::World& world, std::span<const Value> args) {
 
 // Every joined player without a bar gets an empty one, quietly.
 void assign_joined(world::World& world) {
-    const auto kind = world::component_by_name(world.registry, "Inventory");
+    const auto kind = world::kind_of(world, &InventoryContext::inventory);
     if (!kind) return;
     std::optional<InventoryState> fresh;
     for (ScriptId player : world::joined_player_ids(world)) {
@@ -132,8 +133,6 @@ void assign_joined(world::World& world) {
 // A player's equip press names a slot counted from 1; the block's `request` gets it counted
 // from 0 (0 unequips). A slot byte of 0 names no slot and is dropped.
 void equip_requests(world::World& world) {
-    const auto request = world::find_bound_function(world, "inventory", "request");
-    if (!request) return;
     for (ScriptId player : world::joined_player_ids(world)) {
         const auto input = world::control_input_of(world, player);
         if (!input || input->press.kind != static_cast<std::int32_t>(world::PressKind::Equip)) {
@@ -142,13 +141,14 @@ void equip_requests(world::World& world) {
         const auto slot = world::press_load<world::press_offset::flag, std::uint8_t>(input->press);
         if (slot == 0) continue;
         const Value args[] = {Value::entity(player), Value::integer(slot - 1)};
-        (void)world::call_block_function(world, *request, args);
+        (void)world::call_function(world, &InventoryContext::request, args);
     }
 }
 
 }  // namespace
 
 void bind_inventory(BlockBinder& b) {
+    b.context<InventoryContext>(resolve_inventory_context);
     b.view("give", give);
     b.view("take", take);
     b.view("count", count);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
+#include "morva/morva-blocks/blocks/inventory/live/inventory_context.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
@@ -18,20 +19,10 @@ namespace morva::blocks {
 namespace {
 
 constexpr double tick_max = std::numeric_limits<std::uint32_t>::max();
-// Settings of the inventory block.
-constexpr std::size_t cooldown_at = 2, equip_rate_at = 3, player_equip_at = 4, player_drop_at = 5;
 
 std::uint32_t clamp_ticks(double ticks) {
     if (!(ticks > 0)) return 0;
     return static_cast<std::uint32_t>(std::min(ticks, tick_max));
-}
-
-double equip_rate(std::span<const Value> settings) {
-    return number_of(item_at(settings, equip_rate_at)).value_or(2.0);
-}
-
-bool player_equip(std::span<const Value> settings) {
-    return bool_of(item_at(settings, player_equip_at), true);
 }
 
 // Ticks between two own equips at the rate (above 0).
@@ -41,7 +32,7 @@ std::uint32_t equip_interval(const world::World& world, double rate) {
 
 // The `next` tick of the player's `EquipClock` when it holds exactly one tick.
 std::optional<std::uint32_t> clock_next(const world::World& world, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "EquipClock");
+    const auto kind = world::kind_of(world, &InventoryContext::equip_clock);
     const ValueList* values = kind ? world::component_values(world, player, *kind) : nullptr;
     if (!values || values->size() != 1) return std::nullopt;
     const std::int64_t* n = (*values)[0].as_int();
@@ -54,16 +45,14 @@ std::optional<std::uint32_t> clock_next(const world::World& world, ScriptId play
 std::uint32_t cooldown_ticks(const world::World& world, std::string_view item) {
     const dravo::package::ItemDef def = world::item_info(world, item);
     const double seconds =
-        def.cooldown ? *def.cooldown / 1000.0
-                     : number_of(item_at(world::block_settings(world, "inventory"), cooldown_at))
-                           .value_or(0.25);
+        def.cooldown ? *def.cooldown / 1000.0 : inventory_settings_of(world).cooldown;
     return clamp_ticks(std::round(static_cast<double>(world.tick_hz) * seconds));
 }
 
 bool request_equip(world::World& world, ScriptId player, std::int64_t slot) {
-    const std::span<const Value> settings = world::block_settings(world, "inventory");
-    const double rate = equip_rate(settings);
-    if (!(rate > 0) || !player_equip(settings)) return false;
+    const InventorySettings settings = inventory_settings_of(world);
+    const double rate = settings.equip_rate;
+    if (!(rate > 0) || !settings.player_equip) return false;
     const std::uint32_t interval = equip_interval(world, rate);
     const auto before = read_inventory(world, player);
     if (!before || (before->equipped >= 0 && before->equipped == slot)) return false;
@@ -73,14 +62,14 @@ bool request_equip(world::World& world, ScriptId player, std::int64_t slot) {
     if (!state || slot < 0 || slot > static_cast<std::int64_t>(state->items.size())) return false;
     state->equipped = slot;
     if (!write_inventory(world, player, *state)) return false;
-    world::emit_block_event(world, "inventory", "Changed", {Value::entity(player)});
-    if (const auto kind = world::component_by_name(world.registry, "EquipClock")) {
-        const std::uint64_t next =
-            std::min<std::uint64_t>(std::uint64_t{world.tick} + std::max<std::uint32_t>(1, interval),
-                                    static_cast<std::uint64_t>(tick_max));
+    emit_inventory_changed(world, player);
+    if (const auto kind = world::kind_of(world, &InventoryContext::equip_clock)) {
+        const std::uint64_t next = std::min<std::uint64_t>(
+            std::uint64_t{world.tick} + std::max<std::uint32_t>(1, interval),
+            static_cast<std::uint64_t>(tick_max));
         (void)world::apply_world_op(
-            world, world::op::SetComponent{player, *kind,
-                                           {Value::integer(static_cast<std::int64_t>(next))}});
+            world, world::op::SetComponent{
+                       player, *kind, {Value::integer(static_cast<std::int64_t>(next))}});
     }
     return true;
 }
@@ -105,11 +94,11 @@ std::optional<ItemBar> inventory_slots(const world::World& world, ScriptId playe
         bar.slots.emplace_back(item, i < state->counts.size() ? state->counts[i] : 0);
         bar.cooldowns.emplace_back(left, total);
     }
-    const std::span<const Value> settings = world::block_settings(world, "inventory");
-    const double rate = equip_rate(settings);
-    bar.can_equip = player_equip(settings) && rate > 0;
+    const InventorySettings settings = inventory_settings_of(world);
+    const double rate = settings.equip_rate;
+    bar.can_equip = settings.player_equip && rate > 0;
     if (bar.can_equip) bar.equip_interval = std::max<std::uint32_t>(1, equip_interval(world, rate));
-    bar.can_drop = bool_of(item_at(settings, player_drop_at), false);
+    bar.can_drop = settings.player_drop;
     return bar;
 }
 

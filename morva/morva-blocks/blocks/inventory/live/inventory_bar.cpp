@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "morva/morva-blocks/blocks/inventory/live/inventory_context.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
@@ -13,11 +14,8 @@ namespace morva::blocks {
 
 namespace {
 
-// Settings of the inventory block.
-constexpr std::size_t slots_at = 0, player_drop_at = 5;
-
 std::optional<world::KindIndex> inventory_kind(const world::World& world) {
-    return world::component_by_name(world.registry, "Inventory");
+    return world::kind_of(world, &InventoryContext::inventory);
 }
 
 ValueList inventory_values(const InventoryState& state) {
@@ -85,7 +83,7 @@ std::optional<std::int64_t> give_to_bar(world::World& world, ScriptId player, st
         const InventoryState before = *state;
         const std::int64_t given = add_to_slots(*state, item, count);
         if (*state != before && write_inventory(world, player, *state)) {
-            world::emit_block_event(world, "inventory", "Changed", {Value::entity(player)});
+            emit_inventory_changed(world, player);
         }
         return given;
     }
@@ -114,7 +112,7 @@ std::optional<std::int64_t> give_to_bar(world::World& world, ScriptId player, st
         if (items[i].as_str()->empty()) *items[i].as_str() = item;
         counts[i] = Value::integer(*counts[i].as_int() + put[i]);
     }
-    world::emit_block_event(world, "inventory", "Changed", {Value::entity(player)});
+    emit_inventory_changed(world, player);
     return want - left;
 }
 
@@ -158,8 +156,7 @@ std::vector<std::pair<std::string, std::int64_t>> inventory_items(const world::W
 }
 
 bool drop_slot(world::World& world, ScriptId player, std::uint64_t slot) {
-    const bool allow =
-        bool_of(item_at(world::block_settings(world, "inventory"), player_drop_at), false);
+    const bool allow = inventory_settings_of(world).player_drop;
     auto state = read_inventory(world, player);
     if (!state || !allow || world::is_visitor(world, player)) return false;
     if (slot >= state->items.size() || state->items[slot].empty()) return false;
@@ -171,16 +168,14 @@ bool drop_slot(world::World& world, ScriptId player, std::uint64_t slot) {
         state->equipped = 0;
     }
     if (!write_inventory(world, player, *state)) return false;
-    world::emit_block_event(world, "inventory", "Changed", {Value::entity(player)});
-    world::emit_block_event(world, "inventory", "Dropped",
-                            {Value::entity(player), Value::string(item), Value::integer(count)});
+    emit_inventory_changed(world, player);
+    world::emit_event(world, &InventoryContext::dropped,
+                      {Value::entity(player), Value::string(item), Value::integer(count)});
     return true;
 }
 
 std::size_t bar_slots(const world::World& world) {
-    const std::int64_t slots =
-        int_of(item_at(world::block_settings(world, "inventory"), slots_at), 5);
-    return static_cast<std::size_t>(std::clamp<std::int64_t>(slots, 1, 40));
+    return static_cast<std::size_t>(inventory_settings_of(world).slots);
 }
 
 InventoryState empty_bar(std::size_t n) {

@@ -3,6 +3,7 @@
 #include "morva/morva-blocks/blocks/inventory/inventory_state.h"
 #include "morva/morva-blocks/blocks/inventory/live/equip_clock.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
+#include "morva/morva-blocks/blocks/inventory/live/inventory_context.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/carry_reads.h"
@@ -39,14 +40,15 @@ std::optional<std::string> usable_item(const InventoryState& state) {
 // Whether the weapons block owns this press: the held weapon has the item's name.
 bool weapon_press(world::World& world, ScriptId player, const std::string& item) {
     const Value args[] = {Value::entity(player)};
-    const BlockCallResult held = world::call_block_function(world, "weapons", "of", args);
+    const BlockCallResult held = world::call_function(world, &InventoryContext::weapon_of, args);
     if (!held || !*held) return false;
     const std::string* name = (*held)->as_str();
     return name && *name == item;
 }
 
-bool holds(const world::World& world, ScriptId player, std::string_view component) {
-    const auto kind = world::component_by_name(world.registry, component);
+bool holds(const world::World& world, ScriptId player,
+           std::optional<world::KindIndex> InventoryContext::*component) {
+    const auto kind = world::kind_of(world, component);
     return kind && world::has_component(world, player, *kind);
 }
 
@@ -54,7 +56,8 @@ bool use_pressed(const world::World& world, ScriptId player) {
     const auto input = world::control_input_of(world, player);
     if (!input || input->primary == 0) return false;
     if (carrying_of(world, player)) return false;
-    return !holds(world, player, "Carried") && !holds(world, player, "Ragdoll");
+    return !holds(world, player, &InventoryContext::carried) &&
+           !holds(world, player, &InventoryContext::ragdoll);
 }
 
 // Updates the trigger; whether this visit is a use.
@@ -105,9 +108,9 @@ void use_item(world::World& world, ScriptId player, InventoryState state, const 
         target = Value::entity(hit->entity);
         at = hit->position;
     }
-    world::emit_block_event(world, "inventory", "Used",
-                            {Value::entity(player), Value::string(item), std::move(target),
-                             Value::vec3(at)});
+    world::emit_event(
+        world, &InventoryContext::used,
+        {Value::entity(player), Value::string(item), std::move(target), Value::vec3(at)});
 }
 
 }  // namespace
@@ -115,8 +118,9 @@ void use_item(world::World& world, ScriptId player, InventoryState state, const 
 void use_items(world::World& world) {
     // A client predicts its own uses (held_use); the mirror's bar follows the server's.
     if (world.mirror) return;
-    const auto range = static_cast<float>(
-        number_of(item_at(world::block_settings(world, "inventory"), 1)).value_or(5.0));
+    const InventoryContext* c = inventory_context(world);
+    if (!c) return;
+    const auto range = static_cast<float>(c->settings.use_range);
     for (ScriptId player : world::joined_player_ids(world)) {
         auto state = read_inventory(world, player);
         if (!state) continue;

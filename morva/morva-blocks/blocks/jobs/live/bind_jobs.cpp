@@ -1,6 +1,7 @@
 // The jobs block's behaviour: its four script calls and the `jobs` system.
 
 #include "morva/morva-blocks/blocks/jobs/live/job_ops.h"
+#include "morva/morva-blocks/blocks/jobs/live/jobs_context.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
@@ -40,6 +41,7 @@ BlockCallResult players_call(world::World& world, std::span<const Value> args) {
 }  // namespace
 
 void bind_jobs(BlockBinder& b) {
+    b.context<JobsContext>(resolve_jobs_context);
     b.view("take", take_call);
     b.view("quit", quit_call);
     b.view("of", of_call);

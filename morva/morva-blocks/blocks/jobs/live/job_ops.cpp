@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "morva/morva-blocks/blocks/jobs/live/jobs_context.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
@@ -14,37 +15,25 @@ namespace morva::blocks {
 
 namespace {
 
-// Settings of the block, in order.
-constexpr std::size_t set_jobs = 0, set_teams = 1, set_max = 2, set_salary = 3, set_pay_seconds = 4;
-
-const Value* list_item(std::span<const Value> settings, std::size_t setting, std::size_t i) {
-    const Value* list = item_at(settings, setting);
-    const ValueList* items = list ? list->as_list() : nullptr;
-    return items ? item_at(*items, i) : nullptr;
+const JobsContext* jobs_context(const world::World& world) {
+    return world::block_context<JobsContext>(world);
 }
 
-void emit_job_event(world::World& world, const char* event, ScriptId player, std::string_view job) {
-    world::emit_block_event(world, "jobs", event,
-                            {Value::entity(player), Value::string(std::string(job))});
+void emit_job_event(world::World& world, world::EventHandle JobsContext::*event, ScriptId player,
+                    std::string_view job) {
+    world::emit_event(world, event, {Value::entity(player), Value::string(std::string(job))});
 }
 
 }  // namespace
 
 std::vector<JobDef> job_definitions(const world::World& world) {
-    const std::span<const Value> settings = world::block_settings(world, "jobs");
-    std::vector<JobDef> jobs;
-    const std::vector<std::string> ids = list_texts(item_at(settings, set_jobs));
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        jobs.push_back({ids[i], std::string(text_of(list_item(settings, set_teams, i))),
-                        int_of(list_item(settings, set_max, i)),
-                        int_of(list_item(settings, set_salary, i))});
-    }
-    return jobs;
+    const JobsContext* c = jobs_context(world);
+    return c ? c->jobs : std::vector<JobDef>{};
 }
 
 std::optional<std::string> job_of(const world::World& world, ScriptId player) {
     if (!world::is_player(world, player).first) return std::nullopt;
-    const auto kind = world::component_by_name(world.registry, "Job");
+    const auto kind = world::kind_of(world, &JobsContext::job);
     if (!kind) return std::string();
     const auto values = world::get_component(world, player, *kind);
     return values ? std::string(text_of(item_at(*values, 0))) : std::string();
@@ -59,7 +48,7 @@ std::vector<ScriptId> players_with_job(const world::World& world, std::string_vi
 }
 
 bool set_job(world::World& world, ScriptId player, std::string_view job) {
-    const auto kind = world::component_by_name(world.registry, "Job");
+    const auto kind = world::kind_of(world, &JobsContext::job);
     if (!kind) return false;
     auto done = world::apply_world_op(
         world, world::op::SetComponent{player, *kind, {Value::string(std::string(job))}});
@@ -83,15 +72,15 @@ bool take_job(world::World& world, ScriptId player, std::string_view job) {
     if (!set_job(world, player, job)) return false;
     if (!def->team.empty()) {
         const std::array args{Value::entity(player), Value::string(def->team)};
-        const auto moved = world::call_block_function(world, "teams", "set", args);
+        const auto moved = world::call_function(world, &JobsContext::set_team, args);
         const bool taken = moved && *moved && (*moved)->as_bool() && *(*moved)->as_bool();
         if (!taken) {
             (void)set_job(world, player, *previous);
             return false;
         }
     }
-    if (!previous->empty()) emit_job_event(world, "Quit", player, *previous);
-    emit_job_event(world, "Hired", player, job);
+    if (!previous->empty()) emit_job_event(world, &JobsContext::quit, player, *previous);
+    emit_job_event(world, &JobsContext::hired, player, job);
     return true;
 }
 
@@ -99,32 +88,30 @@ bool quit_job(world::World& world, ScriptId player) {
     const auto job = job_of(world, player);
     if (!job || job->empty()) return false;
     if (!set_job(world, player, "")) return false;
-    emit_job_event(world, "Quit", player, *job);
+    emit_job_event(world, &JobsContext::quit, player, *job);
     return true;
 }
 
 void jobs_step(world::World& world) {
-    const auto kind = world::component_by_name(world.registry, "Job");
-    if (!kind) return;
+    const JobsContext* c = jobs_context(world);
+    if (!c) return;
     for (ScriptId player : world::joined_player_ids(world)) {
-        if (!world::has_component(world, player, *kind)) (void)set_job(world, player, "");
+        if (!world::has_component(world, player, c->job)) (void)set_job(world, player, "");
     }
     const std::uint64_t period =
-        static_cast<std::uint64_t>(std::max<std::int64_t>(
-            int_of(item_at(world::block_settings(world, "jobs"), set_pay_seconds)), 0)) *
+        static_cast<std::uint64_t>(std::max<std::int64_t>(c->settings.pay_seconds, 0)) *
         world.tick_hz;
     if (world.tick == 0 || period == 0 || world.tick % period != 0) return;
-    const std::vector<JobDef> jobs = job_definitions(world);
+    const std::vector<JobDef>& jobs = c->jobs;
     for (ScriptId player : world::joined_player_ids(world)) {
         const std::string job = job_of(world, player).value_or("");
         const auto def = std::find_if(jobs.begin(), jobs.end(),
                                       [&](const JobDef& d) { return d.id == job && d.salary > 0; });
         if (def == jobs.end()) continue;
         const std::array args{Value::entity(player), Value::integer(def->salary)};
-        if (!world::call_block_function(world, "currency", "add", args)) continue;
-        world::emit_block_event(
-            world, "jobs", "Paid",
-            {Value::entity(player), Value::string(job), Value::integer(def->salary)});
+        if (!world::call_function(world, &JobsContext::add_coins, args)) continue;
+        world::emit_event(world, &JobsContext::paid,
+                          {Value::entity(player), Value::string(job), Value::integer(def->salary)});
     }
 }
 

@@ -6,6 +6,7 @@
 #include "morva/morva-blocks/blocks/leaderboards/live/board_badges.h"
 #include "morva/morva-blocks/blocks/leaderboards/live/board_pages.h"
 #include "morva/morva-blocks/blocks/leaderboards/live/board_scores.h"
+#include "morva/morva-blocks/blocks/leaderboards/live/leaderboards_context.h"
 #include "morva/morva-blocks/blocks/leaderboards/live/local_exchange.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
@@ -28,8 +29,8 @@ BlockCallResult open_call(world::World& world, std::span<const Value> args) {
     if (!player) return std::unexpected(player.error());
     const std::string id = arg_text(args, 1);
     if (!id.empty() && !board_by_id(world, id)) return std::unexpected(unknown_board(id));
-    world::emit_block_event(world, "leaderboards", "OpenRequested",
-                            {Value::entity(*player), Value::string(id)});
+    world::emit_event(world, &LeaderboardsContext::open_requested,
+                      {Value::entity(*player), Value::string(id)});
     return std::optional<Value>{};
 }
 
@@ -79,6 +80,7 @@ void leaderboards_ui_items(world::World& world, std::vector<dravo::package::Acti
 }  // namespace
 
 void bind_leaderboards(BlockBinder& b) {
+    b.context<LeaderboardsContext>(resolve_leaderboards_context);
     b.view("submit", submit_score);
     b.view("top", top_call);
     b.view("topFor", top_for_call);

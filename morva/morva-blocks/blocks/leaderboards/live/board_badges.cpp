@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "morva/morva-blocks/block_values.h"
+#include "morva/morva-blocks/blocks/leaderboards/live/leaderboards_context.h"
 #include "morva/morva-blocks/blocks/leaderboards/live/leaderboards_state.h"
 #include "morva/morva-blocks/blocks/progression/live/progress_record.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
@@ -47,7 +48,7 @@ std::int64_t save_int(const world::World& world, ScriptId player, const char* ke
 }
 
 std::optional<std::pair<std::int64_t, bool>> streak_of(const world::World& world, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "Streak");
+    const auto kind = world::kind_of(world, &LeaderboardsContext::streak);
     const ValueList* values = kind ? world::component_values(world, player, *kind) : nullptr;
     if (!values || values->size() < 2) return std::nullopt;
     const std::int64_t* days = (*values)[0].as_int();
@@ -57,7 +58,7 @@ std::optional<std::pair<std::int64_t, bool>> streak_of(const world::World& world
 }
 
 void set_streak(world::World& world, ScriptId player, std::int64_t days, bool claimed) {
-    const auto kind = world::component_by_name(world.registry, "Streak");
+    const auto kind = world::kind_of(world, &LeaderboardsContext::streak);
     if (!kind) return;
     (void)world::apply_world_op(
         world,
@@ -68,7 +69,7 @@ void set_streak(world::World& world, ScriptId player, std::int64_t days, bool cl
 }
 
 bool in_tutorial(const world::World& world, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "Tutorial");
+    const auto kind = world::kind_of(world, &LeaderboardsContext::tutorial);
     const ValueList* values = kind ? world::component_values(world, player, *kind) : nullptr;
     return values && !text_of(item_at(*values, 0)).empty();
 }
@@ -81,14 +82,14 @@ bool streak_running(const world::World& world) {
 }  // namespace
 
 std::vector<std::string> player_badges(const world::World& world, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "Badges");
+    const auto kind = world::kind_of(world, &LeaderboardsContext::badges);
     const ValueList* values = kind ? world::component_values(world, player, *kind) : nullptr;
     if (!values || values->size() != 1) return {};
     return list_text_items(&(*values)[0]);
 }
 
 void set_badges(world::World& world, ScriptId player, std::vector<std::string> ids) {
-    const auto kind = world::component_by_name(world.registry, "Badges");
+    const auto kind = world::kind_of(world, &LeaderboardsContext::badges);
     if (!kind) return;
     if (ids.size() > badge_limit) {
         // A full list keeps the badges the game declares before those it no longer does.
@@ -104,7 +105,7 @@ void set_badges(world::World& world, ScriptId player, std::vector<std::string> i
 }
 
 void load_badges(world::World& world) {
-    const auto kind = world::component_by_name(world.registry, "Badges");
+    const auto kind = world::kind_of(world, &LeaderboardsContext::badges);
     if (!kind) return;
     for (ScriptId player : world::joined_player_ids(world)) {
         if (!world::has_component(world, player, *kind)) set_badges(world, player, {});
@@ -137,8 +138,8 @@ BlockCallResult award_call(world::World& world, std::span<const Value> args) {
         (void)set_player_key(world, player, "badge." + id, Value::boolean(true));
     }
     leaderboards_state_mut(world).awards.push_back(PendingBadge{id, player});
-    world::emit_block_event(world, "leaderboards", "Awarded",
-                            {Value::entity(player), Value::string(id)});
+    world::emit_event(world, &LeaderboardsContext::awarded,
+                      {Value::entity(player), Value::string(id)});
     return Value::boolean(true);
 }
 
@@ -172,8 +173,8 @@ void evaluate_streaks(world::World& world) {
         (void)set_player_key(world, player, "streak.last_day", Value::integer(today));
         const bool claimed = save_int(world, player, "streak.claimed_day") == today;
         set_streak(world, player, n, claimed);
-        world::emit_block_event(
-            world, "leaderboards", "StreakLoaded",
+        world::emit_event(
+            world, &LeaderboardsContext::streak_loaded,
             {Value::entity(player), Value::integer(std::clamp<std::int64_t>(n, 0, streak_most)),
              Value::boolean(claimed)});
         if (!claimed)
@@ -202,9 +203,9 @@ void raise_streak_cards(world::World& world) {
             state.streak_cards[player] = card;
         }
         if (due && streak && !streak->second) {
-            world::emit_block_event(world, "leaderboards", "StreakCardDue",
-                                    {Value::entity(player), Value::integer(std::clamp<std::int64_t>(
-                                                                card.days, 0, streak_most))});
+            world::emit_event(world, &LeaderboardsContext::streak_card_due,
+                              {Value::entity(player), Value::integer(std::clamp<std::int64_t>(
+                                                          card.days, 0, streak_most))});
         }
     }
 }
@@ -224,20 +225,20 @@ BlockCallResult claim_call(world::World& world, std::span<const Value> args) {
     if (!streak || streak->second || !settings.streak) return Value::boolean(false);
     const std::int64_t amount = reward_for_day(settings, std::max<std::int64_t>(streak->first, 1));
     // Pay first: a payment that fails records no claim.
-    if (!settings.streak_currency.empty() && world::block_entry(world, "currency") && amount > 0) {
+    const LeaderboardsContext* c = leaderboards_context(world);
+    if (!settings.streak_currency.empty() && c && c->add_coins && amount > 0) {
         const Value pay[] = {Value::entity(*player), Value::integer(amount)};
-        auto paid = world::call_block_function(world, "currency", "add", pay);
+        auto paid = world::call_block_function(world, *c->add_coins, pay);
         if (!paid) return std::unexpected(paid.error());
     }
     const LeaderboardsState* state = leaderboards_state(world);
     (void)set_player_key(world, *player, "streak.claimed_day",
                          Value::integer(state ? state->day : 0));
     set_streak(world, *player, streak->first, true);
-    world::emit_block_event(
-        world, "leaderboards", "StreakClaimed",
-        {Value::entity(*player),
-         Value::integer(std::clamp<std::int64_t>(streak->first, 0, streak_most)),
-         Value::integer(amount)});
+    world::emit_event(world, &LeaderboardsContext::streak_claimed,
+                      {Value::entity(*player),
+                       Value::integer(std::clamp<std::int64_t>(streak->first, 0, streak_most)),
+                       Value::integer(amount)});
     return Value::boolean(true);
 }
 

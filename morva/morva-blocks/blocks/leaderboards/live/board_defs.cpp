@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "morva/morva-blocks/blocks/leaderboards/leaderboards_block.h"
+#include "morva/morva-blocks/blocks/leaderboards/live/leaderboards_context.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
@@ -29,8 +30,13 @@ std::uint64_t saturating_unsigned(double v) {
 }  // namespace
 
 std::vector<BoardDef> read_boards(const world::World& world) {
+    const LeaderboardsContext* c = leaderboards_context(world);
+    return c ? c->boards : std::vector<BoardDef>{};
+}
+
+std::vector<BoardDef> read_board_rows(std::span<const ValueList> rows) {
     std::vector<BoardDef> boards;
-    for (const ValueList& row : world::block_table(world, "leaderboards", "leaderboards")) {
+    for (const ValueList& row : rows) {
         BoardDef b;
         b.id = std::string(text_of(item_at(row, 0)));
         const std::string_view name = text_of(item_at(row, 1));
@@ -75,8 +81,13 @@ std::string_view board_period_name(std::uint8_t period) {
 }
 
 std::vector<AchievementDef> read_achievements(const world::World& world) {
+    const LeaderboardsContext* c = leaderboards_context(world);
+    return c ? c->achievements : std::vector<AchievementDef>{};
+}
+
+std::vector<AchievementDef> read_achievement_rows(std::span<const ValueList> rows) {
     std::vector<AchievementDef> out;
-    for (const ValueList& row : world::block_table(world, "leaderboards", "achievements")) {
+    for (const ValueList& row : rows) {
         out.push_back({std::string(text_of(item_at(row, 0))), std::string(text_of(item_at(row, 1))),
                        std::string(text_of(item_at(row, 2))), std::string(text_of(item_at(row, 3))),
                        bool_of(item_at(row, 4), false)});
@@ -92,21 +103,8 @@ std::optional<AchievementDef> achievement_by_id(const world::World& world, std::
 }
 
 LeaderboardsSettings leaderboards_settings(const world::World& world) {
-    const auto settings = world::block_settings(world, "leaderboards");
-    LeaderboardsSettings out;
-    out.streak = bool_of(item_at(settings, 0), true);
-    const Value* rewards = item_at(settings, 1);
-    if (rewards && rewards->as_list()) {
-        for (const Value& v : *rewards->as_list()) {
-            if (const std::int64_t* i = v.as_int()) out.streak_rewards.push_back(*i);
-        }
-    } else {
-        out.streak_rewards = {10, 20, 30, 50, 75, 100, 200};
-    }
-    const Value* currency = item_at(settings, 2);
-    out.streak_currency = !currency ? "coins" : std::string(text_of(currency));
-    out.ui = bool_of(item_at(settings, 3), true);
-    return out;
+    const LeaderboardsContext* c = leaderboards_context(world);
+    return c ? c->settings : leaderboards_settings_table().defaults();
 }
 
 std::string cut_text(std::string_view text, std::size_t most) {
@@ -117,7 +115,7 @@ std::string cut_text(std::string_view text, std::size_t most) {
 }
 
 std::string board_player_name(const world::World& world, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "Player");
+    const auto kind = world::kind_of(world, &LeaderboardsContext::player);
     if (!kind) return {};
     // `Player` keeps its values in its kind's own store: read them through the kind.
     const auto values = world::get_component(world, player, *kind);
@@ -156,6 +154,30 @@ std::string format_score(std::uint8_t format, double value) {
     if (c == 100) return sign + group_thousands(w + 1);
     if (c % 10 != 0) return fmt::format("{}{}.{:02}", sign, group_thousands(w), c);
     return fmt::format("{}{}.{}", sign, group_thousands(w), c / 10);
+}
+
+LeaderboardsContext resolve_leaderboards_context(world::ContextResolver& r) {
+    LeaderboardsContext c;
+    c.settings = r.settings(leaderboards_settings_table());
+    c.boards = read_board_rows(world::block_table(r.world(), r.block(), "leaderboards"));
+    c.achievements =
+        read_achievement_rows(world::block_table(r.world(), r.block(), "achievements"));
+    c.streak = r.component("Streak");
+    c.badges = r.component("Badges");
+    c.board = r.component("LeaderboardBoard");
+    c.page = r.component("BoardPage");
+    c.tutorial = r.kind("Tutorial");
+    c.player = r.kind("Player");
+    c.submitted = r.event("Submitted");
+    c.new_best = r.event("NewBest");
+    c.awarded = r.event("Awarded");
+    c.streak_loaded = r.event("StreakLoaded");
+    c.streak_card_due = r.event("StreakCardDue");
+    c.streak_claimed = r.event("StreakClaimed");
+    c.answered = r.event("Answered");
+    c.open_requested = r.event("OpenRequested");
+    c.add_coins = r.call_if_used("currency", "add");
+    return c;
 }
 
 }  // namespace morva::blocks

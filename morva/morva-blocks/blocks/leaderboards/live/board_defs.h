@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/leaderboards/leaderboards_settings.h"
 #include "morva/morva-blocks/blocks/leaderboards/score_queue.h"
 #include "morva/morva-social/rules/leaderboards/rank.h"
 #include "morva/morva-world/world.h"
@@ -28,6 +30,8 @@ struct BoardDef {
 
 /// The boards of the game, in row order; read afresh on every call.
 std::vector<BoardDef> read_boards(const world::World& world);
+/// The boards of `[[leaderboards]]` rows, in row order.
+std::vector<BoardDef> read_board_rows(std::span<const ValueList> rows);
 /// The first board of that id.
 std::optional<BoardDef> board_by_id(const world::World& world, std::string_view id);
 /// The board's id, periods, order and keep rule.
@@ -49,14 +53,9 @@ struct AchievementDef {
 };
 
 std::vector<AchievementDef> read_achievements(const world::World& world);
+/// The achievements of `[[achievements]]` rows, in row order.
+std::vector<AchievementDef> read_achievement_rows(std::span<const ValueList> rows);
 std::optional<AchievementDef> achievement_by_id(const world::World& world, std::string_view id);
-
-struct LeaderboardsSettings {
-    std::vector<std::int64_t> streak_rewards;
-    std::string streak_currency;
-    bool streak = true;
-    bool ui = true;
-};
 
 /// The block's settings, each read by position with its default.
 LeaderboardsSettings leaderboards_settings(const world::World& world);

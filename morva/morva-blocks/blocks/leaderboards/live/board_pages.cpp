@@ -6,6 +6,7 @@
 
 #include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/leaderboards/live/board_defs.h"
+#include "morva/morva-blocks/blocks/leaderboards/live/leaderboards_context.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -55,9 +56,8 @@ std::uint32_t rows_arg(std::span<const Value> args, std::size_t at) {
 }
 
 void emit_answered(world::World& world, std::uint64_t request, std::optional<ScriptId> page) {
-    world::emit_block_event(
-        world, "leaderboards", "Answered",
-        {Value::integer(static_cast<std::int64_t>(request)), Value::entity(page)});
+    world::emit_event(world, &LeaderboardsContext::answered,
+                      {Value::integer(static_cast<std::int64_t>(request)), Value::entity(page)});
 }
 
 std::uint64_t ask_board(world::World& world, const BoardQuery& query, const BoardDef& board) {
@@ -103,7 +103,7 @@ std::string display_title(const std::string& name, std::uint8_t period) {
 }
 
 void rewrite_displays(world::World& world, const BoardQuery& query, const BoardPage& answer) {
-    const auto kind = world::component_by_name(world.registry, "LeaderboardBoard");
+    const auto kind = world::kind_of(world, &LeaderboardsContext::board);
     if (!kind) return;
     const auto board = board_by_id(world, query.board);
     const std::uint8_t format = board ? board->format : format_number;
@@ -116,7 +116,7 @@ void rewrite_displays(world::World& world, const BoardQuery& query, const BoardP
         names.push_back(cut_text(row.name, 48));
         texts.push_back(cut_text(format_score(format, row.value), 16));
     }
-    for (ScriptId id : named_component_holders(world, "LeaderboardBoard")) {
+    for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
         const ValueList* values = world::component_values(world, id, *kind);
         if (!values || text_of(item_at(*values, 0)) != query.board) continue;
         const std::uint8_t code = display_period(item_at(*values, 1));
@@ -189,7 +189,7 @@ bool refresh_page(world::World& world, const BoardQuery& query, const BoardDef& 
 
 std::optional<ScriptId> write_board_page(world::World& world, std::optional<ScriptId> page,
                                          const BoardQuery& query, const BoardPage& answer) {
-    const auto kind = world::component_by_name(world.registry, "BoardPage");
+    const auto kind = world::kind_of(world, &LeaderboardsContext::page);
     if (!kind) return std::nullopt;
     const auto board = board_by_id(world, query.board);
     const std::uint8_t format = board ? board->format : format_number;
@@ -279,9 +279,9 @@ void answer_query(world::World& world, std::uint64_t refresh) {
 }
 
 void refresh_board_displays(world::World& world) {
-    const auto kind = world::component_by_name(world.registry, "LeaderboardBoard");
+    const auto kind = world::kind_of(world, &LeaderboardsContext::board);
     if (!kind) return;
-    for (ScriptId id : named_component_holders(world, "LeaderboardBoard")) {
+    for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
         const ValueList* values = world::component_values(world, id, *kind);
         if (!values) continue;
         const auto board = board_by_id(world, text_of(item_at(*values, 0)));

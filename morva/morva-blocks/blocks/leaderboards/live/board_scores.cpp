@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "morva/morva-blocks/blocks/leaderboards/live/board_defs.h"
+#include "morva/morva-blocks/blocks/leaderboards/live/leaderboards_context.h"
 #include "morva/morva-blocks/blocks/leaderboards/live/leaderboards_state.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
@@ -46,8 +47,8 @@ BlockCallResult submit_score(world::World& world, std::span<const Value> args) {
             entry.answered_at.reset();
         }
     }
-    world::emit_block_event(world, "leaderboards", "Submitted",
-                            {Value::entity(*player), Value::string(id), Value::number(value)});
+    world::emit_event(world, &LeaderboardsContext::submitted,
+                      {Value::entity(*player), Value::string(id), Value::number(value)});
     return Value::boolean(true);
 }
 
@@ -104,8 +105,8 @@ void requeue_posts(world::World& world, std::vector<PendingScore> posts,
 
 void emit_new_best(world::World& world, ScriptId player, std::string_view board, double value) {
     if (!world::is_player(world, player).first) return;
-    world::emit_block_event(
-        world, "leaderboards", "NewBest",
+    world::emit_event(
+        world, &LeaderboardsContext::new_best,
         {Value::entity(player), Value::string(std::string(board)), Value::number(value)});
 }
 

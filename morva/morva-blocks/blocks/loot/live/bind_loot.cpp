@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "morva/morva-blocks/blocks/loot/live/loot_context.h"
 #include "morva/morva-blocks/blocks/loot/live/loot_rolls.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
@@ -67,7 +68,8 @@ BlockCallResult drop(world::World& world, std::span<const Value> args) {
     const std::string name = arg_text(args, 0);
     auto table = table_arg(world, name);
     if (!table) return std::unexpected(table.error());
-    if (!world::block_entry(world, "pickups")) {
+    const LootContext* c = world::block_context<LootContext>(world);
+    if (!c || !c->spawn) {
         return std::unexpected(
             std::string("Loot.drop needs the pickups block; add [blocks.pickups]"));
     }
@@ -77,9 +79,9 @@ BlockCallResult drop(world::World& world, std::span<const Value> args) {
     }
     const schema::Vec3 at = *position->as_vec3();
     const LootRoll rolled = roll_loot(world, *table);
-    const DropResult dropped = drop_as_pickups(world, rolled, {at.x, at.y, at.z},
+    const DropResult dropped = drop_as_pickups(world, c->spawn, rolled, {at.x, at.y, at.z},
                                                Value::entity(entity_of(item_at(args, 2))));
-    world::emit_block_event(world, "loot", "Dropped", {Value::string(name), *position});
+    world::emit_block_event(world, c->dropped, {Value::string(name), *position});
     ValueList spawned;
     for (ScriptId id : dropped.pickups) spawned.push_back(Value::entity(id));
     return Value::list(std::move(spawned));
@@ -88,6 +90,7 @@ BlockCallResult drop(world::World& world, std::span<const Value> args) {
 }  // namespace
 
 void bind_loot(BlockBinder& b) {
+    b.context<LootContext>(resolve_loot_context);
     b.view("roll", roll);
     b.view("items", items);
     b.view("odds", odds);

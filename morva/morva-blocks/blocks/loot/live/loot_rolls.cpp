@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
+#include "morva/morva-blocks/blocks/loot/live/loot_context.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/spawn.h"
@@ -50,10 +51,21 @@ std::int64_t random_below(world::World& world, std::int64_t n) {
 }
 
 std::optional<LootTable> loot_table(const world::World& world, std::string_view name) {
+    const LootContext* c = world::block_context<LootContext>(world);
+    if (!c) return std::nullopt;
+    for (const auto& [held, table] : c->tables) {
+        if (held == name) return table;
+    }
+    return std::nullopt;
+}
+
+std::optional<LootTable> read_loot_table(std::span<const ValueList> heads,
+                                         std::span<const ValueList> entries,
+                                         std::string_view name) {
     LootTable table;
-    table.entries = loot_entries_of(world::block_table(world, "loot", "loot_entries"), name);
+    table.entries = loot_entries_of(entries, name);
     const ValueList* head = nullptr;
-    for (const ValueList& row : world::block_table(world, "loot", "loot")) {
+    for (const ValueList& row : heads) {
         if (text_of(item_at(row, 0)) == name) {
             head = &row;
             break;
@@ -125,17 +137,18 @@ LootRoll give_loot(world::World& world, ScriptId player, std::string_view name,
         if (given < count) left.emplace_back(item, count - given);
     }
     const auto at = world::position_of(world, player);
-    if (!left.empty() && at && world::block_entry(world, "pickups")) {
-        const DropResult drop =
-            drop_as_pickups(world, left, {at->x, at->y - 0.6f, at->z}, Value::entity(player));
+    const LootContext* c = world::block_context<LootContext>(world);
+    if (!left.empty() && at && c && c->spawn) {
+        const DropResult drop = drop_as_pickups(world, c->spawn, left, {at->x, at->y - 0.6f, at->z},
+                                                Value::entity(player));
         for (const auto& [item, count] : left) {
             const bool lost = std::any_of(drop.left.begin(), drop.left.end(),
                                           [&](const auto& p) { return p.first == item; });
             if (!lost) add_to_roll(reached, item, count);
         }
     }
-    world::emit_block_event(world, "loot", "Given",
-                            {Value::entity(player), Value::string(std::string(name))});
+    world::emit_event(world, &LootContext::given,
+                      {Value::entity(player), Value::string(std::string(name))});
     // What reached the player or the ground, in roll order.
     LootRoll ordered;
     for (const auto& [item, count] : roll) {

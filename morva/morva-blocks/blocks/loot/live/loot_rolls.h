@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,6 +33,11 @@ std::int64_t random_below(world::World& world, std::int64_t n);
 
 /// The table of that name; none when neither a `[[loot]]` row nor an entry names it.
 std::optional<LootTable> loot_table(const world::World& world, std::string_view name);
+
+/// The table of that name read from the `[[loot]]` and `[[loot_entries]]` rows; none when
+/// neither names it.
+std::optional<LootTable> read_loot_table(std::span<const ValueList> heads,
+                                         std::span<const ValueList> entries, std::string_view name);
 
 /// One roll of the table.
 LootRoll roll_loot(world::World& world, const LootTable& table);

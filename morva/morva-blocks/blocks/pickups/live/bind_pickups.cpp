@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "morva/morva-blocks/blocks/pickups/live/pickup_items.h"
+#include "morva/morva-blocks/blocks/pickups/live/pickups_context.h"
 #include "morva/morva-blocks/blocks/pickups/live/resource_nodes.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
@@ -58,6 +59,7 @@ BlockCallResult respawn(world::World& world, std::span<const Value> args) {
 }  // namespace
 
 void bind_pickups(BlockBinder& b) {
+    b.context<PickupsContext>(resolve_pickups_context);
     b.view("spawn", spawn);
     b.view("collect", collect);
     b.view("hit", hit);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
+#include "morva/morva-blocks/blocks/pickups/live/pickups_context.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -20,9 +21,6 @@ namespace morva::blocks {
 
 namespace {
 
-// Settings of the pickups block.
-constexpr std::size_t magnet_at = 0, lifetime_at = 2, max_pickups_at = 3, owner_seconds_at = 4,
-                      auto_at = 5;
 // A player within this distance (m) of a pickup takes it, or hears that it has no room.
 constexpr double take_reach = 1.5;
 // Pickups fly at this speed (m/s).
@@ -93,7 +91,7 @@ void notice_full(world::World& world, ScriptId player, const std::string& item, 
     }
     world.store.insert(*entity, FullAt{now});
     note_pickup_feed(world, player, item, 0, true);
-    world::emit_block_event(world, "pickups", "Full", {Value::entity(player), Value::string(item)});
+    world::emit_event(world, &PickupsContext::full, {Value::entity(player), Value::string(item)});
 }
 
 void expire_pickups(world::World& world, world::KindIndex kind, double now) {
@@ -145,7 +143,7 @@ void pull_pickup(world::World& world, ScriptId id, const PickupRecord& pickup, s
     const schema::Vec3 moved{static_cast<float>(at.x + (to.x - at.x) / d * move),
                              static_cast<float>(at.y + (to.y - at.y) / d * move),
                              static_cast<float>(at.z + (to.z - at.z) / d * move)};
-    if (const auto transform = world::component_by_name(world.registry, "Transform")) {
+    if (const auto transform = world::kind_of(world, &PickupsContext::transform)) {
         (void)world::apply_world_op(world,
                                     world::op::SetField{id, *transform, 0, Value::vec3(moved)});
     }
@@ -154,14 +152,14 @@ void pull_pickup(world::World& world, ScriptId id, const PickupRecord& pickup, s
 }  // namespace
 
 std::optional<PickupRecord> read_pickup(const world::World& world, ScriptId pickup) {
-    const auto kind = world::component_by_name(world.registry, "Pickup");
+    const auto kind = world::kind_of(world, &PickupsContext::pickup);
     const ValueList* values = kind ? world::component_values(world, pickup, *kind) : nullptr;
     if (!values) return std::nullopt;
     return pickup_of(*values);
 }
 
 std::vector<ScriptId> pickup_ids(const world::World& world) {
-    const auto kind = world::component_by_name(world.registry, "Pickup");
+    const auto kind = world::kind_of(world, &PickupsContext::pickup);
     if (!kind) return {};
     return world::query_ids(world, std::span(&*kind, 1));
 }
@@ -169,14 +167,13 @@ std::vector<ScriptId> pickup_ids(const world::World& world) {
 std::expected<ScriptId, std::string> spawn_pickup(world::World& world, std::string item,
                                                   std::int64_t count, schema::Vec3 position,
                                                   std::optional<ScriptId> owner) {
-    const auto transform = world::component_by_name(world.registry, "Transform");
-    const auto kind = world::component_by_name(world.registry, "Pickup");
-    if (!transform || !kind) return std::unexpected(std::string("the pickups block isn't loaded"));
-    const std::span<const Value> settings = world::block_settings(world, "pickups");
-    const std::int64_t most =
-        std::max<std::int64_t>(int_of(item_at(settings, max_pickups_at), 300), 1);
-    const double lifetime = float_of(item_at(settings, lifetime_at), 60);
-    const double owner_seconds = float_of(item_at(settings, owner_seconds_at), 5);
+    const PickupsContext* c = pickups_context(world);
+    if (!c || !c->transform) return std::unexpected(std::string("the pickups block isn't loaded"));
+    const auto transform = c->transform;
+    const auto kind = std::optional(c->pickup);
+    const std::int64_t most = c->settings.max_pickups;
+    const double lifetime = c->settings.lifetime;
+    const double owner_seconds = c->settings.owner_seconds;
 
     const std::vector<ScriptId> held = pickup_ids(world);
     if (static_cast<std::int64_t>(held.size()) >= most) {
@@ -202,7 +199,7 @@ std::expected<ScriptId, std::string> spawn_pickup(world::World& world, std::stri
 }
 
 bool collect_pickup(world::World& world, ScriptId pickup, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "Pickup");
+    const auto kind = world::kind_of(world, &PickupsContext::pickup);
     auto record = read_pickup(world, pickup);
     if (!kind || !record) return false;
     if (world::is_visitor(world, player) || world::is_spectator(world, player) ||
@@ -221,15 +218,14 @@ bool collect_pickup(world::World& world, ScriptId pickup, ScriptId player) {
         (void)world::apply_world_op(world, world::op::Destroy{pickup});
     }
     note_pickup_feed(world, player, record->item, given, false);
-    world::emit_block_event(
-        world, "pickups", "PickedUp",
-        {Value::entity(player), Value::string(record->item), Value::integer(given)});
+    world::emit_event(world, &PickupsContext::picked_up,
+                      {Value::entity(player), Value::string(record->item), Value::integer(given)});
     return true;
 }
 
 void note_pickup_feed(world::World& world, ScriptId player, std::string item, std::int64_t count,
                       bool full) {
-    const auto kind = world::component_by_name(world.registry, "PickupFeed");
+    const auto kind = world::kind_of(world, &PickupsContext::pickup_feed);
     if (!kind) return;
     std::int64_t seq = 1;
     if (const ValueList* held = world::component_values(world, player, *kind);
@@ -244,7 +240,7 @@ void note_pickup_feed(world::World& world, ScriptId player, std::string item, st
 }
 
 std::optional<PickupFeedEntry> pickup_feed_of(const world::World& world, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "PickupFeed");
+    const auto kind = world::kind_of(world, &PickupsContext::pickup_feed);
     const ValueList* held = kind ? world::component_values(world, player, *kind) : nullptr;
     if (!held) return std::nullopt;
     return PickupFeedEntry{std::string(text_of(item_at(*held, 0))), int_of(item_at(*held, 1), 0),
@@ -252,13 +248,13 @@ std::optional<PickupFeedEntry> pickup_feed_of(const world::World& world, ScriptI
 }
 
 void collect_pickups(world::World& world) {
-    const auto kind = world::component_by_name(world.registry, "Pickup");
-    if (!kind) return;
+    const PickupsContext* c = pickups_context(world);
+    if (!c) return;
+    const auto kind = std::optional(c->pickup);
     const double now = world_seconds(world);
     expire_pickups(world, *kind, now);
-    const std::span<const Value> settings = world::block_settings(world, "pickups");
-    if (!bool_of(item_at(settings, auto_at), true)) return;
-    const double reach = std::max(float_of(item_at(settings, magnet_at), 3), take_reach);
+    if (!c->settings.take_on_touch) return;
+    const double reach = std::max(c->settings.magnet, take_reach);
     const std::vector<Puller> players = pullers(world);
     if (players.empty()) return;
     for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {

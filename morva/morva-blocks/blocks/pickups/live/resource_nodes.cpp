@@ -8,15 +8,16 @@
 
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/blocks/pickups/live/pickup_items.h"
+#include "morva/morva-blocks/blocks/pickups/live/pickups_context.h"
 #include "morva/morva-blocks/blocks/pickups/node_hits.h"
 #include "morva/morva-blocks/config_reads.h"
-#include "morva/morva-world/queries/aimed.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/items/items.h"
+#include "morva/morva-world/queries/aimed.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
@@ -26,8 +27,6 @@ namespace {
 // Fields of `ResourceNode`.
 constexpr std::uint16_t item_at_ = 0, count_at = 1, hits_at = 2, respawn_at = 3, tool_at = 4,
                         loot_at = 5, taken_at = 6, back_at_at = 7;
-// Settings: the pickups block's `node_hits`, the inventory block's `use_range`.
-constexpr std::size_t node_hits_at = 6, use_range_at = 1;
 
 /// A broken node's `Part` values, kept on its entity until it comes back.
 struct Stump {
@@ -43,7 +42,7 @@ bool broken(const ValueList& node) {
 }
 
 std::optional<world::KindIndex> node_kind(const world::World& world) {
-    return world::component_by_name(world.registry, "ResourceNode");
+    return world::kind_of(world, &PickupsContext::resource_node);
 }
 
 void set_node_field(world::World& world, world::KindIndex kind, ScriptId node, std::uint16_t field,
@@ -54,7 +53,7 @@ void set_node_field(world::World& world, world::KindIndex kind, ScriptId node, s
 // Takes the `Part` off (kept aside as a `Stump`) and gives the drop point: 0.3 m above the
 // bottom of the node's shape.
 std::optional<schema::Vec3> break_apart(world::World& world, ScriptId node) {
-    const auto part_kind = world::component_by_name(world.registry, "Part");
+    const auto part_kind = world::kind_of(world, &PickupsContext::part);
     std::optional<ValueList> part =
         part_kind ? world::get_component(world, node, *part_kind) : std::nullopt;
     const auto at = world::position_of(world, node);
@@ -75,10 +74,11 @@ std::optional<schema::Vec3> break_apart(world::World& world, ScriptId node) {
 void drop_from_node(world::World& world, const ValueList& node, ScriptId player,
                     schema::Vec3 point) {
     const std::string_view loot = text_of(item_at(node, loot_at));
-    if (!loot.empty() && world::block_entry(world, "loot")) {
+    const PickupsContext* c = pickups_context(world);
+    if (!loot.empty() && c && c->loot_drop) {
         const Value args[] = {Value::string(std::string(loot)), Value::vec3(point),
                               Value::entity(player)};
-        (void)world::call_block_function(world, "loot", "drop", args);
+        (void)world::call_block_function(world, *c->loot_drop, args);
         return;
     }
     const std::string_view item = text_of(item_at(node, item_at_));
@@ -101,8 +101,8 @@ std::expected<std::int64_t, std::string> hit_node(world::World& world, ScriptId 
     const std::int64_t taken = int_of(item_at(values, taken_at), 0) + 1;
     const std::int64_t left = std::max<std::int64_t>(0, hits_needed(values) - taken);
     set_node_field(world, *kind, node, taken_at, Value::integer(taken));
-    world::emit_block_event(world, "pickups", "NodeHit",
-                            {Value::entity(player), Value::entity(node), Value::integer(left)});
+    world::emit_event(world, &PickupsContext::node_hit,
+                      {Value::entity(player), Value::entity(node), Value::integer(left)});
     if (left > 0) return left;
 
     const auto point = break_apart(world, node);
@@ -110,8 +110,8 @@ std::expected<std::int64_t, std::string> hit_node(world::World& world, ScriptId 
     set_node_field(world, *kind, node, back_at_at,
                    Value::number(respawn > 0 ? world_seconds(world) + respawn : 0.0));
     if (point) drop_from_node(world, values, player, *point);
-    world::emit_block_event(world, "pickups", "NodeBroken",
-                            {Value::entity(player), Value::entity(node)});
+    world::emit_event(world, &PickupsContext::node_broken,
+                      {Value::entity(player), Value::entity(node)});
     return 0;
 }
 
@@ -122,7 +122,7 @@ bool respawn_node(world::World& world, ScriptId node) {
     if (const auto entity = world::entity_by_id(world, node)) {
         std::optional<Stump> stump;
         if (world.store.get<Stump>(*entity)) stump = world.store.take<Stump>(*entity);
-        const auto part_kind = world::component_by_name(world.registry, "Part");
+        const auto part_kind = world::kind_of(world, &PickupsContext::part);
         if (stump && part_kind) {
             (void)world::apply_world_op(
                 world, world::op::SetComponent{node, *part_kind, std::move(stump->part)});
@@ -130,16 +130,21 @@ bool respawn_node(world::World& world, ScriptId node) {
     }
     set_node_field(world, *kind, node, taken_at, Value::integer(0));
     set_node_field(world, *kind, node, back_at_at, Value::number(0.0));
-    world::emit_block_event(world, "pickups", "NodeRespawned", {Value::entity(node)});
+    world::emit_event(world, &PickupsContext::node_respawned, {Value::entity(node)});
     return true;
 }
 
 void update_nodes(world::World& world) {
-    const auto kind = node_kind(world);
-    if (!kind) return;
-    if (bool_of(item_at(world::block_settings(world, "pickups"), node_hits_at), true)) {
+    const PickupsContext* c = pickups_context(world);
+    if (!c) return;
+    const auto kind = std::optional(c->resource_node);
+    if (c->settings.node_hits) {
+        auto heard = [](const std::optional<world::EventHandle>& handle) {
+            return [handle](const BlockEvent& e) { return handle && handle->matches(e); };
+        };
         // Gathered whole first, so the hits' own events are not read back.
-        const std::vector<NodeHit> hits = node_hits(world.events);
+        const std::vector<NodeHit> hits =
+            node_hits(world.events, NodeHitEvents{heard(c->used), heard(c->hit_part)});
         std::set<std::pair<ScriptId, ScriptId>> done;
         for (const NodeHit& hit : hits) {
             const ValueList* node = world::component_values(world, hit.node, *kind);
@@ -160,11 +165,12 @@ void update_nodes(world::World& world) {
 }
 
 std::optional<std::string> node_press_hint(const world::World& world, ScriptId player) {
-    const auto reach = static_cast<float>(
-        float_of(item_at(world::block_settings(world, "inventory"), use_range_at), 5));
-    const auto node = world::aimed_entity_with(world, player, reach, "ResourceNode");
-    const auto kind = node_kind(world);
-    if (!node || !kind) return std::nullopt;
+    const PickupsContext* c = pickups_context(world);
+    if (!c) return std::nullopt;
+    const auto reach = static_cast<float>(c->use_range);
+    const auto node = world::aimed_entity_with(world, player, reach, c->resource_node);
+    const auto kind = std::optional(c->resource_node);
+    if (!node) return std::nullopt;
     const ValueList* values = world::component_values(world, *node, *kind);
     if (!values || broken(*values)) return std::nullopt;
     const std::string_view tool = text_of(item_at(*values, tool_at));

@@ -10,6 +10,7 @@
 #include "morva/morva-blocks/blocks/progression/live/perk_deal.h"
 #include "morva/morva-blocks/blocks/progression/live/progress_record.h"
 #include "morva/morva-blocks/blocks/progression/live/progress_save.h"
+#include "morva/morva-blocks/blocks/progression/live/progression_context.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
@@ -55,9 +56,9 @@ std::int64_t int_arg(std::span<const Value> args, std::size_t at) {
     return int_of(item_at(args, at), 0);
 }
 
-void emit_event(world::World& world, const char* event, ScriptId player, Value second) {
-    world::emit_block_event(world, "progression", event,
-                            {Value::entity(player), std::move(second)});
+void emit_event(world::World& world, world::EventHandle ProgressionContext::*event, ScriptId player,
+                Value second) {
+    world::emit_event(world, event, {Value::entity(player), std::move(second)});
 }
 
 BlockCallResult add_xp_call(world::World& world, std::span<const Value> args) {
@@ -71,7 +72,7 @@ BlockCallResult add_xp_call(world::World& world, std::span<const Value> args) {
     const XpGain gain = add_xp(s->settings, after, n);
     (void)commit_progress(world, s->player, s->settings, *s->record, after);
     for (std::int64_t level : gain.levels)
-        emit_event(world, "LeveledUp", s->player, Value::integer(level));
+        emit_event(world, &ProgressionContext::leveled_up, s->player, Value::integer(level));
     emit_unlocked(world, s->player, gain.unlocks);
     refresh_offer(world, s->player);
     return Value::integer(static_cast<std::int64_t>(gain.levels.size()));
@@ -168,7 +169,7 @@ BlockCallResult unlock_call(world::World& world, std::span<const Value> args) {
     ProgressRecord after = *s->record;
     after.unlocked.push_back(id);
     (void)commit_progress(world, s->player, s->settings, *s->record, after);
-    emit_event(world, "Unlocked", s->player, Value::string(id));
+    emit_event(world, &ProgressionContext::unlocked, s->player, Value::string(id));
     return Value::boolean(true);
 }
 
@@ -223,7 +224,7 @@ BlockCallResult pick_call(world::World& world, std::span<const Value> args) {
     after.offer.clear();
     if (!holds_text(after.perks, id)) after.perks.push_back(id);
     (void)commit_progress(world, s->player, s->settings, *s->record, after);
-    emit_event(world, "PerkPicked", s->player, Value::string(id));
+    emit_event(world, &ProgressionContext::perk_picked, s->player, Value::string(id));
     refresh_offer(world, s->player);
     return Value::boolean(true);
 }
@@ -248,6 +249,7 @@ void add_stats_action(world::World& world, std::vector<dravo::package::ActionDef
 }  // namespace
 
 void bind_progression(BlockBinder& b) {
+    b.context<ProgressionContext>(resolve_progression_context);
     b.view("addXp", add_xp_call);
     b.view("level", level_call);
     b.view("xp", xp_call);

@@ -4,6 +4,7 @@
 
 #include "morva/morva-blocks/blocks/loot/live/loot_rolls.h"
 #include "morva/morva-blocks/blocks/progression/live/progress_record.h"
+#include "morva/morva-blocks/blocks/progression/live/progression_context.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
@@ -16,11 +17,8 @@ constexpr std::size_t cards_dealt = 3;
 }  // namespace
 
 std::vector<std::string> perk_ids(const world::World& world) {
-    std::vector<std::string> ids;
-    for (const ValueList& row : world::block_table(world, "progression", "perks")) {
-        if (const Value* id = item_at(row, 0); id && id->as_str()) ids.push_back(*id->as_str());
-    }
-    return ids;
+    const ProgressionContext* c = progression_context(world);
+    return c ? c->perk_ids : std::vector<std::string>{};
 }
 
 void refresh_offer(world::World& world, ScriptId player) {

@@ -6,6 +6,7 @@
 
 #include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/progression/live/progress_save.h"
+#include "morva/morva-blocks/blocks/progression/live/progression_context.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
@@ -66,13 +67,14 @@ std::int64_t step_cost(const ProgressionSettings& settings, std::int64_t level) 
 }
 
 ProgressionSettings world_progression_settings(const world::World& world) {
-    return progression_settings(world::block_settings(world, "progression"));
+    const ProgressionContext* c = progression_context(world);
+    return c ? c->settings : progression_settings({});
 }
 
 std::optional<ProgressRecord> read_progress(const world::World& world, ScriptId player,
                                             std::size_t stat_count) {
-    const auto progress_kind = world::component_by_name(world.registry, "Progress");
-    const auto stats_kind = world::component_by_name(world.registry, "Stats");
+    const auto progress_kind = world::kind_of(world, &ProgressionContext::progress);
+    const auto stats_kind = world::kind_of(world, &ProgressionContext::stats);
     if (!progress_kind || !stats_kind) return std::nullopt;
     const ValueList* progress = world::component_values(world, player, *progress_kind);
     if (!progress) return std::nullopt;
@@ -95,8 +97,8 @@ std::optional<ProgressRecord> read_progress(const world::World& world, ScriptId 
 
 void write_progress(world::World& world, ScriptId player, const ProgressionSettings& settings,
                     const ProgressRecord& record) {
-    const auto progress_kind = world::component_by_name(world.registry, "Progress");
-    const auto stats_kind = world::component_by_name(world.registry, "Stats");
+    const auto progress_kind = world::kind_of(world, &ProgressionContext::progress);
+    const auto stats_kind = world::kind_of(world, &ProgressionContext::stats);
     if (!progress_kind || !stats_kind) return;
     const std::int64_t next_xp = record.level > 0 && record.level < settings.max_level
                                      ? step_cost(settings, record.level)
@@ -123,7 +125,7 @@ bool commit_progress(world::World& world, ScriptId player, const ProgressionSett
                      const ProgressRecord& before, const ProgressRecord& after) {
     if (before == after) return false;
     write_progress(world, player, settings, after);
-    world::emit_block_event(world, "progression", "Changed", {Value::entity(player)});
+    world::emit_event(world, &ProgressionContext::changed, {Value::entity(player)});
     return true;
 }
 
@@ -167,8 +169,8 @@ XpGain add_xp(const ProgressionSettings& settings, ProgressRecord& record, std::
 
 void emit_unlocked(world::World& world, ScriptId player, std::span<const std::string> ids) {
     for (const std::string& id : ids) {
-        world::emit_block_event(world, "progression", "Unlocked",
-                                {Value::entity(player), Value::string(id)});
+        world::emit_event(world, &ProgressionContext::unlocked,
+                          {Value::entity(player), Value::string(id)});
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/progression/live/perk_deal.h"
+#include "morva/morva-blocks/blocks/progression/live/progression_context.h"
 #include "morva/morva-blocks/blocks/progression/perk_offer.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/settings_rules.h"
@@ -135,7 +136,7 @@ std::optional<ProgressRecord> saved_progress(const world::World& world, ScriptId
 }
 
 void sync_players(world::World& world) {
-    const auto progress_kind = world::component_by_name(world.registry, "Progress");
+    const auto progress_kind = world::kind_of(world, &ProgressionContext::progress);
     if (!progress_kind) return;
     const ProgressionSettings settings = world_progression_settings(world);
     for (ScriptId player : world::joined_player_ids(world)) {
@@ -158,7 +159,7 @@ void sync_players(world::World& world) {
         mark_restored(world, player, true);
         restored_mut(world).early_xp.erase(player);
         write_progress(world, player, settings, record);
-        world::emit_block_event(world, "progression", "Changed", {Value::entity(player)});
+        world::emit_event(world, &ProgressionContext::changed, {Value::entity(player)});
         refresh_offer(world, player);
     }
 }

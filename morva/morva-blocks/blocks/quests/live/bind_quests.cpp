@@ -4,6 +4,7 @@
 #include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/quests/live/quest_keys.h"
 #include "morva/morva-blocks/blocks/quests/live/quest_log.h"
+#include "morva/morva-blocks/blocks/quests/live/quests_context.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
@@ -59,7 +60,7 @@ BlockCallResult abandon_call(world::World& world, std::span<const Value> args) {
     apply_tracked_rule(after);
     commit_quest_log(world, call->player, *log, after);
     if (removed == 0) return Value::boolean(false);
-    emit_quest_event(world, "Abandoned", call->player, call->quest.id);
+    emit_quest_event(world, &QuestsContext::abandoned, call->player, call->quest.id);
     return Value::boolean(true);
 }
 
@@ -98,7 +99,7 @@ BlockCallResult track_call(world::World& world, std::span<const Value> args) {
 BlockCallResult open_log_call(world::World& world, std::span<const Value> args) {
     auto player = arg_player(world, args, 0);
     if (!player) return std::unexpected(player.error());
-    world::emit_block_event(world, "quests", "LogRequested", {Value::entity(*player)});
+    world::emit_event(world, &QuestsContext::log_requested, {Value::entity(*player)});
     return std::optional<Value>{};
 }
 
@@ -124,6 +125,7 @@ BlockCallResult rewards_call(world::World& world, std::span<const Value> args) {
 }  // namespace
 
 void bind_quests(BlockBinder& b) {
+    b.context<QuestsContext>(resolve_quests_context);
     b.view("start", start_call);
     b.view("progress", progress_call);
     b.view("complete", complete_call);

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "morva/morva-blocks/block_values.h"
+#include "morva/morva-blocks/blocks/quests/live/quests_context.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -44,11 +45,8 @@ std::vector<std::string_view> split_parts(std::string_view text) {
 }
 
 std::vector<std::string> quest_ids(const world::World& world) {
-    std::vector<std::string> ids;
-    for (const ValueList& row : world::block_table(world, "quests", "quests")) {
-        if (const Value* id = item_at(row, 0); id && id->as_str()) ids.push_back(*id->as_str());
-    }
-    return ids;
+    const QuestsContext* c = quests_context(world);
+    return c ? c->quest_ids : std::vector<std::string>{};
 }
 
 // Applies the player's saved quest keys over this visit's log.
@@ -77,7 +75,7 @@ void apply_saved_keys(world::World& world, ScriptId player) {
     mark_quest_player(world, player, true, true);
     quest_players_mut(world).kept[player] = std::move(kept);
     write_quest_log(world, player, log);
-    world::emit_block_event(world, "quests", "Changed", {Value::entity(player)});
+    world::emit_event(world, &QuestsContext::changed, {Value::entity(player)});
     auto_start_quests(world, player);
 }
 
@@ -181,7 +179,7 @@ void mark_quest_player(world::World& world, ScriptId player, bool applied, bool 
 }
 
 void sync_quest_players(world::World& world) {
-    const auto kind = world::component_by_name(world.registry, "QuestLog");
+    const auto kind = world::kind_of(world, &QuestsContext::quest_log);
     if (!kind) return;
     for (ScriptId player : world::joined_player_ids(world)) {
         if (!world::has_component(world, player, *kind)) write_quest_log(world, player, {});
@@ -207,9 +205,7 @@ void quest_on_player_left(world::World& world, ScriptId player) {
     }
 }
 
-bool quest_ui_on(const world::World& world) {
-    return bool_of(item_at(world::block_settings(world, "quests"), 1), true);
-}
+bool quest_ui_on(const world::World& world) { return quests_settings_of(world).ui; }
 
 void quest_action_items(world::World& world, std::vector<dravo::package::ActionDef>& actions) {
     if (!quest_ui_on(world)) return;

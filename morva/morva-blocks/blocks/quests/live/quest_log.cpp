@@ -57,8 +57,8 @@ const char* quest_state_name(QuestState state) {
 }
 
 std::vector<QuestDef> world_quests(const world::World& world) {
-    return read_quests(world::block_table(world, "quests", "quests"),
-                       world::block_table(world, "quests", "quest_steps"));
+    const QuestsContext* c = quests_context(world);
+    return c ? c->quests : std::vector<QuestDef>{};
 }
 
 std::expected<QuestDef, std::string> find_quest(const world::World& world, std::string_view id) {
@@ -70,7 +70,7 @@ std::expected<QuestDef, std::string> find_quest(const world::World& world, std::
 }
 
 std::optional<QuestLogState> read_quest_log(const world::World& world, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "QuestLog");
+    const auto kind = world::kind_of(world, &QuestsContext::quest_log);
     if (!kind) return std::nullopt;
     const auto values = world::get_component(world, player, *kind);
     if (!values) return std::nullopt;
@@ -91,7 +91,7 @@ std::optional<QuestLogState> read_quest_log(const world::World& world, ScriptId 
 }
 
 void write_quest_log(world::World& world, ScriptId player, const QuestLogState& state) {
-    const auto kind = world::component_by_name(world.registry, "QuestLog");
+    const auto kind = world::kind_of(world, &QuestsContext::quest_log);
     if (!kind) return;
     ValueList ids, steps, counts, done, days;
     for (const QuestEntry& e : state.active) {
@@ -114,7 +114,7 @@ bool commit_quest_log(world::World& world, ScriptId player, const QuestLogState&
                       const QuestLogState& after) {
     if (before == after) return false;
     write_quest_log(world, player, after);
-    world::emit_block_event(world, "quests", "Changed", {Value::entity(player)});
+    world::emit_event(world, &QuestsContext::changed, {Value::entity(player)});
     return true;
 }
 
@@ -154,11 +154,11 @@ void set_quest_clock(world::World& world, std::int64_t unix_seconds) {
     for (ScriptId player : world::joined_player_ids(world)) auto_start_quests(world, player);
 }
 
-void emit_quest_event(world::World& world, std::string_view event, ScriptId player,
-                      std::string_view id, std::optional<std::int64_t> step) {
+void emit_quest_event(world::World& world, world::EventHandle QuestsContext::*event,
+                      ScriptId player, std::string_view id, std::optional<std::int64_t> step) {
     ValueList payload{Value::entity(player), Value::string(std::string(id))};
     if (step) payload.push_back(Value::integer(*step + 1));
-    world::emit_block_event(world, "quests", event, std::move(payload));
+    world::emit_event(world, event, std::move(payload));
 }
 
 bool start_quest(world::World& world, ScriptId player, const QuestDef& quest) {
@@ -169,7 +169,7 @@ bool start_quest(world::World& world, ScriptId player, const QuestDef& quest) {
     after.active.push_back({quest.id, 0, 0});
     apply_tracked_rule(after);
     commit_quest_log(world, player, *log, after);
-    emit_quest_event(world, "Started", player, quest.id);
+    emit_quest_event(world, &QuestsContext::started, player, quest.id);
     return true;
 }
 
@@ -180,9 +180,7 @@ void auto_start_quests(world::World& world, ScriptId player) {
     }
 }
 
-bool quest_rewards_on(const world::World& world) {
-    return bool_of(item_at(world::block_settings(world, "quests"), 0), true);
-}
+bool quest_rewards_on(const world::World& world) { return quests_settings_of(world).pay_rewards; }
 
 bool complete_quest(world::World& world, ScriptId player, const QuestDef& quest) {
     const auto log = read_quest_log(world, player);
@@ -204,18 +202,18 @@ bool complete_quest(world::World& world, ScriptId player, const QuestDef& quest)
         const Value who = Value::entity(player);
         if (quest.xp > 0) {
             const std::array args{who, Value::integer(quest.xp)};
-            (void)world::call_block_function(world, "progression", "addXp", args);
+            (void)world::call_function(world, &QuestsContext::add_xp, args);
         }
         if (quest.currency > 0) {
             const std::array args{who, Value::integer(quest.currency)};
-            (void)world::call_block_function(world, "currency", "add", args);
+            (void)world::call_function(world, &QuestsContext::add_coins, args);
         }
         for (const auto& [item, count] : quest.items) {
             const std::array args{who, Value::string(item), Value::integer(count)};
-            (void)world::call_block_function(world, "inventory", "give", args);
+            (void)world::call_function(world, &QuestsContext::give_item, args);
         }
     }
-    emit_quest_event(world, "Completed", player, quest.id);
+    emit_quest_event(world, &QuestsContext::completed, player, quest.id);
     auto_start_quests(world, player);
     return true;
 }
@@ -246,7 +244,7 @@ std::int64_t progress_quests(world::World& world, ScriptId player, std::string_v
     }
     commit_quest_log(world, player, *log, after);
     for (const auto& [quest, step] : finished) {
-        emit_quest_event(world, "StepDone", player, quest->id, step);
+        emit_quest_event(world, &QuestsContext::step_done, player, quest->id, step);
         if (step + 1 == static_cast<std::int64_t>(quest->steps.size()))
             (void)complete_quest(world, player, *quest);
     }

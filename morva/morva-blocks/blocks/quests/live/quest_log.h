@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/quests/live/quests_context.h"
 #include "morva/morva-blocks/blocks/quests/quest_defs.h"
 #include "morva/morva-world/world.h"
 
@@ -84,8 +85,9 @@ std::int64_t quest_day(const world::World& world);
 void set_quest_clock(world::World& world, std::int64_t unix_seconds);
 
 /// Queues a quests event with (player, id), or (player, id, step + 1) when a step is given.
-void emit_quest_event(world::World& world, std::string_view event, ScriptId player,
-                      std::string_view id, std::optional<std::int64_t> step = std::nullopt);
+void emit_quest_event(world::World& world, world::EventHandle QuestsContext::*event,
+                      ScriptId player, std::string_view id,
+                      std::optional<std::int64_t> step = std::nullopt);
 
 /// Starts the quest when it is available to the player; whether it started.
 bool start_quest(world::World& world, ScriptId player, const QuestDef& quest);

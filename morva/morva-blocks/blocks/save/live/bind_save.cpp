@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "morva/morva-blocks/blocks/save/live/player_saves.h"
+#include "morva/morva-blocks/blocks/save/live/save_context.h"
 #include "morva/morva-blocks/blocks/save/live/world_save.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
@@ -58,26 +59,23 @@ void bind_key_calls(BlockBinder& b) {
         const char* name;
         Test test;
     };
-    for (const Kind kind : {Kind{"Number", is_number}, Kind{"Text", is_text},
-                            Kind{"Flag", is_flag}}) {
+    for (const Kind kind :
+         {Kind{"Number", is_number}, Kind{"Text", is_text}, Kind{"Flag", is_flag}}) {
         std::string lower = kind.name;
         lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
         const Test test = kind.test;
         b.native(lower, [test](world::World& world, ValueList args) {
             return read_player_key_as(world, args, test);
         });
-        b.native(std::string("set") + kind.name,
-               [](world::World& world, ValueList args) {
-                   return write_player(world, args, arg_value(args, 2));
-               });
-        b.native(std::string("world") + kind.name,
-               [test](world::World& world, ValueList args) {
-                   return read_world_key_as(world, args, test);
-               });
-        b.native(std::string("setWorld") + kind.name,
-               [](world::World& world, ValueList args) {
-                   return write_world(world, args, arg_value(args, 1));
-               });
+        b.native(std::string("set") + kind.name, [](world::World& world, ValueList args) {
+            return write_player(world, args, arg_value(args, 2));
+        });
+        b.native(std::string("world") + kind.name, [test](world::World& world, ValueList args) {
+            return read_world_key_as(world, args, test);
+        });
+        b.native(std::string("setWorld") + kind.name, [](world::World& world, ValueList args) {
+            return write_world(world, args, arg_value(args, 1));
+        });
     }
 }
 
@@ -146,6 +144,7 @@ SaveService save_service() {
 }  // namespace
 
 void bind_save(BlockBinder& b) {
+    b.context<SaveContext>(resolve_save_context);
     bind_store_calls(b);
     b.hook(Hook::player_left, save_on_player_left);
     b.service(save_service());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "morva/morva-blocks/blocks/save/live/save_context.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -13,26 +14,14 @@ namespace morva::blocks {
 
 namespace {
 
-constexpr double default_away_cap_hours = 8;
-constexpr double most_away_cap_hours = 720;
-
 std::string player_name(const world::World& world, ScriptId player) {
     if (auto entry = world::player_entry(world, player)) return entry->second->name;
     return fmt::format("player {}", player);
 }
 
 double away_cap_hours(const world::World& world) {
-    const std::span<const Value> settings = world::block_settings(world, "save");
-    double hours = default_away_cap_hours;
-    if (settings.size() > 2) {
-        if (const auto* whole = settings[2].as_int()) {
-            hours = static_cast<double>(*whole);
-        } else if (const auto* number = settings[2].as_float()) {
-            hours = *number;
-        }
-    }
-    if (!(hours >= 0)) return 0;
-    return std::min(hours, most_away_cap_hours);
+    const SaveContext* c = save_context(world);
+    return (c ? c->settings : save_settings_table().defaults()).away_cap_hours;
 }
 
 double time_away(const world::World& world, bool has_save, std::optional<std::uint64_t> stamp,
@@ -90,25 +79,8 @@ std::vector<SavedComponent> restore_components(world::World& world, ScriptId pla
 }  // namespace
 
 std::vector<world::KindIndex> player_component_kinds(const world::World& world) {
-    std::vector<world::KindIndex> kinds;
-    const std::span<const Value> settings = world::block_settings(world, "save");
-    if (settings.size() > 1) {
-        if (const ValueList* names = settings[1].as_list()) {
-            for (const Value& name : *names) {
-                const std::string* text = name.as_str();
-                if (!text) continue;
-                if (auto kind = world::component_by_name(world.registry, *text)) {
-                    kinds.push_back(*kind);
-                }
-            }
-        }
-    }
-    if (auto resources = world::component_by_name(world.registry, "Resources")) {
-        if (std::find(kinds.begin(), kinds.end(), *resources) == kinds.end()) {
-            kinds.push_back(*resources);
-        }
-    }
-    return kinds;
+    const SaveContext* c = save_context(world);
+    return c ? c->player_kinds : std::vector<world::KindIndex>{};
 }
 
 std::optional<SavedComponent> saved_component_of(const world::World& world, ScriptId entity,
@@ -181,7 +153,7 @@ bool apply_player_save(world::World& world, ScriptId player, const std::optional
     } else {
         store.kept_components.insert_or_assign(player, std::move(kept));
     }
-    world::emit_block_event(world, "save", "Loaded", {Value::entity(player)});
+    world::emit_event(world, &SaveContext::loaded, {Value::entity(player)});
     return true;
 }
 
@@ -199,9 +171,8 @@ void save_on_player_left(world::World& world, ScriptId player) {
     store.pending.erase(player);
     store.away.erase(player);
     store.kept_components.erase(player);
-    std::erase_if(store.noticed_refusals, [&](const auto& noticed) {
-        return noticed.first == player;
-    });
+    std::erase_if(store.noticed_refusals,
+                  [&](const auto& noticed) { return noticed.first == player; });
     if (snapshot) store.leaving.push_back(LeavingSave{player, key, std::move(*snapshot)});
 }
 

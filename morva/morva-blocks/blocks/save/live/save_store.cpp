@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "lib/base/text.h"
+#include "morva/morva-blocks/blocks/save/live/save_context.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/players/players.h"
 
@@ -67,8 +68,7 @@ void notice_refusal(world::World& world, ScriptId player, std::string_view key,
                     std::size_t budget) {
     SaveStore& store = save_store_mut(world);
     if (!store.noticed_refusals.emplace(player, std::string(key)).second) return;
-    const std::string owner =
-        player == 0 ? std::string("the world") : player_label(world, player);
+    const std::string owner = player == 0 ? std::string("the world") : player_label(world, player);
     store.notices.push_back(
         fmt::format("warning: save: {}'s key {} was not written: it would take the keys past "
                     "{} bytes",
@@ -157,8 +157,7 @@ KeyWrite write_key(KeyMap& map, std::string_view key, std::optional<Value> value
         return KeyWrite::taken;
     }
     if (!storable_value(*value)) return KeyWrite::unstorable;
-    const std::size_t old =
-        found == map.index_.end() ? 0 : entry_cost(key, found->second->second);
+    const std::size_t old = found == map.index_.end() ? 0 : entry_cost(key, found->second->second);
     const std::size_t cost = map.cost_ - old + entry_cost(key, *value);
     if (cost > budget) return KeyWrite::over_budget;
     if (found == map.index_.end()) {
@@ -184,17 +183,13 @@ KeyMap key_map_of(const saves::SavedKeys& keys) {
     return map;
 }
 
-const SaveStore* save_store(const world::World& world) {
-    return world.store.resource<SaveStore>();
-}
+const SaveStore* save_store(const world::World& world) { return world.store.resource<SaveStore>(); }
 
 SaveStore& save_store_mut(world::World& world) {
     return world.store.resource_or_insert<SaveStore>();
 }
 
-bool save_block_on(const world::World& world) {
-    return !world::block_settings(world, "save").empty();
-}
+bool save_block_on(const world::World& world) { return save_context(world) != nullptr; }
 
 bool set_player_key(world::World& world, ScriptId player, std::string_view key,
                     std::optional<Value> value) {

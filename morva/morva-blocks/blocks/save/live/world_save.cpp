@@ -7,6 +7,7 @@
 #include <set>
 
 #include "morva/morva-blocks/blocks/save/live/player_saves.h"
+#include "morva/morva-blocks/blocks/save/live/save_context.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/spawn.h"
@@ -70,9 +71,10 @@ IdMap map_saved_ids(world::World& world, const WorldSave& save, world::KindIndex
                 continue;
             }
             if (world::entity_by_name(world, *entity.scene_id)) {
-                messages.push_back(fmt::format("save: entity {} (\"{}\"): the scene no longer "
-                                               "saves it; it is left as the scene has it",
-                                               entity.id, *entity.scene_id));
+                messages.push_back(
+                    fmt::format("save: entity {} (\"{}\"): the scene no longer "
+                                "saves it; it is left as the scene has it",
+                                entity.id, *entity.scene_id));
                 ++map.left_alone;
                 continue;
             }
@@ -110,11 +112,11 @@ void restore_components(world::World& world, const WorldSave& save, const IdMap&
             }
             for (Value& value : made->second) value = remap_saved_entities(value, map.ids);
             auto applied = world::apply_world_op(
-                world, world::op::SetComponent{target->second, made->first,
-                                               std::move(made->second)});
+                world,
+                world::op::SetComponent{target->second, made->first, std::move(made->second)});
             if (!applied) {
-                messages.push_back(fmt::format("save: entity {}: {}: {}", entity.id,
-                                               component.name, applied.error().message()));
+                messages.push_back(fmt::format("save: entity {}: {}: {}", entity.id, component.name,
+                                               applied.error().message()));
             }
         }
     }
@@ -125,28 +127,30 @@ void restore_components(world::World& world, const WorldSave& save, const IdMap&
 std::optional<WorldSave> snapshot_world_save(world::World& world) {
     if (!save_block_on(world)) return std::nullopt;
     if (const SaveStore* store = save_store(world); store && store->restore_incomplete) {
-        add_save_notice(world, "error: the world save was not written: the world save was not "
-                               "restored whole at start, so the stored one is kept");
+        add_save_notice(world,
+                        "error: the world save was not written: the world save was not "
+                        "restored whole at start, so the stored one is kept");
         return std::nullopt;
     }
-    auto saved_kind = world::component_by_name(world.registry, "Saved");
+    auto saved_kind = world::kind_of(world, &SaveContext::saved);
     if (!saved_kind) return std::nullopt;
     WorldSave save;
     if (const SaveStore* store = save_store(world)) {
         save.keys.reserve(store->world_keys.keys().size());
-        for (const auto& [key, value] : store->world_keys.keys()) save.keys.emplace_back(key, value);
+        for (const auto& [key, value] : store->world_keys.keys())
+            save.keys.emplace_back(key, value);
     }
     std::vector<SavedKind> kinds;
     kinds.reserve(world.registry.kinds.size());
     for (const world::ComponentKind& kind : world.registry.kinds) {
         kinds.push_back({kind.name, kind.fields});
     }
-    const SaveLookups lookups{
-        [&](ScriptId id) { return world::is_player(world, id).first; },
-        [&](ScriptId id) { return world::entity_name(world, id); },
-        [&](ScriptId id, std::size_t kind) {
-            return world::get_component(world, id, static_cast<world::KindIndex>(kind));
-        }};
+    const SaveLookups lookups{[&](ScriptId id) { return world::is_player(world, id).first; },
+                              [&](ScriptId id) { return world::entity_name(world, id); },
+                              [&](ScriptId id, std::size_t kind) {
+                                  return world::get_component(world, id,
+                                                              static_cast<world::KindIndex>(kind));
+                              }};
     const std::vector<ScriptId> ids = world::query_ids(world, std::span(&*saved_kind, 1));
     SavedEntities entities = saved_entities(ids, kinds, lookups);
     notice_left_out(world, entities.left_out);
@@ -165,8 +169,9 @@ std::optional<WorldSave> snapshot_world_save(world::World& world) {
 }
 
 std::vector<std::string> restore_world_save(world::World& world, const WorldSave& save) {
-    auto saved_kind = world::component_by_name(world.registry, "Saved");
-    if (!saved_kind || !save_block_on(world)) return {"save: this world doesn't load the save block"};
+    auto saved_kind = world::kind_of(world, &SaveContext::saved);
+    if (!saved_kind || !save_block_on(world))
+        return {"save: this world doesn't load the save block"};
     std::vector<std::string> messages;
     // The scripts ran while the world was built, before the save could be read: the keys they
     // wrote then that the save does not hold are kept, and the save's own keys stand, so that a
@@ -183,9 +188,10 @@ std::vector<std::string> restore_world_save(world::World& world, const WorldSave
     const IdMap map = map_saved_ids(world, save, *saved_kind, messages);
     if (map.ids.size() + map.left_alone < save.entities.size()) {
         save_store_mut(world).restore_incomplete = true;
-        messages.push_back(fmt::format("save: the restore is incomplete ({} of {} entities); this "
-                                       "server won't overwrite the world save",
-                                       map.ids.size(), save.entities.size()));
+        messages.push_back(
+            fmt::format("save: the restore is incomplete ({} of {} entities); this "
+                        "server won't overwrite the world save",
+                        map.ids.size(), save.entities.size()));
     }
     destroy_unsaved(world, *saved_kind, map);
     restore_components(world, save, map, messages);

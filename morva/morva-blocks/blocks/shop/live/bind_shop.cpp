@@ -4,8 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "morva/morva-blocks/blocks/shop/live/shop_purchase.h"
 #include "morva/morva-blocks/blocks/interact/press_table.h"
+#include "morva/morva-blocks/blocks/shop/live/shop_context.h"
+#include "morva/morva-blocks/blocks/shop/live/shop_purchase.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
@@ -23,8 +24,8 @@ BlockCallResult buy(world::World& world, std::span<const Value> args) {
     if (!player) return std::unexpected(player.error());
     const auto shop = entity_of(item_at(args, 1));
     if (!shop) return std::unexpected(std::string("argument 1: expected a shop entity"));
-    const auto kind = world::component_by_name(world.registry, "Shop");
-    if (!kind || !world::has_component(world, *shop, *kind)) {
+    const ShopContext* c = shop_context(world);
+    if (!c || !world::has_component(world, *shop, c->shop)) {
         return std::unexpected(fmt::format("entity {} has no Shop", *shop));
     }
     return Value::boolean(shop_buy(world, *player, *shop));
@@ -40,6 +41,7 @@ void shop_system(world::World& world) {
 }  // namespace
 
 void bind_shop(BlockBinder& b) {
+    b.context<ShopContext>(resolve_shop_context);
     b.view("buy", buy);
     b.system("shop", shop_system);
 }

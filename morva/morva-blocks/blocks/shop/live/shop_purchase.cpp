@@ -5,21 +5,20 @@
 
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
+#include "morva/morva-blocks/blocks/shop/live/shop_context.h"
 #include "morva/morva-blocks/blocks/trading/live/credit_goods.h"
 #include "morva/morva-blocks/config_reads.h"
-#include "morva/morva-world/queries/aimed.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/entities/place_events.h"
+#include "morva/morva-world/queries/aimed.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
 
 namespace {
-
-// Settings of the shop block.
-constexpr std::size_t range_at = 0, auto_at = 1;
 
 struct Stall {
     std::string item;
@@ -30,8 +29,8 @@ struct Stall {
 };
 
 std::optional<Stall> read_stall(const world::World& world, ScriptId shop) {
-    const auto kind = world::component_by_name(world.registry, "Shop");
-    const ValueList* values = kind ? world::component_values(world, shop, *kind) : nullptr;
+    const ShopContext* c = shop_context(world);
+    const ValueList* values = c ? world::component_values(world, shop, c->shop) : nullptr;
     if (!values) return std::nullopt;
     return Stall{std::string(text_of(item_at(*values, 0))), int_of(item_at(*values, 1), 0),
                  int_of(item_at(*values, 2), 0), std::string(text_of(item_at(*values, 3)))};
@@ -41,10 +40,8 @@ std::optional<Stall> read_stall(const world::World& world, ScriptId shop) {
 // the game declares no such currency or the player holds none of it.
 std::optional<std::int64_t> named_amount(world::World& world, ScriptId player,
                                          const std::string& currency) {
-    const auto named = world::find_bound_function(world, "currency", "named");
-    if (!named) return std::nullopt;
     const Value args[] = {Value::entity(player), Value::string(currency)};
-    return int_answer(world::call_block_function(world, *named, args));
+    return int_answer(world::call_function(world, &ShopContext::named, args));
 }
 
 // Whether the buyer can pay the price now.
@@ -66,28 +63,24 @@ bool charge(world::World& world, ScriptId player, const Stall& stall) {
         if (credit) add_credit_goods(world, player, stall.item, stall.count);
         return true;
     }
-    const auto add_named = world::find_bound_function(world, "currency", "addNamed");
-    if (!add_named) return false;
     const auto before = named_amount(world, player, stall.currency);
     const Value args[] = {Value::entity(player), Value::integer(-stall.price),
                           Value::string(stall.currency)};
-    const auto after = int_answer(world::call_block_function(world, *add_named, args));
+    const auto after = int_answer(world::call_function(world, &ShopContext::add_named, args));
     return before && after && *after == *before - stall.price;
 }
 
 std::int64_t give_to_bag(world::World& world, ScriptId player, const Stall& stall) {
-    const auto give = world::find_block_function(world, "inventory", "give");
-    if (!give) return 0;
     const Value args[] = {Value::entity(player), Value::string(stall.item),
                           Value::integer(stall.count)};
-    return int_answer(world::call_block_function(world, *give, args)).value_or(0);
+    return int_answer(world::call_function(world, &ShopContext::give, args)).value_or(0);
 }
 
 }  // namespace
 
 void refuse_purchase(world::World& world, ScriptId player, ScriptId shop, std::string_view reason) {
-    world::emit_block_event(
-        world, "shop", "Refused",
+    world::emit_event(
+        world, &ShopContext::refused,
         {Value::entity(player), Value::entity(shop), Value::string(std::string(reason))});
 }
 
@@ -111,20 +104,21 @@ bool shop_buy(world::World& world, ScriptId player, ScriptId shop) {
     };
     if (give_to_bag(world, player, *stall) < stall->count) return undo("full");
     if (!charge(world, player, *stall)) return undo("funds");
-    world::emit_place_event(world, "shop", "Bought", {Value::entity(player), Value::entity(shop)});
+    if (const ShopContext* c = shop_context(world))
+        world::emit_place_event(world, c->bought, {Value::entity(player), Value::entity(shop)});
     return true;
 }
 
 void shop_press(world::World& world, ScriptId player) {
-    const std::span<const Value> settings = world::block_settings(world, "shop");
-    const auto reach = static_cast<float>(float_of(item_at(settings, range_at), 4.0));
-    const auto stall = world::aimed_entity_with(world, player, reach, "Shop");
+    const ShopContext* c = shop_context(world);
+    if (!c) return;
+    const auto reach = static_cast<float>(c->settings.range);
+    const auto stall = world::aimed_entity_with(world, player, reach, c->shop);
     if (!stall) return;
-    if (bool_of(item_at(settings, auto_at), true)) {
+    if (c->settings.buy_on_press) {
         (void)shop_buy(world, player, *stall);
     } else {
-        world::emit_place_event(world, "shop", "Opened",
-                                {Value::entity(player), Value::entity(*stall)});
+        world::emit_place_event(world, c->opened, {Value::entity(player), Value::entity(*stall)});
     }
 }
 

@@ -10,8 +10,9 @@
 #include "morva/morva-blocks/blocks/trading/live/offer_lines.h"
 #include "morva/morva-blocks/blocks/trading/live/reason_words.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_record.h"
+#include "morva/morva-blocks/blocks/trading/live/trader_record.h"
+#include "morva/morva-blocks/blocks/trading/live/trading_context.h"
 #include "morva/morva-blocks/blocks/trading/trading_settings.h"
-#include "morva/morva-blocks/runtime/economy_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/items/items.h"
 
@@ -22,7 +23,7 @@ namespace {
 using Entry = std::vector<std::string>;
 
 std::string currency_setting(const world::World& world) {
-    return trading_settings(world::block_settings(world, "trading")).currency;
+    return trading_settings_of(world).currency;
 }
 
 // The words the player reads for why `count` of the thing can't be on their side.
@@ -53,14 +54,11 @@ std::vector<std::string> tradable_currencies(const world::World& world) {
 
 Entry coins_entry(const world::World& world, ScriptId player) {
     const std::int64_t offered = offered_count(world, player, "coins", "");
-    const std::int64_t free = wallet_balance(world, player).value_or(0) -
-                              trader_of(world, player).credit_coins - offered;
-    return {"coin",
-            currency_setting(world),
-            "coin",
-            std::to_string(std::max<std::int64_t>(free, 0)),
-            "0",
-            refusal_words(world, player, TradeGoodKind::Coins, "", offered + 1),
+    const std::int64_t free =
+        wallet_balance(world, player).value_or(0) - trader_of(world, player).credit_coins - offered;
+    return {"coin", currency_setting(world),
+            "coin", std::to_string(std::max<std::int64_t>(free, 0)),
+            "0",    refusal_words(world, player, TradeGoodKind::Coins, "", offered + 1),
             "coins"};
 }
 
@@ -143,9 +141,9 @@ std::optional<PetLabel> pet_label(const world::World& world, ScriptId owner, std
     if (!pet) return std::nullopt;
     const auto card = pet_card(world, owner, *pet);
     if (!card) return std::nullopt;
-    return PetLabel{(card->shiny ? "Shiny " : "") + card->name + " (Lv " +
-                        std::to_string(card->level) + ")",
-                    card->icon, card->rarity};
+    return PetLabel{
+        (card->shiny ? "Shiny " : "") + card->name + " (Lv " + std::to_string(card->level) + ")",
+        card->icon, card->rarity};
 }
 
 std::string offer_summary(const world::World& world, ScriptId player,

@@ -8,6 +8,7 @@
 
 #include "morva/morva-blocks/blocks/trading/live/trade_calls.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_log.h"
+#include "morva/morva-blocks/blocks/trading/live/trading_context.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_state.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_system.h"
 #include "morva/morva-blocks/blocks/trading/live/window_texts.h"
@@ -32,6 +33,7 @@ std::vector<PendingTrade> drain_trade_log(world::World& world, std::optional<std
 }  // namespace
 
 void bind_trading(BlockBinder& b) {
+    b.context<TradingContext>(resolve_trading_context);
     bind_trade_calls(b);
     bind_trade_texts(b);
     b.system("trading", trading_system);

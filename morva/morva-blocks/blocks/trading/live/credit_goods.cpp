@@ -4,17 +4,19 @@
 #include <set>
 #include <vector>
 
-#include "morva/morva-blocks/blocks/commerce/commerce_products.h"
+#include "morva/morva-blocks/blocks/commerce/live/commerce_context.h"
+#include "morva/morva-blocks/blocks/currency/live/currency_context.h"
 #include "morva/morva-blocks/blocks/currency/live/named_currencies.h"
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/blocks/pets/live/trades.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_record.h"
+#include "morva/morva-blocks/blocks/trading/live/trader_record.h"
+#include "morva/morva-blocks/blocks/trading/live/trading_context.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_state.h"
 #include "morva/morva-blocks/blocks/trading/trading_settings.h"
 #include "morva/morva-blocks/config_reads.h"
-#include "morva/morva-blocks/runtime/economy_reads.h"
 #include "morva/morva-blocks/settings_rules.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
@@ -26,13 +28,13 @@ namespace {
 
 constexpr std::string_view pet_prefix = "pet:", currency_prefix = "currency:";
 
-bool uses(const world::World& world, std::string_view block) {
-    return world::uses_block(world.registry, block);
-}
+// Whether the game uses the trading block, and the currency block beside it.
+bool trades(const world::World& world) { return trading_context(world) != nullptr; }
+bool coins_used(const world::World& world) { return currency_context(world) != nullptr; }
 
 bool credit_bought(const world::World& world, std::string_view name) {
-    const auto goods = commerce_credit_items(world::block_settings(world, "commerce"));
-    return std::ranges::find(goods, name) != goods.end();
+    const CommerceContext* commerce = commerce_context(world);
+    return commerce && holds_text(commerce->credit_items, name);
 }
 
 bool coins_granted_now(const world::World& world, ScriptId player) {
@@ -55,7 +57,7 @@ std::pair<TradeGoodKind, std::string> parse_offer_name(const world::World& world
     if (name.starts_with(currency_prefix)) {
         return {TradeGoodKind::Currency, std::string(name.substr(currency_prefix.size()))};
     }
-    if (name == "coin" && uses(world, "currency")) return {TradeGoodKind::Coins, {}};
+    if (name == "coin" && coins_used(world)) return {TradeGoodKind::Coins, {}};
     return {TradeGoodKind::Item, std::string(name)};
 }
 
@@ -70,8 +72,8 @@ bool kits_allow(const world::World& world, Ask ask) {
 }  // namespace
 
 bool coins_tradable(const world::World& world) {
-    return !trading_settings(world::block_settings(world, "trading")).currency.empty() &&
-           uses(world, "currency") && kits_allow(world, [&](const KitHooks& hooks) {
+    return !trading_settings_of(world).currency.empty() && coins_used(world) &&
+           kits_allow(world, [&](const KitHooks& hooks) {
                return !hooks.coins_tradeable || hooks.coins_tradeable(world);
            });
 }
@@ -79,8 +81,8 @@ bool coins_tradable(const world::World& world) {
 std::optional<std::string_view> item_refusal(const world::World& world, std::string_view id) {
     if (credit_bought(world, id)) return "credit";
     if (!is_plain_id(id)) return "untradable";
-    if (id == "coin" && uses(world, "currency")) return "untradable";
-    const TradingSettings settings = trading_settings(world::block_settings(world, "trading"));
+    if (id == "coin" && coins_used(world)) return "untradable";
+    const TradingSettings settings = trading_settings_of(world);
     if (std::ranges::find(settings.locked, id) != settings.locked.end()) return "untradable";
     if (!settings.tradable.empty() &&
         std::ranges::find(settings.tradable, id) == settings.tradable.end()) {
@@ -164,8 +166,8 @@ std::int64_t credit_item_count(const world::World& world, ScriptId player, std::
 
 void add_credit_goods(world::World& world, ScriptId player, std::string_view name,
                       std::int64_t count) {
-    if (!uses(world, "trading") || count < 1) return;
-    if (name == "coin" && uses(world, "currency")) {
+    if (!trades(world) || count < 1) return;
+    if (name == "coin" && coins_used(world)) {
         TraderRecord trader = trader_of(world, player);
         trader.credit_coins += count;
         (void)set_trader(world, player, trader);
@@ -178,13 +180,13 @@ void add_credit_goods(world::World& world, ScriptId player, std::string_view nam
 }
 
 bool pays_with_credit(const world::World& world, ScriptId player, std::int64_t amount) {
-    if (amount < 1 || !uses(world, "trading")) return false;
+    if (amount < 1 || !trades(world)) return false;
     if (coins_granted_now(world, player)) return true;
     return free_coins(world, player) < amount;
 }
 
 void mark_credit_pet(world::World& world, ScriptId player, std::int64_t pet) {
-    if (!uses(world, "trading")) return;
+    if (!trades(world)) return;
     trading_state_mut(world).credit_pets[player].insert(pet);
     save_trade_credits(world, player);
 }
@@ -194,7 +196,8 @@ void save_trade_credits(world::World& world, ScriptId player) {
     if (!state || !state->restored.contains(player)) return;
     auto& pets = state->credit_pets[player];
     const std::vector<std::int64_t> owned = owned_pet_ids(world, player);
-    std::erase_if(pets, [&](std::int64_t id) { return std::ranges::find(owned, id) == owned.end(); });
+    std::erase_if(pets,
+                  [&](std::int64_t id) { return std::ranges::find(owned, id) == owned.end(); });
     ValueList items;
     for (const auto& [item, count] : state->credit_items[player]) {
         items.push_back(Value::string(item));

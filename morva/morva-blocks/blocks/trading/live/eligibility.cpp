@@ -7,9 +7,10 @@
 #include "morva/morva-blocks/blocks/pets/live/persist.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_record.h"
+#include "morva/morva-blocks/blocks/trading/live/trader_record.h"
+#include "morva/morva-blocks/blocks/trading/live/trading_context.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_system.h"
 #include "morva/morva-blocks/blocks/trading/trading_settings.h"
-#include "morva/morva-blocks/runtime/economy_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/entities/spawn.h"
@@ -22,10 +23,6 @@ namespace morva::blocks {
 namespace {
 
 constexpr std::size_t hourly_limit = 20;
-
-TradingSettings settings_of(const world::World& world) {
-    return trading_settings(world::block_settings(world, "trading"));
-}
 
 std::uint32_t hour_ticks(const world::World& world) {
     const double ticks = std::round(3600.0 * static_cast<double>(world.tick_hz));
@@ -51,7 +48,7 @@ std::optional<std::string_view> trade_refusal(const world::World& world, ScriptI
     if (!world::is_player(world, player).first) return "left";
     if (world::is_bot(world, player)) return "bot";
     if (world::is_visitor(world, player)) return "visitor";
-    const TradingSettings settings = settings_of(world);
+    const TradingSettings settings = trading_settings_of(world);
     if (gifting && !settings.gift) return "gift_off";
     if (!gifting && !settings.trade) return "off";
     if (spectating(world, player)) return "spectating";
@@ -71,15 +68,15 @@ std::optional<std::pair<std::string_view, ScriptId>> pair_refusal(const world::W
     if (a == b) return std::pair{std::string_view("self"), a};
     if (const auto reason = trade_refusal(world, a, gifting)) return std::pair{*reason, a};
     if (const auto reason = trade_refusal(world, b, gifting)) return std::pair{*reason, b};
-    if (gifting && settings_of(world).gift_friends_only && !trade_friends(world, a, b))
+    if (gifting && trading_settings_of(world).gift_friends_only && !trade_friends(world, a, b))
         return std::pair{std::string_view("friends"), b};
     if (!in_trade_range(world, a, b)) return std::pair{std::string_view("far"), b};
     return std::nullopt;
 }
 
 std::int64_t minutes_needed(const world::World& world, ScriptId player) {
-    return std::max<std::int64_t>(settings_of(world).min_minutes - trader_of(world, player).minutes,
-                                  0);
+    return std::max<std::int64_t>(
+        trading_settings_of(world).min_minutes - trader_of(world, player).minutes, 0);
 }
 
 bool saves_ready(const world::World& world, ScriptId player) {

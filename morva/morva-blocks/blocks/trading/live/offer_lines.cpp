@@ -8,6 +8,7 @@
 #include "morva/morva-blocks/blocks/trading/live/eligibility.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_record.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_requests.h"
+#include "morva/morva-blocks/blocks/trading/live/trading_context.h"
 #include "morva/morva-blocks/blocks/trading/offer_list.h"
 #include "morva/morva-blocks/blocks/trading/trading_settings.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -20,7 +21,8 @@ std::vector<OfferEntry> entries_of(const std::vector<OfferedEntry>& lines) {
     std::vector<OfferEntry> out;
     for (const OfferedEntry& line : lines) {
         OfferKind kind = OfferKind::item;
-        for (const OfferKind k : {OfferKind::item, OfferKind::coins, OfferKind::pet, OfferKind::currency}) {
+        for (const OfferKind k :
+             {OfferKind::item, OfferKind::coins, OfferKind::pet, OfferKind::currency}) {
             if (offer_kind_name(k) == line.kind) kind = k;
         }
         out.push_back({kind, line.id, line.count, line.tick});
@@ -37,9 +39,8 @@ std::vector<OfferedEntry> lines_of(const std::vector<OfferEntry>& entries) {
 }
 
 bool has_pet(const std::vector<OfferEntry>& lines) {
-    return std::ranges::any_of(lines, [](const OfferEntry& e) {
-        return e.kind == OfferKind::pet && parse_pet_id(e.id);
-    });
+    return std::ranges::any_of(
+        lines, [](const OfferEntry& e) { return e.kind == OfferKind::pet && parse_pet_id(e.id); });
 }
 
 bool has_coins(const std::vector<OfferEntry>& lines) {
@@ -66,7 +67,8 @@ std::optional<std::pair<std::string_view, ScriptId>> offer_refusal(const world::
     const ScriptId partner = pair->first.partner;
     if (!trade_friends(world, player, partner))
         return std::pair{std::string_view("pet_friends"), partner};
-    if (has_coins(mine) || has_coins(theirs)) return std::pair{std::string_view("pet_coins"), player};
+    if (has_coins(mine) || has_coins(theirs))
+        return std::pair{std::string_view("pet_coins"), player};
     return std::nullopt;
 }
 
@@ -93,7 +95,7 @@ bool set_offer_line(world::World& world, ScriptId player, TradeGoodKind kind, st
         const auto counted = std::ranges::count_if(entries, [](const OfferEntry& e) {
             return e.kind == OfferKind::item || e.kind == OfferKind::pet;
         });
-        const std::int64_t most = trading_settings(world::block_settings(world, "trading")).max_offer;
+        const std::int64_t most = trading_settings_of(world).max_offer;
         if (!present && counted >= most) {
             emit_refused(world, player, "too_many", player);
             return false;
@@ -110,8 +112,8 @@ bool set_offer_line(world::World& world, ScriptId player, TradeGoodKind kind, st
     }
     (void)write_trade(world, player, mine);
     (void)write_trade(world, mine.partner, theirs);
-    world::emit_block_event(world, "trading", "Changed",
-                            {Value::entity(player), Value::integer(version)});
+    world::emit_event(world, &TradingContext::changed,
+                      {Value::entity(player), Value::integer(version)});
     return true;
 }
 

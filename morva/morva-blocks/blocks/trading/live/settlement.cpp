@@ -6,10 +6,12 @@
 #include "morva/morva-blocks/blocks/currency/live/named_currencies.h"
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
+#include "morva/morva-blocks/blocks/inventory/live/inventory_context.h"
 #include "morva/morva-blocks/blocks/pets/live/trades.h"
 #include "morva/morva-blocks/blocks/trading/live/credit_goods.h"
 #include "morva/morva-blocks/blocks/trading/live/eligibility.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_record.h"
+#include "morva/morva-blocks/blocks/trading/live/trading_context.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_system.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
@@ -89,7 +91,8 @@ bool take_side(WorkingCopy& copy, const std::vector<OfferedEntry>& lines) {
     return copy.coins >= 0;
 }
 
-bool put_side(const world::World& world, WorkingCopy& copy, const std::vector<OfferedEntry>& lines) {
+bool put_side(const world::World& world, WorkingCopy& copy,
+              const std::vector<OfferedEntry>& lines) {
     for (const OfferedEntry& line : lines) {
         if (kind_of(line) != TradeGoodKind::Item) continue;
         if (!copy.bar || add_to_slots(*copy.bar, line.id, line.count) < line.count) return false;
@@ -109,7 +112,7 @@ bool put_side(const world::World& world, WorkingCopy& copy, const std::vector<Of
 
 void commit(world::World& world, const WorkingCopy& copy) {
     if (copy.bar_changed && copy.bar && write_inventory(world, copy.player, *copy.bar)) {
-        world::emit_block_event(world, "inventory", "Changed", {Value::entity(copy.player)});
+        emit_inventory_changed(world, copy.player);
     }
     if (copy.coins != copy.coins_before) (void)set_wallet_balance(world, copy.player, copy.coins);
     for (const auto& [id, balance, max] : copy.currencies) {

@@ -7,9 +7,10 @@
 #include "morva/morva-blocks/blocks/trading/live/reason_words.h"
 #include "morva/morva-blocks/blocks/trading/live/settlement.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_log.h"
-#include "morva/morva-blocks/blocks/trading/live/trading_state.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_record.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_requests.h"
+#include "morva/morva-blocks/blocks/trading/live/trading_context.h"
+#include "morva/morva-blocks/blocks/trading/live/trading_state.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_system.h"
 #include "morva/morva-blocks/blocks/trading/offer_list.h"
 #include "morva/morva-blocks/blocks/trading/trading_settings.h"
@@ -64,10 +65,10 @@ BlockCallResult decline(world::World& world, std::span<const Value> args) {
     if (!pair) return std::unexpected(pair.error());
     const auto [player, from] = *pair;
     if (!live_request(world, from, player)) return Value::boolean(false);
-    const auto kind = world::component_by_name(world.registry, "TradeRequest");
+    const auto kind = world::kind_of(world, &TradingContext::trade_request);
     (void)world::apply_world_op(world, world::op::RemoveComponent{from, *kind});
-    world::emit_block_event(world, "trading", "Cancelled",
-                            {Value::entity(player), Value::entity(from), Value::string("declined")});
+    world::emit_event(world, &TradingContext::cancelled,
+                      {Value::entity(player), Value::entity(from), Value::string("declined")});
     return Value::boolean(true);
 }
 
@@ -98,8 +99,8 @@ BlockCallResult adjust(world::World& world, std::span<const Value> args) {
         }
     }
     if (by <= 0) {
-        return Value::boolean(set_offer_line(world, *player, kind, id,
-                                             std::max<std::int64_t>(saturating_sum(current, by), 0)));
+        return Value::boolean(set_offer_line(
+            world, *player, kind, id, std::max<std::int64_t>(saturating_sum(current, by), 0)));
     }
     if (const auto reason = line_refusal(world, *player, kind, id, saturating_sum(current, 1))) {
         emit_refused(world, *player, *reason, *player);
@@ -107,9 +108,15 @@ BlockCallResult adjust(world::World& world, std::span<const Value> args) {
     }
     std::int64_t most = 0;
     switch (kind) {
-        case TradeGoodKind::Coins: most = free_coins(world, *player); break;
-        case TradeGoodKind::Pet: most = 1; break;
-        case TradeGoodKind::Currency: most = named_balance(world, *player, id).value_or(0); break;
+        case TradeGoodKind::Coins:
+            most = free_coins(world, *player);
+            break;
+        case TradeGoodKind::Pet:
+            most = 1;
+            break;
+        case TradeGoodKind::Currency:
+            most = named_balance(world, *player, id).value_or(0);
+            break;
         case TradeGoodKind::Item:
             most = std::max<std::int64_t>(
                 held_item_count(world, *player, id) - credit_item_count(world, *player, id), 0);
@@ -171,8 +178,7 @@ BlockCallResult ready(world::World& world, std::span<const Value> args) {
     }
     (void)write_trade(world, *player, mine);
     (void)write_trade(world, mine.partner, theirs);
-    world::emit_block_event(world, "trading", "Ready",
-                            {Value::entity(*player), Value::boolean(on)});
+    world::emit_event(world, &TradingContext::ready, {Value::entity(*player), Value::boolean(on)});
     return Value::boolean(true);
 }
 
@@ -203,7 +209,7 @@ BlockCallResult confirm(world::World& world, std::span<const Value> args) {
     if (!confirm_open(world, mine.since)) return refuse("wait");
     mine.confirmed = true;
     (void)write_trade(world, *player, mine);
-    world::emit_block_event(world, "trading", "Confirmed", {Value::entity(*player)});
+    world::emit_event(world, &TradingContext::confirmed, {Value::entity(*player)});
     if (!theirs.confirmed) return Value::boolean(true);
     const ScriptId a = mine.partner, b = *player;
     const std::vector<OfferedEntry>& a_gives = theirs.lines;
@@ -218,7 +224,7 @@ BlockCallResult confirm(world::World& world, std::span<const Value> args) {
     const ValueList a_lists = side_lists(a_gives), b_lists = side_lists(b_gives);
     queue_trade_log(world,
                     PendingTrade{std::move(a_log), std::move(b_log), a, b, 0, TradeKind::Trade});
-    const auto kind = world::component_by_name(world.registry, "Trade");
+    const auto kind = world::kind_of(world, &TradingContext::trade);
     for (const ScriptId side : {a, b}) {
         if (kind && world::has_component(world, side, *kind))
             (void)world::apply_world_op(world, world::op::RemoveComponent{side, *kind});
@@ -228,7 +234,7 @@ BlockCallResult confirm(world::World& world, std::span<const Value> args) {
     ValueList payload{Value::entity(a), Value::entity(b)};
     payload.insert(payload.end(), a_lists.begin(), a_lists.end());
     payload.insert(payload.end(), b_lists.begin(), b_lists.end());
-    world::emit_block_event(world, "trading", "Completed", std::move(payload));
+    world::emit_event(world, &TradingContext::completed, std::move(payload));
     return Value::boolean(true);
 }
 
@@ -254,9 +260,9 @@ BlockCallResult gift(world::World& world, std::span<const Value> args) {
         return refuse(refused->first, refused->second);
     queue_trade_log(world, PendingTrade{std::move(logged), {}, from, to, 0, TradeKind::Gift});
     record_recent(world, std::span(&from, 1));
-    world::emit_block_event(world, "trading", "Gifted",
-                            {Value::entity(from), Value::entity(to), Value::string(given[0].kind),
-                             Value::string(id), Value::integer(count)});
+    world::emit_event(world, &TradingContext::gifted,
+                      {Value::entity(from), Value::entity(to), Value::string(given[0].kind),
+                       Value::string(id), Value::integer(count)});
     return Value::boolean(true);
 }
 
@@ -303,7 +309,7 @@ BlockCallResult free_coins_call(world::World& world, std::span<const Value> args
 }
 
 BlockCallResult ui(world::World& world, std::span<const Value>) {
-    return Value::boolean(trading_settings(world::block_settings(world, "trading")).ui);
+    return Value::boolean(trading_settings_of(world).ui);
 }
 
 // `words` (viewer, reason, subject): the subject defaults to the viewer; a text that is no

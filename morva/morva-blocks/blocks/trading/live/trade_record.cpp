@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "morva/morva-blocks/blocks/trading/live/trading_context.h"
 #include "morva/morva-blocks/blocks/trading/trading_settings.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -21,7 +22,7 @@ constexpr std::size_t with_at = 0, ready_at = 5, confirmed_at = 6, version_at = 
 }  // namespace
 
 std::optional<TradeRecord> read_trade(const world::World& world, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "Trade");
+    const auto kind = world::kind_of(world, &TradingContext::trade);
     const ValueList* values = kind ? world::component_values(world, player, *kind) : nullptr;
     if (!values) return std::nullopt;
     const auto partner = entity_of(item_at(*values, with_at));
@@ -41,7 +42,7 @@ std::optional<TradeRecord> read_trade(const world::World& world, ScriptId player
 }
 
 bool write_trade(world::World& world, ScriptId player, const TradeRecord& record) {
-    const auto kind = world::component_by_name(world.registry, "Trade");
+    const auto kind = world::kind_of(world, &TradingContext::trade);
     if (!kind) return false;
     ValueList kinds, ids, counts, ticks;
     for (const OfferedEntry& line : record.lines) {
@@ -83,12 +84,12 @@ std::optional<std::int64_t> parse_pet_id(std::string_view text) {
 }
 
 bool pets_in_trades(const world::World& world) {
-    return trading_settings(world::block_settings(world, "trading")).pets &&
-           world::uses_block(world.registry, "pets");
+    const TradingContext* c = trading_context(world);
+    return c && c->settings.pets && c->pets;
 }
 
 std::uint32_t confirm_wait_ticks(const world::World& world) {
-    const double seconds = trading_settings(world::block_settings(world, "trading")).confirm_seconds;
+    const double seconds = trading_settings_of(world).confirm_seconds;
     const double ticks = std::round(seconds * static_cast<double>(world.tick_hz));
     return static_cast<std::uint32_t>(
         std::clamp(ticks, 0.0, double(std::numeric_limits<std::uint32_t>::max())));

@@ -1,17 +1,19 @@
 #include "morva/morva-blocks/blocks/trading/live/trade_requests.h"
 
-#include <cmath>
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "morva/morva-blocks/blocks/interact/press_table.h"
 #include "morva/morva-blocks/blocks/trading/live/eligibility.h"
 #include "morva/morva-blocks/blocks/trading/live/reason_words.h"
-#include "morva/morva-blocks/runtime/player_reads.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_record.h"
+#include "morva/morva-blocks/blocks/trading/live/trading_context.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_state.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_system.h"
 #include "morva/morva-blocks/blocks/trading/trading_settings.h"
 #include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/player_reads.h"
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
@@ -28,12 +30,12 @@ std::uint32_t seconds_ticks(const world::World& world, double seconds) {
 }
 
 bool trading_on(const world::World& world) {
-    return world::uses_block(world.registry, "trading") &&
-           trading_settings(world::block_settings(world, "trading")).trade;
+    const TradingContext* c = trading_context(world);
+    return c && c->settings.trade;
 }
 
 void remove_request(world::World& world, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "TradeRequest");
+    const auto kind = world::kind_of(world, &TradingContext::trade_request);
     if (kind && world::has_component(world, player, *kind)) {
         (void)world::apply_world_op(world, world::op::RemoveComponent{player, *kind});
     }
@@ -42,16 +44,16 @@ void remove_request(world::World& world, ScriptId player) {
 }  // namespace
 
 bool live_request(const world::World& world, ScriptId asker, ScriptId to) {
-    const auto kind = world::component_by_name(world.registry, "TradeRequest");
+    const auto kind = world::kind_of(world, &TradingContext::trade_request);
     const ValueList* values = kind ? world::component_values(world, asker, *kind) : nullptr;
     return values && entity_of(item_at(*values, 0)) == to &&
            int_of(item_at(*values, 1), 0) > static_cast<std::int64_t>(world.tick);
 }
 
 void emit_refused(world::World& world, ScriptId player, std::string_view reason, ScriptId subject) {
-    world::emit_block_event(world, "trading", "Refused",
-                            {Value::entity(player), Value::string(std::string(reason)),
-                             Value::entity(subject)});
+    world::emit_event(
+        world, &TradingContext::refused,
+        {Value::entity(player), Value::string(std::string(reason)), Value::entity(subject)});
 }
 
 bool request_trade(world::World& world, ScriptId from, ScriptId to) {
@@ -78,20 +80,21 @@ bool request_trade(world::World& world, ScriptId from, ScriptId to) {
             return refuse("rate", from);
         }
     }
-    const auto kind = world::component_by_name(world.registry, "TradeRequest");
+    const auto kind = world::kind_of(world, &TradingContext::trade_request);
     if (!kind) return false;
     (void)world::apply_world_op(
         world, world::op::SetComponent{
-                   from, *kind,
-                   {Value::entity(to), Value::integer(std::int64_t{world.tick} +
-                                                      seconds_ticks(world, 20))}});
+                   from,
+                   *kind,
+                   {Value::entity(to),
+                    Value::integer(std::int64_t{world.tick} + seconds_ticks(world, 20))}});
     TradingState& state = trading_state_mut(world);
     std::erase_if(state.last_ask, [&](const auto& entry) {
         return world.tick >= entry.second && world.tick - entry.second >= gap;
     });
     state.last_ask[key] = world.tick;
     prune_recent(world);
-    world::emit_block_event(world, "trading", "Requested", {Value::entity(from), Value::entity(to)});
+    world::emit_event(world, &TradingContext::requested, {Value::entity(from), Value::entity(to)});
     return true;
 }
 
@@ -100,7 +103,7 @@ void start_trade(world::World& world, ScriptId a, ScriptId b) {
     (void)write_trade(world, a, TradeRecord{b, {}, false, false, 1, std::nullopt});
     remove_request(world, b);
     (void)write_trade(world, b, TradeRecord{a, {}, false, false, 1, std::nullopt});
-    world::emit_block_event(world, "trading", "Started", {Value::entity(a), Value::entity(b)});
+    world::emit_event(world, &TradingContext::started, {Value::entity(a), Value::entity(b)});
 }
 
 std::optional<std::string> trade_press_label(const world::World& world, ScriptId player) {
@@ -115,7 +118,8 @@ void trade_presses(world::World& world) {
     for (ScriptId player : world::joined_player_ids(world)) {
         const auto claim = world::current_interaction(world, player);
         if (!claim || claim->kind != press_kind::trade) continue;
-        if (const auto faced = faced_player(world, player)) (void)request_trade(world, player, *faced);
+        if (const auto faced = faced_player(world, player))
+            (void)request_trade(world, player, *faced);
     }
 }
 

@@ -8,10 +8,11 @@
 #include "morva/morva-blocks/blocks/trading/live/credit_goods.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_record.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_requests.h"
+#include "morva/morva-blocks/blocks/trading/live/trader_record.h"
+#include "morva/morva-blocks/blocks/trading/live/trading_context.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_state.h"
 #include "morva/morva-blocks/blocks/trading/trading_settings.h"
 #include "morva/morva-blocks/config_reads.h"
-#include "morva/morva-blocks/runtime/economy_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -24,18 +25,14 @@ namespace morva::blocks {
 
 namespace {
 
-TradingSettings settings_of(const world::World& world) {
-    return trading_settings(world::block_settings(world, "trading"));
-}
-
 void emit_cancelled(world::World& world, ScriptId by, ScriptId other, std::string_view reason) {
-    world::emit_block_event(world, "trading", "Cancelled",
-                            {Value::entity(by), Value::entity(other),
-                             Value::string(std::string(reason))});
+    world::emit_event(
+        world, &TradingContext::cancelled,
+        {Value::entity(by), Value::entity(other), Value::string(std::string(reason))});
 }
 
-void remove_named(world::World& world, ScriptId id, std::string_view component) {
-    const auto kind = world::component_by_name(world.registry, component);
+void remove_named(world::World& world, ScriptId id, world::KindIndex TradingContext::*component) {
+    const auto kind = world::kind_of(world, component);
     if (kind && world::has_component(world, id, *kind)) {
         (void)world::apply_world_op(world, world::op::RemoveComponent{id, *kind});
     }
@@ -44,7 +41,7 @@ void remove_named(world::World& world, ScriptId id, std::string_view component) 
 // The player's pending request: the asked player and the tick it expires at.
 std::optional<std::pair<ScriptId, std::int64_t>> trade_request(const world::World& world,
                                                                ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "TradeRequest");
+    const auto kind = world::kind_of(world, &TradingContext::trade_request);
     const ValueList* values = kind ? world::component_values(world, player, *kind) : nullptr;
     if (!values) return std::nullopt;
     const auto to = entity_of(item_at(*values, 0));
@@ -58,7 +55,7 @@ bool joined(const world::World& world, ScriptId id) { return world::is_player(wo
 void write_trader(world::World& world, ScriptId player, TraderRecord record) {
     record.minutes = std::max<std::int64_t>(record.minutes, 0);
     record.credit_coins = std::max<std::int64_t>(record.credit_coins, 0);
-    const auto kind = world::component_by_name(world.registry, "Trader");
+    const auto kind = world::kind_of(world, &TradingContext::trader);
     if (kind && world::has_component(world, player, *kind) && trader_of(world, player) == record)
         return;
     (void)set_trader(world, player, record);
@@ -79,10 +76,11 @@ std::int64_t saved_whole(const std::optional<Value>& value) {
 
 void restore_trading_keys(world::World& world, ScriptId player) {
     const TraderRecord now = trader_of(world, player);
-    write_trader(world, player,
-                 {saturating_sum(saved_whole(player_key(world, player, "trade.minutes")), now.minutes),
-                  saturating_sum(saved_whole(player_key(world, player, "trade.credit_coins")),
-                                 now.credit_coins)});
+    write_trader(
+        world, player,
+        {saturating_sum(saved_whole(player_key(world, player, "trade.minutes")), now.minutes),
+         saturating_sum(saved_whole(player_key(world, player, "trade.credit_coins")),
+                        now.credit_coins)});
     TradingState& state = trading_state_mut(world);
     const auto items = player_key(world, player, "trade.credit_items");
     if (const ValueList* list = items ? items->as_list() : nullptr) {
@@ -113,7 +111,7 @@ void visit_player(world::World& world, ScriptId p) {
     if (const auto request = trade_request(world, p)) {
         const auto [to, until] = *request;
         if (!joined(world, to) || static_cast<std::int64_t>(world.tick) >= until) {
-            remove_named(world, p, "TradeRequest");
+            remove_named(world, p, &TradingContext::trade_request);
             emit_cancelled(world, to, p, joined(world, to) ? "expired" : "left");
         }
     }
@@ -162,19 +160,19 @@ bool cancel_trade(world::World& world, ScriptId player, ScriptId by, std::string
     if (!trade) {
         const auto request = trade_request(world, player);
         if (!request) return false;
-        remove_named(world, player, "TradeRequest");
+        remove_named(world, player, &TradingContext::trade_request);
         emit_cancelled(world, player, request->first, reason);
         return true;
     }
     const ScriptId q = trade->partner;
-    remove_named(world, player, "Trade");
-    remove_named(world, q, "Trade");
+    remove_named(world, player, &TradingContext::trade);
+    remove_named(world, q, &TradingContext::trade);
     emit_cancelled(world, by, by == player ? q : player, reason);
     return true;
 }
 
 bool in_trade_range(const world::World& world, ScriptId a, ScriptId b) {
-    const auto range = static_cast<float>(settings_of(world).range);
+    const auto range = static_cast<float>(trading_settings_of(world).range);
     if (!(range > 0)) return true;
     const auto pa = world::position_of(world, a);
     const auto pb = world::position_of(world, b);
@@ -201,8 +199,8 @@ void trading_player_left(world::World& world, ScriptId player) {
     if (const auto trade = read_trade(world, player)) {
         (void)cancel_trade(world, trade->partner, player, "left");
     }
-    remove_named(world, player, "Trade");
-    remove_named(world, player, "TradeRequest");
+    remove_named(world, player, &TradingContext::trade);
+    remove_named(world, player, &TradingContext::trade_request);
     TradingState* state = world.store.resource_mut<TradingState>();
     if (!state) return;
     state->accounts.erase(player);
@@ -220,43 +218,49 @@ void trading_events(world::World& world, std::span<const BlockEvent> events) {
     auto mark = [&](ScriptId p) {
         if (std::ranges::find(marked, p) == marked.end()) marked.push_back(p);
     };
+    const TradingContext* c = trading_context(world);
+    if (!c) return;
+    auto is = [](const std::optional<world::EventHandle>& handle, const BlockEvent& event) {
+        return handle && handle->matches(event);
+    };
     for (const BlockEvent& event : events) {
         const auto p = entity_of(item_at(event.payload, 0));
         if (!p) continue;
-        if (event.block == "commerce" && event.event == "Granted" && event.payload.size() >= 3) {
-            if (text_of(item_at(event.payload, 2)) != "coin" ||
-                !world::uses_block(world.registry, "currency"))
-                continue;
+        if (is(c->commerce_granted, event) && event.payload.size() >= 3) {
+            if (text_of(item_at(event.payload, 2)) != "coin" || !c->coins_changed) continue;
             const Value* count = item_at(event.payload, 3);
             if (!count || !count->as_int()) continue;
             TraderRecord trader = trader_of(world, *p);
             trader.credit_coins = saturating_sum(trader.credit_coins, *count->as_int());
             write_trader(world, *p, trader);
             mark(*p);
-        } else if (event.block == "currency" && event.event == "Changed") {
+        } else if (is(c->coins_changed, event)) {
             TraderRecord trader = trader_of(world, *p);
-            trader.credit_coins = std::min(trader.credit_coins, int_of(item_at(event.payload, 2), 0));
+            trader.credit_coins =
+                std::min(trader.credit_coins, int_of(item_at(event.payload, 2), 0));
             write_trader(world, *p, trader);
             mark(*p);
-        } else if (event.block == "inventory" && event.event == "Changed") {
+        } else if (is(c->bag_changed, event)) {
             TradingState* state = world.store.resource_mut<TradingState>();
             if (!state) continue;
             const auto found = state->credit_items.find(*p);
             if (found == state->credit_items.end()) continue;
             auto rebuilt = found->second;
-            for (auto& [item, count] : rebuilt) count = std::min(count, held_item_count(world, *p, item));
+            for (auto& [item, count] : rebuilt)
+                count = std::min(count, held_item_count(world, *p, item));
             std::erase_if(rebuilt, [](const auto& entry) { return entry.second < 1; });
             if (rebuilt == found->second) continue;
             found->second = std::move(rebuilt);
             save_trade_credits(world, *p);
         }
     }
-    if (TradingState* state = world.store.resource_mut<TradingState>()) state->granted_coins.clear();
+    if (TradingState* state = world.store.resource_mut<TradingState>())
+        state->granted_coins.clear();
     for (ScriptId p : marked) save_trader_keys(world, p);
 }
 
 void add_trade_action(const world::World& world, std::vector<dravo::package::ActionDef>& actions) {
-    const TradingSettings settings = settings_of(world);
+    const TradingSettings settings = trading_settings_of(world);
     if (!(settings.trade || settings.gift) || !settings.ui) return;
     if (std::ranges::any_of(actions, [](const auto& a) { return a.id == "trade"; })) return;
     dravo::package::ActionDef trade = dravo::package::new_action("trade");

@@ -12,6 +12,7 @@
 #include "morva/morva-blocks/blocks/trading/live/eligibility.h"
 #include "morva/morva-blocks/blocks/trading/live/reason_words.h"
 #include "morva/morva-blocks/blocks/trading/live/trade_record.h"
+#include "morva/morva-blocks/blocks/trading/live/trading_context.h"
 #include "morva/morva-blocks/blocks/trading/trading_settings.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
@@ -27,10 +28,6 @@ namespace {
 
 constexpr std::int64_t gift_walk_limit = 512;
 
-TradingSettings settings_of(const world::World& world) {
-    return trading_settings(world::block_settings(world, "trading"));
-}
-
 std::string name_of(const world::World& world, ScriptId player) {
     return player_name(world, player).value_or("");
 }
@@ -45,7 +42,8 @@ std::int64_t side_coins(const std::vector<OfferedEntry>& lines) {
     return 0;
 }
 
-std::string status_of(const world::World& world, const TradeRecord& mine, const TradeRecord& theirs) {
+std::string status_of(const world::World& world, const TradeRecord& mine,
+                      const TradeRecord& theirs) {
     if (!mine.ready) return mine.confirmed ? "confirmed" : "offer";
     if (mine.confirmed) return "confirmed";
     if (!theirs.ready) return "ready";
@@ -205,7 +203,7 @@ std::vector<std::string> trade_window(const world::World& world, ScriptId player
             flag(status == "confirm"),
             std::to_string(side_coins(mine->lines)),
             std::to_string(side_coins(theirs->lines)),
-            coins_tradable(world) ? settings_of(world).currency : "",
+            coins_tradable(world) ? trading_settings_of(world).currency : "",
             std::to_string(free_coins(world, player)),
             std::to_string(left),
             mine_words,
@@ -242,8 +240,13 @@ std::vector<std::string> offered_entry(const world::World& world, ScriptId playe
         }
         if (line.kind == "currency") {
             CurrencyEntry head = currency_entry(world, line.id);
-            return {std::move(head.name), std::move(head.label), std::move(head.icon), count, "0",
-                    fresh, "currency"};
+            return {std::move(head.name),
+                    std::move(head.label),
+                    std::move(head.icon),
+                    count,
+                    "0",
+                    fresh,
+                    "currency"};
         }
         const auto def = world::item_info(world, line.id);
         return {line.id,
@@ -298,14 +301,14 @@ std::vector<std::string> partner_row(const world::World& world, ScriptId player,
     std::string trade = row_reason(world, player, other, false);
     std::string gift = row_reason(world, player, other, true);
     std::string status;
-    if (!trade.empty() && !gift.empty()) status = settings_of(world).trade ? trade : gift;
+    if (!trade.empty() && !gift.empty()) status = trading_settings_of(world).trade ? trade : gift;
     return {name_of(world, other), std::move(trade), std::move(gift), std::move(status)};
 }
 
-std::string say_text(const world::World& world, std::string_view key,
-                     std::optional<ScriptId> other, std::string_view item, std::int64_t count) {
+std::string say_text(const world::World& world, std::string_view key, std::optional<ScriptId> other,
+                     std::string_view item, std::int64_t count) {
     if (key == "players") {
-        const TradingSettings settings = settings_of(world);
+        const TradingSettings settings = trading_settings_of(world);
         if (!settings.trade) return "Gift to";
         return settings.gift ? "Trade or gift" : "Trade with";
     }

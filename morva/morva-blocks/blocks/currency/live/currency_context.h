@@ -1,0 +1,32 @@
+#pragma once
+// The currency block's context in a world: its settings, its `[[currencies]]` rows as records,
+// its kinds, the handles of its events and of its own functions that goods are given through,
+// and whether the game trades (coins bought with credits move with a transfer).
+
+#include <vector>
+
+#include "morva/morva-blocks/blocks/currency/currency_settings.h"
+#include "morva/morva-blocks/blocks/currency/live/named_currencies.h"
+#include "morva/morva-world/blocks/block_context.h"
+
+namespace morva::blocks {
+
+struct CurrencyContext {
+    CurrencySettings settings;
+    /// The `[[currencies]]` rows, read once, in row order.
+    std::vector<CurrencyDef> currencies;
+    world::KindIndex wallet = 0, resources = 0;
+    world::EventHandle changed, resource_changed;
+    world::BlockFunctionHandle add, named, add_named;
+    bool trading = false;
+};
+
+/// Builds the context of the world's currency block.
+CurrencyContext resolve_currency_context(world::ContextResolver& r);
+
+/// The world's currency context; null when the game does not use the block.
+inline const CurrencyContext* currency_context(const world::World& world) {
+    return world::block_context<CurrencyContext>(world);
+}
+
+}  // namespace morva::blocks

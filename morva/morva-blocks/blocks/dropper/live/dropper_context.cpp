@@ -1,0 +1,19 @@
+#include "morva/morva-blocks/blocks/dropper/live/dropper_context.h"
+
+namespace morva::blocks {
+
+DropperContext resolve_dropper_context(world::ContextResolver& r) {
+    DropperContext c;
+    c.settings = r.settings(dropper_settings_table());
+    c.dropper = r.component("Dropper");
+    c.conveyor = r.component("Conveyor");
+    c.collector = r.component("Collector");
+    c.ore = r.component("Ore");
+    c.transform = r.kind("Transform");
+    c.part = r.kind("Part");
+    c.collected = r.event("Collected");
+    c.add = r.call_if_used("currency", "add");
+    return c;
+}
+
+}  // namespace morva::blocks
