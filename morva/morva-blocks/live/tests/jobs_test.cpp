@@ -22,8 +22,17 @@ std::string job_blocks(const std::string& settings = "") {
     return text;
 }
 
-// The hand-written reader the settings table replaced, kept to check that both read alike.
+// The hand-written reader the settings table replaced, kept to check that both read alike. Its
+// fallbacks for a missing value (no jobs, a pay interval of 0) were never reached, since a
+// block's resolved settings hold every value; here a missing value reads as declared.
 JobsSettings former_jobs_settings(std::span<const Value> values) {
+    if (values.size() < jobs_settings_table().size()) {
+        std::vector<Value> filled(values.begin(), values.end());
+        const auto fields = jobs_settings_table().fields();
+        for (std::size_t i = filled.size(); i < fields.size(); ++i)
+            filled.push_back(fields[i].default_value);
+        return former_jobs_settings(filled);
+    }
     auto ints = [&](std::size_t at) {
         std::vector<std::int64_t> out;
         const Value* list = item_at(values, at);
@@ -36,9 +45,9 @@ JobsSettings former_jobs_settings(std::span<const Value> values) {
             std::max<std::int64_t>(int_of(item_at(values, 4)), 0)};
 }
 
-// The table gives the declared defaults for a missing or mistyped job list and pay interval,
-// where the former reader read no jobs and a pay interval of 0 (never paying), and holds the
-// interval to its declared range.
+// The table gives the declared defaults for a job list that is no list and a pay interval
+// that is no integer, where the former reader read no jobs and a pay interval of 0 (never
+// paying), and holds the interval to its declared range.
 TEST(JobsSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDefaultsAndRange) {
     testing::expect_readers_agree(jobs_settings_table(), former_jobs_settings,
                                   {"jobs", "pay_seconds"});

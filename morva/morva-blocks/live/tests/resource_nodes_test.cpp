@@ -88,7 +88,9 @@ TEST(ResourceNodes, HitsToBreakingThenNothing) {
 }
 
 TEST(ResourceNodes, ToolsAndOneHitPerPlayerAndTick) {
-    NodeWorld w;
+    // With the weapons block, whose part hits count as tool hits.
+    NodeWorld w(node_blocks() +
+                "[blocks.health]\nversion = \"1\"\n[blocks.weapons]\nversion = \"1\"\n");
     const ScriptId ann = w.join();
     const ScriptId bob = w.join({3, 0.91f, 0}, "bob");
     const ScriptId tree = w.node("wood", 10, 10, "axe");

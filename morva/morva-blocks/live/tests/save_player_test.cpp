@@ -6,6 +6,7 @@
 
 #include "morva/morva-blocks/blocks/save/live/player_saves.h"
 #include "morva/morva-blocks/live/tests/save_world.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
 
@@ -17,7 +18,6 @@ using testing::join;
 using testing::save_section;
 using testing::save_world;
 using testing::take_loaded;
-
 
 const std::string teams = "[blocks.teams]\nversion = \"1\"\n";
 
@@ -33,12 +33,9 @@ TEST(PlayerSaves, TimeAway) {
         double away;
     };
     const Case cases[] = {
-        {"8", now - 90, 90},
-        {"8", now - 30 * 86400, 28800},
-        {"0", now - 90, 0},
-        {"720", now - 365 * 86400, 2592000},
-        {"8", std::nullopt, 0},
-        {"8", now, 0},
+        {"8", now - 90, 90},    {"8", now - 30 * 86400, 28800},
+        {"0", now - 90, 0},     {"720", now - 365 * 86400, 2592000},
+        {"8", std::nullopt, 0}, {"8", now, 0},
         {"8", now + 60, 0},  // a clock that went back
     };
     for (const Case& c : cases) {
@@ -66,6 +63,7 @@ TEST(PlayerSaves, ComponentsThatTravelWithAPlayer) {
         world.registry,
         {"Resources", {schema::field("gems", schema::FieldType::integer(), I(0))}, true, {}},
         "currency");
+    ASSERT_TRUE(world::resolve_block_contexts(world));  // the save block finds its kinds anew
     EXPECT_EQ(player_component_kinds(world),
               (std::vector<world::KindIndex>{team, team, resources}));
 
@@ -89,12 +87,13 @@ TEST(PlayerSaves, ComponentsThatTravelWithAPlayer) {
         again.registry,
         {"Resources", {schema::field("gems", schema::FieldType::integer(), I(0))}, true, {}},
         "currency");
+    ASSERT_TRUE(world::resolve_block_contexts(again));
     const ScriptId bo = join(again, "Bo");
     ASSERT_TRUE(apply_player_save(again, bo, save, std::nullopt, 0));
     EXPECT_EQ(world::get_component(again, bo, team), (ValueList{S("red")}));
-    EXPECT_EQ(world::get_component(again, bo, *world::component_by_name(again.registry,
-                                                                          "Resources")),
-              (ValueList{I(7)}));
+    EXPECT_EQ(
+        world::get_component(again, bo, *world::component_by_name(again.registry, "Resources")),
+        (ValueList{I(7)}));
     EXPECT_EQ(snapshot_player_save(again, bo), save);
     EXPECT_TRUE(take_save_notices(again).empty());
 }
@@ -109,6 +108,7 @@ TEST(PlayerSaves, AKindThatGainedOrLostAField) {
          false,
          {}},
         std::nullopt);
+    ASSERT_TRUE(world::resolve_block_contexts(world));
     const SavedComponent saved{"Gear", {{"gone", I(3)}, {"hat", S("cap")}}};
     auto made = component_from_saved(world, saved);
     ASSERT_TRUE(made);
@@ -154,8 +154,7 @@ TEST(PlayerSaves, ComponentsNotPutBackStayInTheSave) {
                   "warning: save: Ann's saved Player was not restored: it is not among the saved "
                   "player components; it stays in the save"}));
     const PlayerSave snapshot = *snapshot_player_save(world, ann);
-    EXPECT_EQ(snapshot.components,
-              (std::vector<SavedComponent>{saved[2], saved[0], saved[1]}));
+    EXPECT_EQ(snapshot.components, (std::vector<SavedComponent>{saved[2], saved[0], saved[1]}));
     // Reported once: later snapshots carry them silently.
     EXPECT_EQ(snapshot_player_save(world, ann), snapshot);
     EXPECT_TRUE(take_save_notices(world).empty());
@@ -164,9 +163,8 @@ TEST(PlayerSaves, ComponentsNotPutBackStayInTheSave) {
 TEST(PlayerSaves, LoadedKeysStayAsStoredAndTheirFaultsAreReported) {
     world::World world = save_world(save_section());
     const ScriptId ann = join(world, "Ann");
-    const PlayerSave save{{{"Bad Key", I(1)}, {"fill", S(std::string(70000, 'x'))}, {"ok", I(1)},
-                           {"ok", I(2)}},
-                          {}};
+    const PlayerSave save{
+        {{"Bad Key", I(1)}, {"fill", S(std::string(70000, 'x'))}, {"ok", I(1)}, {"ok", I(2)}}, {}};
     ASSERT_TRUE(apply_player_save(world, ann, save, std::nullopt, 0));
     EXPECT_EQ(player_key(world, ann, "Bad Key"), I(1));
     EXPECT_EQ(player_key(world, ann, "ok"), I(2));

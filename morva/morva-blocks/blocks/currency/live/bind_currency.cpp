@@ -129,9 +129,11 @@ BlockCallResult spend_named(world::World& world, std::span<const Value> args) {
 void assign_joined(world::World& world) {
     const CurrencyContext* c = currency_context(world);
     if (!c) return;
-    for (ScriptId player : world::joined_player_ids(world)) {
-        if (!world::has_component(world, player, c->resources))
-            write_resources(world, player, "", 0);
+    if (c->resources) {
+        for (ScriptId player : world::joined_player_ids(world)) {
+            if (!world::has_component(world, player, *c->resources))
+                write_resources(world, player, "", 0);
+        }
     }
     const std::int64_t start = std::min(c->settings.start, c->settings.max);
     for (ScriptId player : world::joined_player_ids(world)) {

@@ -10,7 +10,7 @@ CurrencyContext resolve_currency_context(world::ContextResolver& r) {
     for (const ValueList& row : world::block_table(r.world(), r.block(), "currencies"))
         c.currencies.push_back(read_currency_row(row));
     c.wallet = r.component("Wallet");
-    c.resources = r.component("Resources");
+    c.resources = r.kind("Resources");
     c.changed = r.event("Changed");
     c.resource_changed = r.event("ResourceChanged");
     c.add = r.call("currency", "add");

@@ -3,6 +3,7 @@
 // its kinds, the handles of its events and of its own functions that goods are given through,
 // and whether the game trades (coins bought with credits move with a transfer).
 
+#include <optional>
 #include <vector>
 
 #include "morva/morva-blocks/blocks/currency/currency_settings.h"
@@ -15,7 +16,9 @@ struct CurrencyContext {
     CurrencySettings settings;
     /// The `[[currencies]]` rows, read once, in row order.
     std::vector<CurrencyDef> currencies;
-    world::KindIndex wallet = 0, resources = 0;
+    world::KindIndex wallet = 0;
+    /// None in a game without `[[currencies]]` rows, whose blocks leave the kind out.
+    std::optional<world::KindIndex> resources;
     world::EventHandle changed, resource_changed;
     world::BlockFunctionHandle add, named, add_named;
     bool trading = false;
