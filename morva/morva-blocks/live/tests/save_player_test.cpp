@@ -6,7 +6,6 @@
 
 #include "morva/morva-blocks/blocks/save/live/player_saves.h"
 #include "morva/morva-blocks/live/tests/save_world.h"
-#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
 
@@ -63,7 +62,6 @@ TEST(PlayerSaves, ComponentsThatTravelWithAPlayer) {
         world.registry,
         {"Resources", {schema::field("gems", schema::FieldType::integer(), I(0))}, true, {}},
         "currency");
-    ASSERT_TRUE(world::resolve_block_contexts(world));  // the save block finds its kinds anew
     EXPECT_EQ(player_component_kinds(world),
               (std::vector<world::KindIndex>{team, team, resources}));
 
@@ -87,7 +85,6 @@ TEST(PlayerSaves, ComponentsThatTravelWithAPlayer) {
         again.registry,
         {"Resources", {schema::field("gems", schema::FieldType::integer(), I(0))}, true, {}},
         "currency");
-    ASSERT_TRUE(world::resolve_block_contexts(again));
     const ScriptId bo = join(again, "Bo");
     ASSERT_TRUE(apply_player_save(again, bo, save, std::nullopt, 0));
     EXPECT_EQ(world::get_component(again, bo, team), (ValueList{S("red")}));
@@ -108,7 +105,6 @@ TEST(PlayerSaves, AKindThatGainedOrLostAField) {
          false,
          {}},
         std::nullopt);
-    ASSERT_TRUE(world::resolve_block_contexts(world));
     const SavedComponent saved{"Gear", {{"gone", I(3)}, {"hat", S("cap")}}};
     auto made = component_from_saved(world, saved);
     ASSERT_TRUE(made);

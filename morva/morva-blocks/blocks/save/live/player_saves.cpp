@@ -79,8 +79,7 @@ std::vector<SavedComponent> restore_components(world::World& world, ScriptId pla
 }  // namespace
 
 std::vector<world::KindIndex> player_component_kinds(const world::World& world) {
-    const SaveContext* c = save_context(world);
-    return c ? c->player_kinds : std::vector<world::KindIndex>{};
+    return save_player_kinds(world);
 }
 
 std::optional<SavedComponent> saved_component_of(const world::World& world, ScriptId entity,

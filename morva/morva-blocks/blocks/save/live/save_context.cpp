@@ -4,21 +4,42 @@
 
 namespace morva::blocks {
 
+namespace {
+
+SaveContext::PlayerKinds find_player_kinds(const world::ComponentRegistry& registry,
+                                           const std::vector<std::string>& names) {
+    SaveContext::PlayerKinds found;
+    found.registry_size = registry.kinds.size();
+    for (const std::string& name : names) {
+        if (auto kind = world::component_by_name(registry, name)) found.kinds.push_back(*kind);
+    }
+    if (auto resources = world::component_by_name(registry, "Resources")) {
+        if (std::find(found.kinds.begin(), found.kinds.end(), *resources) == found.kinds.end()) {
+            found.kinds.push_back(*resources);
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
 SaveContext resolve_save_context(world::ContextResolver& r) {
     SaveContext c;
     c.settings = r.settings(save_settings_table());
-    for (const std::string& name : c.settings.player_components) {
-        if (auto kind = r.kind(name)) c.player_kinds.push_back(*kind);
-    }
-    if (auto resources = r.kind("Resources")) {
-        if (std::find(c.player_kinds.begin(), c.player_kinds.end(), *resources) ==
-            c.player_kinds.end()) {
-            c.player_kinds.push_back(*resources);
-        }
-    }
+    c.player_kinds = find_player_kinds(r.world().registry, c.settings.player_components);
     c.saved = r.component("Saved");
     c.loaded = r.event("Loaded");
     return c;
+}
+
+const std::vector<world::KindIndex>& save_player_kinds(const world::World& world) {
+    static const std::vector<world::KindIndex> none;
+    const SaveContext* c = save_context(world);
+    if (!c) return none;
+    if (c->player_kinds.registry_size != world.registry.kinds.size()) {
+        c->player_kinds = find_player_kinds(world.registry, c->settings.player_components);
+    }
+    return c->player_kinds.kinds;
 }
 
 }  // namespace morva::blocks
