@@ -12,6 +12,7 @@
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
+#include "morva/morva-blocks/live/tests/starter_settings.h"
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/players/players.h"
@@ -31,8 +32,10 @@ CraftingSettings former_crafting_settings(std::span<const Value> settings) {
 // The table holds the station range to its declared range, where the former reads took any
 // number.
 TEST(CraftingSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRange) {
+    const auto starters = testing::starter_settings("crafting");
+    ASSERT_FALSE(starters.empty());
     testing::expect_readers_agree(crafting_settings_table(), former_crafting_settings,
-                                  {"station_range"});
+                                  {"station_range"}, starters);
 }
 
 const std::string recipes = R"(

@@ -10,6 +10,7 @@
 #include "morva/morva-blocks/blocks/trading/live/trader_record.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
+#include "morva/morva-blocks/live/tests/starter_settings.h"
 #include "morva/morva-blocks/runtime/economy_reads.h"
 
 namespace morva::blocks {
@@ -29,8 +30,10 @@ CurrencySettings former_currency_settings(std::span<const Value> settings) {
 // The table holds the start and the wallet's most to their declared ranges, where the former
 // reads took any integer.
 TEST(CurrencySettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    const auto starters = testing::starter_settings("currency");
+    ASSERT_FALSE(starters.empty());
     testing::expect_readers_agree(currency_settings_table(), former_currency_settings,
-                                  {"start", "max"});
+                                  {"start", "max"}, starters);
 }
 
 std::string currency_blocks(const std::string& settings = "") {

@@ -8,6 +8,7 @@
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
+#include "morva/morva-blocks/live/tests/starter_settings.h"
 #include "morva/morva-world/actions/press_layout.h"
 #include "morva/morva-world/characters/body.h"
 
@@ -32,8 +33,10 @@ InventorySettings former_inventory_settings(std::span<const Value> settings) {
 // The table holds the reach, the cooldown and the equip rate to their declared ranges, where
 // the former reads took any number (an integer too).
 TEST(InventorySettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    const auto starters = testing::starter_settings("inventory");
+    ASSERT_FALSE(starters.empty());
     testing::expect_readers_agree(inventory_settings_table(), former_inventory_settings,
-                                  {"use_range", "cooldown", "equip_rate"});
+                                  {"use_range", "cooldown", "equip_rate"}, starters);
 }
 
 const std::string inventory_blocks = "[blocks.inventory]\nversion = \"1\"\n";

@@ -16,6 +16,7 @@
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
+#include "morva/morva-blocks/live/tests/starter_settings.h"
 
 namespace morva::blocks {
 namespace {
@@ -46,8 +47,10 @@ LeaderboardsSettings former_leaderboards_settings(std::span<const Value> setting
 // The table reads a streak currency that is no text as the default "coins", where the former
 // reader read it as the empty text (paying no rewards).
 TEST(LeaderboardsSettingsRead, TheTableReadsAsTheFormerReaderSaveACurrencyThatIsNoText) {
+    const auto starters = testing::starter_settings("leaderboards");
+    ASSERT_FALSE(starters.empty());
     testing::expect_readers_agree(leaderboards_settings_table(), former_leaderboards_settings,
-                                  {"streak_currency"});
+                                  {"streak_currency"}, starters);
 }
 
 const std::string boards_text =

@@ -11,6 +11,7 @@
 #include "morva/morva-blocks/blocks/pickups/pickups_settings.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
+#include "morva/morva-blocks/live/tests/starter_settings.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/players.h"
@@ -35,8 +36,10 @@ PickupsSettings former_pickups_settings(std::span<const Value> settings) {
 // The table holds the pull, the lifetime, the pickup limit and the owner's wait to their
 // declared ranges, where the former reads held only the limit and only from below.
 TEST(PickupsSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    const auto starters = testing::starter_settings("pickups");
+    ASSERT_FALSE(starters.empty());
     testing::expect_readers_agree(pickups_settings_table(), former_pickups_settings,
-                                  {"magnet", "lifetime", "max_pickups", "owner_seconds"});
+                                  {"magnet", "lifetime", "max_pickups", "owner_seconds"}, starters);
 }
 
 std::string pickup_blocks(const std::string& settings = "") {

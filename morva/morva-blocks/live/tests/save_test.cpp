@@ -14,6 +14,7 @@
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/save_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
+#include "morva/morva-blocks/live/tests/starter_settings.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/spawn.h"
@@ -49,7 +50,10 @@ SaveSettings former_save_settings(std::span<const Value> settings) {
 // setting never holds there) as the default of 8 hours, where the former read took an integer
 // and read not-a-number as 0.
 TEST(SaveSettingsRead, TheTableReadsAsTheFormerReaderSaveTheCapThatIsNoNumber) {
-    testing::expect_readers_agree(save_settings_table(), former_save_settings, {"away_cap_hours"});
+    const auto starters = testing::starter_settings("save");
+    ASSERT_FALSE(starters.empty());
+    testing::expect_readers_agree(save_settings_table(), former_save_settings, {"away_cap_hours"},
+                                  starters);
 }
 
 Value nested(int depth) {

@@ -10,6 +10,7 @@
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
+#include "morva/morva-blocks/live/tests/starter_settings.h"
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/players/players.h"
@@ -36,7 +37,9 @@ ShopSettings former_shop_settings(std::span<const Value> values) {
 
 // The table holds the reach to its declared range, where the former reader took any number.
 TEST(ShopSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRange) {
-    testing::expect_readers_agree(shop_settings_table(), former_shop_settings, {"range"});
+    const auto starters = testing::starter_settings("shop");
+    ASSERT_FALSE(starters.empty());
+    testing::expect_readers_agree(shop_settings_table(), former_shop_settings, {"range"}, starters);
 }
 
 struct ShopWorld : EconomyWorld {

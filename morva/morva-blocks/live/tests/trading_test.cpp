@@ -34,6 +34,7 @@
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
+#include "morva/morva-blocks/live/tests/starter_settings.h"
 #include "morva/morva-blocks/live/tests/trading_drive.h"
 #include "morva/morva-blocks/runtime/economy_reads.h"
 #include "morva/morva-world/actions/press_routing.h"
@@ -83,8 +84,10 @@ TradingSettings former_trading_settings(std::span<const Value> settings) {
 // number is declared as the default, as every table does (a resolved setting holds a number
 // there).
 TEST(TradingSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    const auto starters = testing::starter_settings("trading");
+    ASSERT_FALSE(starters.empty());
     testing::expect_readers_agree(trading_settings_table(), former_trading_settings,
-                                  {"range", "min_minutes", "confirm_seconds"});
+                                  {"range", "min_minutes", "confirm_seconds"}, starters);
 }
 
 const std::string trading_blocks =
