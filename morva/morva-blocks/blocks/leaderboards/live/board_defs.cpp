@@ -29,9 +29,9 @@ std::uint64_t saturating_unsigned(double v) {
 
 }  // namespace
 
-std::vector<BoardDef> read_boards(const world::World& world) {
+std::span<const BoardDef> read_boards(const world::World& world) {
     const LeaderboardsContext* c = leaderboards_context(world);
-    return c ? c->boards : std::vector<BoardDef>{};
+    return c ? std::span<const BoardDef>(c->boards) : std::span<const BoardDef>();
 }
 
 std::vector<BoardDef> read_board_rows(std::span<const ValueList> rows) {
@@ -56,8 +56,8 @@ std::vector<BoardDef> read_board_rows(std::span<const ValueList> rows) {
 }
 
 std::optional<BoardDef> board_by_id(const world::World& world, std::string_view id) {
-    for (BoardDef& b : read_boards(world)) {
-        if (b.id == id) return std::move(b);
+    for (const BoardDef& b : read_boards(world)) {
+        if (b.id == id) return b;
     }
     return std::nullopt;
 }
@@ -80,9 +80,9 @@ std::string_view board_period_name(std::uint8_t period) {
                                              : "all";
 }
 
-std::vector<AchievementDef> read_achievements(const world::World& world) {
+std::span<const AchievementDef> read_achievements(const world::World& world) {
     const LeaderboardsContext* c = leaderboards_context(world);
-    return c ? c->achievements : std::vector<AchievementDef>{};
+    return c ? std::span<const AchievementDef>(c->achievements) : std::span<const AchievementDef>();
 }
 
 std::vector<AchievementDef> read_achievement_rows(std::span<const ValueList> rows) {
@@ -96,8 +96,8 @@ std::vector<AchievementDef> read_achievement_rows(std::span<const ValueList> row
 }
 
 std::optional<AchievementDef> achievement_by_id(const world::World& world, std::string_view id) {
-    for (AchievementDef& a : read_achievements(world)) {
-        if (a.id == id) return std::move(a);
+    for (const AchievementDef& a : read_achievements(world)) {
+        if (a.id == id) return a;
     }
     return std::nullopt;
 }

@@ -28,8 +28,8 @@ struct BoardDef {
     std::uint8_t keep = social::keep_best;
 };
 
-/// The boards of the game, in row order; read afresh on every call.
-std::vector<BoardDef> read_boards(const world::World& world);
+/// The boards of the game, in row order (read once per world; empty without the block).
+std::span<const BoardDef> read_boards(const world::World& world);
 /// The boards of `[[leaderboards]]` rows, in row order.
 std::vector<BoardDef> read_board_rows(std::span<const ValueList> rows);
 /// The first board of that id.
@@ -52,7 +52,8 @@ struct AchievementDef {
     bool hidden = false;
 };
 
-std::vector<AchievementDef> read_achievements(const world::World& world);
+/// The achievements of the game, in row order (read once per world; empty without the block).
+std::span<const AchievementDef> read_achievements(const world::World& world);
 /// The achievements of `[[achievements]]` rows, in row order.
 std::vector<AchievementDef> read_achievement_rows(std::span<const ValueList> rows);
 std::optional<AchievementDef> achievement_by_id(const world::World& world, std::string_view id);

@@ -59,7 +59,7 @@ ScoreRelease drain_score_queue(world::World& world) {
     const double now = world_seconds(world);
     const bool due = !state.queue.empty() && state.next_flush <= now;
     if (!due && state.refreshes.empty() && state.awards.empty()) return out;
-    const std::vector<BoardDef> boards = read_boards(world);
+    const std::span<const BoardDef> boards = read_boards(world);
     out.queries = std::exchange(state.refreshes, {});
     out.badges = std::exchange(state.awards, {});
     if (due) state.next_flush = now + score_flush_seconds;

@@ -62,9 +62,10 @@ std::vector<QuestDef> world_quests(const world::World& world) {
 }
 
 std::expected<QuestDef, std::string> find_quest(const world::World& world, std::string_view id) {
-    std::vector<QuestDef> quests = world_quests(world);
-    for (QuestDef& q : quests) {
-        if (q.id == id) return std::move(q);
+    if (const QuestsContext* c = quests_context(world)) {
+        for (const QuestDef& q : c->quests) {
+            if (q.id == id) return q;
+        }
     }
     return std::unexpected(fmt::format("no quest \"{}\" in [[quests]]", id));
 }
