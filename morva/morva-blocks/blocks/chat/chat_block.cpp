@@ -1,18 +1,26 @@
 #include "morva/morva-blocks/blocks/chat/chat_block.h"
 
+#include "morva/morva-blocks/blocks/chat/chat_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<ChatSettings>& chat_settings_table() {
+    using S = ChatSettings;
+    static const auto table =
+        field_table<S>(field("max_len", &S::max_len, integer(1, 200), 120),
+                       field("per_second", &S::per_second, number(0.2, 5), 1.0),
+                       field("burst", &S::burst, integer(1, 10), 3));
+    return table;
+}
+
 BlockDescriptor declare_chat_block() {
     BlockDescriptor d;
     d.name = "chat";
     d.version = {1, 1};
-    d.settings = items<FieldDef>(field("max_len", integer(1, 200), whole(120)),
-                                 field("per_second", number(0.2, 5), num(1)),
-                                 field("burst", integer(1, 10), whole(3)));
+    d.settings = chat_settings_table().fields();
     d.components.push_back(component("Muted", {}, true, std::nullopt));
     d.events.push_back(
         event("Message", items<ParamDecl>(param("player", entity()), param("text", text(200)))));

@@ -8,6 +8,7 @@
 #include "lib/base/float_narrow.h"
 #include "morva/morva-avatar/clips/builtin_clips.h"
 #include "morva/morva-avatar/clips/check_clip.h"
+#include "morva/morva-blocks/blocks/emotes/emote_settings.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/settings_rules.h"
 
@@ -31,14 +32,7 @@ std::uint8_t enum_capped(const Value* value) {
 }  // namespace
 
 std::vector<std::string> emote_wheel(std::span<const Value> settings) {
-    const Value* wheel = item_at(settings, 0);
-    if (!wheel || !wheel->as_list())
-        return {"wave", "dance1", "cheer", "clap", "laugh", "point", "sit", "dance2"};
-    std::vector<std::string> ids;
-    for (std::string& id : list_text_items(wheel)) {
-        if (!id.empty()) ids.push_back(std::move(id));
-    }
-    return ids;
+    return read_emote_settings(settings).wheel;
 }
 
 std::vector<ClipKey> animation_keys_of(std::span<const ValueList> key_rows,

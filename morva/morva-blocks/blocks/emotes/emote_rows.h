@@ -23,7 +23,7 @@ using dravo::stock3d::ClipKey;
 using dravo::stock3d::StockClip;
 
 /// The wheel of the emotes settings (values in declaration order): the non-empty texts of the
-/// first setting in order, or the default wheel when it is not a list.
+/// `wheel` setting in order, or the default wheel when it is not a list.
 std::vector<std::string> emote_wheel(std::span<const Value> settings);
 
 /// The keys of one animation: the `[[animation_keys]]` rows naming it, in row order; a part or

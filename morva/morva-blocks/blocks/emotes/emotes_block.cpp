@@ -1,6 +1,7 @@
 #include "morva/morva-blocks/blocks/emotes/emotes_block.h"
 
 #include "dravo/dravo-stock3d/clip_names.h"
+#include "morva/morva-blocks/blocks/emotes/emote_settings.h"
 #include "morva/morva-blocks/declare.h"
 #include "morva/morva-blocks/declared_move.h"
 
@@ -8,16 +9,29 @@ namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<EmoteSettings>& emote_settings_table() {
+    using S = EmoteSettings;
+    static const auto table = field_table<S>(
+        field("wheel", &S::wheel, list_of(text(32), 8),
+              std::vector<std::string>{"wave", "dance1", "cheer", "clap", "laugh", "point", "sit",
+                                       "dance2"}),
+        field("in_combat", &S::in_combat, boolean(), false),
+        field("auto", &S::auto_play, boolean(), true), field("sit", &S::sit, boolean(), true),
+        field("chat", &S::chat, boolean(), true), field("ui", &S::ui, boolean(), true));
+    return table;
+}
+
+EmoteSettings read_emote_settings(std::span<const Value> values) {
+    EmoteSettings s = emote_settings_table().read(values);
+    std::erase_if(s.wheel, [](const std::string& id) { return id.empty(); });
+    return s;
+}
+
 BlockDescriptor declare_emotes_block() {
     BlockDescriptor d;
     d.name = "emotes";
     d.version = {1, 0};
-    d.settings = items<FieldDef>(
-        field("wheel", list_of(text(32), 8),
-              texts({"wave", "dance1", "cheer", "clap", "laugh", "point", "sit", "dance2"})),
-        field("in_combat", boolean(), no()), field("auto", boolean(), yes()),
-        field("sit", boolean(), yes()), field("chat", boolean(), yes()),
-        field("ui", boolean(), yes()));
+    d.settings = emote_settings_table().fields();
     d.components.push_back(component("Emote",
                                      items<FieldDef>(field("id", text(32), empty_text()),
                                                      field("started", number(0, 1e9), num(0)),

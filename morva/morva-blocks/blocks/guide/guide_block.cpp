@@ -1,22 +1,30 @@
 #include "morva/morva-blocks/blocks/guide/guide_block.h"
 
+#include "morva/morva-blocks/blocks/guide/guide_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<GuideSettings>& guide_settings_table() {
+    using S = GuideSettings;
+    static const auto table =
+        field_table<S>(field("hud", &S::hud, boolean(), true),
+                       field("stuck_seconds", &S::stuck_seconds, number(0, 120), 12.0),
+                       field("stuck_metres", &S::stuck_metres, number(0.5, 20), 2.0),
+                       field("stuck_rest", &S::stuck_rest, number(0, 600), 30.0),
+                       field("reached_rest", &S::reached_rest, number(0, 3600), 0.0),
+                       field("hold_seconds", &S::hold_seconds, number(0, 30), 0.0));
+    return table;
+}
+
 BlockDescriptor declare_guide_block() {
     BlockDescriptor d;
     d.name = "guide";
     d.version = {1, 1};
     d.needs = {"navigation"};
-    d.settings = items<FieldDef>(field("hud", boolean(), yes()),
-                                 field("stuck_seconds", number(0, 120), num(12)),
-                                 field("stuck_metres", number(0.5, 20), num(2)),
-                                 field("stuck_rest", number(0, 600), num(30)),
-                                 field("reached_rest", number(0, 3600), num(0)),
-                                 field("hold_seconds", number(0, 30), num(0)));
+    d.settings = guide_settings_table().fields();
     d.components.push_back(component("Guide",
                                      items<FieldDef>(field("key", text(32), empty_text()),
                                                      field("label", text(48), empty_text()),

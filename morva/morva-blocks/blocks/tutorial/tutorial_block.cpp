@@ -1,5 +1,7 @@
 #include "morva/morva-blocks/blocks/tutorial/tutorial_block.h"
 
+#include "lib/base/text.h"
+#include "morva/morva-blocks/blocks/tutorial/tutorial_settings.h"
 #include "morva/morva-blocks/blocks/tutorial/tutorial_steps.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -7,13 +9,23 @@ namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<TutorialSettings>& tutorial_settings_table() {
+    using S = TutorialSettings;
+    static const auto table = field_table<S>(field("auto", &S::auto_id, text(32), "intro"),
+                                             field("skippable", &S::skippable, boolean(), true),
+                                             field("dim", &S::dim, boolean(), true));
+    return table;
+}
+
+std::string auto_tutorial(const TutorialSettings& settings) {
+    return std::string(base::trim_white_space(settings.auto_id));
+}
+
 BlockDescriptor declare_tutorial_block() {
     BlockDescriptor d;
     d.name = "tutorial";
     d.version = {1, 0};
-    d.settings =
-        items<FieldDef>(field("auto", text(32), Value::string("intro")),
-                        field("skippable", boolean(), yes()), field("dim", boolean(), yes()));
+    d.settings = tutorial_settings_table().fields();
     d.components.push_back(component(
         "Tutorial",
         items<FieldDef>(field("id", text(32), empty_text()), field("step", integer(0, 6), whole(0)),

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "lib/base/text.h"
+#include "morva/morva-blocks/blocks/tutorial/tutorial_settings.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/settings_rules.h"
 
@@ -276,7 +277,7 @@ void check_tutorial_settings(std::span<BlockConfig> configs,
                                         count, most_steps)});
     }
 
-    const std::string_view auto_id = trimmed_text(setting_at(*config, 0));
+    const std::string auto_id = auto_tutorial(tutorial_settings_table().read(config->settings));
     if (!auto_id.empty() && auto_id != "intro" && !holds_text(ids, auto_id)) {
         problems.push_back(
             {fmt::format("{}: blocks.tutorial.settings.auto", manifest_name),

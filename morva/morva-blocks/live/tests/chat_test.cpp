@@ -4,7 +4,9 @@
 
 #include "morva/morva-blocks/blocks/chat/chat_text.h"
 #include "morva/morva-blocks/blocks/chat/live/speaker.h"
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 
 namespace morva::blocks {
 namespace {
@@ -56,8 +58,28 @@ TEST(ChatText, CleanChatText) {
     }
 }
 
+// The hand-written reader the settings table replaced, kept to check that both read alike.
+ChatSettings former_chat_settings(std::span<const Value> settings) {
+    ChatSettings out{120, 1.0, 3};
+    if (const Value* v = item_at(settings, 0); v && v->as_int()) {
+        out.max_len = std::max<std::int64_t>(*v->as_int(), 1);
+    }
+    if (const auto v = number_of(item_at(settings, 1))) out.per_second = *v;
+    if (const Value* v = item_at(settings, 2); v && v->as_int()) {
+        out.burst = std::max<std::int64_t>(*v->as_int(), 1);
+    }
+    return out;
+}
+
+// The table holds every number to its declared range, where the former reader held the counts
+// only from below and the rate not at all.
+TEST(ChatText, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    testing::expect_readers_agree(chat_settings_table(), former_chat_settings,
+                                  {"max_len", "per_second", "burst"});
+}
+
 TEST(ChatText, AllowanceOverTicks) {
-    const ChatSettings defaults;
+    const ChatSettings defaults = chat_settings_table().defaults();
     // No record: the burst.
     EXPECT_EQ(speaker_allowance(std::nullopt, defaults, 30, 7), 3.0);
     struct Case {

@@ -11,8 +11,10 @@
 #include "morva/morva-blocks/blocks/emotes/live/emote_lookups.h"
 #include "morva/morva-blocks/blocks/emotes/live/emote_play.h"
 #include "morva/morva-blocks/blocks/emotes/live/seats.h"
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-blocks/live/tests/random_calls.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-gameui/records.h"
 #include "morva/morva-world/actions/actions.h"
 #include "morva/morva-world/actions/press_layout.h"
@@ -28,6 +30,17 @@ using schema::Vec3;
 using world::ControlInput;
 
 const std::string k_emotes = "[blocks.emotes]\nversion = \"1\"\n";
+// The blocks whose events the emotes block hears.
+const std::string k_heard = "[blocks.chat]\nversion = \"1\"\n[blocks.health]\nversion = \"1\"\n";
+
+// A block event as the world queues it (with its block's and event's positions).
+BlockEvent queued(world::World& world, std::string_view block, std::string_view event,
+                  ValueList payload) {
+    world::emit_block_event(world, block, event, std::move(payload));
+    BlockEvent e = std::move(world.events.back());
+    world.events.pop_back();
+    return e;
+}
 
 struct EmoteWorld : MechanismWorld {
     explicit EmoteWorld(const std::string& more = "") : MechanismWorld(k_emotes + more) {
@@ -66,16 +79,34 @@ struct EmoteWorld : MechanismWorld {
 
 using Texts = std::vector<std::string>;
 
-TEST(Emotes, SettingsByPosition) {
-    const BlockDescriptor d = declare_emotes_block();
-    const std::pair<const char*, std::size_t> settings[] = {
-        {"wheel", emote_setting::wheel},    {"in_combat", emote_setting::in_combat},
-        {"auto", emote_setting::auto_play}, {"sit", emote_setting::sit},
-        {"chat", emote_setting::chat},      {"ui", emote_setting::ui}};
-    for (const auto& [name, at] : settings) {
-        ASSERT_LT(at, d.settings.size());
-        EXPECT_EQ(d.settings[at].name, name);
+// The hand-written reader the settings table replaced, kept to check that both read alike.
+EmoteSettings former_emote_settings(std::span<const Value> values) {
+    auto flag_at = [&](std::size_t at, bool fallback) {
+        const Value* v = item_at(values, at);
+        return v && v->as_bool() ? *v->as_bool() : fallback;
+    };
+    EmoteSettings out;
+    const Value* wheel = item_at(values, 0);
+    if (!wheel || !wheel->as_list()) {
+        out.wheel = {"wave", "dance1", "cheer", "clap", "laugh", "point", "sit", "dance2"};
+    } else {
+        for (std::string& id : list_text_items(wheel)) {
+            if (!id.empty()) out.wheel.push_back(std::move(id));
+        }
     }
+    out.in_combat = flag_at(1, false);
+    out.auto_play = flag_at(2, true);
+    out.sit = flag_at(3, true);
+    out.chat = flag_at(4, true);
+    out.ui = flag_at(5, true);
+    return out;
+}
+
+TEST(Emotes, TheTableReadsAsTheFormerReader) {
+    const ValueList odd_wheel{Value::list(
+        {Value::string("wave"), Value::string(""), Value::integer(3), Value::string("clap")})};
+    testing::expect_readers_agree(emote_settings_table(), former_emote_settings, {}, {odd_wheel});
+    EXPECT_EQ(read_emote_settings(odd_wheel).wheel, (std::vector<std::string>{"wave", "clap"}));
     const EmoteSettings plain = read_emote_settings({});
     EXPECT_EQ(plain.wheel.size(), 8u);
     EXPECT_FALSE(plain.in_combat);
@@ -102,11 +133,12 @@ TEST(Emotes, WheelPicksAndTheOneSecondWindow) {
 }
 
 TEST(Emotes, RefusalsInOrder) {
-    EmoteWorld w("[blocks.emotes.settings]\nwheel = [\"wave\"]\n");
+    EmoteWorld w("[blocks.emotes.settings]\nwheel = [\"wave\"]\n" + k_heard);
     EXPECT_FALSE(request_emote(w.world, w.player, "moonwalk", false));
     EXPECT_FALSE(request_emote(w.world, w.player, "clap", true));
     EXPECT_EQ(w.heard(), (Texts{"Refused moonwalk unknown", "Refused clap not_on_wheel"}));
-    const BlockEvent damaged{"health", "Damaged", {Value::entity(w.player), Value::number(5)}};
+    const BlockEvent damaged =
+        queued(w.world, "health", "Damaged", {Value::entity(w.player), Value::number(5)});
     emotes_on_events(w.world, std::span(&damaged, 1));
     EXPECT_FALSE(request_emote(w.world, w.player, "clap", false));
     EXPECT_EQ(w.heard(), (Texts{"Refused clap combat"}));
@@ -118,9 +150,10 @@ TEST(Emotes, RefusalsInOrder) {
 }
 
 TEST(Emotes, ChatCommandAndUiReplies) {
-    EmoteWorld w("[blocks.emotes.settings]\nwheel = [\"wave\"]\n");
+    EmoteWorld w("[blocks.emotes.settings]\nwheel = [\"wave\"]\n" + k_heard);
     auto say = [&](const char* text) {
-        const BlockEvent e{"chat", "Message", {Value::entity(w.player), Value::string(text)}};
+        const BlockEvent e =
+            queued(w.world, "chat", "Message", {Value::entity(w.player), Value::string(text)});
         emotes_on_events(w.world, std::span(&e, 1));
     };
     say("  /e SHRUG  ");
@@ -151,7 +184,7 @@ TEST(Emotes, AutoOffOnlyAnnounces) {
 }
 
 TEST(Emotes, EndingsByMoveExpiryAndDeath) {
-    EmoteWorld w;
+    EmoteWorld w(k_heard);
     // A looping emote runs until the player moves.
     ASSERT_EQ(**call(w.world, "emotes", "play",
                      {Value::entity(w.player), Value::string("dance1"),
@@ -182,7 +215,7 @@ TEST(Emotes, EndingsByMoveExpiryAndDeath) {
     ASSERT_TRUE(state);
     EXPECT_EQ(state->held, std::vector<ScriptId>{w.player});
     w.heard();
-    const BlockEvent died{"health", "Died", {Value::entity(w.player)}};
+    const BlockEvent died = queued(w.world, "health", "Died", {Value::entity(w.player)});
     emotes_on_events(w.world, std::span(&died, 1));
     EXPECT_EQ(w.heard(), (Texts{"Stopped wave"}));
     emotes_player_left(w.world, w.player);
@@ -420,7 +453,7 @@ namespace morva::blocks {
 namespace {
 
 TEST(Emotes, ValuesOfAnyKindNeverCrash) {
-    EmoteWorld w;
+    EmoteWorld w(k_heard);
     (void)w.part({1, 1, 1}, {1, 1, 1}, 1);
     testing::call_natives_at_random(w.world, "emotes", 60);
     // Wheel slots and chat texts of any shape from the player.
@@ -429,7 +462,8 @@ TEST(Emotes, ValuesOfAnyKindNeverCrash) {
         w.pick(static_cast<std::uint8_t>(random()));
         std::string text = "/e ";
         for (int n = random() % 6; n > 0; --n) text += static_cast<char>(random());
-        const BlockEvent said{"chat", "Message", {Value::entity(w.player), Value::string(text)}};
+        const BlockEvent said =
+            queued(w.world, "chat", "Message", {Value::entity(w.player), Value::string(text)});
         emotes_on_events(w.world, std::span(&said, 1));
     }
 }

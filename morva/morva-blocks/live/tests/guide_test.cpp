@@ -5,7 +5,9 @@
 
 #include "morva/morva-blocks/blocks/guide/live/guide_update.h"
 #include "morva/morva-blocks/blocks/navigation/live/nav_state.h"
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 
 namespace morva::blocks {
 namespace {
@@ -82,6 +84,29 @@ struct GuideWorld {
 };
 
 using Names = std::vector<std::string>;
+
+// The hand-written reader the settings table replaced, kept to check that both read alike.
+GuideSettings former_guide_settings(std::span<const Value> v) {
+    auto number_setting = [&](std::size_t at, double fallback) {
+        return number_of(item_at(v, at)).value_or(fallback);
+    };
+    GuideSettings s;
+    s.hud = bool_of(item_at(v, 0), true);
+    s.stuck_seconds = number_setting(1, 12);
+    s.stuck_metres = static_cast<float>(number_setting(2, 2));
+    s.stuck_rest = number_setting(3, 30);
+    s.reached_rest = number_setting(4, 0);
+    s.hold_seconds = number_setting(5, 0);
+    return s;
+}
+
+// The table holds every number to its declared range, where the former reader held none (and
+// took an integer as a number, which a resolved list never holds for a number setting).
+TEST(GuideSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    testing::expect_readers_agree(
+        guide_settings_table(), former_guide_settings,
+        {"stuck_seconds", "stuck_metres", "stuck_rest", "reached_rest", "hold_seconds"});
+}
 
 TEST(Guide, GoalListsAndErrors) {
     GuideWorld g;

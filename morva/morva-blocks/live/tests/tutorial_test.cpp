@@ -3,10 +3,13 @@
 // the done flags kept for the stay and in the player's save.
 #include <gtest/gtest.h>
 
+#include "lib/base/text.h"
 #include "morva/morva-blocks/blocks/save/live/player_saves.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/blocks/tutorial/live/tutorial_run.h"
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 
 namespace morva::blocks {
 namespace {
@@ -78,6 +81,34 @@ struct Tut {
 
 using Names = std::vector<std::string>;
 
+// The hand-written reader the settings table replaced, kept to check that both read alike.
+TutorialSettings former_tutorial_settings(std::span<const Value> v) {
+    return {std::string(base::trim_white_space(text_of(item_at(v, 0)))),
+            bool_of(item_at(v, 1), true), bool_of(item_at(v, 2), true)};
+}
+
+// An `auto` that is missing or no text now reads as its declared "intro" where the former
+// reader read no tutorial (a resolved list always holds a text there); the table keeps the text
+// as given and `auto_tutorial` trims it, as the former reader did.
+TEST(TutorialSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredDefault) {
+    const FieldTable<TutorialSettings>& table = tutorial_settings_table();
+    std::size_t mended = 0;
+    for (const testing::SettingsCase& c : testing::settings_cases(table.fields())) {
+        const TutorialSettings old_value = former_tutorial_settings(c.values);
+        TutorialSettings new_value = table.read(c.values);
+        new_value.auto_id = auto_tutorial(new_value);
+        if (c.values.empty() || !c.values[0].as_str()) {
+            ++mended;
+            EXPECT_EQ(old_value.auto_id, "");
+            EXPECT_EQ(new_value.auto_id, "intro");
+            new_value.auto_id.clear();
+        }
+        EXPECT_EQ(old_value, new_value) << c.field << " with " << c.values.size() << " values";
+    }
+    EXPECT_GT(mended, 0u);
+    EXPECT_EQ(auto_tutorial(table.read(ValueList{Value::string("  tour \n")})), "tour");
+}
+
 TEST(Tutorial, AutoStartAndEveryCondition) {
     Tut t;
     EXPECT_EQ(t.events(), (Names{"StepStarted intro 1"}));
@@ -119,6 +150,50 @@ TEST(Tutorial, AutoStartAndEveryCondition) {
     EXPECT_FALSE(bool_result(t.call("start", {Value::string("nope")})));
     EXPECT_EQ(error_of(t.w.call("tutorial", "step", {Value::entity(9999)})),
               "entity 9999 is not a player");
+}
+
+// A step that lasts until a block event moves on at that block's event naming the player, and
+// at nothing else: not the same event for another player, not another block's event.
+TEST(Tutorial, AStepUntilABlockEvent) {
+    EconomyWorld w(R"([blocks.chat]
+version = "1"
+[blocks.tutorial]
+version = "1"
+[blocks.tutorial.settings]
+auto = "talk"
+[[tutorial]]
+id = "talk"
+[[tutorial_steps]]
+tutorial = "talk"
+text = "Say hello"
+until = "event:chat.Message"
+[[tutorial_steps]]
+tutorial = "talk"
+text = "Done"
+until = "script"
+)");
+    const ScriptId ann = w.join();
+    const ScriptId bo = w.join();
+    tutorial_steps_system(w.world);
+    const auto step = [&] {
+        return *(*w.call("tutorial", "step", {Value::entity(ann)}))->as_int();
+    };
+    ASSERT_EQ(step(), 1);
+    const auto heard = [&] {
+        const std::vector<BlockEvent> events = std::exchange(w.world.events, {});
+        tutorial_on_events(w.world, events);
+    };
+    ASSERT_TRUE(bool_result(w.call("chat", "say", {Value::entity(bo), Value::string("hi")})));
+    heard();
+    EXPECT_EQ(step(), 1) << "another player's line";
+    for (const bool muted : {true, false}) {
+        ASSERT_TRUE(w.call("chat", "mute", {Value::entity(ann), Value::boolean(muted)}));
+        heard();
+        EXPECT_EQ(step(), 1) << "another event of the block naming the player";
+    }
+    ASSERT_TRUE(bool_result(w.call("chat", "say", {Value::entity(ann), Value::string("hello")})));
+    heard();
+    EXPECT_EQ(step(), 2);
 }
 
 TEST(Tutorial, CardAndSkip) {

@@ -22,7 +22,7 @@ std::string clean_arg(std::span<const Value> args, std::size_t at, const ChatSet
 }
 
 bool is_muted(const world::World& world, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "Muted");
+    const auto kind = world::kind_of(world, &ChatContext::muted);
     return kind && world::has_component(world, player, *kind);
 }
 
@@ -36,8 +36,8 @@ BlockCallResult say(world::World& world, std::span<const Value> args) {
     const bool accepted = !text.empty() && !world::is_bot(world, *player) &&
                           !is_muted(world, *player) && allowance >= 1;
     if (accepted) {
-        world::emit_block_event(world, "chat", "Message",
-                                {Value::entity(*player), Value::string(text)});
+        world::emit_event(world, &ChatContext::message,
+                          {Value::entity(*player), Value::string(text)});
         allowance -= 1;
     }
     write_speaker(world, *player, Speaker{allowance, world.tick});
@@ -46,7 +46,7 @@ BlockCallResult say(world::World& world, std::span<const Value> args) {
 
 BlockCallResult post(world::World& world, std::span<const Value> args) {
     const std::string text = clean_arg(args, 0, chat_settings(world));
-    if (!text.empty()) world::emit_block_event(world, "chat", "System", {Value::string(text)});
+    if (!text.empty()) world::emit_event(world, &ChatContext::system, {Value::string(text)});
     return std::nullopt;
 }
 
@@ -54,21 +54,22 @@ BlockCallResult mute(world::World& world, std::span<const Value> args) {
     auto player = arg_player(world, args, 0);
     if (!player) return std::unexpected(player.error());
     const bool muted = bool_of(item_at(args, 1));
-    const auto kind = world::component_by_name(world.registry, "Muted");
+    const auto kind = world::kind_of(world, &ChatContext::muted);
     if (!kind || world::has_component(world, *player, *kind) == muted) return std::nullopt;
     world::WorldOp edit = muted ? world::WorldOp(world::op::SetComponent{*player, *kind, {}})
                                 : world::WorldOp(world::op::RemoveComponent{*player, *kind});
     if (auto done = world::apply_world_op(world, std::move(edit)); !done) {
         return std::unexpected(done.error().to_string());
     }
-    world::emit_block_event(world, "chat", "MuteChanged",
-                            {Value::entity(*player), Value::boolean(muted)});
+    world::emit_event(world, &ChatContext::mute_changed,
+                      {Value::entity(*player), Value::boolean(muted)});
     return std::nullopt;
 }
 
 }  // namespace
 
 void bind_chat(BlockBinder& b) {
+    b.context<ChatContext>(resolve_chat_context);
     b.view("say", say);
     b.view("post", post);
     b.view("mute", mute);

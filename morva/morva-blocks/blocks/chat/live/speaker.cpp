@@ -2,31 +2,23 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
 namespace morva::blocks {
 
-namespace {
-
-// Positions of the chat block's settings.
-constexpr std::size_t max_len_at = 0;
-constexpr std::size_t per_second_at = 1;
-constexpr std::size_t burst_at = 2;
-
-}  // namespace
+ChatContext resolve_chat_context(world::ContextResolver& r) {
+    ChatContext c;
+    c.settings = r.settings(chat_settings_table());
+    c.muted = r.component("Muted");
+    c.message = r.event("Message");
+    c.system = r.event("System");
+    c.mute_changed = r.event("MuteChanged");
+    return c;
+}
 
 ChatSettings chat_settings(const world::World& world) {
-    const auto settings = world::block_settings(world, "chat");
-    ChatSettings out;
-    if (const Value* v = item_at(settings, max_len_at); v && v->as_int()) {
-        out.max_len = std::max<std::int64_t>(*v->as_int(), 1);
-    }
-    if (const auto v = number_of(item_at(settings, per_second_at))) out.per_second = *v;
-    if (const Value* v = item_at(settings, burst_at); v && v->as_int()) {
-        out.burst = std::max<std::int64_t>(*v->as_int(), 1);
-    }
-    return out;
+    const ChatContext* c = chat_context(world);
+    return c ? c->settings : chat_settings_table().defaults();
 }
 
 double speaker_allowance(const std::optional<Speaker>& speaker, const ChatSettings& settings,

@@ -10,6 +10,7 @@
 namespace morva::blocks {
 
 void bind_emotes(BlockBinder& b) {
+    b.context<EmotesContext>(resolve_emotes_context);
     b.view("play", emotes_play_call);
     b.view("stop", emotes_stop_call);
     b.view("playing", emotes_playing_call);

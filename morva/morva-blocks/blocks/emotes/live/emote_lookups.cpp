@@ -12,14 +12,11 @@
 namespace morva::blocks {
 namespace {
 
-bool flag_at(std::span<const Value> values, std::size_t at, bool fallback) {
-    const Value* v = item_at(values, at);
-    return v && v->as_bool() ? *v->as_bool() : fallback;
-}
-
 // The first `animations` row of that id; null when the game has none.
 const ValueList* game_row(const world::World& world, std::string_view id) {
-    for (const ValueList& row : world::block_table(world, "emotes", "animations")) {
+    const EmotesContext* c = emotes_context(world);
+    if (!c) return nullptr;
+    for (const ValueList& row : c->animations) {
         const Value* first = item_at(row, 0);
         if (first && first->as_str() && *first->as_str() == id) return &row;
     }
@@ -32,26 +29,39 @@ bool blank(std::string_view text) {
 
 }  // namespace
 
-EmoteSettings read_emote_settings(std::span<const Value> values) {
-    namespace s = emote_setting;
-    EmoteSettings out;
-    out.wheel = emote_wheel(values);
-    out.in_combat = flag_at(values, s::in_combat, false);
-    out.auto_play = flag_at(values, s::auto_play, true);
-    out.sit = flag_at(values, s::sit, true);
-    out.chat = flag_at(values, s::chat, true);
-    out.ui = flag_at(values, s::ui, true);
-    return out;
+EmotesContext resolve_emotes_context(world::ContextResolver& r) {
+    EmotesContext c;
+    c.settings = read_emote_settings(r.config().settings);
+    const auto animations = world::block_table(r.world(), r.block(), "animations");
+    const auto keys = world::block_table(r.world(), r.block(), "animation_keys");
+    c.animations.assign(animations.begin(), animations.end());
+    c.animation_keys.assign(keys.begin(), keys.end());
+    c.emote = r.component("Emote");
+    c.sittable = r.component("Sittable");
+    c.transform = r.kind("Transform");
+    c.part = r.kind("Part");
+    c.emoted = r.event("Emoted");
+    c.requested = r.event("Requested");
+    c.refused = r.event("Refused");
+    c.stopped = r.event("Stopped");
+    c.sat = r.event("Sat");
+    c.stood = r.event("Stood");
+    c.chat_message = r.event_of("chat", "Message");
+    c.died = r.event_of("health", "Died");
+    c.damaged = r.event_of("health", "Damaged");
+    c.clear_move = r.call_if_used("movement", "clear");
+    return c;
 }
 
 EmoteSettings emote_settings(const world::World& world) {
-    return read_emote_settings(world::block_settings(world, "emotes"));
+    const EmotesContext* c = emotes_context(world);
+    return c ? c->settings : read_emote_settings({});
 }
 
 std::optional<dravo::stock3d::StockClip> emote_clip_of(const world::World& world,
                                                        std::string_view id) {
     if (const ValueList* row = game_row(world, id))
-        return game_emote_clip(*row, world::block_table(world, "emotes", "animation_keys"));
+        return game_emote_clip(*row, emotes_context(world)->animation_keys);
     return avatar::emote_clip(id);
 }
 
@@ -77,10 +87,11 @@ std::optional<DeclaredMove> emote_row_move(const world::World& world, std::strin
 }
 
 std::vector<std::string> wheel_emotes(const world::World& world) {
-    if (!world::block_entry(world, "emotes")) return {};
+    const EmotesContext* c = emotes_context(world);
+    if (!c) return {};
     std::vector<std::string> out;
-    for (std::string& id : emote_settings(world).wheel) {
-        if (emote_known(world, id)) out.push_back(std::move(id));
+    for (const std::string& id : c->settings.wheel) {
+        if (emote_known(world, id)) out.push_back(id);
     }
     return out;
 }

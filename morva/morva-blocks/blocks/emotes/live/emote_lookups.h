@@ -12,39 +12,35 @@
 
 #include "dravo/dravo-package/action_def.h"
 #include "dravo/dravo-stock3d/stock_library.h"
+#include "morva/morva-blocks/blocks/emotes/emote_settings.h"
 #include "morva/morva-blocks/declared_move.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
 
-/// The positions of the emotes settings in the declaration (a test checks them by name).
-namespace emote_setting {
-inline constexpr std::size_t wheel = 0;
-inline constexpr std::size_t in_combat = 1;
-inline constexpr std::size_t auto_play = 2;
-inline constexpr std::size_t sit = 3;
-inline constexpr std::size_t chat = 4;
-inline constexpr std::size_t ui = 5;
-}  // namespace emote_setting
-
-/// The emotes block's settings.
-struct EmoteSettings {
-    /// Emote ids on the wheel, slot 1 first.
-    std::vector<std::string> wheel;
-    /// Players may emote while armed or lately damaged.
-    bool in_combat = false;
-    /// The block plays accepted requests itself; off, it only announces them.
-    bool auto_play = true;
-    bool sit = true;
-    /// "/e " in chat plays an emote.
-    bool chat = true;
-    bool ui = true;
+struct EmotesContext {
+    EmoteSettings settings;
+    /// The `animations` and `animation_keys` rows, read once, in row order.
+    std::vector<ValueList> animations, animation_keys;
+    world::KindIndex emote = 0, sittable = 0;
+    std::optional<world::KindIndex> transform, part;
+    world::EventHandle emoted, requested, refused, stopped, sat, stood;
+    /// Lines said in chat and health's deaths and damage, heard by the events hook.
+    std::optional<world::EventHandle> chat_message, died, damaged;
+    /// The movement block's clear, which ends the short-emote hold.
+    std::optional<world::BlockFunctionHandle> clear_move;
 };
 
-/// The settings of the block's values in declaration order.
-EmoteSettings read_emote_settings(std::span<const Value> values);
+/// Builds the context of the world's emotes block.
+EmotesContext resolve_emotes_context(world::ContextResolver& r);
 
-/// The game's emote settings.
+/// The world's emotes context; null when the game does not use the block.
+inline const EmotesContext* emotes_context(const world::World& world) {
+    return world::block_context<EmotesContext>(world);
+}
+
+/// The game's emote settings (the defaults when the game does not use the block).
 EmoteSettings emote_settings(const world::World& world);
 
 /// The clip of the id: the game's row first, then the built-in clip; none when neither exists.

@@ -40,8 +40,8 @@ bool spectating(const world::World& world, ScriptId id) {
     return joined(world, id) && world::is_spectator(world, id);
 }
 
-void emit(world::World& world, std::string_view event, ValueList payload) {
-    world::emit_block_event(world, "emotes", event, std::move(payload));
+void emit(world::World& world, world::EventHandle EmotesContext::*event, ValueList payload) {
+    world::emit_event(world, event, std::move(payload));
 }
 
 // Freezes the player for a short emote, or clears that freeze when the emote stopped early.
@@ -51,7 +51,7 @@ void hold_for_emote(world::World& world, ScriptId player, bool on, double second
     if (!on) {
         if (!listed) return;
         const Value args[] = {Value::entity(player), Value::string("emotes")};
-        (void)world::call_block_function(world, "movement", "clear", args);
+        (void)world::call_function(world, &EmotesContext::clear_move, args);
         std::erase(state.held, player);
         return;
     }
@@ -116,7 +116,7 @@ std::expected<ScriptId, std::string> emote_entity_arg(const world::World& world,
 }
 
 std::optional<EmoteReading> emote_of(const world::World& world, ScriptId entity) {
-    const auto kind = world::component_by_name(world.registry, "Emote");
+    const auto kind = world::kind_of(world, &EmotesContext::emote);
     if (!kind) return std::nullopt;
     const ValueList* values = world::component_values(world, entity, *kind);
     if (!values || values->empty() || !values->front().as_str() ||
@@ -135,9 +135,10 @@ bool start_emote(world::World& world, ScriptId entity, std::string_view id,
                  const EmoteStart& options) {
     const auto clip = emote_clip_of(world, id);
     if (!clip) return false;
-    if (!has_named_component(world, entity, "Transform")) return false;
+    const auto transform = world::kind_of(world, &EmotesContext::transform);
+    if (!transform || !world::has_component(world, entity, *transform)) return false;
     if (spectating(world, entity) || riding(world, entity)) return false;
-    const auto kind = world::component_by_name(world.registry, "Emote");
+    const auto kind = world::kind_of(world, &EmotesContext::emote);
     if (!kind) return false;
     stop_emote(world, entity);
     const double now = world_seconds(world);
@@ -167,15 +168,15 @@ bool start_emote(world::World& world, ScriptId entity, std::string_view id,
 bool stop_emote(world::World& world, ScriptId entity) {
     const auto emote = emote_of(world, entity);
     if (!emote) return false;
-    const auto kind = world::component_by_name(world.registry, "Emote");
+    const auto kind = world::kind_of(world, &EmotesContext::emote);
     (void)world::apply_world_op(world, world::op::RemoveComponent{entity, *kind});
     if (emote->ends && emote->until > world_seconds(world) + 1e-6) {
         hold_for_emote(world, entity, false, 0);
     } else {
         forget_hold(world, entity);
     }
-    emit(world, "Stopped", {Value::entity(entity), Value::string(emote->id)});
-    if (emote->part) emit(world, "Stood", {Value::entity(entity)});
+    emit(world, &EmotesContext::stopped, {Value::entity(entity), Value::string(emote->id)});
+    if (emote->part) emit(world, &EmotesContext::stood, {Value::entity(entity)});
     return true;
 }
 
@@ -207,12 +208,13 @@ bool request_emote(world::World& world, ScriptId player, std::string_view id, bo
     }
     const Value who = Value::entity(player);
     if (reason) {
-        emit(world, "Refused", {who, Value::string(std::string(id)), Value::string(reason)});
+        emit(world, &EmotesContext::refused,
+             {who, Value::string(std::string(id)), Value::string(reason)});
         return false;
     }
     if (!settings.auto_play) {
         state.last_request[player] = now;
-        emit(world, "Requested", {who, Value::string(std::string(id))});
+        emit(world, &EmotesContext::requested, {who, Value::string(std::string(id))});
         return true;
     }
     EmoteStart start;
@@ -220,20 +222,20 @@ bool request_emote(world::World& world, ScriptId player, std::string_view id, bo
     // A start that failed answers false and uses no window.
     if (!start_emote(world, player, id, start)) return false;
     world.store.resource_or_insert<EmoteState>().last_request[player] = now;
-    emit(world, "Emoted", {who, Value::string(std::string(id))});
+    emit(world, &EmotesContext::emoted, {who, Value::string(std::string(id))});
     return true;
 }
 
 bool emote_ui_reply(world::World& world, ScriptId player, const dravo::net::UiReply& reply) {
     const auto* pick = std::get_if<dravo::net::ui_reply::MenuPick>(&reply);
     if (!pick || pick->menu != gameui::emote_menu_id) return false;
-    if (!world::block_entry(world, "emotes")) return false;
+    if (!emotes_context(world)) return false;
     return request_emote(world, player, pick->id, true);
 }
 
 void emotes_system(world::World& world) {
     if (world.mirror) return;
-    const auto kind = world::component_by_name(world.registry, "Emote");
+    const auto kind = world::kind_of(world, &EmotesContext::emote);
     const double now = world_seconds(world);
     if (kind) {
         const world::KindIndex kinds[] = {*kind};
@@ -266,12 +268,15 @@ void emotes_system(world::World& world) {
 }
 
 void emotes_on_events(world::World& world, std::span<const BlockEvent> events) {
-    if (world.mirror) return;
-    const bool chat = emote_settings(world).chat;
+    const EmotesContext* c = emotes_context(world);
+    if (world.mirror || !c) return;
+    const auto heard = [](const std::optional<world::EventHandle>& h, const BlockEvent& e) {
+        return h && h->matches(e);
+    };
     for (const BlockEvent& e : events) {
         const auto target = entity_of(item_at(e.payload, 0));
         if (!target) continue;
-        if (e.block == "chat" && e.event == "Message" && chat) {
+        if (heard(c->chat_message, e) && c->settings.chat) {
             const std::string_view text = trim(text_of(item_at(e.payload, 1)));
             if (text.size() <= 2 || !text.starts_with("/e ")) continue;
             std::string rest(trim(text.substr(3)));
@@ -279,9 +284,9 @@ void emotes_on_events(world::World& world, std::span<const BlockEvent> events) {
                 if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
             }
             if (!rest.empty() && !has_white_space(rest)) request_emote(world, *target, rest, false);
-        } else if (e.block == "health" && e.event == "Died") {
+        } else if (heard(c->died, e)) {
             stop_emote(world, *target);
-        } else if (e.block == "health" && e.event == "Damaged" && joined(world, *target)) {
+        } else if (heard(c->damaged, e) && joined(world, *target)) {
             world.store.resource_or_insert<EmoteState>().last_damage[*target] =
                 world_seconds(world);
         }

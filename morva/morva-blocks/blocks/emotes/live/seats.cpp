@@ -48,14 +48,23 @@ bool taken(const world::World& world, ScriptId seat, ScriptId player) {
 
 // The aimed seat within reach that no one else occupies.
 std::optional<ScriptId> aimed_free_seat(const world::World& world, ScriptId player) {
-    const auto seat = world::aimed_entity_with(world, player, aim_reach, "Sittable");
+    const auto kind = world::kind_of(world, &EmotesContext::sittable);
+    if (!kind) return std::nullopt;
+    const auto seat = world::aimed_entity_with(world, player, aim_reach, *kind);
     if (!seat || taken(world, *seat, player)) return std::nullopt;
     return seat;
 }
 
-std::optional<ValueList> named_values(const world::World& world, ScriptId id,
-                                      std::string_view name) {
-    const auto kind = world::component_by_name(world.registry, name);
+// The holders of one of the context's kinds, ascending; none without the block.
+std::vector<ScriptId> holders(const world::World& world, world::KindIndex EmotesContext::*kind) {
+    const auto k = world::kind_of(world, kind);
+    if (!k) return {};
+    const world::KindIndex kinds[] = {*k};
+    return world::query_ids(world, kinds);
+}
+
+std::optional<ValueList> kind_values(const world::World& world, ScriptId id,
+                                     std::optional<world::KindIndex> kind) {
     if (!kind) return std::nullopt;
     return world::get_component(world, id, *kind);
 }
@@ -63,7 +72,8 @@ std::optional<ValueList> named_values(const world::World& world, ScriptId id,
 }  // namespace
 
 bool seats_enabled(const world::World& world) {
-    return world::block_entry(world, "emotes") && emote_settings(world).sit;
+    const EmotesContext* c = emotes_context(world);
+    return c && c->settings.sit;
 }
 
 std::optional<std::string> sit_press(const world::World& world, ScriptId player) {
@@ -81,7 +91,7 @@ std::optional<std::string> sit_press_nearby(const world::World& world, ScriptId 
 
 std::vector<ScriptId> occupied_seats(const world::World& world, std::optional<ScriptId> except) {
     std::vector<ScriptId> seats;
-    for (ScriptId id : named_component_holders(world, "Emote")) {
+    for (ScriptId id : holders(world, &EmotesContext::emote)) {
         if (except && id == *except) continue;
         if (const auto e = emote_of(world, id); e && e->part) seats.push_back(*e->part);
     }
@@ -89,9 +99,10 @@ std::vector<ScriptId> occupied_seats(const world::World& world, std::optional<Sc
 }
 
 std::optional<SeatPoint> seat_point(const world::World& world, ScriptId seat) {
-    const auto sittable = named_values(world, seat, "Sittable");
-    const auto transform = named_values(world, seat, "Transform");
-    const auto part = named_values(world, seat, "Part");
+    const auto sittable = kind_values(world, seat, world::kind_of(world, &EmotesContext::sittable));
+    const auto transform =
+        kind_values(world, seat, world::kind_of(world, &EmotesContext::transform));
+    const auto part = kind_values(world, seat, world::kind_of(world, &EmotesContext::part));
     if (!sittable || !transform || !part || transform->empty() || !transform->front().as_vec3())
         return std::nullopt;
     schema::Vec3 offset{};
@@ -122,7 +133,7 @@ std::optional<ScriptId> nearest_free_seat(const world::World& world, ScriptId pl
     const std::vector<ScriptId> others = occupied_seats(world, player);
     std::optional<ScriptId> best;
     float best_h = 0;
-    for (ScriptId seat : named_component_holders(world, "Sittable")) {
+    for (ScriptId seat : holders(world, &EmotesContext::sittable)) {
         if (std::find(others.begin(), others.end(), seat) != others.end()) continue;
         const auto point = seat_point(world, seat);
         if (!point) continue;
@@ -145,7 +156,7 @@ bool sit_on(world::World& world, ScriptId player, ScriptId seat) {
         return false;
     if (taken(world, seat, player)) return false;
     const auto point = seat_point(world, seat);
-    const auto transform = world::component_by_name(world.registry, "Transform");
+    const auto transform = world::kind_of(world, &EmotesContext::transform);
     if (!point || !transform) return false;
     const auto before = world::get_component(world, player, *transform);
     if (!before || before->empty()) return false;
@@ -161,7 +172,7 @@ bool sit_on(world::World& world, ScriptId player, ScriptId seat) {
         (void)world::apply_world_op(world, world::op::SetField{player, *transform, 0, was});
         return false;
     }
-    world::emit_block_event(world, "emotes", "Sat", {Value::entity(player), Value::entity(seat)});
+    world::emit_event(world, &EmotesContext::sat, {Value::entity(player), Value::entity(seat)});
     return true;
 }
 

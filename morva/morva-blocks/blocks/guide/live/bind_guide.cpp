@@ -80,6 +80,7 @@ BlockCallResult resting_call(world::World& world, std::span<const Value> args) {
 }  // namespace
 
 void bind_guide(BlockBinder& b) {
+    b.context<GuideContext>(resolve_guide_context);
     b.view("set", set_call);
     b.view("clear", clear_call);
     b.view("current", current_call);

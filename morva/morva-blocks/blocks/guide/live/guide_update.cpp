@@ -38,10 +38,6 @@ float distance(const Point& a, const Point& b) {
                      (a[2] - b[2]) * (a[2] - b[2]));
 }
 
-double number_setting(std::span<const Value> settings, std::size_t at, double fallback) {
-    return number_of(item_at(settings, at)).value_or(fallback);
-}
-
 const Value* list_at(std::span<const Value> args, std::size_t list, std::size_t i) {
     const Value* v = item_at(args, list);
     return v && v->as_list() ? item_at(*v->as_list(), i) : nullptr;
@@ -59,14 +55,14 @@ bool resting(const Guided& g, std::string_view key, double now) {
     return rest != g.rests.end() && rest->second > now;
 }
 
-void emit_guide_event(world::World& world, const char* event, ScriptId player,
+void emit_guide_event(world::World& world, world::EventHandle GuideContext::*event, ScriptId player,
                       const std::string& key) {
-    world::emit_block_event(world, "guide", event, {Value::entity(player), Value::string(key)});
+    world::emit_event(world, event, {Value::entity(player), Value::string(key)});
 }
 
 void clear_guide_waypoint(world::World& world, ScriptId player) {
     const std::array args{Value::entity(player)};
-    (void)world::call_block_function(world, "navigation", "clearWaypoint", args);
+    (void)world::call_function(world, &GuideContext::clear_waypoint, args);
 }
 
 // Whether the player's waypoint is the one the guide gave for the goal on show.
@@ -125,7 +121,7 @@ void stuck_check(world::World& world, ScriptId player, Guided& g, const GuideSet
     } else if (now - g.anchor_time > s.stuck_seconds) {
         g.tracked.reset();
         g.rests[g.shown->key] = now + s.stuck_rest;
-        emit_guide_event(world, "Stuck", player, g.shown->key);
+        emit_guide_event(world, &GuideContext::stuck, player, g.shown->key);
     }
 }
 
@@ -163,7 +159,7 @@ void apply_choice(world::World& world, ScriptId player, Guided& g, const ListedG
 }
 
 void publish(world::World& world, ScriptId player, const Guided& g) {
-    const auto kind = world::component_by_name(world.registry, "Guide");
+    const auto kind = world::kind_of(world, &GuideContext::guide);
     if (!kind) return;
     ValueList values;
     for (const std::string* text :
@@ -185,16 +181,20 @@ void publish(world::World& world, ScriptId player, const Guided& g) {
 
 }  // namespace
 
+GuideContext resolve_guide_context(world::ContextResolver& r) {
+    GuideContext c;
+    c.settings = r.settings(guide_settings_table());
+    c.guide = r.component("Guide");
+    c.reached = r.event("Reached");
+    c.stuck = r.event("Stuck");
+    c.arrived = r.event_of("navigation", "Arrived");
+    c.clear_waypoint = r.call("navigation", "clearWaypoint");
+    return c;
+}
+
 GuideSettings guide_settings(const world::World& world) {
-    const std::span<const Value> v = world::block_settings(world, "guide");
-    GuideSettings s;
-    s.hud = bool_of(item_at(v, 0), true);
-    s.stuck_seconds = number_setting(v, 1, 12);
-    s.stuck_metres = static_cast<float>(number_setting(v, 2, 2));
-    s.stuck_rest = number_setting(v, 3, 30);
-    s.reached_rest = number_setting(v, 4, 0);
-    s.hold_seconds = number_setting(v, 5, 0);
-    return s;
+    const GuideContext* c = world::block_context<GuideContext>(world);
+    return c ? c->settings : guide_settings_table().defaults();
 }
 
 std::expected<std::vector<ListedGoal>, std::string> read_guide_goals(const world::World& world,
@@ -298,7 +298,7 @@ void update_guide(world::World& world, ScriptId player, bool arrived) {
     }
     if (!waits) {
         if (arrival) {
-            emit_guide_event(world, "Reached", player, g.shown->key);
+            emit_guide_event(world, &GuideContext::reached, player, g.shown->key);
             g.tracked.reset();
             on_arrival(g, s, now);
         }
@@ -334,9 +334,11 @@ void update_guide(world::World& world, ScriptId player, bool arrived) {
 }
 
 void guide_system(world::World& world) {
+    const GuideContext* c = world::block_context<GuideContext>(world);
+    if (!c) return;
     std::set<ScriptId> arrivals;
     for (const BlockEvent& e : world.events) {
-        if (e.block != "navigation" || e.event != "Arrived") continue;
+        if (!c->arrived || !c->arrived->matches(e)) continue;
         if (const auto id = entity_of(item_at(e.payload, 0))) arrivals.insert(*id);
     }
     for (ScriptId player : world::joined_player_ids(world)) {

@@ -16,24 +16,25 @@
 #include <vector>
 
 #include "morva/morva-blocks/blocks/guide/guide_goals.h"
+#include "morva/morva-blocks/blocks/guide/guide_settings.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
 
-struct GuideSettings {
-    /// Seconds without progress before the goal on show counts as stuck; 0 for never.
-    double stuck_seconds = 12;
-    /// Seconds a goal rests after the player was stuck on it.
-    double stuck_rest = 30;
-    /// Seconds a reached goal rests; 0 gives it a reached mark instead.
-    double reached_rest = 0;
-    /// Seconds the guide holds at a reached goal.
-    double hold_seconds = 0;
-    /// Metres a player must move from the stuck anchor to count as progress.
-    float stuck_metres = 2;
-    bool hud = true;
+struct GuideContext {
+    GuideSettings settings;
+    world::KindIndex guide = 0;
+    world::EventHandle reached, stuck;
+    /// The navigation block's arrivals, heard each tick, and the road its waypoints go by.
+    std::optional<world::EventHandle> arrived;
+    world::BlockFunctionHandle clear_waypoint;
 };
 
+/// Builds the context of the world's guide block.
+GuideContext resolve_guide_context(world::ContextResolver& r);
+
+/// The settings of the world's guide block (the defaults when the game does not use it).
 GuideSettings guide_settings(const world::World& world);
 
 /// A listed goal: where it leads and how it shows.

@@ -50,6 +50,7 @@ BlockCallResult done_call(world::World& world, std::span<const Value> args) {
 }  // namespace
 
 void bind_tutorial(BlockBinder& b) {
+    b.context<TutorialContext>(resolve_tutorial_context);
     b.view("start", start_call);
     b.view("advance", advance_call);
     b.view("skip", skip_call);

@@ -37,11 +37,15 @@ const Tutorial* find_in(const std::vector<Tutorial>& tutorials, std::string_view
     return nullptr;
 }
 
-void emit(world::World& world, const char* event, ScriptId player, const std::string& id,
-          std::optional<std::int64_t> step = std::nullopt) {
+const TutorialContext* context(const world::World& world) {
+    return world::block_context<TutorialContext>(world);
+}
+
+void emit(world::World& world, world::EventHandle TutorialContext::*event, ScriptId player,
+          const std::string& id, std::optional<std::int64_t> step = std::nullopt) {
     ValueList payload{Value::entity(player), Value::string(id)};
     if (step) payload.push_back(Value::integer(*step));
-    world::emit_block_event(world, "tutorial", event, std::move(payload));
+    world::emit_event(world, event, std::move(payload));
 }
 
 bool save_loaded(const world::World& world, ScriptId player) {
@@ -66,13 +70,9 @@ void mark_tutorial_done(world::World& world, ScriptId player, const std::string&
     progress_mut(world).done[player].insert(id);
     write_done_flags(world, player);
 }
-std::string auto_id(const world::World& world) {
-    return std::string(
-        base::trim_white_space(text_of(item_at(world::block_settings(world, "tutorial"), 0))));
-}
-
-bool setting_on(const world::World& world, std::size_t at) {
-    return bool_of(item_at(world::block_settings(world, "tutorial"), at), true);
+TutorialSettings settings_of(const world::World& world) {
+    const TutorialContext* c = context(world);
+    return c ? c->settings : tutorial_settings_table().defaults();
 }
 
 // The current step of the player's running tutorial, when both still exist.
@@ -82,19 +82,70 @@ const TutorialStep* current_step(const std::vector<Tutorial>& tutorials, const T
     return &t->steps[static_cast<std::size_t>(s.step)];
 }
 
+// The handle of the event the player's current step lasts until; none for other steps.
+std::optional<world::EventHandle> until_event_of(const TutorialContext& c,
+                                                 const TutorialState& s) {
+    for (std::size_t t = 0; t < c.tutorials.size(); ++t) {
+        if (c.tutorials[t].id != s.id) continue;
+        if (s.step < 0 || static_cast<std::size_t>(s.step) >= c.until_events[t].size()) break;
+        return c.until_events[t][static_cast<std::size_t>(s.step)];
+    }
+    return std::nullopt;
+}
+
 bool names_player(const BlockEvent& e, std::size_t at, ScriptId player) {
     return entity_of(item_at(e.payload, at)) == player;
 }
 
+// The handle of a block's event found by its names; none when the game has no such event (the
+// tutorial's load check names those).
+std::optional<world::EventHandle> event_named(const world::World& world, std::string_view block,
+                                              std::string_view event) {
+    for (std::size_t b = 0; b < world.blocks.size(); ++b) {
+        const BlockDescriptor& d = world.blocks[b].descriptor;
+        if (d.name != block) continue;
+        for (std::size_t e = 0; e < d.events.size(); ++e) {
+            if (d.events[e].name == event)
+                return world::EventHandle{static_cast<std::uint32_t>(b),
+                                          static_cast<std::uint32_t>(e)};
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-std::vector<Tutorial> world_tutorials(const world::World& world) {
-    return read_tutorials(world::block_table(world, "tutorial", "tutorial"),
-                          world::block_table(world, "tutorial", "tutorial_steps"));
+TutorialContext resolve_tutorial_context(world::ContextResolver& r) {
+    TutorialContext c;
+    c.settings = r.settings(tutorial_settings_table());
+    c.tutorials = read_tutorials(world::block_table(r.world(), r.block(), "tutorial"),
+                                 world::block_table(r.world(), r.block(), "tutorial_steps"));
+    c.tutorial = r.component("Tutorial");
+    c.step_started = r.event("StepStarted");
+    c.step_done = r.event("StepDone");
+    c.finished = r.event("Finished");
+    c.skipped = r.event("Skipped");
+    c.zone_entered = r.event_of("zone", "Enter");
+    for (const Tutorial& t : c.tutorials) {
+        std::vector<std::optional<world::EventHandle>>& steps = c.until_events.emplace_back();
+        for (const TutorialStep& step : t.steps) {
+            steps.push_back(step.until.kind == UntilKind::event
+                                ? event_named(r.world(), step.until.block, step.until.event)
+                                : std::nullopt);
+        }
+    }
+    return c;
+}
+
+const std::vector<Tutorial>& world_tutorials(const world::World& world) {
+    static const std::vector<Tutorial> none;
+    const TutorialContext* c = context(world);
+    return c ? c->tutorials : none;
 }
 
 std::optional<TutorialState> tutorial_state(const world::World& world, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "Tutorial");
+    const auto kind = world::kind_of(world, &TutorialContext::tutorial);
     if (!kind) return std::nullopt;
     const auto values = world::get_component(world, player, *kind);
     if (!values) return std::nullopt;
@@ -106,7 +157,7 @@ std::optional<TutorialState> tutorial_state(const world::World& world, ScriptId 
 
 void set_tutorial_state(world::World& world, ScriptId player,
                         const std::optional<TutorialState>& state) {
-    const auto kind = world::component_by_name(world.registry, "Tutorial");
+    const auto kind = world::kind_of(world, &TutorialContext::tutorial);
     if (!kind) return;
     ValueList values{Value::string(state ? state->id : std::string()),
                      Value::integer(state ? state->step : 0),
@@ -121,29 +172,29 @@ void set_tutorial_state(world::World& world, ScriptId player,
 }
 
 bool start_tutorial(world::World& world, ScriptId player, std::string_view id) {
-    const std::vector<Tutorial> tutorials = world_tutorials(world);
+    const std::vector<Tutorial>& tutorials = world_tutorials(world);
     const Tutorial* t = find_in(tutorials, id);
     if (!t || t->steps.empty()) return false;
     set_tutorial_state(world, player, TutorialState{t->id, 0, world_seconds(world)});
-    emit(world, "StepStarted", player, t->id, 1);
+    emit(world, &TutorialContext::step_started, player, t->id, 1);
     return true;
 }
 
 bool advance_tutorial(world::World& world, ScriptId player) {
     const auto state = tutorial_state(world, player);
     if (!state) return false;
-    emit(world, "StepDone", player, state->id, state->step + 1);
-    const std::vector<Tutorial> tutorials = world_tutorials(world);
+    emit(world, &TutorialContext::step_done, player, state->id, state->step + 1);
+    const std::vector<Tutorial>& tutorials = world_tutorials(world);
     const Tutorial* t = find_in(tutorials, state->id);
     const std::int64_t count = t ? static_cast<std::int64_t>(t->steps.size()) : 0;
     if (state->step + 1 < count) {
         set_tutorial_state(world, player,
                            TutorialState{state->id, state->step + 1, world_seconds(world)});
-        emit(world, "StepStarted", player, state->id, state->step + 2);
+        emit(world, &TutorialContext::step_started, player, state->id, state->step + 2);
     } else {
         set_tutorial_state(world, player, std::nullopt);
         mark_tutorial_done(world, player, state->id);
-        emit(world, "Finished", player, state->id);
+        emit(world, &TutorialContext::finished, player, state->id);
     }
     return true;
 }
@@ -153,7 +204,7 @@ bool skip_tutorial(world::World& world, ScriptId player) {
     if (!state) return false;
     set_tutorial_state(world, player, std::nullopt);
     mark_tutorial_done(world, player, state->id);
-    emit(world, "Skipped", player, state->id);
+    emit(world, &TutorialContext::skipped, player, state->id);
     return true;
 }
 
@@ -169,7 +220,7 @@ bool is_tutorial_done(const world::World& world, ScriptId player, std::string_vi
 std::optional<TutorialStepCard> tutorial_card_for(const world::World& world, ScriptId player) {
     const auto state = tutorial_state(world, player);
     if (!state) return std::nullopt;
-    const std::vector<Tutorial> tutorials = world_tutorials(world);
+    const std::vector<Tutorial>& tutorials = world_tutorials(world);
     const Tutorial* t = find_in(tutorials, state->id);
     const TutorialStep* step = current_step(tutorials, *state);
     if (!t || !step) return std::nullopt;
@@ -184,14 +235,15 @@ std::optional<TutorialStepCard> tutorial_card_for(const world::World& world, Scr
     }
     card.step = static_cast<std::uint64_t>(state->step) + 1;
     card.total = t->steps.size();
-    card.skippable = setting_on(world, 1);
-    card.dim = setting_on(world, 2);
+    const TutorialSettings settings = settings_of(world);
+    card.skippable = settings.skippable;
+    card.dim = settings.dim;
     return card;
 }
 
 void tutorial_ui_reply(world::World& world, ScriptId player, const dravo::net::UiReply& reply) {
     const auto* pick = std::get_if<dravo::net::ui_reply::MenuPick>(&reply);
-    if (!pick || !setting_on(world, 1) || !world::is_player(world, player).first) return;
+    if (!pick || !settings_of(world).skippable || !world::is_player(world, player).first) return;
     const auto state = tutorial_state(world, player);
     if (state && pick->id == state->id) (void)skip_tutorial(world, player);
 }
@@ -199,35 +251,34 @@ void tutorial_ui_reply(world::World& world, ScriptId player, const dravo::net::U
 void tutorial_menu_opened(world::World& world, ScriptId player, std::string_view kind) {
     const auto state = tutorial_state(world, player);
     if (!state) return;
-    const std::vector<Tutorial> tutorials = world_tutorials(world);
+    const std::vector<Tutorial>& tutorials = world_tutorials(world);
     const TutorialStep* step = current_step(tutorials, *state);
     if (step && step->until.kind == UntilKind::menu && step->until.name == kind)
         (void)advance_tutorial(world, player);
 }
 
 void tutorial_steps_system(world::World& world) {
-    const std::vector<Tutorial> tutorials = world_tutorials(world);
+    const std::vector<Tutorial>& tutorials = world_tutorials(world);
     if (tutorials.empty()) return;
-    const std::string auto_tutorial = auto_id(world);
+    const std::string auto_id = auto_tutorial(settings_of(world));
     const double now = world_seconds(world);
     for (ScriptId player : world::joined_player_ids(world)) {
         const bool loaded = save_loaded(world, player);
         if (loaded && !progress_mut(world).synced.contains(player)) {
             write_done_flags(world, player);
             progress_mut(world).synced.insert(player);
-            const auto flag = player_key(world, player, flag_key(auto_tutorial));
+            const auto flag = player_key(world, player, flag_key(auto_id));
             const auto running = tutorial_state(world, player);
             if (flag && block_values_equal(*flag, Value::boolean(true)) && running &&
-                running->id == auto_tutorial) {
+                running->id == auto_id) {
                 set_tutorial_state(world, player, std::nullopt);
             }
         }
         if (!progress_mut(world).considered.contains(player) &&
             (loaded || !is_save_pending(world, player))) {
             progress_mut(world).considered.insert(player);
-            if (find_in(tutorials, auto_tutorial) &&
-                !is_tutorial_done(world, player, auto_tutorial)) {
-                (void)start_tutorial(world, player, auto_tutorial);
+            if (find_in(tutorials, auto_id) && !is_tutorial_done(world, player, auto_id)) {
+                (void)start_tutorial(world, player, auto_id);
             }
         }
         const auto state = tutorial_state(world, player);
@@ -250,14 +301,16 @@ void tutorial_steps_system(world::World& world) {
 }
 
 void tutorial_on_events(world::World& world, std::span<const BlockEvent> events) {
-    const std::vector<Tutorial> tutorials = world_tutorials(world);
-    if (tutorials.empty()) return;
+    const TutorialContext* c = context(world);
+    if (!c || c->tutorials.empty()) return;
+    const std::vector<Tutorial>& tutorials = c->tutorials;
     std::vector<ScriptId> noted;
     for (ScriptId player : world::joined_player_ids(world)) {
         const auto state = tutorial_state(world, player);
         const TutorialStep* step = state ? current_step(tutorials, *state) : nullptr;
         if (!step) continue;
         const StepUntil& until = step->until;
+        const std::optional<world::EventHandle> until_event = until_event_of(*c, *state);
         std::optional<ScriptId> zone;
         if (until.kind == UntilKind::zone) zone = world::entity_by_name(world, until.name);
         const bool matched = std::any_of(events.begin(), events.end(), [&](const BlockEvent& e) {
@@ -266,10 +319,9 @@ void tutorial_on_events(world::World& world, std::span<const BlockEvent> events)
                     return e.block == "actions" && e.event == until.name &&
                            names_player(e, 0, player);
                 case UntilKind::event:
-                    return e.block == until.block && e.event == until.event &&
-                           names_player(e, 0, player);
+                    return until_event && until_event->matches(e) && names_player(e, 0, player);
                 case UntilKind::zone:
-                    return zone && e.block == "zone" && e.event == "Enter" &&
+                    return zone && c->zone_entered && c->zone_entered->matches(e) &&
                            entity_of(item_at(e.payload, 0)) == zone && names_player(e, 1, player);
                 default:
                     return false;

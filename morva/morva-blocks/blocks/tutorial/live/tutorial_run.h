@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "dravo/dravo-net/client_message.h"
+#include "morva/morva-blocks/blocks/tutorial/tutorial_settings.h"
 #include "morva/morva-blocks/blocks/tutorial/tutorial_steps.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
@@ -52,8 +54,24 @@ struct TutorialStepCard {
     bool dim = true;
 };
 
-/// The game's tutorials, read from the block's tables now.
-std::vector<Tutorial> world_tutorials(const world::World& world);
+struct TutorialContext {
+    TutorialSettings settings;
+    /// The game's tutorials, read once from the block's tables.
+    std::vector<Tutorial> tutorials;
+    world::KindIndex tutorial = 0;
+    world::EventHandle step_started, step_done, finished, skipped;
+    /// The zone block's entries, for steps that last until the player enters a zone.
+    std::optional<world::EventHandle> zone_entered;
+    /// Per tutorial and step, the block event a step lasts until (none for other steps and for
+    /// an event of a block the game does not use).
+    std::vector<std::vector<std::optional<world::EventHandle>>> until_events;
+};
+
+/// Builds the context of the world's tutorial block.
+TutorialContext resolve_tutorial_context(world::ContextResolver& r);
+
+/// The game's tutorials (none when the game does not use the block).
+const std::vector<Tutorial>& world_tutorials(const world::World& world);
 
 std::optional<TutorialState> tutorial_state(const world::World& world, ScriptId player);
 
