@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/runtime/tween_part_to.h"
 
+#include "morva/morva-blocks/runtime/effects_context.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 
@@ -14,7 +15,8 @@ void tween_part_to(world::World& world, ScriptId part, schema::Vec3 position, fl
                                Value::list({}),
                                Value::list({}),
                                Value::list({})};
-    const BlockCallResult answer = world::call_block_function(world, "effects", "tween", arguments);
+    const BlockCallResult answer =
+        world::call_function(world, &EffectsContext::tween_call, arguments);
     if (answer && *answer && (*answer)->as_bool() && *(*answer)->as_bool()) return;
     const auto transform = world::component_by_name(world.registry, "Transform");
     if (!transform) return;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dravo/dravo-stock3d/clip_names.h"
+#include "morva/morva-blocks/runtime/effects_context.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
 
@@ -131,7 +132,7 @@ std::size_t leading_points_at(std::span<const Vec3> points, Vec3 position) {
 }
 
 std::optional<TweenState> tween_of(const world::World& world, ScriptId id) {
-    auto kind = world::component_by_name(world.registry, "Tween");
+    auto kind = world::kind_of(world, &EffectsContext::tween);
     if (!kind) return std::nullopt;
     return tween_of(world, id, *kind);
 }

@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/runtime/tween_system.h"
 
+#include "morva/morva-blocks/runtime/effects_context.h"
 #include "morva/morva-blocks/runtime/tween_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
@@ -11,8 +12,8 @@ namespace morva::blocks {
 
 void tween_system(world::World& world) {
     if (world.mirror) return;
-    const auto transform = world::component_by_name(world.registry, "Transform");
-    const auto tween_kind = world::component_by_name(world.registry, "Tween");
+    const auto transform = world::kind_of(world, &EffectsContext::transform);
+    const auto tween_kind = world::kind_of(world, &EffectsContext::tween);
     if (!tween_kind) return;
     const double now = world::scene::world_time(world);
     const world::KindIndex holding[] = {*tween_kind};
@@ -32,14 +33,14 @@ void tween_system(world::World& world) {
         if (tween->mode == static_cast<std::uint8_t>(TweenMode::once) &&
             tween_passes(*tween, now) >= 1.0) {
             (void)world::apply_world_op(world, world::op::RemoveComponent{id, *tween_kind});
-            world::emit_block_event(world, "effects", "TweenDone", {Value::entity(id)});
+            world::emit_event(world, &EffectsContext::tween_done, {Value::entity(id)});
         }
     }
 }
 
 std::vector<PartPose> tween_poses_at(const world::World& world, double time) {
-    const auto transform = world::component_by_name(world.registry, "Transform");
-    const auto tween = world::component_by_name(world.registry, "Tween");
+    const auto transform = world::kind_of(world, &EffectsContext::transform);
+    const auto tween = world::kind_of(world, &EffectsContext::tween);
     if (!transform || !tween) return {};
     std::vector<TweenedPart> parts;
     const world::KindIndex holding[] = {*tween, *transform};

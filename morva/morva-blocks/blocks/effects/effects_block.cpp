@@ -1,11 +1,23 @@
 #include "morva/morva-blocks/blocks/effects/effects_block.h"
 
 #include "dravo/dravo-stock3d/clip_names.h"
+#include "morva/morva-blocks/blocks/effects/effects_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
+
+const FieldTable<EffectsSettings>& effects_settings_table() {
+    using S = EffectsSettings;
+    static const auto table =
+        field_table<S>(field("max_tweens", &S::max_tweens, integer(0, 4096), 256),
+                       field("max_emitters", &S::max_emitters, integer(0, 1024), 64),
+                       field("sounds", &S::sounds, boolean(), true),
+                       field("music_volume", &S::music_volume, number(0, 1), 0.6),
+                       field("auto", &S::auto_cues, boolean(), true));
+    return table;
+}
 
 FieldType particle_preset_type() {
     return one_of({"hit", "pickup", "explosion", "sparkle", "smoke", "confetti", "splash", "dust",
@@ -16,10 +28,7 @@ BlockDescriptor declare_effects_block() {
     BlockDescriptor d;
     d.name = "effects";
     d.version = {1, 1};
-    d.settings = items<FieldDef>(
-        field("max_tweens", integer(0, 4096), whole(256)),
-        field("max_emitters", integer(0, 1024), whole(64)), field("sounds", boolean(), yes()),
-        field("music_volume", number(0, 1), num(0.6)), field("auto", boolean(), yes()));
+    d.settings = effects_settings_table().fields();
 
     // These lower bounds are the single-precision values the client works with.
     const double f05 = static_cast<double>(0.05f);

@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/lighting/lighting_block.h"
 
+#include "morva/morva-blocks/blocks/lighting/lighting_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
@@ -54,25 +55,36 @@ FieldType skybox_type() {
                    "desert_haze", "snow_peaks", "underwater", "toon_sky", "volcanic"});
 }
 
+const FieldTable<LightingSettings>& lighting_settings_table() {
+    using S = LightingSettings;
+    static const auto table = field_table<S>(
+        field("ambient", &S::ambient, color(), schema::Rgb{0.4f, 0.4f, 0.4f}),
+        field("sun_color", &S::sun_color, color(), schema::Rgb{1, 1, 1}),
+        field("sun_intensity", &S::sun_intensity, number(0, 4), 0.6),
+        field("sun_pitch", &S::sun_pitch, number(-90, 90), 60.0),
+        field("sun_yaw", &S::sun_yaw, number(-180, 180), 31.0),
+        field("fog_color", &S::fog_color, color(), schema::Rgb{0.5f, 0.5f, 0.5f}),
+        field("fog_distance", &S::fog_distance, number(0, 500), 0.0),
+        field("cycle", &S::cycle, boolean(), false),
+        field("day_minutes", &S::day_minutes, number(0, 120), 12.0),
+        field("start_hour", &S::start_hour, number(0, 24), 9.0),
+        field("sky", &S::sky, sky_preset_type(), "default"),
+        field("weather", &S::weather, weather_type(), "clear"),
+        field("weather_auto", &S::weather_auto, boolean(), false),
+        field("weather_chances", &S::weather_chances, list_of(integer(0, 1000), 6),
+              std::vector<std::int64_t>{60, 25, 0, 10, 5, 0}),
+        field("wind", &S::wind_setting, list_of(number(-10, 10), 2), Value::list({num(1), num(0)})),
+        field("clock", &S::clock, boolean(), false),
+        field("skybox", &S::skybox, skybox_type(), "none"),
+        field("weather_fog", &S::weather_fog, number(0, 1), 1.0));
+    return table;
+}
+
 BlockDescriptor declare_lighting_block() {
     BlockDescriptor d;
     d.name = "lighting";
     d.version = {1, 4};
-    d.settings = items<FieldDef>(
-        field("ambient", color(), Value::color({0.4f, 0.4f, 0.4f})),
-        field("sun_color", color(), Value::color({1, 1, 1})),
-        field("sun_intensity", number(0, 4), num(0.6)),
-        field("sun_pitch", number(-90, 90), num(60)), field("sun_yaw", number(-180, 180), num(31)),
-        field("fog_color", color(), Value::color({0.5f, 0.5f, 0.5f})),
-        field("fog_distance", number(0, 500), num(0)), field("cycle", boolean(), no()),
-        field("day_minutes", number(0, 120), num(12)), field("start_hour", number(0, 24), num(9)),
-        enum_field("sky", sky_preset_type(), "default"),
-        enum_field("weather", weather_type(), "clear"), field("weather_auto", boolean(), no()),
-        field("weather_chances", list_of(integer(0, 1000), 6),
-              Value::list({whole(60), whole(25), whole(0), whole(10), whole(5), whole(0)})),
-        field("wind", list_of(number(-10, 10), 2), Value::list({num(1), num(0)})),
-        field("clock", boolean(), no()), enum_field("skybox", skybox_type(), "none"),
-        field("weather_fog", number(0, 1), num(1)));
+    d.settings = lighting_settings_table().fields();
 
     d.components.push_back(component(
         "Light",

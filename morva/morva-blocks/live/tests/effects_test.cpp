@@ -3,17 +3,17 @@
 // and level holders, tweens over ticks with their refusals and limit, gestures and telegraphs.
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "morva/morva-blocks/blocks/effects/effects_block.h"
 #include "morva/morva-blocks/blocks/effects/live/effects_settings.h"
 #include "morva/morva-blocks/blocks/effects/live/gesture.h"
-#include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-blocks/live/tests/effects_drive.h"
+#include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-blocks/live/tests/random_calls.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/runtime/tween_reads.h"
 
 namespace morva::blocks {
@@ -52,11 +52,6 @@ std::size_t field_index(const std::vector<FieldDef>& fields, std::string_view na
 
 TEST(EffectsBlock, PositionsMatchTheDeclarationNames) {
     const BlockDescriptor d = declare_effects_block();
-    EXPECT_EQ(field_index(d.settings, "max_tweens"), effects_setting::max_tweens);
-    EXPECT_EQ(field_index(d.settings, "max_emitters"), effects_setting::max_emitters);
-    EXPECT_EQ(field_index(d.settings, "sounds"), effects_setting::sounds);
-    EXPECT_EQ(field_index(d.settings, "music_volume"), effects_setting::music_volume);
-    EXPECT_EQ(field_index(d.settings, "auto"), effects_setting::auto_cues);
     const auto& tween = d.components.at(0);
     ASSERT_EQ(tween.name, "Tween");
     const std::pair<const char*, std::size_t> fields[] = {
@@ -74,6 +69,35 @@ TEST(EffectsBlock, PositionsMatchTheDeclarationNames) {
         {"path", tween_field::path}};
     for (const auto& [name, at] : fields) EXPECT_EQ(field_index(tween.fields, name), at) << name;
     EXPECT_EQ(tween.fields.size(), tween_field::count);
+}
+
+// The hand-written reader the settings table replaced, kept to check that both read alike.
+EffectsSettings former_effects_settings(std::span<const Value> s) {
+    auto count_at = [&](std::size_t at, std::uint64_t fallback) -> std::uint64_t {
+        const std::int64_t* v = at < s.size() ? s[at].as_int() : nullptr;
+        if (!v) return fallback;
+        return *v < 0 ? 0 : static_cast<std::uint64_t>(*v);
+    };
+    auto flag_at = [&](std::size_t at, bool fallback) {
+        const bool* v = at < s.size() ? s[at].as_bool() : nullptr;
+        return v ? *v : fallback;
+    };
+    EffectsSettings out{256, 64, true, 0.6f, true};
+    out.max_tweens = count_at(0, out.max_tweens);
+    out.max_emitters = count_at(1, out.max_emitters);
+    if (3 < s.size()) {
+        if (const double* v = s[3].as_float()) out.music_volume = static_cast<float>(*v);
+    }
+    out.sounds = flag_at(2, out.sounds);
+    out.auto_cues = flag_at(4, out.auto_cues);
+    return out;
+}
+
+// The table holds the counts and the music level to their declared ranges, where the former
+// reader held the counts only from below and the level not at all.
+TEST(EffectsBlock, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    testing::expect_readers_agree(effects_settings_table(), former_effects_settings,
+                                  {"max_tweens", "max_emitters", "music_volume"});
 }
 
 TEST(EffectsBlock, SettingsDefaultsAndGameValues) {

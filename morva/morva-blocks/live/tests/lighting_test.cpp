@@ -9,8 +9,10 @@
 #include "morva/morva-blocks/blocks/lighting/lighting_settings.h"
 #include "morva/morva-blocks/blocks/lighting/live/looks.h"
 #include "morva/morva-blocks/blocks/lighting/live/sky.h"
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-blocks/live/tests/random_calls.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 
 namespace morva::blocks {
 namespace {
@@ -64,28 +66,73 @@ std::size_t field_index(const std::vector<FieldDef>& fields, std::string_view na
     return fields.size();
 }
 
+// The hand-written reader the settings table replaced, kept to check that both read alike.
+LightingSettings former_lighting_settings(std::span<const Value> values) {
+    auto colour_at = [&](std::size_t at, schema::Rgb fallback) {
+        const Value* v = item_at(values, at);
+        return v && v->as_color() ? *v->as_color() : fallback;
+    };
+    auto number_at = [&](std::size_t at, double fallback) {
+        return number_of(item_at(values, at)).value_or(fallback);
+    };
+    auto flag_at = [&](std::size_t at) {
+        const Value* v = item_at(values, at);
+        return v && v->as_bool() && *v->as_bool();
+    };
+    LightingSettings out;
+    out.ambient = colour_at(0, {0.4f, 0.4f, 0.4f});
+    out.sun_color = colour_at(1, {1, 1, 1});
+    out.fog_color = colour_at(5, {0.5f, 0.5f, 0.5f});
+    out.sun_intensity = number_at(2, 0.6);
+    out.sun_pitch = number_at(3, 60);
+    out.sun_yaw = number_at(4, 31);
+    out.fog_distance = number_at(6, 0);
+    out.cycle = flag_at(7);
+    out.weather_auto = flag_at(12);
+    out.clock = flag_at(15);
+    out.day_minutes = number_at(8, 12);
+    const double start = number_at(9, 9);
+    out.start_hour = std::isfinite(start) ? start - 24.0 * std::floor(start / 24.0) : 0.0;
+    if (out.start_hour >= 24.0) out.start_hour = 0.0;
+    out.sky = enum_of(item_at(values, 10)).value_or(0);
+    out.weather = enum_of(item_at(values, 11)).value_or(0);
+    out.skybox = enum_of(item_at(values, 16)).value_or(0);
+    if (const Value* v = item_at(values, 13); v && v->as_list()) {
+        for (const Value& item : *v->as_list())
+            out.weather_chances.push_back(item.as_int() ? *item.as_int() : 0);
+    }
+    out.wind = {1, 0, 0};
+    if (const Value* v = item_at(values, 14); v && v->as_list()) {
+        const ValueList& w = *v->as_list();
+        out.wind =
+            clamp_wind(number_of(item_at(w, 0)).value_or(1), number_of(item_at(w, 1)).value_or(0));
+    }
+    out.weather_fog = std::clamp(number_at(17, 1.0), 0.0, 1.0);
+    return out;
+}
+
+// The table holds the numbers to their declared ranges (the former reader held only the
+// weather fog), reads a missing `weather_chances` as its declared weights (the former reader
+// read none) and drops its items of another kind; a NaN fog reads as its default.
+TEST(Lighting, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    const std::set<std::string> mended = {"sun_intensity",   "sun_pitch",   "sun_yaw",
+                                          "fog_distance",    "day_minutes", "start_hour",
+                                          "weather_chances", "weather_fog", ""};
+    std::set<std::string> differed;
+    for (const testing::SettingsCase& c :
+         testing::settings_cases(lighting_settings_table().fields())) {
+        LightingSettings old_value = former_lighting_settings(c.values);
+        LightingSettings new_value = read_lighting_settings(c.values);
+        new_value.wind_setting = Value();
+        if (old_value == new_value) continue;
+        EXPECT_TRUE(mended.contains(c.field)) << "the readers differ on " << c.field;
+        differed.insert(c.field);
+    }
+    for (const std::string& field : mended) EXPECT_TRUE(differed.contains(field)) << field;
+}
+
 TEST(Lighting, PositionsAndSettings) {
     const BlockDescriptor d = declare_lighting_block();
-    namespace s = lighting_setting;
-    const std::pair<const char*, std::size_t> settings[] = {{"ambient", s::ambient},
-                                                            {"sun_color", s::sun_color},
-                                                            {"sun_intensity", s::sun_intensity},
-                                                            {"sun_pitch", s::sun_pitch},
-                                                            {"sun_yaw", s::sun_yaw},
-                                                            {"fog_color", s::fog_color},
-                                                            {"fog_distance", s::fog_distance},
-                                                            {"cycle", s::cycle},
-                                                            {"day_minutes", s::day_minutes},
-                                                            {"start_hour", s::start_hour},
-                                                            {"sky", s::sky},
-                                                            {"weather", s::weather},
-                                                            {"weather_auto", s::weather_auto},
-                                                            {"weather_chances", s::weather_chances},
-                                                            {"wind", s::wind},
-                                                            {"clock", s::clock},
-                                                            {"skybox", s::skybox},
-                                                            {"weather_fog", s::weather_fog}};
-    for (const auto& [name, at] : settings) EXPECT_EQ(field_index(d.settings, name), at) << name;
     namespace f = sky_field;
     const auto& sky = d.components.at(1);
     ASSERT_EQ(sky.name, "Sky");
@@ -108,10 +155,11 @@ TEST(Lighting, PositionsAndSettings) {
     EXPECT_DOUBLE_EQ(plain.sun_intensity, 0.6);
     EXPECT_FALSE(plain.cycle);
     EXPECT_EQ(plain.wind, (schema::Vec3{1, 0, 0}));
+    const auto at = [](std::string_view name) { return *lighting_settings_table().position(name); };
     ValueList values(18);
-    values[s::start_hour] = Value::number(24);
-    values[s::wind] = Value::list({Value::number(30), Value::number(40)});
-    values[s::weather_fog] = Value::number(3);
+    values[at("start_hour")] = Value::number(24);
+    values[at("wind")] = Value::list({Value::number(30), Value::number(40)});
+    values[at("weather_fog")] = Value::number(3);
     const LightingSettings odd = read_lighting_settings(values);
     EXPECT_DOUBLE_EQ(odd.start_hour, 0);
     EXPECT_EQ(odd.wind, (schema::Vec3{6, 0, 8}));

@@ -75,7 +75,7 @@ struct FigurePose {
 
 std::optional<FigurePose> figure_pose(const world::World& world, std::optional<ScriptId> id) {
     if (!id) return std::nullopt;
-    const auto kind = world::component_by_name(world.registry, "Transform");
+    const auto kind = world::kind_of(world, &EffectsContext::transform);
     if (!kind) return std::nullopt;
     const auto values = world::get_component(world, *id, *kind);
     if (!values || values->empty() || !values->front().as_vec3()) return std::nullopt;
@@ -303,7 +303,9 @@ void applied(Cues& c, std::span<const BlockEvent> events, std::size_t index) {
 }
 
 Tint ability_tint(const world::World& world, std::string_view id) {
-    for (const ValueList& row : world::block_table(world, "abilities", "abilities")) {
+    const EffectsContext* context = effects_context(world);
+    if (!context) return std::nullopt;
+    for (const ValueList& row : context->ability_rows) {
         if (text_of(item_at(row, 0)) != id) continue;
         const Value* v = item_at(row, ability_colour_at);
         const schema::Rgb* rgb = v ? v->as_color() : nullptr;

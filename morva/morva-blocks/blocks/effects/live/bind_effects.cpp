@@ -8,11 +8,13 @@
 #include "morva/morva-blocks/blocks/effects/live/telegraph.h"
 #include "morva/morva-blocks/blocks/effects/live/tween_call.h"
 #include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/runtime/effects_context.h"
 #include "morva/morva-blocks/runtime/tween_system.h"
 
 namespace morva::blocks {
 
 void bind_effects(BlockBinder& b) {
+    b.context<EffectsContext>(resolve_effects_context);
     b.view("tween", tween_call);
     b.view("stop", stop_call);
     b.view("play", play_call);

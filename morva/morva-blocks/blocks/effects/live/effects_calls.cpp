@@ -43,9 +43,10 @@ bool is_package_sound(const world::World& world, std::string_view name) {
 }
 
 // The first holder by ascending id whose flag field at `flag` is the bool true.
-std::optional<ScriptId> everyone_holder(const world::World& world, std::string_view kind_name,
+std::optional<ScriptId> everyone_holder(const world::World& world,
+                                        world::KindIndex EffectsContext::*kind_of,
                                         std::size_t flag) {
-    const auto kind = world::component_by_name(world.registry, kind_name);
+    const auto kind = world::kind_of(world, kind_of);
     if (!kind) return std::nullopt;
     const world::KindIndex kinds[] = {*kind};
     for (ScriptId id : world::query_ids(world, kinds)) {
@@ -68,11 +69,11 @@ BlockCallResult write_or_spawn(world::World& world, std::optional<ScriptId> targ
 }  // namespace
 
 std::optional<ScriptId> levels_everyone_holder(const world::World& world) {
-    return everyone_holder(world, "EffectLevels", 2);
+    return everyone_holder(world, &EffectsContext::effect_levels, 2);
 }
 
 std::optional<ScriptId> music_everyone_holder(const world::World& world) {
-    return everyone_holder(world, "Music", 1);
+    return everyone_holder(world, &EffectsContext::music, 1);
 }
 
 BlockCallResult play_call(world::World& world, std::span<const Value> arguments) {
@@ -131,7 +132,7 @@ BlockCallResult music_call(world::World& world, std::span<const Value> arguments
                           fx::Music{cue.empty() ? std::nullopt : std::optional<std::string>(cue)});
         return std::nullopt;
     }
-    const auto kind = world::component_by_name(world.registry, "Music");
+    const auto kind = world::kind_of(world, &EffectsContext::music);
     if (!kind) return std::unexpected(std::string("no Music component"));
     const auto player = entity_of(item_at(arguments, 1));
     const std::optional<ScriptId> target = player ? player : music_everyone_holder(world);
@@ -162,7 +163,7 @@ BlockCallResult volume_call(world::World& world, std::span<const Value> argument
                           fx::Level{static_cast<std::uint8_t>(field), static_cast<float>(level)});
         return std::nullopt;
     }
-    const auto kind = world::component_by_name(world.registry, "EffectLevels");
+    const auto kind = world::kind_of(world, &EffectsContext::effect_levels);
     if (!kind) return std::unexpected(std::string("no EffectLevels component"));
     const auto player = entity_of(item_at(arguments, 2));
     const std::optional<ScriptId> target = player ? player : levels_everyone_holder(world);
@@ -182,7 +183,7 @@ BlockCallResult stop_call(world::World& world, std::span<const Value> arguments)
     if (world.mirror) return std::unexpected(effects_server_only("stop"));
     const auto part = entity_of(item_at(arguments, 0));
     if (!part) return std::unexpected(std::string("argument 1: expected a part"));
-    const auto kind = world::component_by_name(world.registry, "Tween");
+    const auto kind = world::kind_of(world, &EffectsContext::tween);
     if (!kind) return Value::boolean(false);
     const bool held = world::has_component(world, *part, *kind);
     auto done = world::apply_world_op(world, world::op::RemoveComponent{*part, *kind});

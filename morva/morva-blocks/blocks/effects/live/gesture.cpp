@@ -30,7 +30,7 @@ double stamp(double t) { return std::isnan(t) ? 0 : std::clamp(t, 0.0, max_stamp
 }  // namespace
 
 std::optional<GestureStamp> gesture_of(const world::World& world, ScriptId entity) {
-    const auto kind = world::component_by_name(world.registry, "Gesture");
+    const auto kind = world::kind_of(world, &EffectsContext::gesture);
     if (!kind) return std::nullopt;
     const ValueList* values = world::component_values(world, entity, *kind);
     if (!values) return std::nullopt;
@@ -44,7 +44,7 @@ std::optional<GestureStamp> gesture_of(const world::World& world, ScriptId entit
 
 void set_gesture(world::World& world, ScriptId figure, std::string_view id, double at,
                  double hurt) {
-    const auto kind = world::component_by_name(world.registry, "Gesture");
+    const auto kind = world::kind_of(world, &EffectsContext::gesture);
     if (!kind) return;
     ValueList values = {Value::string(std::string(cut_utf8(id, max_id_bytes))),
                         Value::number(stamp(at)), Value::number(stamp(hurt))};
@@ -52,8 +52,11 @@ void set_gesture(world::World& world, ScriptId figure, std::string_view id, doub
 }
 
 bool is_figure(const world::World& world, ScriptId entity) {
-    return has_named_component(world, entity, "Player") ||
-           has_named_component(world, entity, "Npc");
+    const auto holds = [&](std::optional<world::KindIndex> EffectsContext::*kind) {
+        const auto k = world::kind_of(world, kind);
+        return k && world::has_component(world, entity, *k);
+    };
+    return holds(&EffectsContext::player) || holds(&EffectsContext::npc);
 }
 
 void play_gesture(world::World& world, ScriptId figure, std::string_view act) {

@@ -23,8 +23,8 @@ float clamped(std::optional<double> given, float fallback, float low, float high
 
 BlockCallResult telegraph_call(world::World& world, std::span<const Value> arguments) {
     if (world.mirror) return std::unexpected(effects_server_only("telegraph"));
-    const auto telegraph = world::component_by_name(world.registry, "Telegraph");
-    const auto transform = world::component_by_name(world.registry, "Transform");
+    const auto telegraph = world::kind_of(world, &EffectsContext::telegraph);
+    const auto transform = world::kind_of(world, &EffectsContext::transform);
     if (!telegraph || !transform) return Value::entity(std::nullopt);
     // A bad position is refused even when the limit is reached.
     const schema::Vec3 at = vec3_of(item_at(arguments, 0));
@@ -49,7 +49,7 @@ BlockCallResult telegraph_call(world::World& world, std::span<const Value> argum
 
 void telegraph_system(world::World& world) {
     if (world.mirror) return;
-    const auto telegraph = world::component_by_name(world.registry, "Telegraph");
+    const auto telegraph = world::kind_of(world, &EffectsContext::telegraph);
     if (!telegraph) return;
     const double now = world_seconds(world);
     const world::KindIndex kinds[] = {*telegraph};

@@ -33,11 +33,11 @@ BlockCallResult tween_call(world::World& world, std::span<const Value> arguments
     if (world.mirror) return Refusal(effects_server_only("tween"));
     const auto part = entity_of(item_at(arguments, 0));
     if (!part) return Refusal("argument 1: expected a part");
-    const auto transform_kind = world::component_by_name(world.registry, "Transform");
+    const auto transform_kind = world::kind_of(world, &EffectsContext::transform);
     const std::optional<ValueList> transform =
         transform_kind ? world::get_component(world, *part, *transform_kind) : std::nullopt;
     if (!transform) return Refusal("argument 1: expected a part with a Transform");
-    const auto tween_kind = world::component_by_name(world.registry, "Tween");
+    const auto tween_kind = world::kind_of(world, &EffectsContext::tween);
     if (!tween_kind) return Refusal("no Tween component");
 
     TweenState tween;

@@ -7,6 +7,7 @@
 namespace morva::blocks {
 
 void bind_lighting(BlockBinder& b) {
+    b.context<LightingContext>(resolve_lighting_context);
     bind_lighting_calls(b);
     b.system("cycle", cycle_system);
 }

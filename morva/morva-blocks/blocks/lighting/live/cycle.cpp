@@ -21,12 +21,12 @@ constexpr int max_hour_events = 48;
 constexpr double auto_weather_ramp = 10;
 
 void release_due_looks(world::World& world, double now) {
-    const auto kind = world::component_by_name(world.registry, "LightOverrides");
+    const auto kind = world::kind_of(world, &LightingContext::overrides);
     if (!kind) return;
     const world::KindIndex kinds[] = {*kind};
     std::vector<ScriptId> due;
     for (ScriptId id : world::query_ids(world, kinds)) {
-        if (!has_named_component(world, id, "Player")) continue;
+        if (!is_lit_player(world, id)) continue;
         const auto look = read_player_look(world, id);
         if (look && look->release_at > 0 && now >= look->release_at) due.push_back(id);
     }

@@ -34,7 +34,7 @@ std::expected<std::optional<ScriptId>, std::string> player_arg(const world::Worl
                                                                std::size_t at) {
     const auto id = entity_of(optional_at(args, at));
     if (!id) return std::optional<ScriptId>{};
-    if (!has_named_component(world, *id, "Player")) return Refusal(named(call, ": not a player"));
+    if (!is_lit_player(world, *id)) return Refusal(named(call, ": not a player"));
     return id;
 }
 
@@ -257,7 +257,7 @@ BlockCallResult reset_call(world::World& world, Args args) {
             target->look.release_at = now + raw;
             return Value::boolean(write_look(world, *target));
         }
-        const auto kind = world::component_by_name(world.registry, "LightOverrides");
+        const auto kind = world::kind_of(world, &LightingContext::overrides);
         if (kind) (void)world::apply_world_op(world, world::op::RemoveComponent{**player, *kind});
         return Value::boolean(true);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/lighting/live/sky.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
@@ -107,7 +108,7 @@ LookValues look_at_time(const LightLook& l, double x) {
 }
 
 std::optional<LightLook> read_player_look(const world::World& world, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "LightOverrides");
+    const auto kind = world::kind_of(world, &LightingContext::overrides);
     if (!kind) return std::nullopt;
     const ValueList* values = world::component_values(world, player, *kind);
     if (!values) return std::nullopt;
@@ -115,11 +116,11 @@ std::optional<LightLook> read_player_look(const world::World& world, ScriptId pl
 }
 
 std::optional<std::pair<ScriptId, LightLook>> read_world_look(const world::World& world) {
-    const auto kind = world::component_by_name(world.registry, "LightOverrides");
+    const auto kind = world::kind_of(world, &LightingContext::overrides);
     if (!kind) return std::nullopt;
     const world::KindIndex kinds[] = {*kind};
     for (ScriptId id : world::query_ids(world, kinds)) {
-        if (has_named_component(world, id, "Player")) continue;
+        if (is_lit_player(world, id)) continue;
         if (const ValueList* values = world::component_values(world, id, *kind))
             return std::pair{id, read_lighting_look(*values)};
     }
@@ -131,7 +132,7 @@ std::expected<LookTarget, std::string> look_call_target(const world::World& worl
                                                         std::optional<ScriptId> player) {
     if (world.mirror) return std::unexpected("lighting." + std::string(call) + " is server-only");
     LookTarget t;
-    t.settings = read_lighting_settings(world::block_settings(world, "lighting"));
+    t.settings = lighting_settings(world);
     t.now = world_seconds(world);
     const auto world_look = read_world_look(world);
     if (player) {
@@ -153,7 +154,7 @@ std::expected<LookTarget, std::string> look_call_target(const world::World& worl
 }
 
 bool write_look(world::World& world, const LookTarget& target) {
-    const auto kind = world::component_by_name(world.registry, "LightOverrides");
+    const auto kind = world::kind_of(world, &LightingContext::overrides);
     if (!kind) return false;
     ValueList values = encode_lighting_look(target.look);
     world::WorldOp op = target.entity

@@ -33,16 +33,37 @@ double number_at(const ValueList& values, std::size_t at) {
     return number_of(item_at(values, at)).value_or(0);
 }
 
-bool uses_save(const world::World& world) { return world::block_entry(world, "save") != nullptr; }
-
 }  // namespace
 
+LightingContext resolve_lighting_context(world::ContextResolver& r) {
+    LightingContext c;
+    c.settings = read_lighting_settings(r.config().settings);
+    c.sky = r.component("Sky");
+    c.overrides = r.component("LightOverrides");
+    c.player = r.kind("Player");
+    c.weather_changed = r.event("WeatherChanged");
+    c.hour = r.event("Hour");
+    c.dawn = r.event("Dawn");
+    c.dusk = r.event("Dusk");
+    c.set_world_text = r.call_if_used("save", "setWorldText");
+    c.set_world_number = r.call_if_used("save", "setWorldNumber");
+    c.world_number = r.call_if_used("save", "worldNumber");
+    c.world_text = r.call_if_used("save", "worldText");
+    return c;
+}
+
+bool is_lit_player(const world::World& world, ScriptId id) {
+    const auto kind = world::kind_of(world, &LightingContext::player);
+    return kind && world::has_component(world, id, *kind);
+}
+
 LightingSettings lighting_settings(const world::World& world) {
-    return read_lighting_settings(world::block_settings(world, "lighting"));
+    const LightingContext* c = lighting_context(world);
+    return c ? c->settings : read_lighting_settings({});
 }
 
 std::optional<SkyState> read_sky(const world::World& world) {
-    const auto kind = world::component_by_name(world.registry, "Sky");
+    const auto kind = world::kind_of(world, &LightingContext::sky);
     if (!kind) return std::nullopt;
     const world::KindIndex kinds[] = {*kind};
     const std::vector<ScriptId> holders = world::query_ids(world, kinds);
@@ -92,7 +113,7 @@ ValueList sky_values(const SkyState& s) {
 }  // namespace
 
 void write_sky(world::World& world, const SkyState& sky) {
-    const auto kind = world::component_by_name(world.registry, "Sky");
+    const auto kind = world::kind_of(world, &LightingContext::sky);
     if (!kind) return;
     (void)world::apply_world_op(world, world::op::SetComponent{sky.entity, *kind, sky_values(sky)});
 }
@@ -117,7 +138,7 @@ std::pair<std::int64_t, double> clock_now(const world::World& world) {
 
 std::optional<SkyState> make_sky(world::World& world, const LightingSettings& settings,
                                  double now) {
-    const auto kind = world::component_by_name(world.registry, "Sky");
+    const auto kind = world::kind_of(world, &LightingContext::sky);
     if (!kind) return std::nullopt;
     SkyState s;
     const auto hour = saved_number(world, "sky.hour");
@@ -156,8 +177,8 @@ void set_sky_weather(world::World& world, SkyState& sky, std::uint16_t index, do
     sky.weather_since = now;
     sky.weather_seconds = std::max(seconds, 0.0);
     sky.weather_t = seconds > 0 ? 0.0f : 1.0f;
-    world::emit_block_event(world, "lighting", "WeatherChanged",
-                            {Value::enumeration(old), Value::enumeration(index)});
+    world::emit_event(world, &LightingContext::weather_changed,
+                      {Value::enumeration(old), Value::enumeration(index)});
     save_world_value(world, "sky.weather", Value::string(std::string(weather_names[index])));
 }
 
@@ -168,28 +189,27 @@ void set_sky_mark(world::World& world, double last_hour) {
 void emit_sky_event(world::World& world, SkyEvent kind, std::int64_t hour) {
     switch (kind) {
         case SkyEvent::hour:
-            world::emit_block_event(world, "lighting", "Hour", {Value::integer(hour)});
+            world::emit_event(world, &LightingContext::hour, {Value::integer(hour)});
             break;
         case SkyEvent::dawn:
-            world::emit_block_event(world, "lighting", "Dawn", {});
+            world::emit_event(world, &LightingContext::dawn, {});
             break;
         case SkyEvent::dusk:
-            world::emit_block_event(world, "lighting", "Dusk", {});
+            world::emit_event(world, &LightingContext::dusk, {});
             break;
     }
 }
 
 void save_world_value(world::World& world, std::string_view key, Value value) {
-    if (!uses_save(world)) return;
     const bool text = value.as_str() != nullptr;
     const Value args[] = {Value::string(std::string(key)), std::move(value)};
-    (void)world::call_block_function(world, "save", text ? "setWorldText" : "setWorldNumber", args);
+    (void)world::call_function(
+        world, text ? &LightingContext::set_world_text : &LightingContext::set_world_number, args);
 }
 
 std::optional<double> saved_number(world::World& world, std::string_view key) {
-    if (!uses_save(world)) return std::nullopt;
     const Value args[] = {Value::string(std::string(key))};
-    auto answer = world::call_block_function(world, "save", "worldNumber", args);
+    auto answer = world::call_function(world, &LightingContext::world_number, args);
     if (!answer || !*answer) return std::nullopt;
     const Value& v = **answer;
     if (v.as_list()) return number_of(item_at(*v.as_list(), 0));
@@ -197,9 +217,8 @@ std::optional<double> saved_number(world::World& world, std::string_view key) {
 }
 
 std::optional<std::string> saved_text(world::World& world, std::string_view key) {
-    if (!uses_save(world)) return std::nullopt;
     const Value args[] = {Value::string(std::string(key))};
-    auto answer = world::call_block_function(world, "save", "worldText", args);
+    auto answer = world::call_function(world, &LightingContext::world_text, args);
     if (!answer || !*answer) return std::nullopt;
     const Value* v = &**answer;
     if (v->as_list()) v = item_at(*v->as_list(), 0);

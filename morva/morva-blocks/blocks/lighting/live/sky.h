@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "morva/morva-blocks/blocks/lighting/lighting_settings.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
@@ -58,7 +59,28 @@ struct SkyMark {
 /// A number as a whole count, truncated and saturated at the 64-bit limits; NaN gives 0.
 std::int64_t saturated_int(double v);
 
-/// The game's lighting settings.
+struct LightingContext {
+    LightingSettings settings;
+    world::KindIndex sky = 0, overrides = 0;
+    std::optional<world::KindIndex> player;
+    world::EventHandle weather_changed, hour, dawn, dusk;
+    /// The save block's world keys, which the sky is kept in when the game saves.
+    std::optional<world::BlockFunctionHandle> set_world_text, set_world_number, world_number,
+        world_text;
+};
+
+/// Builds the context of the world's lighting block.
+LightingContext resolve_lighting_context(world::ContextResolver& r);
+
+/// The world's lighting context; null when the game does not use the block.
+inline const LightingContext* lighting_context(const world::World& world) {
+    return world::block_context<LightingContext>(world);
+}
+
+/// Whether the entity is a player (holds the engine's `Player`).
+bool is_lit_player(const world::World& world, ScriptId id);
+
+/// The game's lighting settings (the defaults when the game does not use the block).
 LightingSettings lighting_settings(const world::World& world);
 
 /// The `Sky` of the lowest holder; none without one.

@@ -1,0 +1,28 @@
+#pragma once
+// The effects block's `[blocks.effects]` settings: the struct and its one table, from which the
+// declaration's fields, the defaults and the reader all come.
+
+#include <cstdint>
+
+#include "morva/morva-blocks/field_table.h"
+
+namespace morva::blocks {
+
+struct EffectsSettings {
+    /// The most parts tweening at once.
+    std::uint64_t max_tweens = 0;
+    /// The most emitters a client draws at once.
+    std::uint64_t max_emitters = 0;
+    /// False silences every sound of the block.
+    bool sounds = false;
+    /// The game's music level (0 to 1) until a script sets one.
+    float music_volume = 0;
+    /// Whether other blocks' events play stock cues.
+    bool auto_cues = false;
+    bool operator==(const EffectsSettings&) const = default;
+};
+
+/// The settings' table, in declaration order.
+const FieldTable<EffectsSettings>& effects_settings_table();
+
+}  // namespace morva::blocks
