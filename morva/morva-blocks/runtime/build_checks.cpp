@@ -3,19 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-blocks/runtime/build_context.h"
 #include "morva/morva-blocks/runtime/build_reads.h"
 #include "morva/morva-blocks/runtime/places_reads.h"
+#include "morva/morva-blocks/runtime/plots_context.h"
 #include "morva/morva-blocks/runtime/progression_reads.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/blocks/block_runtime.h"
-#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/entities/entities.h"
-#include "morva/morva-world/kits/kits.h"
 #include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/kits/kits.h"
 #include "morva/morva-world/players/players.h"
-#include "morva/morva-world/queries/queries.h"
-#include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/players/spectating.h"
+#include "morva/morva-world/queries/queries.h"
+#include "morva/morva-world/registry/engine_components.h"
+#include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
 
@@ -24,9 +26,21 @@ namespace {
 using schema::Quat;
 using schema::Vec3;
 
-const ValueList* values_of(const world::World& world, ScriptId id, std::string_view kind_name) {
-    auto kind = world::component_by_name(world.registry, kind_name);
-    return kind ? world::component_values(world, id, *kind) : nullptr;
+const ValueList* values_of(const world::World& world, ScriptId id,
+                           std::optional<world::KindIndex> BuildContext::*kind) {
+    const auto k = world::kind_of(world, kind);
+    return k ? world::component_values(world, id, *k) : nullptr;
+}
+
+const ValueList* values_of(const world::World& world, ScriptId id,
+                           world::KindIndex BuildContext::*kind) {
+    const auto k = world::kind_of(world, kind);
+    return k ? world::component_values(world, id, *k) : nullptr;
+}
+
+const ValueList* plot_values(const world::World& world, ScriptId plot) {
+    const auto k = plot_kind(world);
+    return k ? world::component_values(world, plot, *k) : nullptr;
 }
 
 std::int64_t int_at(const ValueList& values, std::size_t i, std::int64_t otherwise) {
@@ -60,7 +74,7 @@ std::uint8_t surface_under(const world::World& world, const PiecePose& pose) {
     const auto touching = world::overlap_ids(world, world::BoxQuery{half}, centre, filter);
     if (touching.empty()) return 0;
     if (pose.face != 0) return on_wall;
-    auto placed = world::component_by_name(world.registry, "Placed");
+    auto placed = world::kind_of(world, &BuildContext::placed);
     const bool on_piece = placed && std::any_of(touching.begin(), touching.end(), [&](ScriptId id) {
                               return world::has_component(world, id, *placed);
                           });
@@ -76,7 +90,7 @@ bool is_blocked(const world::World& world, const PiecePose& pose, std::optional<
 }
 
 std::size_t placed_count(const world::World& world) {
-    auto placed = world::component_by_name(world.registry, "Placed");
+    auto placed = world::kind_of(world, &BuildContext::placed);
     if (!placed) return 0;
     const world::KindIndex kinds[] = {*placed};
     return world::query_ids(world, kinds).size();
@@ -85,14 +99,15 @@ std::size_t placed_count(const world::World& world) {
 // Whether the base holding the centre already holds the places block's `max_pieces` pieces.
 bool base_piece_cap_reached(const world::World& world, Vec3 centre) {
     if (!world::world_bases(world)) return false;
-    return base_cap_reached(world, centre, "Placed", places_settings(world).max_pieces);
+    return base_cap_reached(world, centre, world::kind_of(world, &BuildContext::placed),
+                            places_settings(world).max_pieces);
 }
 
 bool can_pay(const world::World& world, ScriptId player, const PlaceableShape& placeable) {
     if (placeable.consume) return item_count(world, player, placeable.id) > 0;
     if (placeable.price < 1) return true;
     if (!placeable.price_currency.empty()) {
-        const ValueList* resources = values_of(world, player, "Resources");
+        const ValueList* resources = values_of(world, player, &BuildContext::resources);
         if (!resources || resources->size() < 2) return false;
         const ValueList* ids = (*resources)[0].as_list();
         const ValueList* amounts = (*resources)[1].as_list();
@@ -105,7 +120,7 @@ bool can_pay(const world::World& world, ScriptId player, const PlaceableShape& p
         }
         return false;
     }
-    const ValueList* wallet = values_of(world, player, "Wallet");
+    const ValueList* wallet = values_of(world, player, &BuildContext::wallet);
     return wallet && int_at(*wallet, 0, 0) >= placeable.price;
 }
 
@@ -151,7 +166,7 @@ Vec3 enclosing_half(Quat q, Vec3 size) {
 
 std::optional<PlotVolume> plot_volume(const world::World& world, ScriptId plot) {
     auto t = world::transform_of(world, plot);
-    const ValueList* p = values_of(world, plot, "Plot");
+    const ValueList* p = plot_values(world, plot);
     if (!t || !p) return std::nullopt;
     PlotVolume v{t->position, t->rotation, {1, 16, 1}};
     if (auto r = rotation::rotation_from_quaternion(t->rotation.x, t->rotation.y, t->rotation.z,
@@ -186,7 +201,7 @@ bool fits_plot(const world::World& world, ScriptId plot, const PlaceableShape& p
 }
 
 std::int64_t item_count(const world::World& world, ScriptId player, std::string_view item) {
-    const ValueList* inventory = values_of(world, player, "Inventory");
+    const ValueList* inventory = values_of(world, player, &BuildContext::inventory);
     if (!inventory || inventory->size() < 2) return 0;
     const ValueList* ids = (*inventory)[0].as_list();
     const ValueList* counts = (*inventory)[1].as_list();
@@ -204,20 +219,17 @@ std::uint8_t verdict_byte(std::optional<RefusalReason> reason) {
 }
 
 BuildLimits build_limits(const world::World& world) {
-    BuildLimits limits;
-    const auto settings = world::block_settings(world, "build");
-    if (settings.size() > 0 && settings[0].as_bool()) limits.plots = *settings[0].as_bool();
-    if (settings.size() > 1 && settings[1].as_int()) limits.max_per_player = *settings[1].as_int();
-    if (settings.size() > 2 && settings[2].as_int()) limits.max_world = *settings[2].as_int();
-    if (settings.size() > 3 && settings[3].as_float()) limits.range = *settings[3].as_float();
-    if (!limits.plots && world::component_by_name(world.registry, "Saved")) {
+    const BuildContext* c = build_context(world);
+    const BuildSettings s = c ? c->settings : build_settings_table().defaults();
+    BuildLimits limits{s.plots, s.max_per_player, s.max_world, s.range};
+    if (!limits.plots && c && c->saved) {
         limits.max_world = std::min<std::int64_t>(limits.max_world, 200);
     }
     return limits;
 }
 
 std::optional<ScriptId> plot_of(const world::World& world, ScriptId player) {
-    auto kind = world::component_by_name(world.registry, "Plot");
+    auto kind = plot_kind(world);
     if (!kind) return std::nullopt;
     const world::KindIndex kinds[] = {*kind};
     for (ScriptId id : world::query_ids(world, kinds)) {
@@ -231,7 +243,7 @@ std::optional<ScriptId> plot_of(const world::World& world, ScriptId player) {
 std::int64_t piece_cap_for(const world::World& world, ScriptId player, const BuildLimits& limits) {
     if (limits.plots) {
         if (auto plot = plot_of(world, player)) {
-            const ValueList* values = values_of(world, *plot, "Plot");
+            const ValueList* values = plot_values(world, *plot);
             const std::int64_t limit = values ? int_at(*values, 2, 0) : 0;
             if (limit >= 1) return std::min(limits.max_per_player, limit);
         }
@@ -260,7 +272,7 @@ std::optional<RefusalReason> move_verdict(const world::World& world, ScriptId pl
                                           const PlaceableShape& placeable, const PiecePose& pose,
                                           ScriptId piece) {
     if (world::is_visitor(world, player)) return RefusalReason::visitor;
-    const ValueList* placed = values_of(world, piece, "Placed");
+    const ValueList* placed = values_of(world, piece, &BuildContext::placed);
     const schema::EntityRef* owner =
         placed && placed->size() > 1 ? (*placed)[1].as_entity() : nullptr;
     if (!owner || !owner->id || *owner->id != player || !world::entity_exists(world, player)) {

@@ -6,6 +6,7 @@
 
 #include "lib/base/float_narrow.h"
 #include "morva/morva-blocks/runtime/build_checks.h"
+#include "morva/morva-blocks/runtime/build_context.h"
 #include "morva/morva-blocks/runtime/build_reads.h"
 #include "morva/morva-world/actions/press_layout.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -72,7 +73,7 @@ std::optional<PlaceableShape> held_shape(const world::World& world, ScriptId pla
 }  // namespace
 
 std::optional<PlaceableShape> placeable_shape(const world::World& world, std::string_view id) {
-    auto rows = world::block_table(world, "build", "placeables");
+    const std::span<const ValueList> rows = placeable_rows(world);
     for (std::size_t r = 0; r < rows.size() && r < 256; ++r) {
         const Value* row_id = cell(world, rows[r], "id");
         if (!row_id || !row_id->as_str() || *row_id->as_str() != id) continue;
@@ -201,9 +202,7 @@ std::optional<PiecePose> ghost_pose(const world::World& world, ScriptId player,
                                     const PlaceableShape& p, std::uint8_t turn) {
     auto aim = world::player_aim_ray(world, player);
     if (!aim) return std::nullopt;
-    auto settings = world::block_settings(world, "build");
-    double range = 12;
-    if (settings.size() > 3 && settings[3].as_float()) range = *settings[3].as_float();
+    const double range = build_limits(world).range;
     auto hit = cast(world, aim->origin, aim->direction, base::narrow_to_f32(range + 4), {player});
     if (!hit) return std::nullopt;
     auto n = unit(hit->normal);
@@ -228,7 +227,7 @@ std::optional<BuildPlacement> place_preview(const world::World& world, ScriptId 
                                             std::optional<ScriptId> selected) {
     std::optional<PlaceableShape> p;
     if (selected) {
-        auto placed = world::component_by_name(world.registry, "Placed");
+        auto placed = world::kind_of(world, &BuildContext::placed);
         const ValueList* values =
             placed ? world::component_values(world, *selected, *placed) : nullptr;
         if (values && !values->empty() && (*values)[0].as_str()) {
@@ -240,7 +239,7 @@ std::optional<BuildPlacement> place_preview(const world::World& world, ScriptId 
     auto dir = unit(direction);
     if (!p || !dir) return std::nullopt;
     std::vector<ScriptId> pieces;
-    if (auto placed = world::component_by_name(world.registry, "Placed")) {
+    if (auto placed = world::kind_of(world, &BuildContext::placed)) {
         const world::KindIndex kinds[] = {*placed};
         pieces = world::query_ids(world, kinds);
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "morva/morva-blocks/runtime/build_checks.h"
+#include "morva/morva-blocks/runtime/build_context.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/queries/queries.h"
@@ -12,9 +13,10 @@
 namespace morva::blocks {
 
 std::optional<std::size_t> placeables_column(const world::World& world, std::string_view name) {
-    auto fields = world::block_table_fields(world, "build", "placeables");
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (fields[i].name == name) return i;
+    const BuildContext* c = build_context(world);
+    if (!c) return std::nullopt;
+    for (std::size_t i = 0; i < c->placeable_columns.size(); ++i) {
+        if (c->placeable_columns[i] == name) return i;
     }
     return std::nullopt;
 }
@@ -26,7 +28,7 @@ std::uint8_t rotate_steps(std::int64_t rotate) {
 }
 
 std::optional<HeldPlaceable> held_placeable(const world::World& world, ScriptId player) {
-    auto kind = world::component_by_name(world.registry, "Inventory");
+    auto kind = world::kind_of(world, &BuildContext::inventory);
     const ValueList* inventory = kind ? world::component_values(world, player, *kind) : nullptr;
     if (!inventory || inventory->empty() || !(*inventory)[0].as_list()) return std::nullopt;
     const ValueList& items = *(*inventory)[0].as_list();
@@ -40,7 +42,7 @@ std::optional<HeldPlaceable> held_placeable(const world::World& world, ScriptId 
     auto id_at = placeables_column(world, "id");
     auto rotate_at = placeables_column(world, "rotate");
     if (!id_at) return std::nullopt;
-    auto rows = world::block_table(world, "build", "placeables");
+    const std::span<const ValueList> rows = placeable_rows(world);
     for (std::size_t r = 0; r < rows.size() && r < 256; ++r) {
         const ValueList& row = rows[r];
         const std::string* id = *id_at < row.size() ? row[*id_at].as_str() : nullptr;
@@ -56,7 +58,7 @@ std::optional<HeldPlaceable> held_placeable(const world::World& world, ScriptId 
 
 std::vector<ScriptId> pieces_of(const world::World& world, ScriptId player) {
     std::vector<ScriptId> out;
-    auto kind = world::component_by_name(world.registry, "Placed");
+    auto kind = world::kind_of(world, &BuildContext::placed);
     if (!kind) return out;
     const world::KindIndex kinds[] = {*kind};
     for (ScriptId id : world::query_ids(world, kinds)) {
@@ -89,7 +91,7 @@ std::optional<PlacedHit> placed_at(const world::World& world, schema::Vec3 origi
     auto hit = world::shape_cast(world, world::RayQuery{}, origin,
                                  {direction.x / len, direction.y / len, direction.z / len}, filter);
     if (!hit) return std::nullopt;
-    auto kind = world::component_by_name(world.registry, "Placed");
+    auto kind = world::kind_of(world, &BuildContext::placed);
     return PlacedHit{hit->entity, kind && world::has_component(world, hit->entity, *kind)};
 }
 

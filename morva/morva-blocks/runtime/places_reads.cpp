@@ -16,11 +16,6 @@ namespace morva::blocks {
 
 namespace {
 
-std::int64_t int_at(std::span<const Value> settings, std::size_t i, std::int64_t otherwise) {
-    const std::int64_t* v = i < settings.size() ? settings[i].as_int() : nullptr;
-    return v ? *v : otherwise;
-}
-
 bool in_box(const world::Base& base, schema::Vec3 p) {
     return p.x >= base.min.x && p.x <= base.max.x && p.y >= base.min.y && p.y <= base.max.y &&
            p.z >= base.min.z && p.z <= base.max.z;
@@ -28,26 +23,29 @@ bool in_box(const world::Base& base, schema::Vec3 p) {
 
 }  // namespace
 
+PlacesContext resolve_places_context(world::ContextResolver& r) {
+    PlacesContext c;
+    c.settings = r.settings(places_settings_table());
+    c.transform = r.kind("Transform");
+    c.part = r.kind("Part");
+    c.spawn_point = r.kind("SpawnPoint");
+    c.plot = r.kind("Plot");
+    c.visit = r.event("Visit");
+    c.leave = r.event("Leave");
+    c.set_spawn = r.call_if_used("spawning", "setSpawn");
+    c.clear_spawn = r.call_if_used("spawning", "clearSpawn");
+    c.respawn = r.call_if_used("spawning", "respawn");
+    return c;
+}
+
 PlacesSettings places_settings(const world::World& world) {
-    PlacesSettings s;
-    const std::span<const Value> settings = world::block_settings(world, "places");
-    if (settings.size() > 0 && settings[0].as_str()) s.private_folder = *settings[0].as_str();
-    if (settings.size() > 1 && settings[1].as_enum()) s.start_lobby = settings[1].as_enum()->index == 1;
-    s.max_pieces = int_at(settings, 2, 100);
-    s.max_npcs = int_at(settings, 3, 16);
-    s.max_visitors = int_at(settings, 4, 4);
-    if (settings.size() > 5) {
-        if (const double* g = settings[5].as_float()) {
-            s.grid = base::narrow_to_f32(*g);
-        } else if (const std::int64_t* g = settings[5].as_int()) {
-            s.grid = base::narrow_to_f32(static_cast<double>(*g));
-        }
-    }
-    return s;
+    const PlacesContext* c = places_context(world);
+    return c ? c->settings : places_settings_table().defaults();
 }
 
 std::optional<Bounds> placed_bounds(const world::World& world, std::span<const ScriptId> ids) {
-    auto part = world::component_by_name(world.registry, "Part");
+    const PlacesContext* c = places_context(world);
+    const auto part = c ? c->part : std::nullopt;
     std::optional<Bounds> box;
     for (const ScriptId id : ids) {
         auto t = world::transform_of(world, id);
@@ -86,13 +84,12 @@ std::optional<BaseLayout> base_layout(const world::World& world, std::string_vie
     return layout;
 }
 
-bool base_cap_reached(const world::World& world, schema::Vec3 point, std::string_view kind,
-                      std::int64_t cap) {
+bool base_cap_reached(const world::World& world, schema::Vec3 point,
+                      std::optional<world::KindIndex> kind, std::int64_t cap) {
     auto base = world::base_at_point(world, point);
-    auto index = world::component_by_name(world.registry, kind);
-    if (!base || !index) return false;
+    if (!base || !kind) return false;
     if (cap <= 0) return true;
-    const world::KindIndex kinds[] = {*index};
+    const world::KindIndex kinds[] = {*kind};
     std::int64_t inside = 0;
     for (const ScriptId id : world::query_ids(world, kinds)) {
         auto t = world::transform_of(world, id);

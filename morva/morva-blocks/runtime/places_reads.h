@@ -9,22 +9,27 @@
 #include <string_view>
 #include <utility>
 
+#include "morva/morva-blocks/blocks/places/places_settings.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
 
-/// The places block's settings with their defaults.
-struct PlacesSettings {
-    /// The scene folder every base copies.
-    std::string private_folder;
-    /// Players start in the lobby rather than at home.
-    bool start_lobby = false;
-    std::int64_t max_pieces = 100;
-    std::int64_t max_npcs = 16;
-    std::int64_t max_visitors = 4;
-    /// Base offsets are rounded up to multiples of it when above 0 (m).
-    float grid = 0;
+struct PlacesContext {
+    PlacesSettings settings;
+    std::optional<world::KindIndex> transform, part, spawn_point, plot;
+    world::EventHandle visit, leave;
+    /// The spawning block's spawns, which a base's visits move.
+    std::optional<world::BlockFunctionHandle> set_spawn, clear_spawn, respawn;
 };
+
+/// Builds the context of the world's places block.
+PlacesContext resolve_places_context(world::ContextResolver& r);
+
+/// The world's places context; null when the game does not use the block.
+inline const PlacesContext* places_context(const world::World& world) {
+    return world::block_context<PlacesContext>(world);
+}
 
 /// The settings of the running game; the defaults without the block.
 PlacesSettings places_settings(const world::World& world);
@@ -50,8 +55,8 @@ std::optional<BaseLayout> base_layout(const world::World& world, std::string_vie
 
 /// Whether the base holding the point already holds `cap` entities of the kind (a cap of 0 is
 /// always reached); false outside every base or without the kind.
-bool base_cap_reached(const world::World& world, schema::Vec3 point, std::string_view kind,
-                      std::int64_t cap);
+bool base_cap_reached(const world::World& world, schema::Vec3 point,
+                      std::optional<world::KindIndex> kind, std::int64_t cap);
 
 /// The entities a world holds beside the lobby's spawns.
 inline constexpr std::int64_t place_entity_budget = 3840;

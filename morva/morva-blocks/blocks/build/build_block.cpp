@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "morva/morva-blocks/blocks/build/build_settings.h"
 #include "morva/morva-blocks/blocks/build/placeable_rows.h"
 #include "morva/morva-blocks/blocks/plots/plots_block.h"
 #include "morva/morva-blocks/declare.h"
@@ -11,17 +12,27 @@ namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<BuildSettings>& build_settings_table() {
+    using S = BuildSettings;
+    static const auto table =
+        field_table<S>(field("plots", &S::plots, boolean(), true),
+                       field("max_per_player", &S::max_per_player, integer(1, 1000), 200),
+                       field("max_world", &S::max_world, integer(1, 2048), 2000),
+                       field("range", &S::range, number(2, 64), 12.0),
+                       field("remove_refund", &S::remove_refund, number(0, 1), 0.5),
+                       field("auto", &S::auto_place, boolean(), true),
+                       field("auto_claim", &S::auto_claim, boolean(), true),
+                       field("menu", &S::menu, boolean(), true),
+                       field("clear_on_leave", &S::clear_on_leave, boolean(), false));
+    return table;
+}
+
 BlockDescriptor declare_build_block() {
     BlockDescriptor d;
     d.name = "build";
     d.version = {1, 0};
     d.needs = {"inventory"};
-    d.settings = items<FieldDef>(
-        field("plots", boolean(), yes()), field("max_per_player", integer(1, 1000), whole(200)),
-        field("max_world", integer(1, 2048), whole(2000)), field("range", number(2, 64), num(12)),
-        field("remove_refund", number(0, 1), num(0.5)), field("auto", boolean(), yes()),
-        field("auto_claim", boolean(), yes()), field("menu", boolean(), yes()),
-        field("clear_on_leave", boolean(), no()));
+    d.settings = build_settings_table().fields();
     // `Plot` is shared with the plots block; the settings check drops this copy when both are on.
     d.components.push_back(plot_component());
     d.components.push_back(component("Placed",

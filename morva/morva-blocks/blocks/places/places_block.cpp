@@ -1,21 +1,29 @@
 #include "morva/morva-blocks/blocks/places/places_block.h"
 
+#include "morva/morva-blocks/blocks/places/places_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<PlacesSettings>& places_settings_table() {
+    using S = PlacesSettings;
+    static const auto table =
+        field_table<S>(field("private", &S::private_folder, text(32), ""),
+                       field("start", &S::start, one_of({"home", "lobby"}), "home"),
+                       field("max_pieces", &S::max_pieces, integer(0, 1000), 100),
+                       field("max_npcs", &S::max_npcs, integer(0, 256), 16),
+                       field("max_visitors", &S::max_visitors, integer(0, 23), 4),
+                       field("grid", &S::grid, number(0, 32), 0.0));
+    return table;
+}
+
 BlockDescriptor declare_places_block() {
     BlockDescriptor d;
     d.name = "places";
     d.version = {1, 0};
-    d.settings = items<FieldDef>(field("private", text(32), empty_text()),
-                                 enum_field("start", one_of({"home", "lobby"}), "home"),
-                                 field("max_pieces", integer(0, 1000), whole(100)),
-                                 field("max_npcs", integer(0, 256), whole(16)),
-                                 field("max_visitors", integer(0, 23), whole(4)),
-                                 field("grid", number(0, 32), num(0)));
+    d.settings = places_settings_table().fields();
     d.events.push_back(
         event("Visit", items<ParamDecl>(param("visitor", entity()), param("owner", entity()))));
     d.events.push_back(

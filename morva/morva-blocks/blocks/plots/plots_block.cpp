@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/plots/plots_block.h"
 
+#include "morva/morva-blocks/blocks/plots/plots_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
@@ -15,13 +16,20 @@ BlockComponent plot_component() {
         true, std::nullopt);
 }
 
+const FieldTable<PlotsSettings>& plots_settings_table() {
+    using S = PlotsSettings;
+    static const auto table =
+        field_table<S>(field("auto_claim", &S::auto_claim, boolean(), true),
+                       field("spawn_at_plot", &S::spawn_at_plot, boolean(), true));
+    return table;
+}
+
 BlockDescriptor declare_plots_block() {
     BlockDescriptor d;
     d.name = "plots";
     d.version = {1, 0};
     d.components.push_back(plot_component());
-    d.settings = items<FieldDef>(field("auto_claim", boolean(), yes()),
-                                 field("spawn_at_plot", boolean(), yes()));
+    d.settings = plots_settings_table().fields();
     d.events.push_back(
         event("Claimed", items<ParamDecl>(param("player", entity()), param("plot", entity()))));
     d.events.push_back(

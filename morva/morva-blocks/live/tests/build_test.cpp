@@ -15,6 +15,7 @@
 #include "morva/morva-blocks/blocks/build/live/build_state.h"
 #include "morva/morva-blocks/blocks/plots/live/plot_ops.h"
 #include "morva/morva-blocks/live/tests/build_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/runtime/build_reads.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/actions/press_layout.h"
@@ -37,11 +38,44 @@ PiecePose ground_pose(const Placeable& p, float x, float z) {
     return pose_on_surface(p.shape, {x, 0, z}, 0, 0);
 }
 
+// The hand-written readers the settings table replaced, kept to check that both read alike.
+BuildSettings former_build_settings(std::span<const Value> settings) {
+    auto flag_at = [&](std::size_t i, bool otherwise) {
+        const bool* v = i < settings.size() ? settings[i].as_bool() : nullptr;
+        return v ? *v : otherwise;
+    };
+    BuildSettings s{true, 200, 2000, 12, 0.5, true, true, true, false};
+    if (settings.size() > 0 && settings[0].as_bool()) s.plots = *settings[0].as_bool();
+    if (settings.size() > 1 && settings[1].as_int()) s.max_per_player = *settings[1].as_int();
+    if (settings.size() > 2 && settings[2].as_int()) s.max_world = *settings[2].as_int();
+    if (settings.size() > 3 && settings[3].as_float()) s.range = *settings[3].as_float();
+    if (settings.size() > 4 && settings[4].as_float()) s.remove_refund = *settings[4].as_float();
+    s.auto_place = flag_at(5, true);
+    s.auto_claim = flag_at(6, true);
+    s.menu = flag_at(7, true);
+    s.clear_on_leave = flag_at(8, false);
+    return s;
+}
+
+PlotsSettings former_plots_settings(std::span<const Value> settings) {
+    PlotsSettings s{true, true};
+    if (settings.size() > 0 && settings[0].as_bool()) s.auto_claim = *settings[0].as_bool();
+    if (settings.size() > 1 && settings[1].as_bool()) s.spawn_at_plot = *settings[1].as_bool();
+    return s;
+}
+
+// The table holds the numbers to their declared ranges, where the former reader held none.
+TEST(BuildSettings, TheTablesReadAsTheFormerReadersSaveTheDeclaredRanges) {
+    testing::expect_readers_agree(build_settings_table(), former_build_settings,
+                                  {"max_per_player", "max_world", "range", "remove_refund"});
+    testing::expect_readers_agree(plots_settings_table(), former_plots_settings);
+}
+
 TEST(BuildSettings, ReadsAndReasons) {
     world::World bare = testing::save_world(testing::save_section());
     const BuildSettings none = build_settings(bare);
-    EXPECT_TRUE(none.limits.plots);
-    EXPECT_EQ(none.limits.max_world, 2000);
+    EXPECT_TRUE(none.plots);
+    EXPECT_EQ(build_limits(bare).max_world, 2000);
     EXPECT_FALSE(build_plots_on(bare));
     struct Case {
         const char* settings;
@@ -50,7 +84,7 @@ TEST(BuildSettings, ReadsAndReasons) {
     for (const Case c : {Case{"plots = false\nmax_world = 2048", 200}, Case{"plots = false", 200},
                          Case{"max_world = 2048", 2048}}) {
         BuildWorld f(c.settings);
-        EXPECT_EQ(build_settings(f.world).limits.max_world, c.max_world) << c.settings;
+        EXPECT_EQ(build_limits(f.world).max_world, c.max_world) << c.settings;
     }
     EXPECT_EQ(reason_from_name("Range"), std::nullopt);
     EXPECT_EQ(reason_from_name("visitor"), RefusalReason::visitor);

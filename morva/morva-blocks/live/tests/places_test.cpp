@@ -9,6 +9,7 @@
 #include "morva/morva-blocks/blocks/places/live/place_visits.h"
 #include "morva/morva-blocks/blocks/plots/live/plot_ops.h"
 #include "morva/morva-blocks/live/tests/save_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/runtime/build_checks.h"
 #include "morva/morva-blocks/runtime/places_reads.h"
 #include "morva/morva-blocks/runtime/scene_blocks_check.h"
@@ -70,6 +71,35 @@ struct PlacesWorld {
 };
 
 std::string id(ScriptId v) { return "#" + std::to_string(v); }
+
+// The hand-written reader the settings table replaced, kept to check that both read alike.
+PlacesSettings former_places_settings(std::span<const Value> settings) {
+    auto int_at = [&](std::size_t i, std::int64_t otherwise) {
+        const std::int64_t* v = i < settings.size() ? settings[i].as_int() : nullptr;
+        return v ? *v : otherwise;
+    };
+    PlacesSettings s;
+    if (settings.size() > 0 && settings[0].as_str()) s.private_folder = *settings[0].as_str();
+    if (settings.size() > 1 && settings[1].as_enum()) s.start = settings[1].as_enum()->index == 1;
+    s.max_pieces = int_at(2, 100);
+    s.max_npcs = int_at(3, 16);
+    s.max_visitors = int_at(4, 4);
+    if (settings.size() > 5) {
+        if (const double* g = settings[5].as_float()) {
+            s.grid = static_cast<float>(*g);
+        } else if (const std::int64_t* g = settings[5].as_int()) {
+            s.grid = static_cast<float>(*g);
+        }
+    }
+    return s;
+}
+
+// The table holds the numbers to their declared ranges, where the former reader held none; the
+// start is held by its variant (the former reader kept only whether it was the lobby).
+TEST(Places, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    testing::expect_readers_agree(places_settings_table(), former_places_settings,
+                                  {"start", "max_pieces", "max_npcs", "max_visitors", "grid"});
+}
 
 TEST(Places, BasesAreCopiesOfTheFolder) {
     PlacesWorld f;
@@ -194,10 +224,12 @@ TEST(Places, BaseCapsHoldInsideABase) {
     places_system(f.world);
     const world::Base base = *world::base_by_owner(f.world, f.key(ann));
     const schema::Vec3 inside{(base.min.x + base.max.x) / 2, base.min.y + 5, (base.min.z + base.max.z) / 2};
-    EXPECT_TRUE(base_cap_reached(f.world, inside, "Plot", 1));
-    EXPECT_FALSE(base_cap_reached(f.world, inside, "Plot", 2));
-    EXPECT_FALSE(base_cap_reached(f.world, {0, 0, 0}, "Plot", 0));  // the lobby is no base
-    EXPECT_FALSE(base_cap_reached(f.world, inside, "Nothing", 0));
+    const auto plot = world::component_by_name(f.world.registry, "Plot");
+    ASSERT_TRUE(plot);
+    EXPECT_TRUE(base_cap_reached(f.world, inside, plot, 1));
+    EXPECT_FALSE(base_cap_reached(f.world, inside, plot, 2));
+    EXPECT_FALSE(base_cap_reached(f.world, {0, 0, 0}, plot, 0));  // the lobby is no base
+    EXPECT_FALSE(base_cap_reached(f.world, inside, std::nullopt, 0));
 }
 
 TEST(Places, LoadChecks) {

@@ -128,12 +128,12 @@ BlockCallResult select_call(world::World& world, ValueList args) {
             emit_refused(world, *player, p.id, RefusalReason::funds);
             return some(Value::boolean(false));
         }
-        (void)world::call_block_function(world, "inventory", "give",
-                                         std::vector<Value>{who, Value::string(p.id), Value::integer(1)});
+        const Value give[] = {who, Value::string(p.id), Value::integer(1)};
+        (void)world::call_function(world, &BuildContext::give, give);
     }
     // The first slot holding the item, counted from 1.
     std::int64_t slot = 0;
-    if (auto kind = world::component_by_name(world.registry, "Inventory")) {
+    if (auto kind = world::kind_of(world, &BuildContext::inventory)) {
         const ValueList* inventory = world::component_values(world, *player, *kind);
         const ValueList* ids = inventory && !inventory->empty() ? (*inventory)[0].as_list() : nullptr;
         for (std::size_t i = 0; ids && i < ids->size() && slot == 0; ++i) {
@@ -142,8 +142,8 @@ BlockCallResult select_call(world::World& world, ValueList args) {
         }
     }
     if (slot > 0) {
-        auto equipped = world::call_block_function(world, "inventory", "equip",
-                                                   std::vector<Value>{who, Value::integer(slot)});
+        const Value equip[] = {who, Value::integer(slot)};
+        auto equipped = world::call_function(world, &BuildContext::equip, equip);
         if (equipped && equipped->has_value() && (*equipped)->as_bool() && *(*equipped)->as_bool()) {
             return some(Value::boolean(true));
         }
@@ -251,14 +251,14 @@ void bind_calls(BlockBinder& b) {
     b.native("openMenu", [](world::World& world, ValueList args) -> BlockCallResult {
         auto player = arg_player(world, args, 0);
         if (!player) return std::unexpected(player.error());
-        world::emit_block_event(world, "build", "MenuOpened", {Value::entity(*player)});
+        world::emit_event(world, &BuildContext::menu_opened, {Value::entity(*player)});
         return nothing();
     });
 }
 
 void on_player_left(world::World& world, ScriptId player) {
     const BuildSettings settings = build_settings(world);
-    if (settings.limits.plots) {
+    if (settings.plots) {
         // The last write before the save block's snapshot: a write refused earlier is tried
         // again, and the release below keeps the save as it is.
         save_build_now(world, player);
@@ -285,6 +285,7 @@ void on_events(world::World& world, std::span<const BlockEvent> events) {
 }  // namespace
 
 void bind_build(BlockBinder& b) {
+    b.context<BuildContext>(resolve_build_context);
     bind_calls(b);
     b.system("act", build_act);
     b.hook(Hook::player_left, on_player_left);

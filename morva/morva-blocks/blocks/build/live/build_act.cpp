@@ -47,7 +47,7 @@ std::optional<world::Press> press_of(const world::World& world, ScriptId player,
 }
 
 void offer_and_claim(world::World& world, const BuildSettings& settings) {
-    if (!settings.limits.plots) return;
+    if (!settings.plots) return;
     for (const ScriptId player : world::joined_player_ids(world)) {
         // The plot-claim press: the press the routing gave the build block's handler, while a
         // free plot is still aimed at.
@@ -75,7 +75,7 @@ void presses_and_ghosts(world::World& world, const BuildSettings& settings) {
             world.store.insert(*entity, BuildDown{rotate, build});
             rotate_press = rotate && !before.rotate;
             if (build && !before.build && settings.menu) {
-                world::emit_block_event(world, "build", "MenuOpened", {Value::entity(player)});
+                world::emit_event(world, &BuildContext::menu_opened, {Value::entity(player)});
             }
         }
         // Every builder every tick: the row's geometry only, not the whole row.
@@ -106,7 +106,7 @@ void move_piece(world::World& world, ScriptId player, const Placeable& row, cons
         emit_refused(world, player, row.shape.id, *reason);
         return;
     }
-    auto transform = world::component_by_name(world.registry, "Transform");
+    auto transform = world::kind_of(world, &BuildContext::transform);
     if (!transform) return;
     auto moved = world::apply_world_op(
         world, world::op::SetComponent{piece, *transform,
@@ -114,8 +114,8 @@ void move_piece(world::World& world, ScriptId player, const Placeable& row, cons
                                         Value::number(rotation::rotation_yaw(pose.rotation)),
                                         Value::rotation(pose.rotation)}});
     if (!moved) return;
-    world::emit_block_event(world, "build", "Moved",
-                            {Value::entity(player), Value::entity(piece), Value::string(row.shape.id)});
+    world::emit_event(world, &BuildContext::moved,
+                      {Value::entity(player), Value::entity(piece), Value::string(row.shape.id)});
     mark_build_changed(world, player);
 }
 
@@ -152,10 +152,10 @@ void build_requests(world::World& world, const BuildSettings& settings) {
         if (settings.auto_place) {
             (void)place_piece(world, player, *row, *pose);
         } else {
-            world::emit_block_event(world, "build", "Requested",
-                                    {Value::entity(player), Value::string(row->shape.id),
-                                     Value::vec3(pose->centre), Value::integer(pose->turn),
-                                     Value::integer(pose->face)});
+            world::emit_event(
+                world, &BuildContext::requested,
+                {Value::entity(player), Value::string(row->shape.id), Value::vec3(pose->centre),
+                 Value::integer(pose->turn), Value::integer(pose->face)});
         }
     }
 }
@@ -169,7 +169,7 @@ void remove_requests(world::World& world, const BuildSettings& settings) {
         auto info = placed_of(world, piece);
         if (!info) continue;
         auto at = world::transform_of(world, piece);
-        if (at && in_reach(world, player, settings.limits.range, at->position)) {
+        if (at && in_reach(world, player, settings.range, at->position)) {
             remove_by_player(world, player, piece);
         } else {
             emit_refused(world, player, info->placeable, RefusalReason::range);

@@ -114,7 +114,7 @@ PiecePose pose_of_record(const PlotVolume& volume, const PlaceableShape& shape,
 }
 
 std::int64_t world_piece_count(const world::World& world) {
-    auto placed = world::component_by_name(world.registry, "Placed");
+    auto placed = world::kind_of(world, &BuildContext::placed);
     if (!placed) return 0;
     const world::KindIndex kinds[] = {*placed};
     return static_cast<std::int64_t>(world::query_ids(world, kinds).size());
@@ -209,8 +209,8 @@ void restore_builds(world::World& world) {
             world.store.insert(*entity, std::move(*restoring));
             continue;
         }
-        world::emit_block_event(world, "build", "Restored",
-                                {Value::entity(player), Value::integer(restoring->placed)});
+        world::emit_event(world, &BuildContext::restored,
+                          {Value::entity(player), Value::integer(restoring->placed)});
         if (!restoring->kept.empty()) {
             world.store.insert(*entity, BuildKept{std::move(restoring->kept)});
         }

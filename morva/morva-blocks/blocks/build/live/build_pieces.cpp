@@ -33,23 +33,24 @@ bool answered_true(const BlockCallResult& result) {
     return result && result->has_value() && (*result)->as_bool() && *(*result)->as_bool();
 }
 
-BlockCallResult call(world::World& world, std::string_view block, std::string_view function,
-                     ValueList args) {
-    return world::call_block_function(world, block, function, args);
+template <typename Handle>
+BlockCallResult call(world::World& world, Handle BuildContext::*function, ValueList args) {
+    return world::call_function(world, function, args);
 }
 
 // Pays for one piece; false when the player cannot.
 bool pay(world::World& world, ScriptId player, const PlaceableShape& p) {
     const Value who = Value::entity(player);
     if (p.consume) {
-        return answered_true(call(world, "inventory", "take", {who, Value::string(p.id), Value::integer(1)}));
+        return answered_true(
+            call(world, &BuildContext::take, {who, Value::string(p.id), Value::integer(1)}));
     }
     if (p.price < 1) return true;
     if (!p.price_currency.empty()) {
-        return answered_true(call(world, "currency", "spendNamed",
+        return answered_true(call(world, &BuildContext::spend_named,
                                   {who, Value::integer(p.price), Value::string(p.price_currency)}));
     }
-    return answered_true(call(world, "currency", "spend", {who, Value::integer(p.price)}));
+    return answered_true(call(world, &BuildContext::spend, {who, Value::integer(p.price)}));
 }
 
 // Adds an amount of the placeable's currency (its named one, else coins) to the player.
@@ -57,17 +58,17 @@ void credit(world::World& world, ScriptId player, const PlaceableShape& p, std::
     if (amount < 1) return;
     const Value who = Value::entity(player);
     if (!p.price_currency.empty()) {
-        (void)call(world, "currency", "addNamed",
+        (void)call(world, &BuildContext::add_named,
                    {who, Value::integer(amount), Value::string(p.price_currency)});
     } else {
-        (void)call(world, "currency", "add", {who, Value::integer(amount)});
+        (void)call(world, &BuildContext::add, {who, Value::integer(amount)});
     }
 }
 
 // Gives back what `pay` took.
 void give_back(world::World& world, ScriptId player, const PlaceableShape& p) {
     if (p.consume) {
-        (void)call(world, "inventory", "give",
+        (void)call(world, &BuildContext::give,
                    {Value::entity(player), Value::string(p.id), Value::integer(1)});
     } else {
         credit(world, player, p, p.price);
@@ -128,7 +129,7 @@ std::uint16_t part_shape_index(const world::World& world, world::KindIndex part,
 }  // namespace
 
 std::optional<PlacedInfo> placed_of(const world::World& world, ScriptId entity) {
-    auto kind = world::component_by_name(world.registry, "Placed");
+    auto kind = world::kind_of(world, &BuildContext::placed);
     const ValueList* values = kind ? world::component_values(world, entity, *kind) : nullptr;
     if (!values) return std::nullopt;
     PlacedInfo info;
@@ -154,9 +155,9 @@ bool admit_build_request(world::World& world, ScriptId player) {
 
 std::optional<ScriptId> spawn_piece(world::World& world, ScriptId player, const Placeable& placeable,
                                     const PiecePose& pose) {
-    auto transform = world::component_by_name(world.registry, "Transform");
-    auto part = world::component_by_name(world.registry, "Part");
-    auto placed = world::component_by_name(world.registry, "Placed");
+    auto transform = world::kind_of(world, &BuildContext::transform);
+    auto part = world::kind_of(world, &BuildContext::part);
+    auto placed = world::kind_of(world, &BuildContext::placed);
     if (!transform || !part || !placed) return std::nullopt;
     std::vector<world::ComponentValues> components;
     components.emplace_back(*transform,
@@ -172,7 +173,7 @@ std::optional<ScriptId> spawn_piece(world::World& world, ScriptId player, const 
     }
     components.emplace_back(*part, std::move(part_values));
     components.emplace_back(*placed, ValueList{Value::string(placeable.shape.id), Value::entity(player)});
-    if (auto saved = world::component_by_name(world.registry, "Saved");
+    if (auto saved = world::kind_of(world, &BuildContext::saved);
         saved && !build_limits(world).plots) {
         components.emplace_back(*saved, ValueList{});
     }
@@ -206,18 +207,18 @@ std::expected<ScriptId, RefusalReason> place_piece(world::World& world, ScriptId
         give_back(world, player, placeable.shape);
         return refuse(RefusalReason::limit);
     }
-    world::emit_block_event(world, "build", "Placed",
-                            {Value::entity(player), Value::entity(*piece),
-                             Value::string(placeable.shape.id)});
+    world::emit_event(
+        world, &BuildContext::placed_event,
+        {Value::entity(player), Value::entity(*piece), Value::string(placeable.shape.id)});
     mark_build_changed(world, player);
     return *piece;
 }
 
 void emit_refused(world::World& world, ScriptId player, std::string_view placeable,
                   RefusalReason reason) {
-    world::emit_block_event(world, "build", "Refused",
-                            {Value::entity(player), Value::string(std::string(placeable)),
-                             Value::string(std::string(refusal_name(reason)))});
+    world::emit_event(world, &BuildContext::refused,
+                      {Value::entity(player), Value::string(std::string(placeable)),
+                       Value::string(std::string(refusal_name(reason)))});
 }
 
 void remove_by_player(world::World& world, ScriptId player, ScriptId piece) {
@@ -238,7 +239,7 @@ void remove_by_player(world::World& world, ScriptId player, ScriptId piece) {
     if (auto placeable = placeable_by_id(world, info->placeable)) {
         const PlaceableShape& p = placeable->shape;
         if (p.consume) {
-            auto given = call(world, "inventory", "give",
+            auto given = call(world, &BuildContext::give,
                               {Value::entity(player), Value::string(p.id), Value::integer(1)});
             const std::int64_t* count =
                 given && given->has_value() ? (*given)->as_int() : nullptr;
@@ -258,8 +259,8 @@ bool remove_piece(world::World& world, ScriptId piece, std::optional<ScriptId> r
     auto info = placed_of(world, piece);
     if (!info) return false;
     const std::optional<ScriptId> who = info->owner ? info->owner : remover;
-    world::emit_block_event(world, "build", "Removed",
-                            {Value::entity(who), Value::entity(piece), Value::string(info->placeable)});
+    world::emit_event(world, &BuildContext::removed,
+                      {Value::entity(who), Value::entity(piece), Value::string(info->placeable)});
     (void)world::apply_world_op(world, world::op::Destroy{piece});
     return true;
 }

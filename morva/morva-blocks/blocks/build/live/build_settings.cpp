@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "morva/morva-world/blocks/block_runtime.h"
-
 namespace morva::blocks {
 
 namespace {
@@ -13,27 +11,16 @@ constexpr std::array<std::string_view, reason_count> reason_names = {
     "locked", "range", "plot", "surface", "blocked", "limit", "funds", "owner", "full", "visitor"};
 static_assert(static_cast<std::size_t>(RefusalReason::visitor) + 1 == reason_count);
 
-bool flag_at(std::span<const Value> settings, std::size_t i, bool otherwise) {
-    const bool* v = i < settings.size() ? settings[i].as_bool() : nullptr;
-    return v ? *v : otherwise;
-}
-
 }  // namespace
 
 BuildSettings build_settings(const world::World& world) {
-    BuildSettings s;
-    s.limits = build_limits(world);
-    const std::span<const Value> settings = world::block_settings(world, "build");
-    if (settings.size() > 4 && settings[4].as_float()) s.remove_refund = *settings[4].as_float();
-    s.auto_place = flag_at(settings, 5, true);
-    s.auto_claim = flag_at(settings, 6, true);
-    s.menu = flag_at(settings, 7, true);
-    s.clear_on_leave = flag_at(settings, 8, false);
-    return s;
+    const BuildContext* c = build_context(world);
+    return c ? c->settings : build_settings_table().defaults();
 }
 
 bool build_plots_on(const world::World& world) {
-    return world::block_entry(world, "build") && build_limits(world).plots;
+    const BuildContext* c = build_context(world);
+    return c && c->settings.plots;
 }
 
 std::string_view refusal_name(RefusalReason reason) {

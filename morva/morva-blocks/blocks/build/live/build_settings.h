@@ -1,26 +1,14 @@
 #pragma once
-// The build block's settings as every part of its behaviour reads them (afresh at each use, so
-// a reloaded manifest counts from the next read), and the names of its refusal reasons.
+// The build block's settings as every part of its behaviour reads them (from its context), and
+// the names of its refusal reasons.
 
 #include <optional>
 #include <string_view>
 
 #include "morva/morva-blocks/runtime/build_checks.h"
+#include "morva/morva-blocks/runtime/build_context.h"
 
 namespace morva::blocks {
-
-/// The build block's settings with their defaults.
-struct BuildSettings {
-    /// `plots`, `max_per_player`, `max_world` and `range`, as the checks read them.
-    BuildLimits limits;
-    /// Share of the price a player's removal of their own piece gives back.
-    double remove_refund = 0.5;
-    /// A build request places at once; off: it fires `Requested`.
-    bool auto_place = true;
-    bool auto_claim = true;
-    bool menu = true;
-    bool clear_on_leave = false;
-};
 
 /// The settings of the running game; the defaults without the build block.
 BuildSettings build_settings(const world::World& world);

@@ -36,7 +36,7 @@ bool key_taken(const std::vector<dravo::package::ActionDef>& actions, char32_t k
 }  // namespace
 
 std::optional<BuildingState> read_building(const world::World& world, ScriptId player) {
-    auto kind = world::component_by_name(world.registry, "Building");
+    auto kind = world::kind_of(world, &BuildContext::building);
     const ValueList* values = kind ? world::component_values(world, player, *kind) : nullptr;
     if (!values) return std::nullopt;
     BuildingState state;
@@ -50,7 +50,7 @@ std::optional<BuildingState> read_building(const world::World& world, ScriptId p
 }
 
 void write_building(world::World& world, ScriptId player, const std::optional<BuildingState>& state) {
-    auto kind = world::component_by_name(world.registry, "Building");
+    auto kind = world::kind_of(world, &BuildContext::building);
     if (!kind) return;
     const std::optional<BuildingState> now = read_building(world, player);
     if (now == state) return;
@@ -76,7 +76,7 @@ std::optional<ScriptId> aimed_free_plot(const world::World& world, ScriptId play
     if (is_plot(world, hit->entity)) {
         return plot_owner(world, hit->entity) ? std::nullopt : std::optional(hit->entity);
     }
-    auto kind = world::component_by_name(world.registry, "Plot");
+    auto kind = plot_kind(world);
     if (!kind) return std::nullopt;
     for (const ScriptId plot : plot_order(world)) {
         const ValueList* values = world::component_values(world, plot, *kind);
@@ -94,7 +94,7 @@ std::optional<std::string> claim_plot_label(const world::World& world, ScriptId 
 }
 
 void build_actions(const world::World& world, std::vector<dravo::package::ActionDef>& actions) {
-    if (world::block_table(world, "build", "placeables").empty()) return;
+    if (placeable_rows(world).empty()) return;
     using dravo::package::ActionSlot;
     const BuildAction wanted[] = {
         {"rotate", "Rotate", "reload", {U'r', U't'}, false, ActionSlot::Right, 2},

@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/build/live/placeables.h"
 
+#include "morva/morva-blocks/runtime/build_context.h"
 #include "morva/morva-blocks/runtime/build_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -54,13 +55,13 @@ Placeable read_row(const world::World& world, const ValueList& row, std::size_t 
 
 std::vector<Placeable> all_placeables(const world::World& world) {
     std::vector<Placeable> out;
-    const auto rows = world::block_table(world, "build", "placeables");
+    const std::span<const ValueList> rows = placeable_rows(world);
     for (std::size_t r = 0; r < rows.size(); ++r) out.push_back(read_row(world, rows[r], r));
     return out;
 }
 
 std::optional<Placeable> placeable_by_id(const world::World& world, std::string_view id) {
-    const auto rows = world::block_table(world, "build", "placeables");
+    const std::span<const ValueList> rows = placeable_rows(world);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         if (text_cell(world, rows[r], "id") == id) return read_row(world, rows[r], r);
     }
@@ -68,7 +69,7 @@ std::optional<Placeable> placeable_by_id(const world::World& world, std::string_
 }
 
 std::optional<Placeable> placeable_at(const world::World& world, std::size_t index) {
-    const auto rows = world::block_table(world, "build", "placeables");
+    const std::span<const ValueList> rows = placeable_rows(world);
     if (index >= rows.size()) return std::nullopt;
     return read_row(world, rows[index], index);
 }

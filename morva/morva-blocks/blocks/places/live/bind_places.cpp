@@ -8,6 +8,7 @@
 #include "morva/morva-blocks/blocks/places/live/place_visits.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/runtime/places_reads.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/players/players.h"
 
@@ -40,6 +41,7 @@ constexpr std::string_view lock_texts[] = {"friends", "party", "nobody"};
 }  // namespace
 
 void bind_places(BlockBinder& b) {
+    b.context<PlacesContext>(resolve_places_context);
     b.native("home", [](world::World& world, ValueList args) -> BlockCallResult {
         auto p = players_in<1>(world, args);
         if (!p) return std::unexpected(p.error());

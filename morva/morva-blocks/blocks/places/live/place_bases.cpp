@@ -55,7 +55,7 @@ bool take_template(world::World& world, const PlacesSettings& settings) {
     }
     auto layout = base_layout(world, settings.private_folder);
     if (!layout) return false;
-    const auto spawn_kind = world::component_by_name(world.registry, "SpawnPoint");
+    const auto spawn_kind = world::kind_of(world, &PlacesContext::spawn_point);
     const auto phase = world::phase_kind(world);
     PlaceTemplate t;
     t.min = layout->box.first;
@@ -123,7 +123,7 @@ void lobby_when_placeless(world::World& world, ScriptId player) {
 std::optional<std::map<ScriptId, ScriptId>> copy_template(world::World& world, const PlaceTemplate& t,
                                                           const std::string& map, world::PlayerKey owner,
                                                           std::uint32_t slot, Vec3 offset) {
-    const auto transform = world::component_by_name(world.registry, "Transform");
+    const auto transform = world::kind_of(world, &PlacesContext::transform);
     const auto phase = world::phase_kind(world);
     std::map<ScriptId, ScriptId> template_ids, copies;
     for (const TemplateEntity& e : t.entities) template_ids.emplace(e.id, e.id);
@@ -176,7 +176,7 @@ void make_base(world::World& world, ScriptId player, world::PlayerKey owner,
                            {t->min.x + offset.x - margin, t->min.y + offset.y - margin, t->min.z + offset.z - margin},
                            {t->max.x + offset.x + margin, t->max.y + offset.y + margin, t->max.z + offset.z + margin}});
     world::set_world_bases(world, std::move(bases));
-    if (world::component_by_name(world.registry, "Transform") && world::phase_kind(world)) {
+    if (world::kind_of(world, &PlacesContext::transform) && world::phase_kind(world)) {
         // The template is a resource of its own: spawning the copies leaves it where it is.
         auto copies = copy_template(world, *t, map, owner, *slot, offset);
         if (!copies) {
@@ -184,7 +184,7 @@ void make_base(world::World& world, ScriptId player, world::PlayerKey owner,
             lobby_when_placeless(world, player);
             return;
         }
-        if (world::component_by_name(world.registry, "Plot")) {
+        if (world::kind_of(world, &PlacesContext::plot)) {
             for (const TemplateEntity& e : t->entities) {
                 const ScriptId copy = copies->at(e.id);
                 if (!is_plot(world, copy)) continue;
@@ -194,7 +194,7 @@ void make_base(world::World& world, ScriptId player, world::PlayerKey owner,
             }
         }
     }
-    if (settings.start_lobby) {
+    if (settings.start_lobby()) {
         send_to_lobby(world, player);
     } else if (auto spawn = base_spawn_point(world, *slot)) {
         enter_base(world, player, owner, *slot, *spawn);

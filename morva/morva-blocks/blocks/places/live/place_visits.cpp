@@ -36,8 +36,10 @@ bool disconnected(const world::World& world, world::PlayerKey key) {
     return record && record->away != 0;
 }
 
-void call_spawning(world::World& world, std::string_view function, ValueList args) {
-    (void)world::call_block_function(world, "spawning", function, args);
+void call_spawning(world::World& world,
+                   std::optional<world::BlockFunctionHandle> PlacesContext::*function,
+                   ValueList args) {
+    (void)world::call_function(world, function, args);
 }
 
 }  // namespace
@@ -91,13 +93,13 @@ void enter_base(world::World& world, ScriptId player, world::PlayerKey owner, st
     const world::Bases* bases = world::world_bases(world);
     world::set_phase(world, player, bases ? bases->map : std::string(), owner, slot);
     world::set_character_at(world, player, point);
-    call_spawning(world, "setSpawn", {Value::entity(player), Value::vec3(point)});
+    call_spawning(world, &PlacesContext::set_spawn, {Value::entity(player), Value::vec3(point)});
 }
 
 void send_to_lobby(world::World& world, ScriptId player) {
     world::set_phase(world, player, "", std::nullopt, 0);
-    call_spawning(world, "clearSpawn", {Value::entity(player)});
-    call_spawning(world, "respawn", {Value::entity(player)});
+    call_spawning(world, &PlacesContext::clear_spawn, {Value::entity(player)});
+    call_spawning(world, &PlacesContext::respawn, {Value::entity(player)});
 }
 
 void go_home(world::World& world, ScriptId player) {
@@ -114,8 +116,9 @@ void end_visit(world::World& world, ScriptId player, std::string_view why) {
     auto phase = world::phase_of(world, player);
     auto owner = phase ? world::player_character_id(world, phase->owner) : std::nullopt;
     if (!owner) return;
-    world::emit_block_event(world, "places", "Leave",
-                            {Value::entity(player), Value::entity(*owner), Value::string(std::string(why))});
+    world::emit_event(
+        world, &PlacesContext::leave,
+        {Value::entity(player), Value::entity(*owner), Value::string(std::string(why))});
 }
 
 std::vector<ScriptId> visitors_of(const world::World& world, world::PlayerKey owner) {
@@ -148,7 +151,7 @@ std::optional<VisitRefusal> try_visit(world::World& world, ScriptId visitor, Scr
     if (!spawn) return VisitRefusal::no_base;
     end_visit(world, visitor, "visit");
     enter_base(world, visitor, owner_key, base->slot, *spawn);
-    world::emit_block_event(world, "places", "Visit", {Value::entity(visitor), Value::entity(owner)});
+    world::emit_event(world, &PlacesContext::visit, {Value::entity(visitor), Value::entity(owner)});
     return std::nullopt;
 }
 

@@ -43,6 +43,7 @@ void claim_system(world::World& world) {
 }  // namespace
 
 void bind_plots(BlockBinder& b) {
+    b.context<PlotsContext>(resolve_plots_context);
     b.native("claim", claim_call);
     b.native("free", [](world::World& world, ValueList args) -> BlockCallResult {
         auto player = arg_player(world, args, 0);

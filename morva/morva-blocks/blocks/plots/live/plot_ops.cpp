@@ -4,6 +4,7 @@
 #include "morva/morva-blocks/blocks/build/live/build_pieces.h"
 #include "morva/morva-blocks/blocks/build/live/build_settings.h"
 #include "morva/morva-blocks/runtime/build_checks.h"
+#include "morva/morva-blocks/runtime/build_context.h"
 #include "morva/morva-blocks/runtime/build_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
@@ -14,10 +15,6 @@
 namespace morva::blocks {
 
 namespace {
-
-std::optional<world::KindIndex> plot_kind(const world::World& world) {
-    return world::component_by_name(world.registry, "Plot");
-}
 
 void set_owner(world::World& world, ScriptId plot, std::optional<ScriptId> owner) {
     auto kind = plot_kind(world);
@@ -43,19 +40,16 @@ void spawn_at(world::World& world, ScriptId player, ScriptId plot) {
     auto transform = world::transform_of(world, at);
     if (!transform) return;
     const Value who = Value::entity(player);
-    (void)world::call_block_function(world, "spawning", "setSpawn",
-                                     std::vector<Value>{who, Value::vec3(transform->position)});
-    (void)world::call_block_function(world, "spawning", "respawn", std::vector<Value>{who});
+    const Value spawn[] = {who, Value::vec3(transform->position)};
+    (void)world::call_function(world, &PlotsContext::set_spawn, spawn);
+    (void)world::call_function(world, &PlotsContext::respawn, std::span(&who, 1));
 }
 
 }  // namespace
 
 PlotsSettings plots_settings(const world::World& world) {
-    PlotsSettings s;
-    const auto settings = world::block_settings(world, "plots");
-    if (settings.size() > 0 && settings[0].as_bool()) s.auto_claim = *settings[0].as_bool();
-    if (settings.size() > 1 && settings[1].as_bool()) s.spawn_at_plot = *settings[1].as_bool();
-    return s;
+    const PlotsContext* c = plots_context(world);
+    return c ? c->settings : plots_settings_table().defaults();
 }
 
 std::vector<ScriptId> plot_order(const world::World& world) {
@@ -117,12 +111,12 @@ std::optional<ScriptId> claim_plot(world::World& world, ScriptId player,
     }
     set_owner(world, *plot, player);
     const ValueList pair = {Value::entity(player), Value::entity(*plot)};
-    if (world::block_entry(world, "plots")) {
-        if (plots_settings(world).spawn_at_plot) spawn_at(world, player, *plot);
-        world::emit_block_event(world, "plots", "Claimed", pair);
+    if (const PlotsContext* c = plots_context(world)) {
+        if (c->settings.spawn_at_plot) spawn_at(world, player, *plot);
+        world::emit_event(world, &PlotsContext::claimed, pair);
     }
     if (build_plots_on(world)) {
-        world::emit_block_event(world, "build", "PlotClaimed", pair);
+        world::emit_event(world, &BuildContext::plot_claimed, pair);
         restore_build(world, player);
     }
     return plot;
@@ -138,14 +132,14 @@ bool release_plot(world::World& world, ScriptId player) {
             remove_piece(world, piece, std::nullopt);
         }
         forget_build_restore(world, player);
-        world::emit_block_event(world, "build", "PlotReleased", pair);
+        world::emit_event(world, &BuildContext::plot_released, pair);
     }
-    if (world::block_entry(world, "plots")) {
-        if (plots_settings(world).spawn_at_plot && world::entity_exists(world, player)) {
-            (void)world::call_block_function(world, "spawning", "clearSpawn",
-                                             std::vector<Value>{Value::entity(player)});
+    if (const PlotsContext* c = plots_context(world)) {
+        if (c->settings.spawn_at_plot && world::entity_exists(world, player)) {
+            const Value who = Value::entity(player);
+            (void)world::call_function(world, &PlotsContext::clear_spawn, std::span(&who, 1));
         }
-        world::emit_block_event(world, "plots", "Freed", pair);
+        world::emit_event(world, &PlotsContext::freed, pair);
     }
     return true;
 }

@@ -10,17 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "morva/morva-blocks/runtime/plots_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
 
-/// The plots block's settings; a missing value or one that is no bool reads as true.
-struct PlotsSettings {
-    bool auto_claim = true;
-    bool spawn_at_plot = true;
-};
-
-/// The plots block's settings of the running game.
+/// The plots block's settings of the running game (the defaults without the block).
 PlotsSettings plots_settings(const world::World& world);
 
 /// Every entity holding `Plot`, in plot order.
