@@ -6,16 +6,17 @@
 
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/runtime/navigation_context.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/engine_components.h"
 
 namespace morva::blocks {
 
 namespace {
 
-// `Part` fields and the enum values read here.
-constexpr std::size_t shape_at = 0, size_at = 1, color_at = 2, body_at = 3, visible_at = 4;
+// The `Part` shapes and body read here.
 constexpr std::uint16_t sphere = 1, cylinder = 2, cone = 7, torus = 8, dynamic_body = 2;
 constexpr float smallest_area = 0.04f;
 
@@ -26,26 +27,22 @@ float cross(const rotation::Vec3& a, const rotation::Vec3& b) {
 }  // namespace
 
 std::optional<MapFootprint> part_footprint(const world::World& world, ScriptId entity) {
-    const auto part_kind = component_kind_id(world, "Part");
-    const auto transform_kind = component_kind_id(world, "Transform");
-    if (!part_kind || !transform_kind) return std::nullopt;
-    const auto part = world::get_component(world, entity, *part_kind);
-    const auto transform = world::get_component(world, entity, *transform_kind);
+    // The engine's `Part` and `Transform`, read where the store holds them.
+    const auto found = world.script_ids.find(entity);
+    if (found == world.script_ids.end()) return std::nullopt;
+    const world::Part* part = world.store.get<world::Part>(found->second);
+    const world::Transform* transform = world.store.get<world::Transform>(found->second);
     if (!part || !transform) return std::nullopt;
-    if (!bool_of(item_at(*part, visible_at), true)) return std::nullopt;
-    if (enum_of(item_at(*part, body_at)) == dynamic_body) return std::nullopt;
+    if (!part->visible) return std::nullopt;
+    if (part->body == dynamic_body) return std::nullopt;
 
-    rotation::Vec3 size{1, 1, 1};
-    if (const Value* s = item_at(*part, size_at); s && s->as_vec3()) {
-        const rotation::Vec3& v = *s->as_vec3();
-        size = {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
-    }
-    const auto shape = enum_of(item_at(*part, shape_at));
+    rotation::Vec3 size{std::fabs(part->size.x), std::fabs(part->size.y), std::fabs(part->size.z)};
+    const std::uint16_t shape = part->shape;
     if (shape == sphere || shape == cylinder || shape == cone || shape == torus) {
         size.x = size.z = std::max(size.x, size.z);
     }
-    const rotation::Quat turn = transform_rotation(*transform);
-    const rotation::Vec3 centre = vec3_of(item_at(*transform, 0));
+    const rotation::Quat turn = transform->rotation;
+    const rotation::Vec3 centre = transform->position;
     const rotation::Vec3 x = rotation::rotate_vector(turn, {size.x / 2, 0, 0});
     const rotation::Vec3 y = rotation::rotate_vector(turn, {0, size.y / 2, 0});
     const rotation::Vec3 z = rotation::rotate_vector(turn, {0, 0, size.z / 2});
@@ -66,17 +63,14 @@ std::optional<MapFootprint> part_footprint(const world::World& world, ScriptId e
                           {cx + u.x + v.x, cz + u.z + v.z},
                           {cx - u.x + v.x, cz - u.z + v.z}}};
     footprint.top = centre.y + std::fabs(x.y) + std::fabs(y.y) + std::fabs(z.y);
-    footprint.color = {0.5f, 0.5f, 0.5f};
-    if (const Value* c = item_at(*part, color_at); c && c->as_color()) {
-        footprint.color = {c->as_color()->r, c->as_color()->g, c->as_color()->b};
-    }
+    footprint.color = {part->color.r, part->color.g, part->color.b};
     return footprint;
 }
 
 NavigationLayout navigation_map_layout(const world::World& world) {
     NavigationLayout layout;
-    const auto part_kind = component_kind_id(world, "Part");
-    const auto transform_kind = component_kind_id(world, "Transform");
+    const auto part_kind = world::kind_of(world, &NavigationContext::part);
+    const auto transform_kind = world::kind_of(world, &NavigationContext::transform);
     if (!part_kind || !transform_kind) return layout;
     const std::array<world::KindIndex, 2> kinds{*part_kind, *transform_kind};
     std::vector<ScriptId> ids = world::query_ids(world, kinds);
@@ -97,7 +91,8 @@ NavigationLayout navigation_map_layout(const world::World& world) {
         layout.centre = {(lo_x + hi_x) / 2, (lo_z + hi_z) / 2};
         extent = std::max(hi_x - lo_x, hi_z - lo_z);
     }
-    const double map_size = float_of(item_at(world::block_settings(world, "navigation"), 2));
+    const NavigationContext* c = navigation_context(world);
+    const double map_size = c ? c->settings.map_size : 0.0;
     const float minimap = map_size > 0 ? static_cast<float>(map_size) : extent / 2;
     layout.minimap_metres = std::clamp(minimap, 40.0f, 400.0f);
     layout.full_map_metres = std::clamp(1.1f * extent, 20.0f, 4000.0f);

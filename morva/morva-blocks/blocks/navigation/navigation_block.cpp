@@ -1,23 +1,47 @@
 #include "morva/morva-blocks/blocks/navigation/navigation_block.h"
 
+#include <algorithm>
+
+#include "morva/morva-blocks/blocks/navigation/navigation_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<NavigationSettings>& navigation_settings_table() {
+    using S = NavigationSettings;
+    static const auto table = field_table<S>(
+        field("minimap", &S::minimap, boolean(), true),
+        field("compass", &S::compass, boolean(), false),
+        field("map_size", &S::map_size, number(0, 400), 0.0),
+        field("rotate", &S::rotate, boolean(), true),
+        field("show_teammates", &S::show_teammates, boolean(), true),
+        field("show_enemies", &S::show_enemies, boolean(), false),
+        field("trail", &S::trail, boolean(), false),
+        field("max_markers", &S::max_markers, integer(1, 256), 64),
+        field("auto", &S::auto_marks,
+              list_of(one_of({"quest", "shops", "checkpoints", "teammates", "npcs"}), 5),
+              std::vector<std::uint16_t>{0, 1, 2, 3, 4}));
+    return table;
+}
+
+NavigationSettings read_navigation_settings(std::span<const Value> values) {
+    NavigationSettings s = navigation_settings_table().read(values);
+    std::erase_if(s.auto_marks, [](std::uint16_t index) { return index >= 5; });
+    return s;
+}
+
+bool NavigationSettings::auto_on(AutoMark mark) const {
+    return std::find(auto_marks.begin(), auto_marks.end(), static_cast<std::uint16_t>(mark)) !=
+           auto_marks.end();
+}
+
 BlockDescriptor declare_navigation_block() {
     BlockDescriptor d;
     d.name = "navigation";
     d.version = {1, 0};
-    d.settings = items<FieldDef>(
-        field("minimap", boolean(), yes()), field("compass", boolean(), no()),
-        field("map_size", number(0, 400), num(0)), field("rotate", boolean(), yes()),
-        field("show_teammates", boolean(), yes()), field("show_enemies", boolean(), no()),
-        field("trail", boolean(), no()), field("max_markers", integer(1, 256), whole(64)),
-        field("auto", list_of(one_of({"quest", "shops", "checkpoints", "teammates", "npcs"}), 5),
-              Value::list({Value::enumeration(0), Value::enumeration(1), Value::enumeration(2),
-                           Value::enumeration(3), Value::enumeration(4)})));
+    d.settings = navigation_settings_table().fields();
 
     auto kinds = [] { return one_of({"poi", "objective", "hidden"}); };
     auto mark_color = [] { return Value::color({0.3f, 0.7f, 1.0f}); };

@@ -5,6 +5,7 @@
 
 #include <iterator>
 
+#include "morva/morva-blocks/blocks/npcs/npcs_settings.h"
 #include "morva/morva-blocks/config_reads.h"
 
 namespace morva::blocks {
@@ -14,8 +15,13 @@ using dravo::package::manifest_name;
 
 namespace {
 
-// Settings read here.
-constexpr std::size_t npc_weapons_at = 4, outfits_at = 8, weapon_names_at = 0;
+// The weapons block's setting read here: its weapon names.
+constexpr std::size_t weapon_names_at = 0;
+
+std::vector<std::string> texts_of(const ValueList& list) {
+    const Value listed = Value::list(list);
+    return list_texts(&listed);
+}
 
 }  // namespace
 
@@ -31,7 +37,8 @@ void check_npc_kinds(std::span<BlockConfig> configs, std::span<const dravo::pack
     const BlockConfig* npcs = find_config(configs, "npcs");
     if (!npcs) return;
     const std::string settings_path = fmt::format("{}: blocks.npcs.settings", manifest_name);
-    const std::vector<std::string> outfits = list_texts(setting_at(*npcs, outfits_at));
+    const NpcsSettings settings = npcs_settings_table().read(npcs->settings);
+    const std::vector<std::string> outfits = texts_of(settings.outfits);
     for (std::size_t i = 0; i < outfits.size(); ++i) {
         if (outfits[i].empty() || npc_outfit(outfits[i])) continue;
         warnings.push_back(
@@ -42,7 +49,7 @@ void check_npc_kinds(std::span<BlockConfig> configs, std::span<const dravo::pack
     const BlockConfig* weapons = find_config(configs, "weapons");
     const std::vector<std::string> names =
         weapons ? list_texts(setting_at(*weapons, weapon_names_at)) : std::vector<std::string>{};
-    const std::vector<std::string> kinds_weapons = list_texts(setting_at(*npcs, npc_weapons_at));
+    const std::vector<std::string> kinds_weapons = texts_of(settings.weapons);
     for (std::size_t i = 0; i < kinds_weapons.size(); ++i) {
         const std::string& weapon = kinds_weapons[i];
         if (weapon.empty()) continue;

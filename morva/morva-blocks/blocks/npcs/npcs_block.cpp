@@ -1,35 +1,46 @@
 #include "morva/morva-blocks/blocks/npcs/npcs_block.h"
 
+#include "morva/morva-blocks/blocks/npcs/npcs_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<NpcsSettings>& npcs_settings_table() {
+    using S = NpcsSettings;
+    const auto per_kind = [](FieldType type) { return list_of(std::move(type), 16); };
+    static const auto table = field_table<S>(
+        field("kinds", &S::kinds, per_kind(text(32)), texts({"zombie"})),
+        field("behaviours", &S::behaviours,
+              per_kind(one_of({"idle", "wander", "patrol", "chase", "flee", "follow", "guard"})),
+              empty_list()),
+        field("health", &S::health, per_kind(number(0, 100000)), empty_list()),
+        field("speed", &S::speed, per_kind(number(0.5, 20)), empty_list()),
+        field("weapons", &S::weapons, per_kind(text(32)), empty_list()),
+        field("aggro", &S::aggro, per_kind(number(0, 200)), empty_list()),
+        field("leash", &S::leash, per_kind(number(0, 1000)), empty_list()),
+        field("team", &S::team, per_kind(text(32)), empty_list()),
+        field("outfits", &S::outfits, per_kind(text(32)), empty_list()),
+        field("names", &S::names, per_kind(text(32)), empty_list()),
+        field("flee_at", &S::flee_at, per_kind(number(0, 1)), empty_list()),
+        field("max_npcs", &S::max_npcs, integer(0, 500), 60),
+        field("corpse_seconds", &S::corpse_seconds, number(0, 60), 2.0),
+        field("wave_hud", &S::wave_hud, boolean(), true),
+        field("wave_rate", &S::wave_rate, number(0.1, 30), 2.0),
+        field("talk", &S::talk, boolean(), true),
+        field("scale", &S::scale, per_kind(number(0.5, 4)), empty_list()),
+        field("floors", &S::floors, boolean(), false),
+        field("models", &S::models, per_kind(text(64)), empty_list()));
+    return table;
+}
+
 BlockDescriptor declare_npcs_block() {
     BlockDescriptor d;
     d.name = "npcs";
     d.version = {1, 0};
     d.needs = {"health"};
-    d.settings = items<FieldDef>(
-        field("kinds", list_of(text(32), 16), texts({"zombie"})),
-        field("behaviours",
-              list_of(one_of({"idle", "wander", "patrol", "chase", "flee", "follow", "guard"}), 16),
-              empty_list()),
-        field("health", list_of(number(0, 100000), 16), empty_list()),
-        field("speed", list_of(number(0.5, 20), 16), empty_list()),
-        field("weapons", list_of(text(32), 16), empty_list()),
-        field("aggro", list_of(number(0, 200), 16), empty_list()),
-        field("leash", list_of(number(0, 1000), 16), empty_list()),
-        field("team", list_of(text(32), 16), empty_list()),
-        field("outfits", list_of(text(32), 16), empty_list()),
-        field("names", list_of(text(32), 16), empty_list()),
-        field("flee_at", list_of(number(0, 1), 16), empty_list()),
-        field("max_npcs", integer(0, 500), whole(60)),
-        field("corpse_seconds", number(0, 60), num(2)), field("wave_hud", boolean(), yes()),
-        field("wave_rate", number(0.1, 30), num(2)), field("talk", boolean(), yes()),
-        field("scale", list_of(number(0.5, 4), 16), empty_list()), field("floors", boolean(), no()),
-        field("models", list_of(text(64), 16), empty_list()));
+    d.settings = npcs_settings_table().fields();
 
     const std::initializer_list<const char*> behaviours = {"idle", "wander", "patrol", "chase",
                                                            "flee", "follow", "guard"};

@@ -3,13 +3,17 @@
 // geometry, map picks and trails from the npcs block's path search (a test block answers it).
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "morva/morva-blocks/blocks/navigation/live/mark_calls.h"
 #include "morva/morva-blocks/blocks/navigation/live/nav_state.h"
 #include "morva/morva-blocks/blocks/navigation/live/nav_view.h"
 #include "morva/morva-blocks/blocks/navigation/live/waypoints.h"
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/declare.h"
 #include "morva/morva-blocks/live/tests/catalog_world.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/entities/spawn.h"
@@ -66,6 +70,47 @@ struct Nav {
 
 using Ids = std::vector<ScriptId>;
 using Names = std::vector<std::string>;
+
+// The hand-written reader the settings table replaced, kept to check that both read alike.
+NavigationSettings former_navigation_settings(std::span<const Value> v) {
+    NavigationSettings s;
+    s.auto_marks = {0, 1, 2, 3, 4};
+    s.max_markers = 64;
+    s.minimap = bool_of(item_at(v, 0), true);
+    s.compass = bool_of(item_at(v, 1), false);
+    if (const Value* size = item_at(v, 2); size && size->as_float())
+        s.map_size = static_cast<float>(*size->as_float());
+    s.rotate = bool_of(item_at(v, 3), true);
+    s.show_teammates = bool_of(item_at(v, 4), true);
+    s.show_enemies = bool_of(item_at(v, 5), false);
+    s.trail = bool_of(item_at(v, 6), false);
+    if (const Value* max = item_at(v, 7); max && max->as_int())
+        s.max_markers = std::clamp<std::int64_t>(*max->as_int(), 1, 256);
+    if (const Value* marks = item_at(v, 8); marks && marks->as_list()) {
+        s.auto_marks.clear();
+        for (const Value& item : *marks->as_list()) {
+            if (const auto index = enum_of(&item); index && *index < 5)
+                s.auto_marks.push_back(*index);
+        }
+    }
+    return s;
+}
+
+// The map size is held to its declared range, where the former reader took any number.
+TEST(NavigationSettings, TheTableReadsAsTheFormerReaderSaveTheDeclaredRange) {
+    const auto reader = [](std::span<const Value> v) { return read_navigation_settings(v); };
+    const FieldTable<NavigationSettings>& table = navigation_settings_table();
+    std::set<std::string> differed;
+    const ValueList odd_marks{Value::list(
+        {Value::enumeration(4), Value::enumeration(9), Value::string("x"), Value::enumeration(1)})};
+    for (const testing::SettingsCase& c : testing::settings_cases(table.fields(), {odd_marks})) {
+        if (former_navigation_settings(c.values) == reader(c.values)) continue;
+        EXPECT_EQ(c.field, "map_size");
+        differed.insert(c.field);
+    }
+    EXPECT_TRUE(differed.contains("map_size"));
+    EXPECT_EQ(reader(odd_marks).auto_marks, (std::vector<std::uint16_t>{4, 1}));
+}
 
 TEST(NavigationSettings, ReadByPosition) {
     struct Case {

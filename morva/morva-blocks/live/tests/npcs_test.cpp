@@ -20,6 +20,7 @@
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-blocks/live/tests/npc_drive.h"
+#include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/value_debug_text.h"
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/entities/phases.h"
@@ -37,6 +38,38 @@ const std::string k_npcs = "[blocks.health]\nversion = \"1\"\n[blocks.npcs]\nver
 std::vector<nav::Point> path_points(const PathAnswer& answer) {
     if (const auto* p = std::get_if<NavPath>(&answer)) return p->points;
     return {};
+}
+
+// The hand-written reads the settings table replaced, gathered into one reader to check that
+// both read alike: the per-kind lists as given (no list reads as none), the rest as each read
+// took them.
+NpcsSettings former_npcs_settings(std::span<const Value> v) {
+    auto list = [&](std::size_t at) {
+        const Value* l = item_at(v, at);
+        return l && l->as_list() ? *l->as_list() : ValueList{};
+    };
+    NpcsSettings s;
+    s.kinds = list(0), s.behaviours = list(1), s.health = list(2), s.speed = list(3);
+    s.weapons = list(4), s.aggro = list(5), s.leash = list(6), s.team = list(7);
+    s.outfits = list(8), s.names = list(9), s.flee_at = list(10);
+    s.max_npcs = std::max<std::int64_t>(0, int_of(item_at(v, 11), 60));
+    s.corpse_seconds = float_of(item_at(v, 12), 2);
+    s.wave_hud = bool_of(item_at(v, 13), true);
+    s.wave_rate = std::max(number_of(item_at(v, 14)).value_or(2.0), 0.1);
+    const Value* talk = item_at(v, 15);
+    s.talk = !(talk && talk->as_bool() && !*talk->as_bool());
+    s.scale = list(16);
+    s.floors = bool_of(item_at(v, 17));
+    s.models = list(18);
+    return s;
+}
+
+// The table holds the numbers to their declared ranges (the former reads held the count and
+// the wave rate only from below), and `kinds` that is no list reads as its declared zombie,
+// which is what the former read made of it too (no kinds: the zombie).
+TEST(NpcsSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
+    testing::expect_readers_agree(npcs_settings_table(), former_npcs_settings,
+                                  {"kinds", "max_npcs", "corpse_seconds", "wave_rate"});
 }
 
 TEST(NpcNav, PartBoxes) {

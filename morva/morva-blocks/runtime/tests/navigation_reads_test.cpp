@@ -8,8 +8,13 @@
 #include <cmath>
 
 #include "morva/morva-blocks/blocks/navigation/navigation_block.h"
+#include "morva/morva-blocks/blocks/navigation/navigation_settings.h"
+#include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/live/binder.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/new_world.h"
+#include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/tests/world_fixture.h"
 
 namespace morva::blocks {
@@ -25,8 +30,18 @@ struct MapWorld {
 
     explicit MapWorld(std::optional<double> map_size = std::nullopt) {
         if (map_size) {
-            world.blocks.push_back(world::block_config_defaults(declare_navigation_block()));
-            world.blocks.back().settings[2] = Value::number(*map_size);
+            BlockDescriptor navigation = declare_navigation_block();
+            bind_declarations(std::span(&navigation, 1), block_behaviours());
+            for (const BlockComponent& c : navigation.components) {
+                EXPECT_TRUE(world::register_component(
+                    world.registry,
+                    world::ComponentDef{c.name, world::clone_fields(c.fields), c.replicated, c.ops},
+                    navigation.name));
+            }
+            world.blocks.push_back(world::block_config_defaults(std::move(navigation)));
+            world.blocks.back().settings[*navigation_settings_table().position("map_size")] =
+                Value::number(*map_size);
+            EXPECT_TRUE(world::resolve_block_contexts(world));
         }
     }
 

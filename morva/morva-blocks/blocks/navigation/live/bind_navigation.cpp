@@ -17,6 +17,7 @@ schema::Vec3 vec(const std::array<float, 3>& p) { return {p[0], p[1], p[2]}; }
 }  // namespace
 
 void bind_navigation(BlockBinder& b) {
+    b.context<NavigationContext>(resolve_navigation_context);
     b.view("mark", mark_call);
     b.view("unmark", unmark_call);
     b.view("markFor", mark_for_call);

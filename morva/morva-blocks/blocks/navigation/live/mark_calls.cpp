@@ -81,8 +81,8 @@ BlockCallResult mark_call(world::World& world, std::span<const Value> args) {
         static_cast<std::int64_t>(markers.size()) >= navigation_settings(world).max_markers) {
         return Value::boolean(false);
     }
-    return Value::boolean(put_component_by_name(
-        world, *entity, "Marker",
+    return Value::boolean(put_navigation_component(
+        world, *entity, &NavigationContext::marker,
         {Value::string(spec->icon),
          Value::color(schema::Rgb{spec->color[0], spec->color[1], spec->color[2]}),
          Value::string(spec->label), Value::enumeration(static_cast<std::uint16_t>(spec->kind)),
@@ -92,7 +92,7 @@ BlockCallResult mark_call(world::World& world, std::span<const Value> args) {
 BlockCallResult unmark_call(world::World& world, std::span<const Value> args) {
     const auto entity = entity_of(item_at(args, 0));
     if (!entity) return std::optional<Value>{};
-    if (const auto kind = world::component_by_name(world.registry, "Marker"))
+    if (const auto kind = world::kind_of(world, &NavigationContext::marker))
         (void)world::apply_world_op(world, world::op::RemoveComponent{*entity, *kind});
     for (ScriptId player : world::joined_player_ids(world)) {
         PlayerMarksState state = player_marks_of(world, player);

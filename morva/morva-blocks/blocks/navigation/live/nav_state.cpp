@@ -51,40 +51,29 @@ Value point_value(const std::array<float, 3>& p) { return Value::vec3(p[0], p[1]
 
 }  // namespace
 
-bool NavigationSettings::auto_on(AutoMark mark) const {
-    return std::find(auto_marks.begin(), auto_marks.end(), mark) != auto_marks.end();
+NavigationSettings navigation_settings(const world::World& world) {
+    const NavigationContext* c = navigation_context(world);
+    return c ? c->settings : read_navigation_settings({});
 }
 
-NavigationSettings navigation_settings(const world::World& world) {
-    const std::span<const Value> v = world::block_settings(world, "navigation");
-    NavigationSettings s;
-    s.minimap = bool_of(item_at(v, 0), true);
-    s.compass = bool_of(item_at(v, 1), false);
-    if (const Value* size = item_at(v, 2); size && size->as_float())
-        s.map_size = static_cast<float>(*size->as_float());
-    s.rotate = bool_of(item_at(v, 3), true);
-    s.show_teammates = bool_of(item_at(v, 4), true);
-    s.show_enemies = bool_of(item_at(v, 5), false);
-    s.trail = bool_of(item_at(v, 6), false);
-    if (const Value* max = item_at(v, 7); max && max->as_int())
-        s.max_markers = std::clamp<std::int64_t>(*max->as_int(), 1, 256);
-    if (const Value* marks = item_at(v, 8); marks && marks->as_list()) {
-        s.auto_marks.clear();
-        for (const Value& item : *marks->as_list()) {
-            if (const auto index = enum_of(&item); index && *index < 5)
-                s.auto_marks.push_back(static_cast<AutoMark>(*index));
-        }
-    }
-    return s;
+bool put_navigation_component(world::World& world, ScriptId entity,
+                              world::KindIndex NavigationContext::*kind, ValueList values) {
+    const auto k = world::kind_of(world, kind);
+    if (!k) return false;
+    return world::apply_world_op(world, world::op::SetComponent{entity, *k, std::move(values)})
+        .has_value();
 }
 
 std::vector<ScriptId> marker_ids(const world::World& world) {
-    return named_component_holders(world, "Marker");
+    const auto kind = world::kind_of(world, &NavigationContext::marker);
+    if (!kind) return {};
+    const world::KindIndex kinds[] = {*kind};
+    return world::query_ids(world, kinds);
 }
 
 std::optional<std::pair<MarkSpec, std::string>> marker_of(const world::World& world,
                                                           ScriptId entity) {
-    const auto kind = world::component_by_name(world.registry, "Marker");
+    const auto kind = world::kind_of(world, &NavigationContext::marker);
     if (!kind) return std::nullopt;
     const auto values = world::get_component(world, entity, *kind);
     if (!values) return std::nullopt;
@@ -96,7 +85,7 @@ std::optional<std::pair<MarkSpec, std::string>> marker_of(const world::World& wo
 
 PlayerMarksState player_marks_of(const world::World& world, ScriptId player) {
     PlayerMarksState state;
-    const auto kind = world::component_by_name(world.registry, "PlayerMarks");
+    const auto kind = world::kind_of(world, &NavigationContext::player_marks);
     if (!kind) return state;
     const auto values = world::get_component(world, player, *kind);
     if (!values) return state;
@@ -127,14 +116,15 @@ bool put_player_marks(world::World& world, ScriptId player, const PlayerMarksSta
         kinds.push_back(Value::enumeration(static_cast<std::uint16_t>(mark.spec.kind)));
     }
     for (ScriptId id : state.revealed) revealed.push_back(Value::entity(id));
-    return put_component_by_name(world, player, "PlayerMarks",
-                                 {Value::list(std::move(entities)), Value::list(std::move(icons)),
-                                  Value::list(std::move(colors)), Value::list(std::move(labels)),
-                                  Value::list(std::move(kinds)), Value::list(std::move(revealed))});
+    return put_navigation_component(
+        world, player, &NavigationContext::player_marks,
+        {Value::list(std::move(entities)), Value::list(std::move(icons)),
+         Value::list(std::move(colors)), Value::list(std::move(labels)),
+         Value::list(std::move(kinds)), Value::list(std::move(revealed))});
 }
 
 std::optional<WaypointState> waypoint_of(const world::World& world, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "Waypoint");
+    const auto kind = world::kind_of(world, &NavigationContext::waypoint);
     if (!kind) return std::nullopt;
     // Read in place where the world keeps the values so; else from a copy.
     std::optional<ValueList> copy;
@@ -162,14 +152,14 @@ std::optional<WaypointState> waypoint_of(const world::World& world, ScriptId pla
 bool put_waypoint(world::World& world, ScriptId player, const WaypointState& state) {
     ValueList trail;
     for (const auto& p : state.trail) trail.push_back(point_value(p));
-    return put_component_by_name(
-        world, player, "Waypoint",
+    return put_navigation_component(
+        world, player, &NavigationContext::waypoint,
         {point_value(state.position), Value::entity(state.target), Value::string(state.label),
          Value::string(state.icon), Value::list(std::move(trail)), Value::number(state.trail_at)});
 }
 
 void remove_waypoint(world::World& world, ScriptId player) {
-    const auto kind = world::component_by_name(world.registry, "Waypoint");
+    const auto kind = world::kind_of(world, &NavigationContext::waypoint);
     if (!kind) return;
     (void)world::apply_world_op(world, world::op::RemoveComponent{player, *kind});
 }

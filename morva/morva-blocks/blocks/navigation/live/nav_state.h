@@ -11,29 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "morva/morva-blocks/runtime/navigation_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
-
-/// The automatic marks, by their `auto` enum index.
-enum class AutoMark : std::uint8_t { quest, shops, checkpoints, teammates, npcs };
-
-struct NavigationSettings {
-    std::vector<AutoMark> auto_marks{AutoMark::quest, AutoMark::shops, AutoMark::checkpoints,
-                                     AutoMark::teammates, AutoMark::npcs};
-    /// The most `Marker` entities `mark` lets the world hold and a view considers (1 to 256).
-    std::int64_t max_markers = 64;
-    /// Metres across the minimap; 0 means from the scene.
-    float map_size = 0;
-    bool minimap = true;
-    bool compass = false;
-    bool rotate = true;
-    bool show_teammates = true;
-    bool show_enemies = false;
-    bool trail = false;
-
-    bool auto_on(AutoMark mark) const;
-};
 
 /// How a mark shows: poi 0, objective 1, hidden 2 (shown only to players who revealed it).
 enum class NavigationKind : std::uint8_t { poi, objective, hidden };
@@ -77,8 +58,13 @@ struct WaypointState {
     bool operator==(const WaypointState&) const = default;
 };
 
-/// The block's settings; every default when the game does not use the block.
+/// The block's settings (its context's); every default when the game does not use the block.
 NavigationSettings navigation_settings(const world::World& world);
+
+/// Sets the entity's whole component of the context's kind (adding it when missing); false,
+/// dropping the values, when the game does not use the block or the world refuses the edit.
+bool put_navigation_component(world::World& world, ScriptId entity,
+                              world::KindIndex NavigationContext::*kind, ValueList values);
 
 /// Every entity holding a `Marker`, ascending.
 std::vector<ScriptId> marker_ids(const world::World& world);

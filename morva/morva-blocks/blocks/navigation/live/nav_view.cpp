@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "morva/morva-blocks/blocks/navigation/navigation_marks.h"
+#include "morva/morva-blocks/blocks/npcs/live/npc_record.h"
 #include "morva/morva-blocks/blocks/npcs/npc_reads.h"
 #include "morva/morva-blocks/blocks/quests/live/quest_log.h"
 #include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
@@ -21,8 +22,8 @@
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/players/spectating.h"
-#include "morva/morva-world/registry/kind_pools.h"
 #include "morva/morva-world/registry/engine_components.h"
+#include "morva/morva-world/registry/kind_pools.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
@@ -30,8 +31,6 @@ namespace morva::blocks {
 namespace {
 
 constexpr std::size_t view_mark_limit = 128;
-// The npcs block's settings read here.
-constexpr std::size_t npc_kinds_at = 0, npc_names_at = 9, npc_talk_at = 15;
 
 struct TeamColour {
     const char* name;
@@ -68,9 +67,10 @@ struct Held {
     std::deque<ValueList> copies;
 };
 
-Held holders(const world::World& world, std::string_view name) {
+template <typename Kind>
+Held holders(const world::World& world, Kind NavigationContext::*kind_of) {
     Held out;
-    const auto kind = world::component_by_name(world.registry, name);
+    const auto kind = world::kind_of(world, kind_of);
     if (!kind) return out;
     if (!world.registry.kinds[*kind].has_ops()) {
         // A kind without operations: its pool's holders in ascending id order, read by entity.
@@ -226,16 +226,15 @@ void checkpoint_mark(const world::World& world, ScriptId viewer, std::vector<Can
 
 void npc_marks(const world::World& world, std::string_view team, const Sight& sight,
                Gathered& held, Picker& pick) {
-    if (!world::block_entry(world, "npcs")) return;
-    const std::span<const Value> settings = world::block_settings(world, "npcs");
-    if (!bool_of(item_at(settings, npc_talk_at), true)) return;
-    held.npcs = holders(world, "Npc");
+    const NpcsContext* npcs = npcs_context(world);
+    if (!npcs || !npcs->settings.talk) return;
+    held.npcs = holders(world, &NavigationContext::npc);
     std::vector<HeldView> seen;
     for (const HeldView& npc : held.npcs.views) {
         if (sight.sees(npc.id)) seen.push_back(npc);
     }
-    held.npc_kinds = list_texts(item_at(settings, npc_kinds_at));
-    held.npc_names = list_texts(item_at(settings, npc_names_at));
+    held.npc_kinds = per_kind_texts(npcs->settings.kinds);
+    held.npc_names = per_kind_texts(npcs->settings.names);
     for (const TalkCandidate& c : talk_candidates(std::span<const HeldView>(seen), team))
         pick.offer({"chat", c.kind, c.npc, npc_colour, MarkClass::place, true});
 }
@@ -257,12 +256,14 @@ std::array<float, 3> team_colour(const world::World& world, std::string_view nam
 }
 
 std::optional<NavigationView> gather_view(const world::World& world, ScriptId viewer) {
-    if (world::block_settings(world, "navigation").empty()) return std::nullopt;
+    if (!navigation_context(world)) return std::nullopt;
     const NavigationSettings s = navigation_settings(world);
     const PlayerMarksState own = player_marks_of(world, viewer);
     const std::string team = player_team(world, viewer).value_or("");
     const auto entry = world::player_entry(world, viewer);
-    const bool places = !named_component_holders(world, "Phase").empty();
+    const auto phase = world::kind_of(world, &NavigationContext::phase);
+    const world::KindIndex phase_kinds[] = {phase.value_or(0)};
+    const bool places = phase && !world::query_ids(world, phase_kinds).empty();
     const Sight sight{world, entry && places ? std::optional(entry->first) : std::nullopt};
 
     // The sources that may give objectives, in view order.
@@ -274,16 +275,19 @@ std::optional<NavigationView> gather_view(const world::World& world, ScriptId vi
             {m.spec.icon, m.spec.label, m.entity, m.spec.color,
              m.spec.kind == NavigationKind::objective ? MarkClass::objective : MarkClass::place});
     }
-    held.markers = holders(world, "Marker");
+    held.markers = holders(world, &NavigationContext::marker);
     add_seen(early,
              marker_mark_views(held.markers.views, static_cast<std::size_t>(s.max_markers), team,
                                own.revealed),
              sight);
     if (s.auto_on(AutoMark::quest)) quest_mark(world, viewer, early, held);
     if (s.auto_on(AutoMark::shops)) {
-        add_seen(early, shop_marks(holders(world, "Shop").views, "coin", shop_colour), sight, held);
         add_seen(early,
-                 station_marks(holders(world, "CraftingStation").views, "hammer", station_colour),
+                 shop_marks(holders(world, &NavigationContext::shop).views, "coin", shop_colour),
+                 sight, held);
+        add_seen(early,
+                 station_marks(holders(world, &NavigationContext::crafting_station).views, "hammer",
+                               station_colour),
                  sight, held);
     }
     if (s.auto_on(AutoMark::checkpoints)) checkpoint_mark(world, viewer, early, held);
@@ -297,7 +301,7 @@ std::optional<NavigationView> gather_view(const world::World& world, ScriptId vi
     // Players and NPCs give no objectives: they are read only while the view has room.
     if (!pick.full()) {
         const bool teammates = s.show_teammates && s.auto_on(AutoMark::teammates) && !team.empty();
-        const auto team_kind = world::component_by_name(world.registry, "Team");
+        const auto team_kind = world::kind_of(world, &NavigationContext::team);
         for (ScriptId other : world::active_player_ids(world)) {
             if (pick.full()) break;
             if (other == viewer || !sight.sees(other)) continue;

@@ -24,10 +24,9 @@ std::optional<Point> position(const world::World& world, ScriptId id) {
     return Point{p->x, p->y, p->z};
 }
 
-void emit_waypoint_event(world::World& world, const char* event, ScriptId player,
-                         const std::string& label) {
-    world::emit_block_event(world, "navigation", event,
-                            {Value::entity(player), Value::string(label)});
+void emit_waypoint_event(world::World& world, world::EventHandle NavigationContext::*event,
+                         ScriptId player, const std::string& label) {
+    world::emit_event(world, event, {Value::entity(player), Value::string(label)});
 }
 
 Value point_value(const Point& p) { return Value::vec3(p[0], p[1], p[2]); }
@@ -46,9 +45,10 @@ struct PathCalls {
 
 PathCalls path_calls(const world::World& world) {
     PathCalls calls;
-    if (auto h = world::find_block_function(world, "npcs", "find_npc_path")) calls.find_path = *h;
-    if (auto h = world::find_block_function(world, "npcs", "nearest_walkable_point"))
-        calls.nearest = *h;
+    if (const NavigationContext* c = navigation_context(world)) {
+        calls.find_path = c->find_npc_path;
+        calls.nearest = c->nearest_walkable_point;
+    }
     return calls;
 }
 
@@ -80,8 +80,9 @@ std::optional<std::vector<Point>> trail_to(world::World& world, const PathCalls&
 bool set_waypoint(world::World& world, ScriptId player, const WaypointState& state) {
     const auto current = waypoint_of(world, player);
     if (!put_waypoint(world, player, state)) return false;
-    if (current) emit_waypoint_event(world, "WaypointCleared", player, current->label);
-    emit_waypoint_event(world, "WaypointSet", player, state.label);
+    if (current)
+        emit_waypoint_event(world, &NavigationContext::waypoint_cleared, player, current->label);
+    emit_waypoint_event(world, &NavigationContext::waypoint_set, player, state.label);
     return true;
 }
 
@@ -114,7 +115,7 @@ BlockCallResult clear_waypoint_call(world::World& world, std::span<const Value> 
     const auto current = waypoint_of(world, *player);
     if (!current) return Value::boolean(false);
     remove_waypoint(world, *player);
-    emit_waypoint_event(world, "WaypointCleared", *player, current->label);
+    emit_waypoint_event(world, &NavigationContext::waypoint_cleared, *player, current->label);
     return Value::boolean(true);
 }
 
@@ -175,7 +176,7 @@ void arrive_step(world::World& world) {
         if (!waypoint || !at) continue;
         if (arrived_at(world, *waypoint, *at)) {
             remove_waypoint(world, player);
-            emit_waypoint_event(world, "Arrived", player, waypoint->label);
+            emit_waypoint_event(world, &NavigationContext::arrived, player, waypoint->label);
             continue;
         }
         // A NaN refresh time compares false and so refreshes.

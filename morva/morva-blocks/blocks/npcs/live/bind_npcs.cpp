@@ -4,6 +4,7 @@
 #include "morva/morva-blocks/blocks/npcs/live/npc_brain.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_calls.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_nav.h"
+#include "morva/morva-blocks/blocks/npcs/live/npc_record.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_talk.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_waves.h"
 #include "morva/morva-blocks/live/behaviours.h"
@@ -45,6 +46,7 @@ BlockCallResult nearest_point_native(world::World& world, std::span<const Value>
 }  // namespace
 
 void bind_npcs(BlockBinder& b) {
+    b.context<NpcsContext>(resolve_npcs_context);
     b.native("spawn", npcs_spawn);
     b.native("despawn", npcs_despawn);
     b.native("setBehaviour", npcs_set_behaviour);

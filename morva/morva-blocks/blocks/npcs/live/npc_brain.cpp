@@ -8,6 +8,7 @@
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_lifts.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_nav.h"
+#include "morva/morva-blocks/blocks/npcs/live/npc_record.h"
 #include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -38,7 +39,7 @@ NavPoint feet_of(Vec3 v) { return {v.x, v.y - feet_below, v.z}; }
 float flat_distance(Vec3 a, const NavPoint& b) { return std::hypot(a.x - b[0], a.z - b[2]); }
 
 float yaw_of(const World& world, ScriptId id) {
-    const auto kind = world::component_by_name(world.registry, "Transform");
+    const auto kind = world::kind_of(world, &NpcsContext::transform);
     if (!kind) return 0;
     const std::optional<ValueList> t = world::get_component(world, id, *kind);
     if (!t) return 0;
@@ -72,7 +73,7 @@ std::optional<ScriptId> scan(World& world, ScriptId self, const NpcRecord& npc, 
     std::vector<ScriptId> candidates;
     for (const ScriptId p : world::joined_player_ids(world))
         if (world::player_mode(world, p) != world::PlayerMode::Spectating) candidates.push_back(p);
-    for (const ScriptId n : holders_of(world, "Npc")) candidates.push_back(n);
+    for (const ScriptId n : holders_of(world, &NpcsContext::npc)) candidates.push_back(n);
     std::optional<ScriptId> best;
     float best_distance = 0;
     for (const ScriptId c : candidates) {
@@ -115,7 +116,7 @@ enum class RideOutcome { go_on, done, give_up };
 constexpr float climb_speed = 2.0f;
 
 void place_body(World& world, ScriptId id, const NavPoint& feet) {
-    if (const auto kind = world::component_by_name(world.registry, "Transform"))
+    if (const auto kind = world::kind_of(world, &NpcsContext::transform))
         (void)world::apply_world_op(
             world,
             world::op::SetField{id, *kind, 0, Value::vec3(feet[0], feet[1] + feet_below, feet[2])});
@@ -208,7 +209,7 @@ RideOutcome run_ride(World& world, ScriptId id, Mind& mind, Vec3 own, float yaw)
 
 void report_stuck(World& world, ScriptId id, Mind& mind) {
     mind.stuck_reported = true;
-    world::emit_block_event(world, "npcs", "Stuck", {Value::entity(id)});
+    world::emit_event(world, &NpcsContext::stuck, {Value::entity(id)});
 }
 
 void locomote(World& world, ScriptId id, Mind& mind, Intent intent, const Locomotion& at) {
@@ -370,15 +371,14 @@ void step_npc(World& world, ScriptId id, NpcRecord npc, Mind& mind) {
     }
     const KindProfile profile = kind_profile(world, npc.kind).value_or(KindProfile{});
     // Hit report: one `Attacked` for the newest hit however many landed this tick.
-    if (const auto hit_kind = world::component_by_name(world.registry, "HitConfirm")) {
+    if (const auto hit_kind = world::kind_of(world, &NpcsContext::hit_confirm)) {
         if (const std::optional<ValueList> hit = world::get_component(world, id, *hit_kind)) {
             const std::int64_t seq = int_of(item_at(*hit, 0));
             if (seq > mind.hit_seq) {
                 mind.hit_seq = seq;
-                world::emit_block_event(
-                    world, "npcs", "Attacked",
-                    {Value::entity(id), Value::entity(entity_of(item_at(*hit, 1))),
-                     Value::number(float_of(item_at(*hit, 2)))});
+                world::emit_event(world, &NpcsContext::attacked,
+                                  {Value::entity(id), Value::entity(entity_of(item_at(*hit, 1))),
+                                   Value::number(float_of(item_at(*hit, 2)))});
             }
         }
     }
@@ -386,7 +386,7 @@ void step_npc(World& world, ScriptId id, NpcRecord npc, Mind& mind) {
     if (!own_at) return;
     const Vec3 own = *own_at;
     Vec3 home = own;
-    if (const auto home_kind = world::component_by_name(world.registry, "Home")) {
+    if (const auto home_kind = world::kind_of(world, &NpcsContext::home)) {
         if (const std::optional<ValueList> h = world::get_component(world, id, *home_kind))
             home = vec3_of(item_at(*h, 0));
     }
@@ -460,7 +460,7 @@ void step_npc(World& world, ScriptId id, NpcRecord npc, Mind& mind) {
     std::optional<Vec3> leader_at;
     if (npc.leader) leader_at = npc_position(world, *npc.leader);
     std::optional<NavPoint> patrol_point;
-    if (const auto patrol_kind = world::component_by_name(world.registry, "Patrol")) {
+    if (const auto patrol_kind = world::kind_of(world, &NpcsContext::patrol)) {
         if (const std::optional<ValueList> p = world::get_component(world, id, *patrol_kind)) {
             const Value* points = item_at(*p, 0);
             if (points && points->as_list() && !points->as_list()->empty()) {
@@ -520,8 +520,8 @@ void step_npc(World& world, ScriptId id, NpcRecord npc, Mind& mind) {
             }
         }
         if (has_target && target != npc.target)
-            world::emit_block_event(world, "npcs", "Aggro",
-                                    {Value::entity(id), Value::entity(target)});
+            world::emit_event(world, &NpcsContext::aggro,
+                              {Value::entity(id), Value::entity(target)});
     } else if (mind.move_order) {
         state = npc_move;
         walk_to(point_of(npc.goal));
@@ -549,20 +549,20 @@ void step_npc(World& world, ScriptId id, NpcRecord npc, Mind& mind) {
     if (old_state == npc_return && state != npc_return) {
         const double amount = health_of(world, id) ? health_of(world, id)->max : 0;
         const std::vector<Value> args = {Value::entity(id), Value::number(amount)};
-        (void)world::call_block_function(world, "health", "heal", args);
+        (void)world::call_function(world, &NpcsContext::heal, args);
     }
 
     // Arrival of a move order.
     const bool busy = !mind.plan.empty() || mind.ride.has_value();
     if (state == npc_move && !busy && flat_distance(own, point_of(npc.goal)) <= 1.0f) {
-        const bool floors = bool_of(npc_setting_at(world, npc_setting::floors));
+        const bool floors = npcs_settings(world).floors;
         const bool same_floor = !floors || std::fabs(own.y - feet_below - npc.goal.y) <= 1.5f;
         mind.move_order = false;
         mind.path.reset();
         state = npc.behaviour;
         intent.walk = false;
         if (same_floor) {
-            world::emit_block_event(world, "npcs", "Arrived", {Value::entity(id)});
+            world::emit_event(world, &NpcsContext::arrived, {Value::entity(id)});
         } else if (!mind.stuck_reported) {
             report_stuck(world, id, mind);
         }
@@ -571,7 +571,7 @@ void step_npc(World& world, ScriptId id, NpcRecord npc, Mind& mind) {
 
     npc.state = state;
     npc.target = has_target ? target : std::nullopt;
-    put_component_if_changed(world, id, "Npc", npc_values(npc));
+    put_component_if_changed(world, id, &NpcsContext::npc, npc_values(npc));
     locomote(world, id, mind, intent,
              Locomotion{own, yaw_of(world, id), busy, state, point_of(npc.goal)});
 }
@@ -579,10 +579,10 @@ void step_npc(World& world, ScriptId id, NpcRecord npc, Mind& mind) {
 void run_brains(World& world) {
     // NPCs are the server's: a client's mirror copy only shows them.
     if (world.mirror) return;
-    const std::vector<ScriptId> ids = holders_of(world, "Npc");
+    const std::vector<ScriptId> ids = holders_of(world, &NpcsContext::npc);
     if (ids.empty()) return;
     mark_nav_stale(world);
-    if (!holders_of(world, "Lift").empty()) move_lift_cars(world);
+    if (!holders_of(world, &NpcsContext::lift).empty()) move_lift_cars(world);
     for (const ScriptId id : ids) {
         const std::optional<NpcRecord> npc = npc_of(world, id);
         if (!npc) continue;
@@ -605,12 +605,12 @@ void run_brains(World& world) {
         NpcRecord corpse = *npc;
         corpse.state = npc_dead;
         corpse.target.reset();
-        put_component_if_changed(world, id, "Npc", npc_values(corpse));
-        const double seconds = float_of(npc_setting_at(world, npc_setting::corpse_seconds), 2);
+        put_component_if_changed(world, id, &NpcsContext::npc, npc_values(corpse));
+        const double seconds = npcs_settings(world).corpse_seconds;
         mind.remove_at = world.tick + ticks_of(world, seconds);
         mind.path.reset();
         mind.move_order = false;
-        world::emit_block_event(world, "npcs", "Died", {Value::entity(id), Value::entity(*dead)});
+        world::emit_event(world, &NpcsContext::died, {Value::entity(id), Value::entity(*dead)});
         set_mind(world, id, std::move(mind));
     }
 }

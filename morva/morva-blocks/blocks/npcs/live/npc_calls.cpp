@@ -9,6 +9,7 @@
 #include "morva/morva-blocks/blocks/npcs/live/npc_lifts.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_mind.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_nav.h"
+#include "morva/morva-blocks/blocks/npcs/live/npc_record.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_spawn.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_waves.h"
 #include "morva/morva-blocks/blocks/npcs/npc_floors.h"
@@ -42,7 +43,7 @@ std::expected<NpcArg, std::string> npc_arg(const World& world, const ValueList& 
 }
 
 void write_npc(World& world, ScriptId id, const NpcRecord& npc) {
-    put_component_if_changed(world, id, "Npc", npc_values(npc));
+    put_component_if_changed(world, id, &NpcsContext::npc, npc_values(npc));
 }
 
 bool finite(schema::Vec3 p) {
@@ -167,15 +168,15 @@ std::optional<Route> floors_route(World& world, schema::Vec3 at, schema::Vec3 go
 // Ladders first, then lift cars (their boxes taken at home), both in id order.
 std::vector<Climbable> base_climbables(World& world, schema::Vec3 at) {
     std::vector<Climbable> out;
-    if (!bool_of(npc_setting_at(world, npc_setting::floors))) return out;
+    if (!npcs_settings(world).floors) return out;
     const std::optional<std::uint32_t> key = nav_base_key(world, at);
-    for (const ScriptId id : holders_of(world, "Ladder")) {
+    for (const ScriptId id : holders_of(world, &NpcsContext::ladder)) {
         const std::optional<PartBox> box = part_box_of(world, id);
         if (!box || nav_base_key(world, box->position) != key) continue;
         out.push_back(LadderBox{{box->box[0], box->box[1], box->box[2]},
                                 {box->box[3], box->box[4], box->box[5]}});
     }
-    for (const ScriptId id : holders_of(world, "Lift")) {
+    for (const ScriptId id : holders_of(world, &NpcsContext::lift)) {
         const std::optional<PartBox> box = part_box_of(world, id);
         if (!box || nav_base_key(world, box->position) != key) continue;
         const std::optional<CarEntry> car = lift_car(world, id);
@@ -233,7 +234,7 @@ BlockCallResult npcs_move_to(World& world, ValueList args) {
 BlockCallResult npcs_alive(World& world, ValueList args) {
     const std::string_view kind = text_of(item_at(args, 0));
     ValueList out;
-    for (const ScriptId id : holders_of(world, "Npc")) {
+    for (const ScriptId id : holders_of(world, &NpcsContext::npc)) {
         const std::optional<NpcRecord> npc = npc_of(world, id);
         if (!npc || npc->state == npc_dead) continue;
         if (kind.empty() || npc->kind == kind) out.push_back(Value::entity(id));
@@ -261,7 +262,7 @@ BlockCallResult npcs_start_wave(World& world, ValueList args) {
     }
     std::optional<ScriptId> wave = wave_entity(world);
     if (!wave) {
-        const auto kind = world::component_by_name(world.registry, "Wave");
+        const auto kind = world::kind_of(world, &NpcsContext::wave);
         if (!kind) return std::unexpected("the npcs block has no Wave component");
         const auto made = world::apply_world_op(world, world::op::Spawn{{{*kind, ValueList{}}}});
         if (!made) return std::unexpected(made.error().to_string());
@@ -270,11 +271,11 @@ BlockCallResult npcs_start_wave(World& world, ValueList args) {
     }
     const std::int64_t alive =
         static_cast<std::int64_t>(queue.kinds.size()) + wave_alive_count(world, number);
-    put_component_if_changed(world, *wave, "Wave",
+    put_component_if_changed(world, *wave, &NpcsContext::wave,
                              wave_values(number, alive, wave_running, world_seconds(world)));
     queue.next_tick = world.tick;
     store_wave_queue(world, *wave, std::move(queue));
-    world::emit_block_event(world, "npcs", "WaveStarted", {Value::integer(number)});
+    world::emit_event(world, &NpcsContext::wave_started, {Value::integer(number)});
     return std::optional<Value>{};
 }
 
@@ -282,14 +283,14 @@ BlockCallResult npcs_stop_waves(World& world, ValueList) {
     const std::optional<ScriptId> wave = wave_entity(world);
     if (!wave) return std::optional<Value>{};
     const std::int64_t number = wave_number(world, *wave);
-    for (const ScriptId id : holders_of(world, "Npc")) {
+    for (const ScriptId id : holders_of(world, &NpcsContext::npc)) {
         std::optional<NpcRecord> npc = npc_of(world, id);
         if (!npc || number == 0 || npc->wave != number) continue;
         npc->wave = 0;
         write_npc(world, id, *npc);
     }
     store_wave_queue(world, *wave, Queue{});
-    put_component_if_changed(world, *wave, "Wave",
+    put_component_if_changed(world, *wave, &NpcsContext::wave,
                              wave_values(number, 0, wave_waiting, world_seconds(world)));
     return std::optional<Value>{};
 }

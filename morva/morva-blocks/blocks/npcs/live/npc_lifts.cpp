@@ -37,7 +37,7 @@ std::optional<CarEntry> lift_car(World& world, ScriptId car) {
 
 std::vector<float> lift_stops(const World& world, ScriptId car) {
     std::vector<float> stops;
-    const auto kind = world::component_by_name(world.registry, "Lift");
+    const auto kind = world::kind_of(world, &NpcsContext::lift);
     if (!kind) return stops;
     const ValueList* values = world::component_values(world, car, *kind);
     const Value* list = values ? item_at(*values, 0) : nullptr;
@@ -69,7 +69,7 @@ std::optional<LiftStatus> lift_car_status(World& world, ScriptId car) {
 
 void move_lift_cars(World& world) {
     std::map<ScriptId, Requests> requests;
-    for (const ScriptId id : holders_of(world, "Npc")) {
+    for (const ScriptId id : holders_of(world, &NpcsContext::npc)) {
         const Mind mind = mind_of(world, id);
         if (!mind.ride) continue;
         const auto* ride = std::get_if<LiftRideStep>(&mind.ride->step);
@@ -92,8 +92,8 @@ void move_lift_cars(World& world) {
                 break;
         }
     }
-    const auto transform = world::component_by_name(world.registry, "Transform");
-    for (const ScriptId car : holders_of(world, "Lift")) {
+    const auto transform = world::kind_of(world, &NpcsContext::transform);
+    for (const ScriptId car : holders_of(world, &NpcsContext::lift)) {
         const std::optional<CarEntry> entry = lift_car(world, car);
         const std::optional<schema::Vec3> at = npc_position(world, car);
         if (!entry || !at) continue;
@@ -119,7 +119,7 @@ void move_lift_cars(World& world) {
         bool moving = false;
         if (target && *target < stops.size() && transform) {
             const float height = entry->home + stops[*target];
-            const auto kind = world::component_by_name(world.registry, "Lift");
+            const auto kind = world::kind_of(world, &NpcsContext::lift);
             const ValueList* lift = kind ? world::component_values(world, car, *kind) : nullptr;
             const double speed = lift ? float_of(item_at(*lift, 1), 2) : 2;
             const auto step = static_cast<float>(speed / std::max<std::uint32_t>(world.tick_hz, 1));

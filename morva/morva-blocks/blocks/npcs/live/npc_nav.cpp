@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/npcs/live/npc_record.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
@@ -34,7 +35,7 @@ std::map<std::optional<std::uint32_t>, Group> collect_parts(const World& world) 
     const auto* parts = world.store.pool<world::Part>();
     const auto* transforms = world.store.pool<world::Transform>();
     if (!parts || !transforms) return groups;
-    const std::optional<world::KindIndex> lift = world::component_by_name(world.registry, "Lift");
+    const std::optional<world::KindIndex> lift = world::kind_of(world, &NpcsContext::lift);
     const bool any_bases = world::world_bases(world) != nullptr;
     Group* outside = nullptr;
     // Live ids in ascending order, so every group comes out ordered by id.

@@ -28,19 +28,18 @@ std::uint16_t index_field(const ValueList& values, std::size_t at, std::uint16_t
     return index && *index < count ? *index : static_cast<std::uint16_t>(npc_idle);
 }
 
-const Value* per_kind(const World& world, std::size_t setting, std::size_t index) {
-    const Value* list = npc_setting_at(world, setting);
-    if (!list || !list->as_list()) return nullptr;
-    return item_at(*list->as_list(), index);
+using PerKind = ValueList NpcsSettings::*;
+
+const Value* per_kind(const World& world, PerKind setting, std::size_t index) {
+    return item_at(npcs_settings(world).*setting, index);
 }
 
-double per_kind_number(const World& world, std::size_t setting, std::size_t index,
-                       double fallback) {
+double per_kind_number(const World& world, PerKind setting, std::size_t index, double fallback) {
     const Value* v = per_kind(world, setting, index);
     return v && v->as_float() ? *v->as_float() : fallback;
 }
 
-std::string per_kind_text(const World& world, std::size_t setting, std::size_t index,
+std::string per_kind_text(const World& world, PerKind setting, std::size_t index,
                           std::string fallback) {
     const Value* v = per_kind(world, setting, index);
     return v && v->as_str() ? std::string(text_of(v)) : fallback;
@@ -48,13 +47,51 @@ std::string per_kind_text(const World& world, std::size_t setting, std::size_t i
 
 }  // namespace
 
-const Value* npc_setting_at(const World& world, std::size_t at) {
-    const std::span<const Value> settings = world::block_settings(world, "npcs");
-    return at < settings.size() ? &settings[at] : nullptr;
+NpcsContext resolve_npcs_context(world::ContextResolver& r) {
+    NpcsContext c;
+    c.settings = r.settings(npcs_settings_table());
+    c.npc = r.component("Npc");
+    c.patrol = r.component("Patrol");
+    c.home = r.component("Home");
+    c.spawner = r.component("Spawner");
+    c.wave = r.component("Wave");
+    c.ladder = r.component("Ladder");
+    c.lift = r.component("Lift");
+    c.transform = r.kind("Transform");
+    c.health = r.kind("Health");
+    c.hit_confirm = r.kind("HitConfirm");
+    c.speed_scale = r.kind("SpeedScale");
+    c.avatar = r.kind("Avatar");
+    c.spawned = r.event("Spawned");
+    c.aggro = r.event("Aggro");
+    c.attacked = r.event("Attacked");
+    c.died = r.event("Died");
+    c.arrived = r.event("Arrived");
+    c.wave_started = r.event("WaveStarted");
+    c.wave_cleared = r.event("WaveCleared");
+    c.talk = r.event("Talk");
+    c.stuck = r.event("Stuck");
+    c.heal = r.call("health", "heal");
+    c.is_alive = r.call("health", "isAlive");
+    c.give_weapon = r.call_if_used("weapons", "give");
+    return c;
+}
+
+std::vector<std::string> per_kind_texts(const ValueList& list) {
+    std::vector<std::string> out;
+    out.reserve(list.size());
+    for (const Value& item : list) out.emplace_back(text_of(&item));
+    return out;
+}
+
+const NpcsSettings& npcs_settings(const World& world) {
+    if (const NpcsContext* c = npcs_context(world)) return c->settings;
+    static const NpcsSettings defaults = npcs_settings_table().defaults();
+    return defaults;
 }
 
 std::optional<NpcRecord> npc_of(const World& world, ScriptId id) {
-    const auto kind = world::component_by_name(world.registry, "Npc");
+    const auto kind = world::kind_of(world, &NpcsContext::npc);
     if (!kind) return std::nullopt;
     const ValueList* values = world::component_values(world, id, *kind);
     if (!values) return std::nullopt;
@@ -79,9 +116,9 @@ ValueList npc_values(const NpcRecord& npc) {
         Value::vec3(npc.goal),     Value::entity(npc.spawner),        Value::integer(npc.wave)};
 }
 
-void put_component_if_changed(World& world, ScriptId id, std::string_view component,
+void put_component_if_changed(World& world, ScriptId id, world::KindIndex NpcsContext::*component,
                               ValueList values) {
-    const auto kind = world::component_by_name(world.registry, component);
+    const auto kind = world::kind_of(world, component);
     if (!kind) return;
     const std::optional<ValueList> current = world::get_component(world, id, *kind);
     if (current && current->size() == values.size()) {
@@ -98,12 +135,11 @@ void destroy_npc(World& world, ScriptId id) {
 }
 
 std::optional<std::size_t> npc_kind_index(const World& world, std::string_view kind) {
-    const Value* kinds = npc_setting_at(world, npc_setting::kinds);
-    if (!kinds || !kinds->as_list() || kinds->as_list()->empty()) {
+    const ValueList& list = npcs_settings(world).kinds;
+    if (list.empty()) {
         if (kind == "zombie") return 0;
         return std::nullopt;
     }
-    const ValueList& list = *kinds->as_list();
     for (std::size_t i = 0; i < list.size(); ++i)
         if (text_of(&list[i]) == kind) return i;
     return std::nullopt;
@@ -115,18 +151,18 @@ std::optional<KindProfile> kind_profile(const World& world, std::string_view kin
     const std::size_t i = *at;
     KindProfile p;
     p.kind = std::string(kind);
-    if (const Value* b = per_kind(world, npc_setting::behaviours, i)) {
+    if (const Value* b = per_kind(world, &NpcsSettings::behaviours, i)) {
         const std::optional<std::uint16_t> index = enum_of(b);
         if (index && *index < npc_behaviour_count) p.behaviour = *index;
     }
-    p.health = per_kind_number(world, npc_setting::health, i, p.health);
-    p.speed = per_kind_number(world, npc_setting::speed, i, p.speed);
-    p.aggro = per_kind_number(world, npc_setting::aggro, i, p.aggro);
-    p.leash = per_kind_number(world, npc_setting::leash, i, p.leash);
-    p.flee_at = per_kind_number(world, npc_setting::flee_at, i, p.flee_at);
-    p.weapon = per_kind_text(world, npc_setting::weapons, i, p.weapon);
-    p.team = per_kind_text(world, npc_setting::team, i, p.team);
-    p.outfit = per_kind_text(world, npc_setting::outfits, i, p.outfit);
+    p.health = per_kind_number(world, &NpcsSettings::health, i, p.health);
+    p.speed = per_kind_number(world, &NpcsSettings::speed, i, p.speed);
+    p.aggro = per_kind_number(world, &NpcsSettings::aggro, i, p.aggro);
+    p.leash = per_kind_number(world, &NpcsSettings::leash, i, p.leash);
+    p.flee_at = per_kind_number(world, &NpcsSettings::flee_at, i, p.flee_at);
+    p.weapon = per_kind_text(world, &NpcsSettings::weapons, i, p.weapon);
+    p.team = per_kind_text(world, &NpcsSettings::team, i, p.team);
+    p.outfit = per_kind_text(world, &NpcsSettings::outfits, i, p.outfit);
     return p;
 }
 
@@ -134,9 +170,9 @@ KindLabel npc_kind_label(const World& world, std::string_view kind) {
     KindLabel label;
     const std::optional<std::size_t> at = npc_kind_index(world, kind);
     if (!at) return label;
-    const std::string name = per_kind_text(world, npc_setting::names, *at, "");
+    const std::string name = per_kind_text(world, &NpcsSettings::names, *at, "");
     if (!names::looks_like_bot_tag(name)) label.name = name;
-    label.scale = per_kind_number(world, npc_setting::scale, *at, 1);
+    label.scale = per_kind_number(world, &NpcsSettings::scale, *at, 1);
     return label;
 }
 
@@ -149,9 +185,8 @@ std::optional<NpcLook> npc_look_of(const World& world, ScriptId id) {
     look.scale = label.scale;
     look.dead = npc->state == npc_dead;
     const std::optional<std::size_t> at = npc_kind_index(world, npc->kind);
-    const Value* models = npc_setting_at(world, npc_setting::models);
-    if (at && models && models->as_list() && !models->as_list()->empty()) {
-        const std::string model = per_kind_text(world, npc_setting::models, *at, "");
+    if (at && !npcs_settings(world).models.empty()) {
+        const std::string model = per_kind_text(world, &NpcsSettings::models, *at, "");
         if (!model.empty()) look.model = model;
     }
     look.npc = std::move(*npc);
@@ -169,12 +204,12 @@ bool hostile_to_team(const World& world, std::string_view team, ScriptId entity)
 
 bool npc_is_alive(World& world, ScriptId entity) {
     const std::vector<Value> args = {Value::entity(entity)};
-    const BlockCallResult answer = world::call_block_function(world, "health", "isAlive", args);
+    const BlockCallResult answer = world::call_function(world, &NpcsContext::is_alive, args);
     return answer && *answer && (*answer)->as_bool() && *(*answer)->as_bool();
 }
 
 std::optional<HealthInfo> health_of(const World& world, ScriptId entity) {
-    const auto kind = world::component_by_name(world.registry, "Health");
+    const auto kind = world::kind_of(world, &NpcsContext::health);
     if (!kind) return std::nullopt;
     const std::optional<ValueList> v = world::get_component(world, entity, *kind);
     if (!v) return std::nullopt;
@@ -191,8 +226,8 @@ std::optional<schema::Vec3> npc_position(const World& world, ScriptId entity) {
     return t->position;
 }
 
-std::vector<ScriptId> holders_of(const World& world, std::string_view component) {
-    const auto kind = world::component_by_name(world.registry, component);
+std::vector<ScriptId> holders_of(const World& world, world::KindIndex NpcsContext::*component) {
+    const auto kind = world::kind_of(world, component);
     if (!kind) return {};
     const world::KindIndex kinds[] = {*kind};
     return world::query_ids(world, kinds);

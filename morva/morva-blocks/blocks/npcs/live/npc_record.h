@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "morva/morva-blocks/blocks/npcs/npcs_settings.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
@@ -28,13 +30,30 @@ enum NpcState : std::uint16_t {
 inline constexpr std::uint16_t npc_behaviour_count = 7;
 inline constexpr std::uint16_t npc_state_count = 10;
 
-/// Npcs settings read by position.
-namespace npc_setting {
-inline constexpr std::size_t kinds = 0, behaviours = 1, health = 2, speed = 3, weapons = 4,
-                             aggro = 5, leash = 6, team = 7, outfits = 8, names = 9, flee_at = 10,
-                             max_npcs = 11, corpse_seconds = 12, wave_rate = 14, talk = 15,
-                             scale = 16, floors = 17, models = 18;
+struct NpcsContext {
+    NpcsSettings settings;
+    world::KindIndex npc = 0, patrol = 0, home = 0, spawner = 0, wave = 0, ladder = 0, lift = 0;
+    std::optional<world::KindIndex> transform, health, hit_confirm, speed_scale, avatar;
+    world::EventHandle spawned, aggro, attacked, died, arrived, wave_started, wave_cleared, talk,
+        stuck;
+    world::BlockFunctionHandle heal, is_alive;
+    /// Armed kinds get their weapon through the weapons block.
+    std::optional<world::BlockFunctionHandle> give_weapon;
+};
+
+/// Builds the context of the world's npcs block.
+NpcsContext resolve_npcs_context(world::ContextResolver& r);
+
+/// The world's npcs context; null when the game does not use the block.
+inline const NpcsContext* npcs_context(const world::World& world) {
+    return world::block_context<NpcsContext>(world);
 }
+
+/// The npcs block's settings (the defaults when the game does not use it).
+const NpcsSettings& npcs_settings(const world::World& world);
+
+/// The texts of a per-kind list in order, an item that is no text read as the empty text.
+std::vector<std::string> per_kind_texts(const ValueList& list);
 
 /// An `Npc` component as a typed record; missing or mistyped fields read as noted.
 struct NpcRecord {
@@ -72,10 +91,10 @@ std::optional<NpcRecord> npc_of(const world::World& world, ScriptId id);
 /// The nine values of the `Npc` component, in field order.
 ValueList npc_values(const NpcRecord& npc);
 
-/// Writes a component by name only when its values differ from what the entity holds; an
-/// unknown kind writes nothing.
-void put_component_if_changed(world::World& world, ScriptId id, std::string_view component,
-                              ValueList values);
+/// Writes a component of the context's kind only when its values differ from what the entity
+/// holds; nothing without the block.
+void put_component_if_changed(world::World& world, ScriptId id,
+                              world::KindIndex NpcsContext::*component, ValueList values);
 
 /// Destroys the entity when it is an NPC.
 void destroy_npc(world::World& world, ScriptId id);
@@ -105,9 +124,6 @@ struct NpcLook {
 };
 std::optional<NpcLook> npc_look_of(const world::World& world, ScriptId id);
 
-/// An npcs setting by position; null when absent.
-const Value* npc_setting_at(const world::World& world, std::size_t at);
-
 /// Whether an NPC of `team` fights the entity: never for an empty team; a player when its team
 /// differs (no team included); an NPC when its own team is not empty and differs.
 bool hostile_to_team(const world::World& world, std::string_view team, ScriptId entity);
@@ -125,9 +141,9 @@ std::optional<HealthInfo> health_of(const world::World& world, ScriptId entity);
 /// The entity's position (the first field of its `Transform`).
 std::optional<schema::Vec3> npc_position(const world::World& world, ScriptId entity);
 
-/// The ids holding a component by name, ascending; empty for an unknown kind.
-std::vector<ScriptId> holders_of(const world::World& world, std::string_view component);
-
+/// The ids holding a component of the context's kind, ascending; empty without the block.
+std::vector<ScriptId> holders_of(const world::World& world,
+                                 world::KindIndex NpcsContext::*component);
 
 /// round(seconds × tick_hz), NaN as 0, clamped to the 32-bit range.
 std::uint32_t seconds_to_ticks(const world::World& world, double seconds);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "morva/morva-avatar/starter/avatar_look.h"
+#include "morva/morva-blocks/blocks/npcs/live/npc_record.h"
 #include "morva/morva-blocks/blocks/npcs/npc_kinds.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/places_reads.h"
@@ -100,11 +101,12 @@ std::optional<ScriptId> spawn_npc(World& world, const KindProfile& profile, sche
     if (const auto place = world::kit_place_at(world, point); place && place->refused)
         return std::nullopt;
     if (world::world_bases(world) &&
-        base_cap_reached(world, point, "Npc", places_settings(world).max_npcs))
+        base_cap_reached(world, point, world::kind_of(world, &NpcsContext::npc),
+                         places_settings(world).max_npcs))
         return std::nullopt;
-    const std::int64_t max_npcs =
-        std::max<std::int64_t>(0, int_of(npc_setting_at(world, npc_setting::max_npcs), 60));
-    if (static_cast<std::int64_t>(holders_of(world, "Npc").size()) >= max_npcs) return std::nullopt;
+    const std::int64_t max_npcs = std::max<std::int64_t>(0, npcs_settings(world).max_npcs);
+    if (static_cast<std::int64_t>(holders_of(world, &NpcsContext::npc).size()) >= max_npcs)
+        return std::nullopt;
 
     const schema::Vec3 body{point.x, point.y + body_above_feet, point.z};
     NpcRecord npc;
@@ -115,28 +117,29 @@ std::optional<ScriptId> spawn_npc(World& world, const KindProfile& profile, sche
     npc.spawner = spawner;
     npc.wave = wave;
     std::vector<world::ComponentValues> components;
-    auto add = [&](std::string_view kind, ValueList values) {
-        if (const auto k = world::component_by_name(world.registry, kind))
-            components.emplace_back(*k, std::move(values));
+    const NpcsContext* c = npcs_context(world);
+    if (!c) return std::nullopt;
+    auto add = [&](std::optional<world::KindIndex> kind, ValueList values) {
+        if (kind) components.emplace_back(*kind, std::move(values));
     };
-    add("Transform", {Value::vec3(body), Value::number(0), Value::rotation(0, 0, 0, 1)});
-    add("Npc", npc_values(npc));
-    add("Home", {Value::vec3(body)});
-    add("SpeedScale", {Value::number(npc_speed_scale(world, profile.speed))});
+    add(c->transform, {Value::vec3(body), Value::number(0), Value::rotation(0, 0, 0, 1)});
+    add(c->npc, npc_values(npc));
+    add(c->home, {Value::vec3(body)});
+    add(c->speed_scale, {Value::number(npc_speed_scale(world, profile.speed))});
     if (profile.health > 0)
-        add("Health",
+        add(c->health,
             {Value::number(profile.health), Value::number(profile.health), Value::number(0)});
     if (std::optional<ValueList> avatar = npc_outfit_values(profile.outfit))
-        add("Avatar", std::move(*avatar));
+        add(c->avatar, std::move(*avatar));
     const auto made = world::apply_world_op(world, world::op::Spawn{std::move(components)});
     if (!made || !*made) return std::nullopt;
     const ScriptId id = **made;
     world::scene::make_driven(world, id);
     if (!profile.weapon.empty()) {
         const std::vector<Value> args = {Value::entity(id), Value::string(profile.weapon)};
-        (void)world::call_block_function(world, "weapons", "give", args);
+        (void)world::call_function(world, &NpcsContext::give_weapon, args);
     }
-    emit_block_event(world, "npcs", "Spawned", {Value::entity(id)});
+    world::emit_event(world, &NpcsContext::spawned, {Value::entity(id)});
     return id;
 }
 

@@ -26,9 +26,8 @@ constexpr float talk_reach = 4.0f;
 constexpr float facing_cosine = 0.9f;
 
 bool talk_on(const World& world) {
-    if (world::block_settings(world, "npcs").empty()) return false;
-    const Value* talk = npc_setting_at(world, npc_setting::talk);
-    return !(talk && talk->as_bool() && !*talk->as_bool());
+    const NpcsContext* c = npcs_context(world);
+    return c && c->settings.talk;
 }
 
 }  // namespace
@@ -47,7 +46,7 @@ std::optional<ScriptId> talk_target(const World& world, ScriptId player) {
     const float fx = -std::sin(input->yaw), fz = -std::cos(input->yaw);
     std::optional<ScriptId> best;
     float best_distance = 0;
-    for (const ScriptId id : holders_of(world, "Npc")) {
+    for (const ScriptId id : holders_of(world, &NpcsContext::npc)) {
         const std::optional<schema::Vec3> q = npc_position(world, id);
         if (!q) continue;
         const float dx = q->x - at->x, dz = q->z - at->z;
@@ -74,8 +73,8 @@ std::optional<std::string> talk_prompt(const World& world, ScriptId player) {
     const std::optional<ScriptId> npc = talk_target(world, player);
     if (!npc) return std::nullopt;
     const std::optional<NpcRecord> record = npc_of(world, *npc);
-    const std::vector<std::string> kinds = list_texts(npc_setting_at(world, npc_setting::kinds));
-    const std::vector<std::string> names = list_texts(npc_setting_at(world, npc_setting::names));
+    const std::vector<std::string> kinds = per_kind_texts(npcs_settings(world).kinds);
+    const std::vector<std::string> names = per_kind_texts(npcs_settings(world).names);
     return fmt::format("Talk to {}", npc_display_name(record ? record->kind : "", kinds, names));
 }
 

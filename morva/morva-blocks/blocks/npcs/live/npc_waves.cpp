@@ -29,7 +29,7 @@ struct SpawnerInfo {
 };
 
 std::optional<SpawnerInfo> spawner_of(const World& world, ScriptId id) {
-    const auto kind = world::component_by_name(world.registry, "Spawner");
+    const auto kind = world::kind_of(world, &NpcsContext::spawner);
     if (!kind) return std::nullopt;
     const ValueList* v = world::component_values(world, id, *kind);
     if (!v) return std::nullopt;
@@ -45,21 +45,21 @@ std::optional<SpawnerInfo> spawner_of(const World& world, ScriptId id) {
 }
 
 std::string default_kind(const World& world) {
-    const Value* kinds = npc_setting_at(world, npc_setting::kinds);
-    if (!kinds || !kinds->as_list() || kinds->as_list()->empty()) return "zombie";
-    return std::string(text_of(&kinds->as_list()->front()));
+    const ValueList& kinds = npcs_settings(world).kinds;
+    if (kinds.empty()) return "zombie";
+    return std::string(text_of(&kinds.front()));
 }
 
 }  // namespace
 
 std::optional<ScriptId> wave_entity(const World& world) {
-    const std::vector<ScriptId> ids = holders_of(world, "Wave");
+    const std::vector<ScriptId> ids = holders_of(world, &NpcsContext::wave);
     if (ids.empty()) return std::nullopt;
     return ids.front();
 }
 
 std::int64_t wave_number(const World& world, ScriptId wave) {
-    const auto kind = world::component_by_name(world.registry, "Wave");
+    const auto kind = world::kind_of(world, &NpcsContext::wave);
     if (!kind) return 0;
     const ValueList* v = world::component_values(world, wave, *kind);
     return v ? int_of(item_at(*v, 0)) : 0;
@@ -73,7 +73,7 @@ ValueList wave_values(std::int64_t number, std::int64_t alive, WaveState state, 
 std::int64_t wave_alive_count(const World& world, std::int64_t number) {
     if (number == 0) return 0;
     std::int64_t count = 0;
-    for (const ScriptId id : holders_of(world, "Npc")) {
+    for (const ScriptId id : holders_of(world, &NpcsContext::npc)) {
         const std::optional<NpcRecord> npc = npc_of(world, id);
         if (npc && npc->wave == number && npc->state != npc_dead) ++count;
     }
@@ -100,16 +100,16 @@ schema::Vec3 wave_spawn_point(World& world, ScriptId entity, float radius) {
 
 void run_spawners(World& world) {
     if (world.mirror) return;
-    const auto kind = world::component_by_name(world.registry, "Spawner");
+    const auto kind = world::kind_of(world, &NpcsContext::spawner);
     if (!kind) return;
     const double now = world_seconds(world);
-    for (const ScriptId id : holders_of(world, "Spawner")) {
+    for (const ScriptId id : holders_of(world, &NpcsContext::spawner)) {
         const std::optional<SpawnerInfo> s = spawner_of(world, id);
         if (!s || !s->enabled || (s->next_at && !(*s->next_at <= now))) continue;
         (void)world::apply_world_op(
             world, world::op::SetField{id, *kind, 5, Value::number(now + s->every)});
         std::int64_t alive = 0;
-        for (const ScriptId npc_id : holders_of(world, "Npc")) {
+        for (const ScriptId npc_id : holders_of(world, &NpcsContext::npc)) {
             const std::optional<NpcRecord> npc = npc_of(world, npc_id);
             if (npc && npc->spawner == id && npc->wave == 0 && npc->state != npc_dead) ++alive;
         }
@@ -126,15 +126,14 @@ void run_waves(World& world) {
     if (world.mirror) return;
     const std::optional<ScriptId> wave = wave_entity(world);
     if (!wave) return;
-    const auto kind = world::component_by_name(world.registry, "Wave");
+    const auto kind = world::kind_of(world, &NpcsContext::wave);
     const ValueList* values = world::component_values(world, *wave, *kind);
     if (!values || enum_of(item_at(*values, 2)) != wave_running) return;
     const std::int64_t number = int_of(item_at(*values, 0));
     const double since = float_of(item_at(*values, 3));
     Queue queue = queue_of(world, *wave);
     if (!queue.kinds.empty() && world.tick >= queue.next_tick) {
-        const double rate =
-            std::max(number_of(npc_setting_at(world, npc_setting::wave_rate)).value_or(2.0), 0.1);
+        const double rate = std::max(npcs_settings(world).wave_rate, 0.1);
         const double ticks = std::round(static_cast<double>(world.tick_hz) / rate);
         const std::uint32_t interval =
             ticks >= 4294967295.0 ? 4294967295u
@@ -144,7 +143,7 @@ void run_waves(World& world) {
         if (!profile) {
             queue.kinds.erase(queue.kinds.begin());
         } else {
-            const std::vector<ScriptId> spawners = holders_of(world, "Spawner");
+            const std::vector<ScriptId> spawners = holders_of(world, &NpcsContext::spawner);
             std::optional<ScriptId> spawner;
             schema::Vec3 point{0, 0, 0};
             if (!spawners.empty()) {
@@ -163,12 +162,12 @@ void run_waves(World& world) {
     const auto queued = static_cast<std::int64_t>(queue.kinds.size());
     store_wave_queue(world, *wave, std::move(queue));
     if (queued + living > 0) {
-        put_component_if_changed(world, *wave, "Wave",
+        put_component_if_changed(world, *wave, &NpcsContext::wave,
                                  wave_values(number, queued + living, wave_running, since));
     } else {
-        put_component_if_changed(world, *wave, "Wave",
+        put_component_if_changed(world, *wave, &NpcsContext::wave,
                                  wave_values(number, 0, wave_cleared, world_seconds(world)));
-        world::emit_block_event(world, "npcs", "WaveCleared", {Value::integer(number)});
+        world::emit_event(world, &NpcsContext::wave_cleared, {Value::integer(number)});
     }
 }
 
