@@ -71,6 +71,7 @@ std::vector<ScriptId> join_players(World& w) {
 void BM_GatherMarksFor(benchmark::State& state) {
     World w = mb::testing::catalog_world(
         {{"teams", {}, {}},
+         {"health", {}, {}},
          {"npcs", {}, {}},
          {"navigation", {{5, Value::boolean(true)}, {7, Value::integer(256)}}, {}}},
         64);
