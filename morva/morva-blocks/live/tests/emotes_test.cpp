@@ -105,7 +105,11 @@ EmoteSettings former_emote_settings(std::span<const Value> values) {
 TEST(Emotes, TheTableReadsAsTheFormerReader) {
     const ValueList odd_wheel{Value::list(
         {Value::string("wave"), Value::string(""), Value::integer(3), Value::string("clap")})};
-    testing::expect_readers_agree(emote_settings_table(), former_emote_settings, {}, {odd_wheel});
+    for (const testing::SettingsCase& c :
+         testing::settings_cases(emote_settings_table().fields(), {odd_wheel})) {
+        EXPECT_EQ(read_emote_settings(c.values), former_emote_settings(c.values))
+            << c.field << " with " << c.values.size() << " values";
+    }
     EXPECT_EQ(read_emote_settings(odd_wheel).wheel, (std::vector<std::string>{"wave", "clap"}));
     const EmoteSettings plain = read_emote_settings({});
     EXPECT_EQ(plain.wheel.size(), 8u);

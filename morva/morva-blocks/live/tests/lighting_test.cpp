@@ -5,6 +5,9 @@
 // refusals of the calls.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+
 #include "morva/morva-blocks/blocks/lighting/lighting_block.h"
 #include "morva/morva-blocks/blocks/lighting/lighting_settings.h"
 #include "morva/morva-blocks/blocks/lighting/live/looks.h"

@@ -359,7 +359,7 @@ TEST(NpcCalls, BehaviourTargetFollowAlive) {
     // A dead NPC keeps its state when its behaviour changes and leaves the living list.
     NpcRecord dead = n.npc(b);
     dead.state = npc_dead;
-    put_component_if_changed(n.w.world, b, "Npc", npc_values(dead));
+    put_component_if_changed(n.w.world, b, &NpcsContext::npc, npc_values(dead));
     EXPECT_EQ(call(n.w.world, "npcs", "setBehaviour", {Value::entity(b), Value::string("idle")}),
               BlockCallResult(Value::boolean(true)));
     EXPECT_EQ(n.npc(b).state, npc_dead);
@@ -452,7 +452,7 @@ TEST(NpcBrains, DeathCorpseAndRemoval) {
     const ScriptId y = n.spawn("zombie", {3, 0, 0});
     NpcRecord r = n.npc(y);
     r.state = npc_dead;
-    put_component_if_changed(n.w.world, y, "Npc", npc_values(r));
+    put_component_if_changed(n.w.world, y, &NpcsContext::npc, npc_values(r));
     n.w.events.clear();
     n.w.step();
     EXPECT_FALSE(n.w.world.script_ids.contains(y));
