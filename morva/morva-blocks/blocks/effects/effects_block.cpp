@@ -14,7 +14,7 @@ const FieldTable<EffectsSettings>& effects_settings_table() {
         field_table<S>(field("max_tweens", &S::max_tweens, integer(0, 4096), 256),
                        field("max_emitters", &S::max_emitters, integer(0, 1024), 64),
                        field("sounds", &S::sounds, boolean(), true),
-                       field("music_volume", &S::music_volume, number(0, 1), 0.6),
+                       field("music_volume", &S::music_volume, number(0, 1), num(0.6)),
                        field("auto", &S::auto_cues, boolean(), true));
     return table;
 }

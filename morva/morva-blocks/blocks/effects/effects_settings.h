@@ -10,9 +10,9 @@ namespace morva::blocks {
 
 struct EffectsSettings {
     /// The most parts tweening at once.
-    std::uint64_t max_tweens = 0;
+    std::int64_t max_tweens = 0;
     /// The most emitters a client draws at once.
-    std::uint64_t max_emitters = 0;
+    std::int64_t max_emitters = 0;
     /// False silences every sound of the block.
     bool sounds = false;
     /// The game's music level (0 to 1) until a script sets one.

@@ -73,10 +73,10 @@ TEST(EffectsBlock, PositionsMatchTheDeclarationNames) {
 
 // The hand-written reader the settings table replaced, kept to check that both read alike.
 EffectsSettings former_effects_settings(std::span<const Value> s) {
-    auto count_at = [&](std::size_t at, std::uint64_t fallback) -> std::uint64_t {
+    auto count_at = [&](std::size_t at, std::int64_t fallback) -> std::int64_t {
         const std::int64_t* v = at < s.size() ? s[at].as_int() : nullptr;
         if (!v) return fallback;
-        return *v < 0 ? 0 : static_cast<std::uint64_t>(*v);
+        return *v < 0 ? 0 : *v;
     };
     auto flag_at = [&](std::size_t at, bool fallback) {
         const bool* v = at < s.size() ? s[at].as_bool() : nullptr;
@@ -103,8 +103,8 @@ TEST(EffectsBlock, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
 TEST(EffectsBlock, SettingsDefaultsAndGameValues) {
     EffectsWorld plain;
     const EffectsSettings d = read_effects_settings(plain.world);
-    EXPECT_EQ(d.max_tweens, 256u);
-    EXPECT_EQ(d.max_emitters, 64u);
+    EXPECT_EQ(d.max_tweens, 256);
+    EXPECT_EQ(d.max_emitters, 64);
     EXPECT_TRUE(d.sounds);
     EXPECT_FLOAT_EQ(d.music_volume, 0.6f);
     EXPECT_TRUE(d.auto_cues);
@@ -115,7 +115,7 @@ TEST(EffectsBlock, SettingsDefaultsAndGameValues) {
         "false\nmusic_volume = 0.25\n"
         "auto = false\n");
     const EffectsSettings s = read_effects_settings(set.world);
-    EXPECT_EQ(s.max_tweens, 0u);
+    EXPECT_EQ(s.max_tweens, 0);
     EXPECT_FALSE(s.sounds);
     EXPECT_FLOAT_EQ(s.music_volume, 0.25f);
     EXPECT_EQ(*set.fx("auto", {}), Value::boolean(false));

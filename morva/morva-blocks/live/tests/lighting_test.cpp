@@ -118,15 +118,23 @@ LightingSettings former_lighting_settings(std::span<const Value> values) {
 // weather fog), reads a missing `weather_chances` as its declared weights (the former reader
 // read none) and drops its items of another kind; a NaN fog reads as its default.
 TEST(Lighting, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
-    const std::set<std::string> mended = {"sun_intensity",   "sun_pitch",   "sun_yaw",
-                                          "fog_distance",    "day_minutes", "start_hour",
-                                          "weather_chances", "weather_fog", ""};
+    const std::set<std::string> mended = {"sun_intensity", "sun_pitch",   "sun_yaw",
+                                          "fog_distance",  "day_minutes", "start_hour",
+                                          "weather_fog",   "weather_chances"};
+    const std::size_t chances_at = *lighting_settings_table().position("weather_chances");
     std::set<std::string> differed;
     for (const testing::SettingsCase& c :
          testing::settings_cases(lighting_settings_table().fields())) {
         LightingSettings old_value = former_lighting_settings(c.values);
         LightingSettings new_value = read_lighting_settings(c.values);
         new_value.wind_setting = Value();
+        // No weights given: the former reader read none, the table the declared ones.
+        if (c.values.size() <= chances_at || !c.values[chances_at].as_list()) {
+            EXPECT_TRUE(old_value.weather_chances.empty());
+            EXPECT_EQ(new_value.weather_chances, (std::vector<std::int64_t>{60, 25, 0, 10, 5, 0}));
+            old_value.weather_chances = new_value.weather_chances;
+            differed.insert("weather_chances");
+        }
         if (old_value == new_value) continue;
         EXPECT_TRUE(mended.contains(c.field)) << "the readers differ on " << c.field;
         differed.insert(c.field);

@@ -101,8 +101,10 @@ TEST(NavigationSettings, TheTableReadsAsTheFormerReaderSaveTheDeclaredRange) {
     const auto reader = [](std::span<const Value> v) { return read_navigation_settings(v); };
     const FieldTable<NavigationSettings>& table = navigation_settings_table();
     std::set<std::string> differed;
-    const ValueList odd_marks{Value::list(
-        {Value::enumeration(4), Value::enumeration(9), Value::string("x"), Value::enumeration(1)})};
+    ValueList odd_marks;
+    for (const FieldDef& f : table.fields()) odd_marks.push_back(f.default_value);
+    odd_marks[*table.position("auto")] = Value::list(
+        {Value::enumeration(4), Value::enumeration(9), Value::string("x"), Value::enumeration(1)});
     for (const testing::SettingsCase& c : testing::settings_cases(table.fields(), {odd_marks})) {
         if (former_navigation_settings(c.values) == reader(c.values)) continue;
         EXPECT_EQ(c.field, "map_size");

@@ -78,7 +78,8 @@ BlockCallResult tween_call(world::World& world, std::span<const Value> arguments
 
     if (!world::has_component(world, *part, *tween_kind)) {
         const world::KindIndex kinds[] = {*tween_kind};
-        if (world::query_ids(world, kinds).size() >= read_effects_settings(world).max_tweens) {
+        if (world::query_ids(world, kinds).size() >=
+            static_cast<std::size_t>(read_effects_settings(world).max_tweens)) {
             return Value::boolean(false);
         }
     }
