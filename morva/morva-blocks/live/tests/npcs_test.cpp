@@ -69,7 +69,7 @@ NpcsSettings former_npcs_settings(std::span<const Value> v) {
 // which is what the former read made of it too (no kinds: the zombie).
 TEST(NpcsSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
     testing::expect_readers_agree(npcs_settings_table(), former_npcs_settings,
-                                  {"kinds", "max_npcs", "corpse_seconds", "wave_rate"});
+                                  {"", "kinds", "max_npcs", "corpse_seconds", "wave_rate"});
 }
 
 TEST(NpcNav, PartBoxes) {
