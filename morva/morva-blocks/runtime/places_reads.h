@@ -11,6 +11,7 @@
 
 #include "morva/morva-blocks/blocks/places/places_settings.h"
 #include "morva/morva-world/blocks/block_context.h"
+#include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
@@ -33,6 +34,15 @@ inline const PlacesContext* places_context(const world::World& world) {
 
 /// The settings of the running game; the defaults without the block.
 PlacesSettings places_settings(const world::World& world);
+
+/// Queues the event of a context's handle, `emit_place_event(world, &NpcsContext::talk, …)`;
+/// in a game with the places block the place owner of the first payload value is appended.
+template <typename C>
+void emit_place_event(world::World& world, world::EventHandle C::*event, ValueList payload) {
+    if (places_context(world))
+        payload.push_back(world::place_owner(world, payload.empty() ? nullptr : &payload[0]));
+    world::emit_event(world, event, std::move(payload));
+}
 
 /// A box: low and high corners (m).
 using Bounds = std::pair<schema::Vec3, schema::Vec3>;

@@ -50,7 +50,10 @@ inline world::World manifest_world(const std::string& blocks, std::uint64_t seed
     }
     auto world = world::new_world({seed, tick_hz, 8, false}, std::move(resolved->configs),
                                   physics::new_physics_world());
-    if (!world) std::abort();
+    if (!world) {
+        ADD_FAILURE() << world.error().to_string();
+        std::abort();
+    }
     install_block_world(*world);
     world::set_items(*world, manifest->items);
     world::scene::install_stock_library(*world, world::scene::StockLibrary{});

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <span>
 #include <utility>
 
 #include "morva/morva-blocks/blocks/navigation/navigation_marks.h"
@@ -130,7 +131,7 @@ struct Candidate {
 struct Gathered {
     Held markers;
     Held npcs;
-    std::vector<std::string> npc_kinds, npc_names;
+    std::span<const std::string> npc_kinds, npc_names;
     std::deque<std::string> texts;
     std::string_view keep(std::string text) { return texts.emplace_back(std::move(text)); }
 };
@@ -233,8 +234,8 @@ void npc_marks(const world::World& world, std::string_view team, const Sight& si
     for (const HeldView& npc : held.npcs.views) {
         if (sight.sees(npc.id)) seen.push_back(npc);
     }
-    held.npc_kinds = per_kind_texts(npcs->settings.kinds);
-    held.npc_names = per_kind_texts(npcs->settings.names);
+    held.npc_kinds = npcs->kind_texts;
+    held.npc_names = npcs->name_texts;
     for (const TalkCandidate& c : talk_candidates(std::span<const HeldView>(seen), team))
         pick.offer({"chat", c.kind, c.npc, npc_colour, MarkClass::place, true});
 }

@@ -30,19 +30,71 @@ std::uint16_t index_field(const ValueList& values, std::size_t at, std::uint16_t
 
 using PerKind = ValueList NpcsSettings::*;
 
-const Value* per_kind(const World& world, PerKind setting, std::size_t index) {
-    return item_at(npcs_settings(world).*setting, index);
+const Value* per_kind(const NpcsSettings& settings, PerKind setting, std::size_t index) {
+    return item_at(settings.*setting, index);
 }
 
-double per_kind_number(const World& world, PerKind setting, std::size_t index, double fallback) {
-    const Value* v = per_kind(world, setting, index);
+double per_kind_number(const NpcsSettings& settings, PerKind setting, std::size_t index,
+                       double fallback) {
+    const Value* v = per_kind(settings, setting, index);
     return v && v->as_float() ? *v->as_float() : fallback;
 }
 
-std::string per_kind_text(const World& world, PerKind setting, std::size_t index,
+std::string per_kind_text(const NpcsSettings& settings, PerKind setting, std::size_t index,
                           std::string fallback) {
-    const Value* v = per_kind(world, setting, index);
+    const Value* v = per_kind(settings, setting, index);
     return v && v->as_str() ? std::string(text_of(v)) : fallback;
+}
+
+// The record of the kind at `i` of the per-kind lists.
+NpcKind read_kind(const NpcsSettings& settings, std::string kind, std::size_t i) {
+    NpcKind k;
+    KindProfile& p = k.profile;
+    p.kind = std::move(kind);
+    if (const Value* b = per_kind(settings, &NpcsSettings::behaviours, i)) {
+        const std::optional<std::uint16_t> index = enum_of(b);
+        if (index && *index < npc_behaviour_count) p.behaviour = *index;
+    }
+    p.health = per_kind_number(settings, &NpcsSettings::health, i, p.health);
+    p.speed = per_kind_number(settings, &NpcsSettings::speed, i, p.speed);
+    p.aggro = per_kind_number(settings, &NpcsSettings::aggro, i, p.aggro);
+    p.leash = per_kind_number(settings, &NpcsSettings::leash, i, p.leash);
+    p.flee_at = per_kind_number(settings, &NpcsSettings::flee_at, i, p.flee_at);
+    p.weapon = per_kind_text(settings, &NpcsSettings::weapons, i, p.weapon);
+    p.team = per_kind_text(settings, &NpcsSettings::team, i, p.team);
+    p.outfit = per_kind_text(settings, &NpcsSettings::outfits, i, p.outfit);
+    k.name = per_kind_text(settings, &NpcsSettings::names, i, "");
+    k.scale = per_kind_number(settings, &NpcsSettings::scale, i, 1);
+    k.model = per_kind_text(settings, &NpcsSettings::models, i, "");
+    return k;
+}
+
+// The kinds' records and texts of a settings struct.
+void read_kinds(const NpcsSettings& settings, NpcsContext& c) {
+    c.kind_texts = per_kind_texts(settings.kinds);
+    c.name_texts = per_kind_texts(settings.names);
+    if (settings.kinds.empty()) {
+        c.kinds.push_back(read_kind(settings, "zombie", 0));
+        return;
+    }
+    for (std::size_t i = 0; i < settings.kinds.size(); ++i)
+        c.kinds.push_back(read_kind(settings, c.kind_texts[i], i));
+}
+
+// The records of the default settings, for a world without the block.
+const NpcsContext& default_kinds() {
+    static const NpcsContext c = [] {
+        NpcsContext out;
+        out.settings = npcs_settings_table().defaults();
+        read_kinds(out.settings, out);
+        return out;
+    }();
+    return c;
+}
+
+const NpcsContext& kinds_of(const World& world) {
+    const NpcsContext* c = npcs_context(world);
+    return c ? *c : default_kinds();
 }
 
 }  // namespace
@@ -50,13 +102,20 @@ std::string per_kind_text(const World& world, PerKind setting, std::size_t index
 NpcsContext resolve_npcs_context(world::ContextResolver& r) {
     NpcsContext c;
     c.settings = r.settings(npcs_settings_table());
+    read_kinds(c.settings, c);
+    // NPC speeds scale against the players' walk (the controller's first setting), held to
+    // at least 0.1; 5 without it.
+    const std::span<const Value> controller = world::block_settings(r.world(), "player_controller");
+    if (const std::optional<double> walk =
+            controller.empty() ? std::nullopt : number_of(&controller[0]))
+        c.player_walk_speed = std::max(*walk, 0.1);
     c.npc = r.component("Npc");
     c.patrol = r.component("Patrol");
     c.home = r.component("Home");
     c.spawner = r.component("Spawner");
     c.wave = r.component("Wave");
-    c.ladder = r.component("Ladder");
-    c.lift = r.component("Lift");
+    c.ladder = r.kind("Ladder");
+    c.lift = r.kind("Lift");
     c.transform = r.kind("Transform");
     c.health = r.kind("Health");
     c.hit_confirm = r.kind("HitConfirm");
@@ -134,45 +193,32 @@ void destroy_npc(World& world, ScriptId id) {
     if (npc_of(world, id)) (void)world::apply_world_op(world, world::op::Destroy{id});
 }
 
-std::optional<std::size_t> npc_kind_index(const World& world, std::string_view kind) {
-    const ValueList& list = npcs_settings(world).kinds;
-    if (list.empty()) {
-        if (kind == "zombie") return 0;
-        return std::nullopt;
-    }
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (text_of(&list[i]) == kind) return i;
-    return std::nullopt;
+const NpcKind* npc_kind(const World& world, std::string_view kind) {
+    for (const NpcKind& k : kinds_of(world).kinds)
+        if (k.profile.kind == kind) return &k;
+    return nullptr;
+}
+
+std::span<const std::string> npc_kind_texts(const World& world) {
+    return kinds_of(world).kind_texts;
+}
+
+std::span<const std::string> npc_name_texts(const World& world) {
+    return kinds_of(world).name_texts;
 }
 
 std::optional<KindProfile> kind_profile(const World& world, std::string_view kind) {
-    const std::optional<std::size_t> at = npc_kind_index(world, kind);
-    if (!at) return std::nullopt;
-    const std::size_t i = *at;
-    KindProfile p;
-    p.kind = std::string(kind);
-    if (const Value* b = per_kind(world, &NpcsSettings::behaviours, i)) {
-        const std::optional<std::uint16_t> index = enum_of(b);
-        if (index && *index < npc_behaviour_count) p.behaviour = *index;
-    }
-    p.health = per_kind_number(world, &NpcsSettings::health, i, p.health);
-    p.speed = per_kind_number(world, &NpcsSettings::speed, i, p.speed);
-    p.aggro = per_kind_number(world, &NpcsSettings::aggro, i, p.aggro);
-    p.leash = per_kind_number(world, &NpcsSettings::leash, i, p.leash);
-    p.flee_at = per_kind_number(world, &NpcsSettings::flee_at, i, p.flee_at);
-    p.weapon = per_kind_text(world, &NpcsSettings::weapons, i, p.weapon);
-    p.team = per_kind_text(world, &NpcsSettings::team, i, p.team);
-    p.outfit = per_kind_text(world, &NpcsSettings::outfits, i, p.outfit);
-    return p;
+    const NpcKind* k = npc_kind(world, kind);
+    if (!k) return std::nullopt;
+    return k->profile;
 }
 
 KindLabel npc_kind_label(const World& world, std::string_view kind) {
     KindLabel label;
-    const std::optional<std::size_t> at = npc_kind_index(world, kind);
-    if (!at) return label;
-    const std::string name = per_kind_text(world, &NpcsSettings::names, *at, "");
-    if (!names::looks_like_bot_tag(name)) label.name = name;
-    label.scale = per_kind_number(world, &NpcsSettings::scale, *at, 1);
+    const NpcKind* k = npc_kind(world, kind);
+    if (!k) return label;
+    if (!names::looks_like_bot_tag(k->name)) label.name = k->name;
+    label.scale = k->scale;
     return label;
 }
 
@@ -180,15 +226,12 @@ std::optional<NpcLook> npc_look_of(const World& world, ScriptId id) {
     std::optional<NpcRecord> npc = npc_of(world, id);
     if (!npc) return std::nullopt;
     NpcLook look;
-    const KindLabel label = npc_kind_label(world, npc->kind);
-    look.name = label.name.empty() ? npc_default_name(npc->kind) : label.name;
-    look.scale = label.scale;
+    const NpcKind* k = npc_kind(world, npc->kind);
+    if (k && !names::looks_like_bot_tag(k->name)) look.name = k->name;
+    if (look.name.empty()) look.name = npc_default_name(npc->kind);
+    look.scale = k ? k->scale : 1;
     look.dead = npc->state == npc_dead;
-    const std::optional<std::size_t> at = npc_kind_index(world, npc->kind);
-    if (at && !npcs_settings(world).models.empty()) {
-        const std::string model = per_kind_text(world, &NpcsSettings::models, *at, "");
-        if (!model.empty()) look.model = model;
-    }
+    if (k && !k->model.empty()) look.model = k->model;
     look.npc = std::move(*npc);
     return look;
 }
@@ -226,11 +269,23 @@ std::optional<schema::Vec3> npc_position(const World& world, ScriptId entity) {
     return t->position;
 }
 
-std::vector<ScriptId> holders_of(const World& world, world::KindIndex NpcsContext::*component) {
-    const auto kind = world::kind_of(world, component);
+namespace {
+
+std::vector<ScriptId> holders_of_kind(const World& world, std::optional<world::KindIndex> kind) {
     if (!kind) return {};
     const world::KindIndex kinds[] = {*kind};
     return world::query_ids(world, kinds);
+}
+
+}  // namespace
+
+std::vector<ScriptId> holders_of(const World& world, world::KindIndex NpcsContext::*component) {
+    return holders_of_kind(world, world::kind_of(world, component));
+}
+
+std::vector<ScriptId> holders_of(const World& world,
+                                 std::optional<world::KindIndex> NpcsContext::*component) {
+    return holders_of_kind(world, world::kind_of(world, component));
 }
 
 std::uint32_t seconds_to_ticks(const World& world, double seconds) {

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "morva/morva-blocks/blocks/npcs/npcs_settings.h"
 #include "morva/morva-world/blocks/block_context.h"
@@ -30,9 +32,41 @@ enum NpcState : std::uint16_t {
 inline constexpr std::uint16_t npc_behaviour_count = 7;
 inline constexpr std::uint16_t npc_state_count = 10;
 
+/// One kind's per-kind settings with their defaults.
+struct KindProfile {
+    std::string kind;
+    std::string weapon;
+    std::string team = "monsters";
+    std::string outfit;
+    double health = 100;
+    double speed = 3.5;
+    double aggro = 15;
+    double leash = 40;
+    double flee_at = 0;
+    std::uint16_t behaviour = npc_chase;
+};
+
+/// One entry of the `kinds` list with the items of the other per-kind lists at its position,
+/// read once: its profile, its shown name (the `names` item as given), its figure's scale and
+/// its stock model (empty without a `models` item).
+struct NpcKind {
+    KindProfile profile;
+    std::string name;
+    double scale = 1;
+    std::string model;
+};
+
 struct NpcsContext {
     NpcsSettings settings;
-    world::KindIndex npc = 0, patrol = 0, home = 0, spawner = 0, wave = 0, ladder = 0, lift = 0;
+    /// The kinds in `kinds` order (with an empty `kinds`, `zombie` alone).
+    std::vector<NpcKind> kinds;
+    /// The `kinds` and `names` lists as texts, an item that is no text read as the empty text.
+    std::vector<std::string> kind_texts, name_texts;
+    /// The player controller's walk speed (m/s) that NPC speeds are scaled against.
+    double player_walk_speed = 5;
+    world::KindIndex npc = 0, patrol = 0, home = 0, spawner = 0, wave = 0;
+    /// `Ladder` and `Lift` are the block's only while its `floors` setting is on.
+    std::optional<world::KindIndex> ladder, lift;
     std::optional<world::KindIndex> transform, health, hit_confirm, speed_scale, avatar;
     world::EventHandle spawned, aggro, attacked, died, arrived, wave_started, wave_cleared, talk,
         stuck;
@@ -71,20 +105,6 @@ struct NpcRecord {
     bool operator==(const NpcRecord&) const = default;
 };
 
-/// One kind's per-kind settings with their defaults.
-struct KindProfile {
-    std::string kind;
-    std::string weapon;
-    std::string team = "monsters";
-    std::string outfit;
-    double health = 100;
-    double speed = 3.5;
-    double aggro = 15;
-    double leash = 40;
-    double flee_at = 0;
-    std::uint16_t behaviour = npc_chase;
-};
-
 /// The entity's `Npc` as a record; none without one (or without the kind).
 std::optional<NpcRecord> npc_of(const world::World& world, ScriptId id);
 
@@ -99,8 +119,13 @@ void put_component_if_changed(world::World& world, ScriptId id,
 /// Destroys the entity when it is an NPC.
 void destroy_npc(world::World& world, ScriptId id);
 
-/// The kind's position in `kinds`; with no npcs block or an empty `kinds`, only `zombie` at 0.
-std::optional<std::size_t> npc_kind_index(const world::World& world, std::string_view kind);
+/// The kind's record: the first of that kind; with an empty `kinds`, only `zombie`. Without
+/// the npcs block, the records of the default settings.
+const NpcKind* npc_kind(const world::World& world, std::string_view kind);
+
+/// The `kinds` and `names` lists as texts (the defaults' without the npcs block).
+std::span<const std::string> npc_kind_texts(const world::World& world);
+std::span<const std::string> npc_name_texts(const world::World& world);
 
 /// The kind's profile; none for an undeclared kind.
 std::optional<KindProfile> kind_profile(const world::World& world, std::string_view kind);
@@ -144,6 +169,8 @@ std::optional<schema::Vec3> npc_position(const world::World& world, ScriptId ent
 /// The ids holding a component of the context's kind, ascending; empty without the block.
 std::vector<ScriptId> holders_of(const world::World& world,
                                  world::KindIndex NpcsContext::*component);
+std::vector<ScriptId> holders_of(const world::World& world,
+                                 std::optional<world::KindIndex> NpcsContext::*component);
 
 /// round(seconds × tick_hz), NaN as 0, clamped to the 32-bit range.
 std::uint32_t seconds_to_ticks(const world::World& world, double seconds);

@@ -85,10 +85,8 @@ std::optional<ValueList> npc_outfit_values(std::string_view outfit) {
 }
 
 float npc_speed_scale(const World& world, double speed) {
-    const std::span<const Value> controller = world::block_settings(world, "player_controller");
-    const std::optional<double> walk =
-        controller.empty() ? std::nullopt : number_of(&controller[0]);
-    const double players = walk ? std::max(*walk, 0.1) : 5.0;
+    const NpcsContext* c = npcs_context(world);
+    const double players = c ? c->player_walk_speed : 5.0;
     return static_cast<float>(std::clamp(speed / players, 0.25, 4.0));
 }
 

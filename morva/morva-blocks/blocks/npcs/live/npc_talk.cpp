@@ -9,6 +9,7 @@
 #include "morva/morva-blocks/blocks/npcs/npc_reads.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
 #include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/places_reads.h"
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/phases.h"
@@ -73,9 +74,8 @@ std::optional<std::string> talk_prompt(const World& world, ScriptId player) {
     const std::optional<ScriptId> npc = talk_target(world, player);
     if (!npc) return std::nullopt;
     const std::optional<NpcRecord> record = npc_of(world, *npc);
-    const std::vector<std::string> kinds = per_kind_texts(npcs_settings(world).kinds);
-    const std::vector<std::string> names = per_kind_texts(npcs_settings(world).names);
-    return fmt::format("Talk to {}", npc_display_name(record ? record->kind : "", kinds, names));
+    return fmt::format("Talk to {}", npc_display_name(record ? record->kind : "",
+                                                      npc_kind_texts(world), npc_name_texts(world)));
 }
 
 void run_talk(World& world) {
@@ -85,8 +85,8 @@ void run_talk(World& world) {
         const std::optional<PressClaim> claim = world::current_interaction(world, player);
         if (!claim || claim->kind != press_kind::npc_talk) continue;
         if (const std::optional<ScriptId> npc = talk_target(world, player))
-            world::emit_place_event(world, "npcs", "Talk",
-                                    {Value::entity(player), Value::entity(*npc)});
+            emit_place_event(world, &NpcsContext::talk,
+                             {Value::entity(player), Value::entity(*npc)});
     }
 }
 

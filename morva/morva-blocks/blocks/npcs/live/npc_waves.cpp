@@ -45,9 +45,8 @@ std::optional<SpawnerInfo> spawner_of(const World& world, ScriptId id) {
 }
 
 std::string default_kind(const World& world) {
-    const ValueList& kinds = npcs_settings(world).kinds;
-    if (kinds.empty()) return "zombie";
-    return std::string(text_of(&kinds.front()));
+    const std::span<const std::string> kinds = npc_kind_texts(world);
+    return kinds.empty() ? std::string("zombie") : kinds.front();
 }
 
 }  // namespace
