@@ -23,11 +23,6 @@ namespace {
 using schema::Quat;
 using schema::Vec3;
 
-const Value* cell(const world::World& world, const ValueList& row, std::string_view name) {
-    auto at = placeables_column(world, name);
-    return at && *at < row.size() ? &row[*at] : nullptr;
-}
-
 std::optional<Vec3> unit(Vec3 d) {
     const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     if (!(len > 0) || !std::isfinite(len)) return std::nullopt;
@@ -73,51 +68,8 @@ std::optional<PlaceableShape> held_shape(const world::World& world, ScriptId pla
 }  // namespace
 
 std::optional<PlaceableShape> placeable_shape(const world::World& world, std::string_view id) {
-    const std::span<const ValueList> rows = placeable_rows(world);
-    for (std::size_t r = 0; r < rows.size() && r < 256; ++r) {
-        const Value* row_id = cell(world, rows[r], "id");
-        if (!row_id || !row_id->as_str() || *row_id->as_str() != id) continue;
-        PlaceableShape p;
-        p.index = static_cast<std::uint8_t>(r);
-        p.id = std::string(id);
-        if (const Value* v = cell(world, rows[r], "size"); v && v->as_vec3())
-            p.size = *v->as_vec3();
-        p.size = {std::clamp(p.size.x, 0.05f, 64.0f), std::clamp(p.size.y, 0.05f, 64.0f),
-                  std::clamp(p.size.z, 0.05f, 64.0f)};
-        std::uint16_t shape = 0;
-        if (const Value* v = cell(world, rows[r], "shape"); v && v->as_enum()) {
-            shape = v->as_enum()->index;
-        }
-        if (shape == 1) {
-            const float m = std::max({p.size.x, p.size.y, p.size.z});
-            p.size = {m, m, m};
-        } else if (shape == 2 || shape == 4 || shape == 5) {
-            const float m = std::max(p.size.x, p.size.z);
-            p.size = {m, p.size.y, m};
-        }
-        if (const Value* v = cell(world, rows[r], "grid"); v && v->as_float()) {
-            p.grid = base::narrow_to_f32(*v->as_float());
-        }
-        if (const Value* v = cell(world, rows[r], "rotate"); v && v->as_int())
-            p.rotate = *v->as_int();
-        if (const Value* v = cell(world, rows[r], "price"); v && v->as_int())
-            p.price = *v->as_int();
-        if (const Value* v = cell(world, rows[r], "consume"); v && v->as_bool())
-            p.consume = *v->as_bool();
-        if (const Value* v = cell(world, rows[r], "price_currency"); v && v->as_str())
-            p.price_currency = *v->as_str();
-        if (const Value* v = cell(world, rows[r], "unlock"); v && v->as_str())
-            p.unlock = *v->as_str();
-        if (const Value* v = cell(world, rows[r], "on"); v && v->as_list()) {
-            p.on = 0;
-            for (const Value& s : *v->as_list()) {
-                if (const auto* e = s.as_enum(); e && e->index < 3)
-                    p.on |= std::uint8_t(1u << e->index);
-            }
-        }
-        return p;
-    }
-    return std::nullopt;
+    const BuildContext* c = build_context(world);
+    return c ? first_placeable_shape(*c, id) : std::nullopt;
 }
 
 namespace {

@@ -12,15 +12,6 @@
 
 namespace morva::blocks {
 
-std::optional<std::size_t> placeables_column(const world::World& world, std::string_view name) {
-    const BuildContext* c = build_context(world);
-    if (!c) return std::nullopt;
-    for (std::size_t i = 0; i < c->placeable_columns.size(); ++i) {
-        if (c->placeable_columns[i] == name) return i;
-    }
-    return std::nullopt;
-}
-
 std::uint8_t rotate_steps(std::int64_t rotate) {
     if (rotate < 1) return 1;
     const auto steps = std::llround(360.0 / static_cast<double>(rotate));
@@ -39,21 +30,11 @@ std::optional<HeldPlaceable> held_placeable(const world::World& world, ScriptId 
     if (slot < 1 || static_cast<std::uint64_t>(slot) > items.size()) return std::nullopt;
     const std::string* item = items[static_cast<std::size_t>(slot - 1)].as_str();
     if (!item) return std::nullopt;
-    auto id_at = placeables_column(world, "id");
-    auto rotate_at = placeables_column(world, "rotate");
-    if (!id_at) return std::nullopt;
-    const std::span<const ValueList> rows = placeable_rows(world);
-    for (std::size_t r = 0; r < rows.size() && r < 256; ++r) {
-        const ValueList& row = rows[r];
-        const std::string* id = *id_at < row.size() ? row[*id_at].as_str() : nullptr;
-        if (!id || *id != *item) continue;
-        HeldPlaceable held{static_cast<std::uint8_t>(r), *id, 90};
-        if (rotate_at && *rotate_at < row.size()) {
-            if (const std::int64_t* rotate = row[*rotate_at].as_int()) held.rotate = *rotate;
-        }
-        return held;
-    }
-    return std::nullopt;
+    const BuildContext* c = build_context(world);
+    if (!c) return std::nullopt;
+    const std::optional<PlaceableShape> shape = first_placeable_shape(*c, *item);
+    if (!shape) return std::nullopt;
+    return HeldPlaceable{shape->index, shape->id, shape->rotate};
 }
 
 std::vector<ScriptId> pieces_of(const world::World& world, ScriptId player) {

@@ -31,9 +31,6 @@ struct BuildStatus {
     std::uint8_t steps = 4;
 };
 
-/// The position of a column of the build block's `placeables` table; none without it.
-std::optional<std::size_t> placeables_column(const world::World& world, std::string_view name);
-
 /// Steps per full turn: 1 below 1 degree, else round(360 / rotate) within 1..180.
 std::uint8_t rotate_steps(std::int64_t rotate);
 

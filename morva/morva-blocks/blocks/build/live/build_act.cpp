@@ -8,7 +8,9 @@
 #include "morva/morva-blocks/blocks/build/live/build_state.h"
 #include "morva/morva-blocks/blocks/interact/press_table.h"
 #include "morva/morva-blocks/blocks/plots/live/plot_ops.h"
+#include "morva/morva-blocks/runtime/build_context.h"
 #include "morva/morva-blocks/runtime/build_reads.h"
+#include "morva/morva-blocks/runtime/places_reads.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/actions/press_layout.h"
@@ -54,8 +56,8 @@ void offer_and_claim(world::World& world, const BuildSettings& settings) {
         const auto claim = world::current_interaction(world, player);
         if (claim && claim->kind == press_kind::plot) {
             if (auto plot = aimed_free_plot(world, player)) {
-                world::emit_place_event(world, "build", "PlotOffered",
-                                        {Value::entity(player), Value::entity(*plot)});
+                emit_place_event(world, &BuildContext::plot_offered,
+                                 {Value::entity(player), Value::entity(*plot)});
             }
         }
         if (settings.auto_claim && !plot_of(world, player)) {

@@ -177,8 +177,14 @@ std::optional<ScriptId> spawn_piece(world::World& world, ScriptId player, const 
         saved && !build_limits(world).plots) {
         components.emplace_back(*saved, ValueList{});
     }
-    for (const ComponentLine& line : placeable.components) {
-        auto kind = world::component_by_name(world.registry, line.component);
+    for (std::size_t i = 0; i < placeable.components.size(); ++i) {
+        const ComponentLine& line = placeable.components[i];
+        // A kind a script defines is registered after the world is built, so a line naming
+        // one finds it when the piece is placed.
+        const std::optional<world::KindIndex> kind =
+            placeable.component_kinds[i]
+                ? placeable.component_kinds[i]
+                : world::component_by_name(world.registry, line.component);
         if (!kind) continue;
         const bool present = std::any_of(components.begin(), components.end(),
                                          [&](const auto& c) { return c.first == *kind; });

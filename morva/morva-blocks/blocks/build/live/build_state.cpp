@@ -94,7 +94,7 @@ std::optional<std::string> claim_plot_label(const world::World& world, ScriptId 
 }
 
 void build_actions(const world::World& world, std::vector<dravo::package::ActionDef>& actions) {
-    if (placeable_rows(world).empty()) return;
+    if (placeables(world).empty()) return;
     using dravo::package::ActionSlot;
     const BuildAction wanted[] = {
         {"rotate", "Rotate", "reload", {U'r', U't'}, false, ActionSlot::Right, 2},

@@ -1,33 +1,15 @@
 #pragma once
-// The build block's `[[placeables]]` rows read whole: the geometry and price the checks use
-// (`PlaceableShape`) and what a placed piece and the build menu take besides (its name, shape,
-// colour, icon and extra component lines). A column that is missing or holds another kind of
-// value takes its default.
+// The build block's `[[placeables]]` rows as placing, the menu and the restore find them: the
+// records the block's context read once (`Placeable`), by id, by row and by what a player holds.
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "morva/morva-blocks/blocks/build/placeable_rows.h"
-#include "morva/morva-blocks/runtime/build_poses.h"
+#include "morva/morva-blocks/runtime/build_context.h"
 
 namespace morva::blocks {
-
-/// One placeable as placing, the menu and the restore read it.
-struct Placeable {
-    /// Row index, id, size, grid, rotation step, surfaces, price and unlock.
-    PlaceableShape shape;
-    /// The menu name: the row's, or the id made readable.
-    std::string name;
-    /// The shape's name ("box", "builtin:crate" ...).
-    std::string shape_name = "box";
-    schema::Rgb colour{0.5f, 0.5f, 0.5f};
-    /// The menu icon: the row's, or "cube".
-    std::string icon = "cube";
-    /// The component lines that read, in row order.
-    std::vector<ComponentLine> components;
-};
 
 /// Every row, in table order.
 std::vector<Placeable> all_placeables(const world::World& world);
