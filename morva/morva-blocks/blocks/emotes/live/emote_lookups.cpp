@@ -13,12 +13,11 @@ namespace morva::blocks {
 namespace {
 
 // The first `animations` row of that id; null when the game has none.
-const ValueList* game_row(const world::World& world, std::string_view id) {
+const GameEmote* game_row(const world::World& world, std::string_view id) {
     const EmotesContext* c = emotes_context(world);
     if (!c) return nullptr;
-    for (const ValueList& row : c->animations) {
-        const Value* first = item_at(row, 0);
-        if (first && first->as_str() && *first->as_str() == id) return &row;
+    for (const GameEmote& row : c->animations) {
+        if (row.id == id) return &row;
     }
     return nullptr;
 }
@@ -32,10 +31,20 @@ bool blank(std::string_view text) {
 EmotesContext resolve_emotes_context(world::ContextResolver& r) {
     EmotesContext c;
     c.settings = read_emote_settings(r.config().settings);
-    const auto animations = world::block_table(r.world(), r.block(), "animations");
     const auto keys = world::block_table(r.world(), r.block(), "animation_keys");
-    c.animations.assign(animations.begin(), animations.end());
-    c.animation_keys.assign(keys.begin(), keys.end());
+    for (const ValueList& row : world::block_table(r.world(), r.block(), "animations")) {
+        const Value* id = item_at(row, 0);
+        if (!id || !id->as_str()) continue;
+        GameEmote e;
+        e.id = *id->as_str();
+        if (const Value* name = item_at(row, 1); name && name->as_str()) e.name = *name->as_str();
+        e.clip = game_emote_clip(row, keys);
+        if (row.size() >= 5) {
+            DeclaredMove move = declared_move_from_value(row[4]);
+            if (!declared_move_is_empty(move)) e.move = std::move(move);
+        }
+        c.animations.push_back(std::move(e));
+    }
     c.emote = r.component("Emote");
     c.sittable = r.component("Sittable");
     c.transform = r.kind("Transform");
@@ -60,8 +69,7 @@ EmoteSettings emote_settings(const world::World& world) {
 
 std::optional<dravo::stock3d::StockClip> emote_clip_of(const world::World& world,
                                                        std::string_view id) {
-    if (const ValueList* row = game_row(world, id))
-        return game_emote_clip(*row, emotes_context(world)->animation_keys);
+    if (const GameEmote* row = game_row(world, id)) return row->clip;
     return avatar::emote_clip(id);
 }
 
@@ -70,20 +78,14 @@ bool emote_known(const world::World& world, std::string_view id) {
 }
 
 std::string emote_display_name(const world::World& world, std::string_view id) {
-    if (const ValueList* row = game_row(world, id)) {
-        const Value* name = item_at(*row, 1);
-        if (name && name->as_str() && !blank(*name->as_str())) return *name->as_str();
-    }
+    if (const GameEmote* row = game_row(world, id); row && !blank(row->name)) return row->name;
     if (auto label = avatar::emote_label(id)) return std::string(*label);
     return std::string(id);
 }
 
 std::optional<DeclaredMove> emote_row_move(const world::World& world, std::string_view id) {
-    const ValueList* row = game_row(world, id);
-    if (!row || row->size() < 5) return std::nullopt;
-    DeclaredMove move = declared_move_from_value((*row)[4]);
-    if (declared_move_is_empty(move)) return std::nullopt;
-    return move;
+    const GameEmote* row = game_row(world, id);
+    return row ? row->move : std::nullopt;
 }
 
 std::vector<std::string> wheel_emotes(const world::World& world) {

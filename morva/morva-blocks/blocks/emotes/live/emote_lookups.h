@@ -19,10 +19,20 @@
 
 namespace morva::blocks {
 
+/// One of the game's `[[animations]]` rows read once, with its `[[animation_keys]]`.
+struct GameEmote {
+    std::string id;
+    /// The row's name as given (empty when it is no text).
+    std::string name;
+    dravo::stock3d::StockClip clip;
+    /// The row's move; none when it does nothing.
+    std::optional<DeclaredMove> move;
+};
+
 struct EmotesContext {
     EmoteSettings settings;
-    /// The `animations` and `animation_keys` rows, read once, in row order.
-    std::vector<ValueList> animations, animation_keys;
+    /// The `animations` rows whose id is a text, in row order.
+    std::vector<GameEmote> animations;
     world::KindIndex emote = 0, sittable = 0;
     std::optional<world::KindIndex> transform, part;
     world::EventHandle emoted, requested, refused, stopped, sat, stood;
