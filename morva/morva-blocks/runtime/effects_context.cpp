@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/runtime/effects_context.h"
 
+#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
 namespace morva::blocks {
@@ -18,8 +19,15 @@ EffectsContext resolve_effects_context(world::ContextResolver& r) {
     c.npc = r.kind("Npc");
     c.tween_done = r.event("TweenDone");
     c.tween_call = r.call("effects", "tween");
-    const auto abilities = world::block_table(r.world(), "abilities", "abilities");
-    c.ability_rows.assign(abilities.begin(), abilities.end());
+    // An ability row's id is its first column and its colour its thirteenth.
+    constexpr std::size_t colour_at = 12;
+    for (const ValueList& row : world::block_table(r.world(), "abilities", "abilities")) {
+        AbilityColour a{std::string(text_of(item_at(row, 0))), std::nullopt};
+        const Value* v = item_at(row, colour_at);
+        const schema::Rgb* rgb = v ? v->as_color() : nullptr;
+        if (rgb && (rgb->r > 0 || rgb->g > 0 || rgb->b > 0)) a.colour = *rgb;
+        c.ability_colours.push_back(std::move(a));
+    }
     return c;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // The effects block's context in a world: its settings, its kinds, the handle of its
 // `TweenDone` and of its own `tween` (which other blocks' parts tween by), and the abilities'
-// rows its cues colour casts by; built once per world when its blocks are set. It sits here,
+// colours its cues tint casts with; built once per world when its blocks are set. It sits here,
 // below the block's behaviour, because the tween readers other blocks use read it too.
 
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "morva/morva-blocks/blocks/effects/effects_settings.h"
@@ -13,6 +15,12 @@
 
 namespace morva::blocks {
 
+/// An `[[abilities]]` row's id and colour (none for no colour or black).
+struct AbilityColour {
+    std::string id;
+    std::optional<schema::Rgb> colour;
+};
+
 struct EffectsContext {
     EffectsSettings settings;
     world::KindIndex tween = 0, emitter = 0, music = 0, effect_levels = 0, gesture = 0,
@@ -20,8 +28,12 @@ struct EffectsContext {
     std::optional<world::KindIndex> transform, player, npc;
     world::EventHandle tween_done;
     world::BlockFunctionHandle tween_call;
-    /// The abilities block's `[[abilities]]` rows, read once (none without that block).
-    std::vector<ValueList> ability_rows;
+    /// The abilities block's `[[abilities]]` colours, read once in row order (none without
+    /// that block).
+    std::vector<AbilityColour> ability_colours;
+    /// The stock cue each event of the world's blocks plays, by the block's position and the
+    /// event's among its events (0 for none); the block's behaviour fills it.
+    std::vector<std::vector<std::uint8_t>> cue_codes;
 };
 
 /// Builds the context of the world's effects block.

@@ -18,7 +18,7 @@ void tween_part_to(world::World& world, ScriptId part, schema::Vec3 position, fl
     const BlockCallResult answer =
         world::call_function(world, &EffectsContext::tween_call, arguments);
     if (answer && *answer && (*answer)->as_bool() && *(*answer)->as_bool()) return;
-    const auto transform = world::component_by_name(world.registry, "Transform");
+    const auto transform = world.registry.known.transform;
     if (!transform) return;
     (void)world::apply_world_op(world,
                                 world::op::SetField{part, *transform, 0, Value::vec3(position)});

@@ -1,7 +1,8 @@
-// The effects block's stock cues on a tick's queued events: the table rows, grouping of hits
-// with headshots, coins only for gains, level-ups and knocks with sounds off, the hurt stamp,
-// and nothing at all with `auto` off; ability casts by kind, statuses put on once a tick and
-// shields that flash in their bubble's colour.
+// The effects block's stock cues on a tick's queued events, found by their ids: the table rows,
+// grouping of hits with headshots, coins only for gains, level-ups and knocks with sounds off,
+// the hurt stamp, nothing for an event queued without ids and nothing at all with `auto` off;
+// ability casts by kind, statuses put on once a tick and shields that flash in their bubble's
+// colour.
 #include <gtest/gtest.h>
 
 #include "morva/morva-blocks/blocks/effects/live/auto_cues.h"
@@ -16,8 +17,28 @@ namespace {
 using testing::MechanismWorld;
 namespace fx = dravo::net::effect;
 
+// The blocks whose events the cues hear.
+const std::string cue_blocks =
+    "[blocks.health]\nversion = \"1\"\n[blocks.currency]\nversion = \"1\"\n"
+    "[blocks.inventory]\nversion = \"1\"\n[blocks.pickups]\nversion = \"1\"\n"
+    "[blocks.doors]\nversion = \"1\"\n"
+    "[blocks.weapons]\nversion = \"1\"\n[blocks.chat]\nversion = \"1\"\n"
+    "[blocks.save]\nversion = \"1\"\n[blocks.progression]\nversion = \"1\"\n"
+    "[blocks.physics_play]\nversion = \"1\"\n";
+
 std::string effects_settings(const std::string& s) {
-    return "[blocks.effects]\nversion = \"1\"\n[blocks.effects.settings]\n" + s;
+    return cue_blocks + "[blocks.effects]\nversion = \"1\"\n[blocks.effects.settings]\n" + s;
+}
+
+// The events as the game queues them: each with the ids of its block and event in the world.
+std::vector<BlockEvent> queued(const world::World& world, std::vector<BlockEvent> events) {
+    for (BlockEvent& e : events) {
+        const world::EventHandle h = world::find_block_event(world.blocks, e.block, e.event);
+        EXPECT_NE(h.block, BlockEvent::no_index) << e.block << "." << e.event;
+        e.block_index = h.block;
+        e.event_index = h.event;
+    }
+    return events;
 }
 
 // The logged effects as short texts: "burst 11 to all", "sound stock 1 to 7".
@@ -41,7 +62,7 @@ using Texts = std::vector<std::string>;
 Value E(ScriptId id) { return Value::entity(id); }
 
 TEST(AutoCues, TableRowsGroupingAndCoins) {
-    MechanismWorld w("");
+    MechanismWorld w(effects_settings(""));
     const ScriptId p = w.join();
     const ScriptId door = w.part({3, 1, 0}, {1, 2, 0.2f});
     const std::string p_s = std::to_string(p);
@@ -76,31 +97,32 @@ TEST(AutoCues, TableRowsGroupingAndCoins) {
         {{{"chat", "Message", {E(p), Value::string("hi")}}}, {}},
     };
     for (const Case& c : cases) {
-        play_auto_cues(w.world, c.events);
+        play_auto_cues(w.world, queued(w.world, c.events));
         EXPECT_EQ(texts(w.world), c.logged)
             << c.events.front().block << "." << c.events.front().event;
+        // The same events queued without their ids are no events of the world's blocks.
+        play_auto_cues(w.world, c.events);
+        EXPECT_EQ(texts(w.world), Texts{}) << c.events.front().block << "." << c.events.front().event;
     }
 }
 
 TEST(AutoCues, SoundsOffKeepsBurstsShakesAndGestures) {
     MechanismWorld w(effects_settings("sounds = false\n"));
     const ScriptId p = w.join();
-    const BlockEvent events[] = {
-        {"progression", "LeveledUp", {E(p), Value::integer(2)}},
-        {"physics_play", "Knocked", {E(p), E(p), Value::number(48)}},
-    };
-    play_auto_cues(w.world, events);
+    play_auto_cues(w.world, queued(w.world, {
+                                {"progression", "LeveledUp", {E(p), Value::integer(2)}},
+                                {"physics_play", "Knocked", {E(p), E(p), Value::number(48)}},
+                            }));
     EXPECT_EQ(texts(w.world), (Texts{"burst 12 to all", "burst 11 to all", "burst 10 to all",
                                      "burst 3 to all", "shake to " + std::to_string(p)}));
     EXPECT_EQ(gesture_of(w.world, p)->id, "raise");
 }
 
 TEST(AutoCues, HurtStampAndAutoOff) {
-    MechanismWorld w("");
+    MechanismWorld w(effects_settings(""));
     const ScriptId p = w.join();
     w.step(20);
-    const BlockEvent damaged[] = {{"health", "Damaged", {E(p), Value::number(5)}}};
-    play_auto_cues(w.world, damaged);
+    play_auto_cues(w.world, queued(w.world, {{"health", "Damaged", {E(p), Value::number(5)}}}));
     const auto g = gesture_of(w.world, p);
     ASSERT_TRUE(g);
     EXPECT_EQ(g->id, "");
@@ -108,15 +130,15 @@ TEST(AutoCues, HurtStampAndAutoOff) {
 
     MechanismWorld off(effects_settings("auto = false\n"));
     const ScriptId q = off.join();
-    const BlockEvent events[] = {{"health", "Damaged", {E(q), Value::number(5)}},
-                                 {"progression", "LeveledUp", {E(q), Value::integer(2)}}};
-    play_auto_cues(off.world, events);
+    play_auto_cues(off.world,
+                   queued(off.world, {{"health", "Damaged", {E(q), Value::number(5)}},
+                                      {"progression", "LeveledUp", {E(q), Value::integer(2)}}}));
     EXPECT_TRUE(off.world.effect_log.empty());
     EXPECT_FALSE(gesture_of(off.world, q));
 }
 
 const std::string combat_rows =
-    "[blocks.health]\nversion = \"1\"\n[blocks.abilities]\nversion = \"1\"\n"
+    effects_settings("") + "[blocks.abilities]\nversion = \"1\"\n"
     "[[abilities]]\nid = \"zip\"\nkind = \"dash\"\n"
     "[[abilities]]\nid = \"mend\"\nkind = \"heal\"\n"
     "[[abilities]]\nid = \"boom\"\nkind = \"area\"\neffect = \"chill\"\npower = 9\ncolor = \"#ff0000\"\n"
@@ -139,7 +161,7 @@ TEST(AutoCues, AbilityCastsActOutTheirKind) {
     auto cast = [&](const char* id) {
         const BlockEvent e{"abilities", "Cast",
                            {E(p), Value::string(id), Value::vec3(0, 1, 0), Value::vec3(0, 0, -1)}};
-        play_auto_cues(w.world, std::span(&e, 1));
+        play_auto_cues(w.world, queued(w.world, {e}));
         return texts(w.world);
     };
     EXPECT_EQ(cast("zip"), (Texts{sound("whoosh"), burst(P::dust)}));
@@ -152,13 +174,13 @@ TEST(AutoCues, AbilityCastsActOutTheirKind) {
     // The area ring is sized for the ability's radius and tinted with its colour; the heal's
     // swirl is green without a colour; the shield's bursts pale blue.
     const BlockEvent boom{"abilities", "Cast", {E(p), Value::string("boom")}};
-    play_auto_cues(w.world, std::span(&boom, 1));
+    play_auto_cues(w.world, queued(w.world, {boom}));
     const auto& ring = std::get<fx::Particles>(w.world.effect_log[1].effect);
     EXPECT_EQ(ring.scale, effects::burst_scale_for(static_cast<std::uint8_t>(P::ring), 9));
     EXPECT_EQ(ring.color, (schema::Rgb{1, 0, 0}));
     w.world.effect_log.clear();
     const BlockEvent wall{"abilities", "Cast", {E(p), Value::string("wall")}};
-    play_auto_cues(w.world, std::span(&wall, 1));
+    play_auto_cues(w.world, queued(w.world, {wall}));
     ASSERT_EQ(w.world.effect_log.size(), 4u);
     EXPECT_EQ(std::get<fx::Particles>(w.world.effect_log[3].effect).color,
               (schema::Rgb{0.55f, 0.85f, 1.0f}));
@@ -186,7 +208,7 @@ TEST(AutoCues, StatusesPutOnOnceATick) {
         {"protected", {put("protected")}, {}},
     };
     for (const Case& c : cases) {
-        play_auto_cues(w.world, c.events);
+        play_auto_cues(w.world, queued(w.world, c.events));
         EXPECT_EQ(texts(w.world), c.logged) << c.name;
     }
 }
@@ -197,7 +219,7 @@ TEST(AutoCues, ShieldsFlashInTheirBubblesColour) {
     w.step();
     const BlockEvent absorbed{"health", "Absorbed", {E(p), Value::number(5), E(p)}};
     auto tints = [&] {
-        play_auto_cues(w.world, std::span(&absorbed, 1));
+        play_auto_cues(w.world, queued(w.world, {absorbed}));
         std::vector<std::optional<schema::Rgb>> out;
         for (const auto& e : std::exchange(w.world.effect_log, {}))
             out.push_back(std::get<fx::Particles>(e.effect).color);
@@ -211,7 +233,7 @@ TEST(AutoCues, ShieldsFlashInTheirBubblesColour) {
     ASSERT_TRUE(apply_status(w.world, p, glow));
     EXPECT_EQ(tints(), (std::vector<std::optional<schema::Rgb>>{green, green}));
     const BlockEvent nobody{"health", "Absorbed", {Value::entity(std::nullopt)}};
-    play_auto_cues(w.world, std::span(&nobody, 1));
+    play_auto_cues(w.world, queued(w.world, {nobody}));
     EXPECT_TRUE(w.world.effect_log.empty());
 }
 

@@ -31,8 +31,6 @@ using Tint = std::optional<schema::Rgb>;
 constexpr schema::Rgb gold{1.0f, 0.8f, 0.3f};
 constexpr schema::Rgb pale_blue{0.55f, 0.85f, 1.0f};
 constexpr schema::Rgb green{0.4f, 1.0f, 0.5f};
-// The column of an `[[abilities]]` row's colour.
-constexpr std::size_t ability_colour_at = 12;
 constexpr float feet_drop = 0.88f;
 
 enum class Place : std::uint8_t { none, at_entity, at_point, to_player };
@@ -67,6 +65,59 @@ constexpr CueRule cue_rules[] = {
     {"puzzles", "Solved", ParticlePreset::sparkle, Place::at_entity, 1, "unlock", Place::at_entity,
      1},
 };
+
+// What an event heard outside the rule table plays; each is a code past the table's rows.
+enum class Heard : std::uint8_t {
+    currency_changed = std::size(cue_rules) + 1,
+    health_damaged,
+    health_absorbed,
+    abilities_applied,
+    abilities_expired,
+    abilities_cast,
+    abilities_refused,
+    weapons_hit,
+    weapons_hit_part,
+    weapons_fired,
+    weapons_exploded,
+    physics_exploded,
+    physics_broken,
+    physics_thrown,
+    physics_knocked,
+    progression_leveled_up,
+};
+
+struct HeardEvent {
+    std::string_view block;
+    std::string_view event;
+    Heard heard;
+};
+
+constexpr HeardEvent heard_events[] = {
+    {"currency", "Changed", Heard::currency_changed},
+    {"health", "Damaged", Heard::health_damaged},
+    {"health", "Absorbed", Heard::health_absorbed},
+    {"abilities", "Applied", Heard::abilities_applied},
+    {"abilities", "Expired", Heard::abilities_expired},
+    {"abilities", "Cast", Heard::abilities_cast},
+    {"abilities", "Refused", Heard::abilities_refused},
+    {"weapons", "Hit", Heard::weapons_hit},
+    {"weapons", "HitPart", Heard::weapons_hit_part},
+    {"weapons", "Fired", Heard::weapons_fired},
+    {"weapons", "Exploded", Heard::weapons_exploded},
+    {"physics_play", "Exploded", Heard::physics_exploded},
+    {"physics_play", "Broken", Heard::physics_broken},
+    {"physics_play", "Thrown", Heard::physics_thrown},
+    {"physics_play", "Knocked", Heard::physics_knocked},
+    {"progression", "LeveledUp", Heard::progression_leveled_up},
+};
+
+// The cue code of a queued event: a rule's row plus one, a `Heard`, or 0 for an event the
+// cues do not hear (or one queued without its ids).
+std::uint8_t cue_code(const EffectsContext& c, const BlockEvent& e) {
+    if (e.block_index >= c.cue_codes.size()) return 0;
+    const std::vector<std::uint8_t>& events = c.cue_codes[e.block_index];
+    return e.event_index < events.size() ? events[e.event_index] : 0;
+}
 
 struct FigurePose {
     schema::Vec3 position;
@@ -157,7 +208,7 @@ bool same_at(const BlockEvent& a, const BlockEvent& b, std::size_t at) {
 
 void weapons_hit(Cues& c, std::span<const BlockEvent> events, std::size_t index) {
     const std::size_t group[] = {0, 1, 2};
-    const CueGroup g = first_of_group(events, index, group);
+    const CueGroup g = first_of_group(events, index, group, true);
     if (g == CueGroup::skip) return;
     const ValueList& p = events[index].payload;
     if (auto shooter = entity_of(item_at(p, 0)))
@@ -176,7 +227,7 @@ void weapons_hit(Cues& c, std::span<const BlockEvent> events, std::size_t index)
 
 void weapons_hit_part(Cues& c, std::span<const BlockEvent> events, std::size_t index) {
     const std::size_t group[] = {0, 2};
-    if (first_of_group(events, index, group) == CueGroup::skip) return;
+    if (first_of_group(events, index, group, false) == CueGroup::skip) return;
     const ValueList& p = events[index].payload;
     const Value* v = item_at(p, 3);
     if (!v || !v->as_vec3() || !effects::finite_point(*v->as_vec3())) return;
@@ -234,21 +285,21 @@ void leveled_up(Cues& c, std::span<const Value> p) {
     c.burst(ParticlePreset::sparkle, {x, y + 0.6f, z}, 1.5f, gold);
 }
 
-void physics_play(Cues& c, std::string_view event, std::span<const Value> p) {
-    if (event == "Exploded") {
+void physics_play(Cues& c, Heard event, std::span<const Value> p) {
+    if (event == Heard::physics_exploded) {
         const Value* v = item_at(p, 0);
         if (!v || !v->as_vec3()) return;
         c.sound_at("explosion", *v->as_vec3());
         c.burst(ParticlePreset::explosion, *v->as_vec3());
-    } else if (event == "Broken") {
+    } else if (event == Heard::physics_broken) {
         const Value* v = item_at(p, 2);
         if (!v || !v->as_vec3()) return;
         c.sound_at("land", *v->as_vec3());
         c.burst(ParticlePreset::dust, *v->as_vec3());
-    } else if (event == "Thrown") {
+    } else if (event == Heard::physics_thrown) {
         if (auto pose = figure_pose(c.world(), entity_of(item_at(p, 1))))
             c.sound_at("whoosh", pose->position);
-    } else if (event == "Knocked") {
+    } else if (event == Heard::physics_knocked) {
         const auto player = entity_of(item_at(p, 0));
         if (!player) return;
         const Value* v = item_at(p, 2);
@@ -276,12 +327,14 @@ void absorbed(Cues& c, std::span<const Value> p) {
 
 // A status put on: a sparkle for a buff (none for "protected"), smoke for a debuff; once per
 // entity and status a tick, and not at all when the status also went off in that tick first.
-void applied(Cues& c, std::span<const BlockEvent> events, std::size_t index) {
+void applied(Cues& c, const EffectsContext& context, std::span<const BlockEvent> events,
+             std::size_t index) {
     const BlockEvent& self = events[index];
     const bool short_self = self.payload.size() < 2;
     for (std::size_t i = 0; i < events.size(); ++i) {
         const BlockEvent& e = events[i];
-        if (e.block != "abilities" || (e.event != "Applied" && e.event != "Expired")) continue;
+        const auto code = static_cast<Heard>(cue_code(context, e));
+        if (code != Heard::abilities_applied && code != Heard::abilities_expired) continue;
         const bool same = short_self ? e.payload.size() < 2
                                      : e.payload.size() >= 2 &&
                                            block_values_equal(e.payload[0], self.payload[0]) &&
@@ -305,12 +358,8 @@ void applied(Cues& c, std::span<const BlockEvent> events, std::size_t index) {
 Tint ability_tint(const world::World& world, std::string_view id) {
     const EffectsContext* context = effects_context(world);
     if (!context) return std::nullopt;
-    for (const ValueList& row : context->ability_rows) {
-        if (text_of(item_at(row, 0)) != id) continue;
-        const Value* v = item_at(row, ability_colour_at);
-        const schema::Rgb* rgb = v ? v->as_color() : nullptr;
-        if (rgb && (rgb->r > 0 || rgb->g > 0 || rgb->b > 0)) return *rgb;
-        return std::nullopt;
+    for (const AbilityColour& row : context->ability_colours) {
+        if (row.id == id) return row.colour;
     }
     return std::nullopt;
 }
@@ -393,10 +442,10 @@ void stamp_hurt(world::World& world, std::span<const Value> p) {
 }  // namespace
 
 CueGroup first_of_group(std::span<const BlockEvent> events, std::size_t index,
-                        std::span<const std::size_t> positions) {
+                        std::span<const std::size_t> positions, bool headshots) {
     const BlockEvent& self = events[index];
     auto member = [&](const BlockEvent& e) {
-        return e.block == self.block && e.event == self.event &&
+        return e.block_index == self.block_index && e.event_index == self.event_index &&
                std::all_of(positions.begin(), positions.end(),
                            [&](std::size_t at) { return same_at(e, self, at); });
     };
@@ -405,7 +454,7 @@ CueGroup first_of_group(std::span<const BlockEvent> events, std::size_t index,
         if (i != index) return CueGroup::skip;
         break;
     }
-    if (self.event == "Hit") {
+    if (headshots) {
         for (const BlockEvent& e : events) {
             if (!member(e) || e.payload.size() < 5) continue;
             if (const bool* head = e.payload[4].as_bool(); head && *head)
@@ -415,52 +464,85 @@ CueGroup first_of_group(std::span<const BlockEvent> events, std::size_t index,
     return CueGroup::first;
 }
 
-void play_auto_cues(world::World& world, std::span<const BlockEvent> events) {
-    const EffectsSettings settings = read_effects_settings(world);
-    if (!settings.auto_cues) return;
-    Cues cues(world, settings.sounds);
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        const BlockEvent& e = events[i];
-        if (e.block.size() < 4 || e.block.size() > 12) continue;
-        bool matched = false;
-        for (const CueRule& r : cue_rules) {
-            if (r.block == e.block && r.event == e.event) {
-                cues.rule(r, e.payload);
-                matched = true;
-                break;
+std::vector<std::vector<std::uint8_t>> auto_cue_codes(std::span<const BlockConfig> blocks) {
+    std::vector<std::vector<std::uint8_t>> codes(blocks.size());
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const BlockDescriptor& d = blocks[b].descriptor;
+        codes[b].assign(d.events.size(), 0);
+        for (std::size_t e = 0; e < d.events.size(); ++e) {
+            for (std::size_t r = 0; r < std::size(cue_rules); ++r) {
+                if (cue_rules[r].block == d.name && cue_rules[r].event == d.events[e].name)
+                    codes[b][e] = static_cast<std::uint8_t>(r + 1);
+            }
+            for (const HeardEvent& h : heard_events) {
+                if (h.block == d.name && h.event == d.events[e].name)
+                    codes[b][e] = static_cast<std::uint8_t>(h.heard);
             }
         }
-        if (matched) continue;
-        const std::span<const Value> p = e.payload;
-        if (e.block == "currency" && e.event == "Changed") {
-            const Value* from = item_at(p, 1);
-            const Value* to = item_at(p, 2);
-            const auto player = entity_of(item_at(p, 0));
-            if (player && from && to && from->as_int() && to->as_int() &&
-                *to->as_int() > *from->as_int())
-                cues.sound_to("coin", *player);
-        } else if (e.block == "health" && e.event == "Damaged") {
-            stamp_hurt(world, p);
-        } else if (e.block == "health" && e.event == "Absorbed") {
-            absorbed(cues, p);
-        } else if (e.block == "abilities" && e.event == "Applied") {
-            applied(cues, events, i);
-        } else if (e.block == "abilities" && e.event == "Cast") {
-            cast(cues, p);
-        } else if (e.block == "weapons" && e.event == "Hit") {
-            weapons_hit(cues, events, i);
-        } else if (e.block == "weapons" && e.event == "HitPart") {
-            weapons_hit_part(cues, events, i);
-        } else if (e.block == "weapons" && e.event == "Fired") {
-            weapons_fired(cues, p);
-        } else if (e.block == "weapons" && e.event == "Exploded") {
-            weapons_exploded(cues, p);
-        } else if (e.block == "physics_play") {
-            physics_play(cues, e.event, p);
-        } else if (e.block == "progression" && e.event == "LeveledUp") {
-            leveled_up(cues, p);
-        } else if (e.block == "abilities" && e.event == "Refused") {
-            if (auto player = entity_of(item_at(p, 0))) cues.sound_to("error", *player);
+    }
+    return codes;
+}
+
+void play_auto_cues(world::World& world, std::span<const BlockEvent> events) {
+    const EffectsContext* context = effects_context(world);
+    if (!context || !context->settings.auto_cues) return;
+    Cues cues(world, context->settings.sounds);
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const std::uint8_t code = cue_code(*context, events[i]);
+        if (code == 0) continue;
+        if (code <= std::size(cue_rules)) {
+            cues.rule(cue_rules[code - 1], events[i].payload);
+            continue;
+        }
+        const std::span<const Value> p = events[i].payload;
+        switch (static_cast<Heard>(code)) {
+            case Heard::currency_changed: {
+                const Value* from = item_at(p, 1);
+                const Value* to = item_at(p, 2);
+                const auto player = entity_of(item_at(p, 0));
+                if (player && from && to && from->as_int() && to->as_int() &&
+                    *to->as_int() > *from->as_int())
+                    cues.sound_to("coin", *player);
+                break;
+            }
+            case Heard::health_damaged:
+                stamp_hurt(world, p);
+                break;
+            case Heard::health_absorbed:
+                absorbed(cues, p);
+                break;
+            case Heard::abilities_applied:
+                applied(cues, *context, events, i);
+                break;
+            case Heard::abilities_expired:
+                break;
+            case Heard::abilities_cast:
+                cast(cues, p);
+                break;
+            case Heard::abilities_refused:
+                if (auto player = entity_of(item_at(p, 0))) cues.sound_to("error", *player);
+                break;
+            case Heard::weapons_hit:
+                weapons_hit(cues, events, i);
+                break;
+            case Heard::weapons_hit_part:
+                weapons_hit_part(cues, events, i);
+                break;
+            case Heard::weapons_fired:
+                weapons_fired(cues, p);
+                break;
+            case Heard::weapons_exploded:
+                weapons_exploded(cues, p);
+                break;
+            case Heard::physics_exploded:
+            case Heard::physics_broken:
+            case Heard::physics_thrown:
+            case Heard::physics_knocked:
+                physics_play(cues, static_cast<Heard>(code), p);
+                break;
+            case Heard::progression_leveled_up:
+                leveled_up(cues, p);
+                break;
         }
     }
 }

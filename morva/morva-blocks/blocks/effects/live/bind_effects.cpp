@@ -14,7 +14,11 @@
 namespace morva::blocks {
 
 void bind_effects(BlockBinder& b) {
-    b.context<EffectsContext>(resolve_effects_context);
+    b.context<EffectsContext>([](world::ContextResolver& r) {
+        EffectsContext c = resolve_effects_context(r);
+        c.cue_codes = auto_cue_codes(r.world().blocks);
+        return c;
+    });
     b.view("tween", tween_call);
     b.view("stop", stop_call);
     b.view("play", play_call);
