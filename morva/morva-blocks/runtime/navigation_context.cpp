@@ -8,8 +8,6 @@ NavigationContext resolve_navigation_context(world::ContextResolver& r) {
     c.marker = r.component("Marker");
     c.player_marks = r.component("PlayerMarks");
     c.waypoint = r.component("Waypoint");
-    c.transform = r.kind("Transform");
-    c.part = r.kind("Part");
     c.team = r.kind("Team");
     c.phase = r.kind("Phase");
     c.npc = r.kind("Npc");

@@ -15,7 +15,7 @@ namespace morva::blocks {
 struct NavigationContext {
     NavigationSettings settings;
     world::KindIndex marker = 0, player_marks = 0, waypoint = 0;
-    std::optional<world::KindIndex> transform, part, team, phase, npc, shop, crafting_station;
+    std::optional<world::KindIndex> team, phase, npc, shop, crafting_station;
     world::EventHandle waypoint_set, waypoint_cleared, arrived;
     /// The npcs block's walkable floor and path search, when the game has NPCs.
     std::optional<world::BlockFunctionHandle> nearest_walkable_point, find_npc_path;

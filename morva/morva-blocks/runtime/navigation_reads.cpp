@@ -69,8 +69,9 @@ std::optional<MapFootprint> part_footprint(const world::World& world, ScriptId e
 
 NavigationLayout navigation_map_layout(const world::World& world) {
     NavigationLayout layout;
-    const auto part_kind = world::kind_of(world, &NavigationContext::part);
-    const auto transform_kind = world::kind_of(world, &NavigationContext::transform);
+    // The engine's kinds, which every world has whether or not it uses the navigation block.
+    const auto part_kind = world.registry.known.part;
+    const auto transform_kind = world.registry.known.transform;
     if (!part_kind || !transform_kind) return layout;
     const std::array<world::KindIndex, 2> kinds{*part_kind, *transform_kind};
     std::vector<ScriptId> ids = world::query_ids(world, kinds);
