@@ -101,17 +101,9 @@ bool names_player(const BlockEvent& e, std::size_t at, ScriptId player) {
 // tutorial's load check names those).
 std::optional<world::EventHandle> event_named(const world::World& world, std::string_view block,
                                               std::string_view event) {
-    for (std::size_t b = 0; b < world.blocks.size(); ++b) {
-        const BlockDescriptor& d = world.blocks[b].descriptor;
-        if (d.name != block) continue;
-        for (std::size_t e = 0; e < d.events.size(); ++e) {
-            if (d.events[e].name == event)
-                return world::EventHandle{static_cast<std::uint32_t>(b),
-                                          static_cast<std::uint32_t>(e)};
-        }
-        return std::nullopt;
-    }
-    return std::nullopt;
+    const world::EventHandle h = world::find_block_event(world.blocks, block, event);
+    if (h.block == BlockEvent::no_index) return std::nullopt;
+    return h;
 }
 
 }  // namespace
