@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "dravo/dravo-stock3d/clip_names.h"
-#include "morva/morva-blocks/runtime/effects_context.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
 
@@ -132,7 +131,8 @@ std::size_t leading_points_at(std::span<const Vec3> points, Vec3 position) {
 }
 
 std::optional<TweenState> tween_of(const world::World& world, ScriptId id) {
-    auto kind = world::kind_of(world, &EffectsContext::tween);
+    // The client's views read tweens too, so the kind is the one the registry notes for them.
+    auto kind = world.registry.known.tween;
     if (!kind) return std::nullopt;
     return tween_of(world, id, *kind);
 }
