@@ -11,14 +11,15 @@ namespace morva::blocks {
 namespace {
 
 // The shape names of the `shape` column, in its index order.
-constexpr std::string_view shape_names[] = {"box",  "sphere",        "cylinder",
-                                             "wedge", "cone",         "torus",
-                                             "builtin:crate", "builtin:barrel", "builtin:chair"};
+constexpr std::string_view shape_names[] = {"box",           "sphere",         "cylinder",
+                                            "wedge",         "cone",           "torus",
+                                            "builtin:crate", "builtin:barrel", "builtin:chair"};
 
 // The cells of one row by column name.
 class Row {
   public:
-    Row(std::span<const std::string> columns, const ValueList& row) : columns_(columns), row_(row) {}
+    Row(std::span<const std::string> columns, const ValueList& row)
+        : columns_(columns), row_(row) {}
 
     const Value* cell(std::string_view name) const {
         for (std::size_t i = 0; i < columns_.size(); ++i) {
@@ -68,7 +69,8 @@ std::optional<PlaceableShape> row_shape(const Row& row, std::size_t index) {
     if (const Value* v = row.cell("on"); v && v->as_list()) {
         p.on = 0;
         for (const Value& s : *v->as_list()) {
-            if (const auto* e = s.as_enum(); e && e->index < 3) p.on |= std::uint8_t(1u << e->index);
+            if (const auto* e = s.as_enum(); e && e->index < 3)
+                p.on |= std::uint8_t(1u << e->index);
         }
     }
     return p;
@@ -139,7 +141,8 @@ BuildContext resolve_build_context(world::ContextResolver& r) {
     for (const FieldDef& f : world::block_table_fields(r.world(), r.block(), "placeables"))
         columns.push_back(f.name);
     const auto rows = world::block_table(r.world(), r.block(), "placeables");
-    for (std::size_t i = 0; i < rows.size(); ++i) c.shapes.push_back(row_shape(Row(columns, rows[i]), i));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        c.shapes.push_back(row_shape(Row(columns, rows[i]), i));
     for (std::size_t i = 0; i < rows.size(); ++i)
         c.placeables.push_back(row_placeable(r, c, Row(columns, rows[i]), i));
     return c;

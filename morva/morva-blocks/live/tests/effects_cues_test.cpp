@@ -102,17 +102,19 @@ TEST(AutoCues, TableRowsGroupingAndCoins) {
             << c.events.front().block << "." << c.events.front().event;
         // The same events queued without their ids are no events of the world's blocks.
         play_auto_cues(w.world, c.events);
-        EXPECT_EQ(texts(w.world), Texts{}) << c.events.front().block << "." << c.events.front().event;
+        EXPECT_EQ(texts(w.world), Texts{})
+            << c.events.front().block << "." << c.events.front().event;
     }
 }
 
 TEST(AutoCues, SoundsOffKeepsBurstsShakesAndGestures) {
     MechanismWorld w(effects_settings("sounds = false\n"));
     const ScriptId p = w.join();
-    play_auto_cues(w.world, queued(w.world, {
-                                {"progression", "LeveledUp", {E(p), Value::integer(2)}},
-                                {"physics_play", "Knocked", {E(p), E(p), Value::number(48)}},
-                            }));
+    play_auto_cues(w.world,
+                   queued(w.world, {
+                                       {"progression", "LeveledUp", {E(p), Value::integer(2)}},
+                                       {"physics_play", "Knocked", {E(p), E(p), Value::number(48)}},
+                                   }));
     EXPECT_EQ(texts(w.world), (Texts{"burst 12 to all", "burst 11 to all", "burst 10 to all",
                                      "burst 3 to all", "shake to " + std::to_string(p)}));
     EXPECT_EQ(gesture_of(w.world, p)->id, "raise");
@@ -138,10 +140,12 @@ TEST(AutoCues, HurtStampAndAutoOff) {
 }
 
 const std::string combat_rows =
-    effects_settings("") + "[blocks.abilities]\nversion = \"1\"\n"
+    effects_settings("") +
+    "[blocks.abilities]\nversion = \"1\"\n"
     "[[abilities]]\nid = \"zip\"\nkind = \"dash\"\n"
     "[[abilities]]\nid = \"mend\"\nkind = \"heal\"\n"
-    "[[abilities]]\nid = \"boom\"\nkind = \"area\"\neffect = \"chill\"\npower = 9\ncolor = \"#ff0000\"\n"
+    "[[abilities]]\nid = \"boom\"\nkind = \"area\"\neffect = \"chill\"\npower = 9\n"
+    "color = \"#ff0000\"\n"
     "[[abilities]]\nid = \"wall\"\nkind = \"shield\"\n"
     "[[status]]\nid = \"fast\"\nkind = \"buff\"\n"
     "[[status]]\nid = \"chill\"\n"

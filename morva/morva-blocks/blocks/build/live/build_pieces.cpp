@@ -182,9 +182,8 @@ std::optional<ScriptId> spawn_piece(world::World& world, ScriptId player, const 
         // A kind a script defines is registered after the world is built, so a line naming
         // one finds it when the piece is placed.
         const std::optional<world::KindIndex> kind =
-            placeable.component_kinds[i]
-                ? placeable.component_kinds[i]
-                : world::component_by_name(world.registry, line.component);
+            placeable.component_kinds[i] ? placeable.component_kinds[i]
+                                         : world::component_by_name(world.registry, line.component);
         if (!kind) continue;
         const bool present = std::any_of(components.begin(), components.end(),
                                          [&](const auto& c) { return c.first == *kind; });

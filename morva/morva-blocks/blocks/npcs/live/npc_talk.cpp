@@ -74,8 +74,9 @@ std::optional<std::string> talk_prompt(const World& world, ScriptId player) {
     const std::optional<ScriptId> npc = talk_target(world, player);
     if (!npc) return std::nullopt;
     const std::optional<NpcRecord> record = npc_of(world, *npc);
-    return fmt::format("Talk to {}", npc_display_name(record ? record->kind : "",
-                                                      npc_kind_texts(world), npc_name_texts(world)));
+    return fmt::format(
+        "Talk to {}",
+        npc_display_name(record ? record->kind : "", npc_kind_texts(world), npc_name_texts(world)));
 }
 
 void run_talk(World& world) {
