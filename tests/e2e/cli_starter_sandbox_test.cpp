@@ -1,7 +1,9 @@
 // The sandbox starter under `dev --headless` with real clients: a trade whose partner leaves
 // while its window is open ends with the trading block's notice for the one who stays, nothing
 // is lost, and the engine's trading window keeps working for everyone: the next request
-// between two players still brings its question and its window.
+// between two players still brings its question and its window. Players who leave while a
+// menu that names them is open elsewhere (the trade-or-gift choice, the trade question) raise
+// nothing when that menu is answered, and the window still serves the next pair.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,9 +55,10 @@ Players.onJoined(function(player)
 end)
 )";
 
-bool is_confirm(const dravo::net::UiMessageDto& message) {
+template <class Body>
+bool is_open(const dravo::net::UiMessageDto& message) {
     const auto* open = std::get_if<ui::kind::Open>(&message);
-    return open && std::holds_alternative<ui::menu_body::Confirm>(open->menu.body);
+    return open && std::holds_alternative<Body>(open->menu.body);
 }
 
 bool is_panel(const dravo::net::UiMessageDto& message) {
@@ -65,6 +69,24 @@ bool is_toast(const dravo::net::UiMessageDto& message) {
     return std::holds_alternative<ui::kind::Toast>(message);
 }
 
+// The sandbox starter in `parent`, its trades open at once, without the block's minutes of
+// play first; empty when that failed.
+fs::path sandbox_trading_at_once(const fs::path& parent) {
+    const fs::path dir = e2e::init_starter(parent, "sandbox");
+    if (dir.empty()) return {};
+    std::string manifest;
+    {
+        std::ifstream in(dir / "tovlen.toml", std::ios::binary);
+        manifest.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string locked = "locked = [\"remover\", \"axe\", \"pickaxe\"]";
+    const std::size_t at = manifest.find(locked);
+    if (at == std::string::npos) return {};
+    manifest.insert(at + locked.size(), "\r\nmin_minutes = 0");
+    std::ofstream(dir / "tovlen.toml", std::ios::binary) << manifest;
+    return dir;
+}
+
 // `from` asks `to`, who accepts in the window the engine opens; both windows open.
 void trade(e2e::Running& dev, e2e::PlayClient& from, e2e::PlayClient& to, const std::string& name,
            const std::string& from_name) {
@@ -73,7 +95,7 @@ void trade(e2e::Running& dev, e2e::PlayClient& from, e2e::PlayClient& to, const 
         from.client->send({ClientMessage::Remote{"Ask", {morva::schema::Value::string(name)}}}));
     from.company = {&to};
     to.company = {&from};
-    const auto question = to.wait_ui(to_mark, is_confirm, "trade question");
+    const auto question = to.wait_ui(to_mark, is_open<ui::menu_body::Confirm>, "trade question");
     to.company = {};
     ASSERT_TRUE(question) << to.failure << dev.err;
     EXPECT_TRUE(from.wait_ui(from_mark, is_toast, "asking toast")) << from.failure;
@@ -87,20 +109,9 @@ void trade(e2e::Running& dev, e2e::PlayClient& from, e2e::PlayClient& to, const 
 
 TEST(CliStarterSandbox, APartnerWhoLeavesMidTradeStopsNothingForTheOthers) {
     e2e::TempDir home;
-    const fs::path dir = e2e::init_starter(home.path(), "sandbox");
+    const fs::path dir = sandbox_trading_at_once(home.path());
     ASSERT_FALSE(dir.empty());
     std::ofstream(dir / "server" / "ask.luau") << ask_script;
-    // Trades open at once, without the block's minutes of play first.
-    std::string manifest;
-    {
-        std::ifstream in(dir / "tovlen.toml", std::ios::binary);
-        manifest.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    const std::string locked = "locked = [\"remover\", \"axe\", \"pickaxe\"]";
-    const std::size_t at = manifest.find(locked);
-    ASSERT_NE(at, std::string::npos);
-    manifest.insert(at + locked.size(), "\r\nmin_minutes = 0");
-    std::ofstream(dir / "tovlen.toml", std::ios::binary) << manifest;
     e2e::Running dev({"dev", "--headless", dir.string()});
     const std::string url = e2e::server_url(dev);
     ASSERT_FALSE(url.empty()) << dev.out << dev.err;
@@ -140,6 +151,108 @@ TEST(CliStarterSandbox, APartnerWhoLeavesMidTradeStopsNothingForTheOthers) {
     for (const std::string* text : {&dev.out, &dev.err}) {
         EXPECT_EQ(text->find("is not a player"), std::string::npos) << *text;
         EXPECT_EQ(text->find("Runtime: "), std::string::npos) << *text;
+    }
+}
+
+// The menus of the engine's trading window, answered by `p`: the index of the newest menu of
+// body `Body` at or after `mark`, which `p` waits for.
+template <class Body>
+std::optional<std::size_t> menu_at(e2e::PlayClient& p, std::size_t mark, const char* what) {
+    return p.wait_ui(mark, is_open<Body>, what);
+}
+
+void pick(e2e::PlayClient& p, std::size_t at, const std::string& id) {
+    const auto& open = std::get<ui::kind::Open>(p.ui[at]);
+    ASSERT_TRUE(p.client->send(
+        {ClientMessage::UiReply{dravo::net::ui_reply::MenuPick{open.menu.menu, id, "", 0}}}));
+}
+
+// `p` presses the trade action and picks `other` in the player list: the index of the
+// trade-or-gift choice that follows.
+std::optional<std::size_t> choose_partner(e2e::PlayClient& p, const e2e::PlayClient& other) {
+    if (!p.client->send({ClientMessage::Keys{{"trade"}}})) return std::nullopt;
+    const std::size_t mark = p.ui.size();
+    dravo::net::InputState press;
+    press.keys_down = 1;
+    if (!p.exchange(press) || !p.exchange(press) || !p.idle()) return std::nullopt;
+    const auto list = menu_at<ui::menu_body::List>(p, mark, "player list");
+    if (!list) return std::nullopt;
+    const std::size_t after = p.ui.size();
+    const auto& open = std::get<ui::kind::Open>(p.ui[*list]);
+    if (!p.client->send({ClientMessage::UiReply{dravo::net::ui_reply::MenuPick{
+            open.menu.menu, "p" + std::to_string(other.entity), "", 0}}})) {
+        return std::nullopt;
+    }
+    return menu_at<ui::menu_body::Choice>(p, after, "trade or gift");
+}
+
+TEST(CliStarterSandbox, MenusNamingAPlayerWhoLeftAreAnsweredWithoutStoppingTheWindow) {
+    e2e::TempDir home;
+    const fs::path dir = sandbox_trading_at_once(home.path());
+    ASSERT_FALSE(dir.empty());
+    e2e::Running dev({"dev", "--headless", dir.string()});
+    const std::string url = e2e::server_url(dev);
+    ASSERT_FALSE(url.empty()) << dev.out << dev.err;
+    e2e::PlayClient ann, bob, cid, dan;
+    for (e2e::PlayClient* p : {&ann, &bob, &cid, &dan}) p->dev = &dev;
+    bob.pace = dan.pace = e2e::Pace::every_50ms;
+    ASSERT_TRUE(ann.join(url, "ann")) << ann.failure;
+    ASSERT_TRUE(bob.join(url, "bob")) << bob.failure;
+    ann.company = {&bob};
+    ASSERT_TRUE(ann.idle_for(15)) << ann.failure;
+
+    // Bob leaves while Ann's trade-or-gift choice names him; Ann then picks the trade.
+    const auto choice = choose_partner(ann, bob);
+    ASSERT_TRUE(choice) << ann.failure << dev.err;
+    ann.company = {};
+    bob.client.reset();
+    ASSERT_TRUE(ann.idle_for(20)) << ann.failure;
+    ASSERT_NO_FATAL_FAILURE(pick(ann, *choice, "trade"));
+    ASSERT_TRUE(ann.idle_for(20)) << ann.failure;
+
+    // Cid asks Ann through the window and leaves before she answers; Ann accepts.
+    ASSERT_TRUE(cid.join(url, "cid")) << cid.failure;
+    cid.company = {&ann};
+    ASSERT_TRUE(cid.idle_for(15)) << cid.failure;
+    std::size_t mark = ann.ui.size();
+    const auto asked = choose_partner(cid, ann);
+    ASSERT_TRUE(asked) << cid.failure << dev.err;
+    ASSERT_NO_FATAL_FAILURE(pick(cid, *asked, "trade"));
+    cid.company = {};
+    ann.company = {&cid};
+    const auto question = menu_at<ui::menu_body::Confirm>(ann, mark, "trade question");
+    ASSERT_TRUE(question) << ann.failure << dev.err;
+    ann.company = {};
+    cid.client.reset();
+    ASSERT_TRUE(ann.idle_for(20)) << ann.failure;
+    ASSERT_NO_FATAL_FAILURE(pick(ann, *question, "yes"));
+    ASSERT_TRUE(ann.idle_for(20)) << ann.failure;
+
+    // Dan and Ann trade through the window: the question and both windows still come.
+    ASSERT_TRUE(dan.join(url, "dan")) << dan.failure;
+    ann.company = {&dan};
+    ASSERT_TRUE(ann.idle_for(15)) << ann.failure;
+    mark = ann.ui.size();
+    const std::size_t dan_mark = dan.ui.size();
+    const auto offered = choose_partner(ann, dan);
+    ASSERT_TRUE(offered) << ann.failure << dev.err;
+    ASSERT_NO_FATAL_FAILURE(pick(ann, *offered, "trade"));
+    ann.company = {};
+    dan.company = {&ann};
+    const auto dan_question = menu_at<ui::menu_body::Confirm>(dan, dan_mark, "trade question");
+    ASSERT_TRUE(dan_question) << dan.failure << dev.out << dev.err;
+    ASSERT_NO_FATAL_FAILURE(pick(dan, *dan_question, "yes"));
+    EXPECT_TRUE(dan.wait_ui(dan_mark, is_panel, "trade window")) << dan.failure;
+    dan.company = {};
+    ann.company = {&dan};
+    EXPECT_TRUE(ann.wait_ui(mark, is_panel, "trade window")) << ann.failure;
+    ann.company = {};
+
+    EXPECT_EQ(dev.stop(SIGINT), 0) << dev.err;
+    for (const std::string* text : {&dev.out, &dev.err}) {
+        EXPECT_EQ(text->find("is not a player"), std::string::npos) << *text;
+        EXPECT_EQ(text->find("Runtime: "), std::string::npos) << *text;
+        EXPECT_EQ(text->find("paused"), std::string::npos) << *text;
     }
 }
 

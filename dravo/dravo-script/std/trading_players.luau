@@ -9,6 +9,8 @@ local function word(key, other, item, count)
 	return Trading.say(key, other, item or "", count or 0)
 end
 
+-- Whether `player` is still in the game: a menu that names another player may be answered
+-- after that player left, and the block's calls refuse a player who is gone.
 local function present(player)
 	return player ~= nil and World.has(player, "Player")
 end
@@ -88,9 +90,12 @@ local function choose(player, other)
 		})
 		menu.onPick:Connect(function(who, id)
 			Ui.close(who, menu)
+			if not present(other) then
+				return
+			end
 			if id == "trade" then
 				Trading.request(who, other)
-			elseif id == "gift" and present(other) then
+			elseif id == "gift" then
 				gift_picker(who, other)
 			end
 		end)

@@ -12,6 +12,9 @@ local steps = {}
 local requests = {}
 local windows = {}
 
+-- Whether `player` is still in the game. A player may leave between an event and its
+-- handler, or while a menu that names them is open: every call that names a player is
+-- asked first, so that one leaving never raises here.
 local function present(player)
 	return player ~= nil and World.has(player, "Player")
 end
@@ -30,14 +33,18 @@ local function closeRequest(player, from)
 	local request = requests[player.id]
 	if request and (from == nil or request.from == from) then
 		requests[player.id] = nil
-		Ui.close(player, request.menu)
+		if present(player) then
+			Ui.close(player, request.menu)
+		end
 	end
 end
 
 local function closeWindow(player)
 	if windows[player.id] then
 		windows[player.id] = nil
-		Panel.remove(player, Window.ID)
+		if present(player) then
+			Panel.remove(player, Window.ID)
+		end
 	end
 end
 
@@ -58,7 +65,7 @@ local function draw(player)
 		handle.onPress:Connect(onPress)
 		handle.onClose:Connect(function(who)
 			windows[who.id] = nil
-			if Trading.partner(who) ~= nil then
+			if present(who) and Trading.partner(who) ~= nil then
 				Trading.cancel(who)
 			end
 		end)
@@ -122,6 +129,9 @@ onPress = function(who, id)
 end
 
 Trading.onRequested(function(from, to)
+	if not present(from) or not present(to) then
+		return
+	end
 	toast(from, word("asking", to))
 	closeRequest(to)
 	local menu = Ui.open(to, {
@@ -139,6 +149,10 @@ Trading.onRequested(function(from, to)
 		end
 		requests[who.id] = nil
 		Ui.close(who, menu)
+		-- The asker may have left since: the block has dropped the request already.
+		if not present(from) then
+			return
+		end
 		if yes == true then
 			Trading.accept(who, from)
 		else
@@ -148,7 +162,9 @@ Trading.onRequested(function(from, to)
 	menu.onClose:Connect(function(who)
 		if requests[who.id] == request then
 			requests[who.id] = nil
-			Trading.decline(who, from)
+			if present(who) and present(from) then
+				Trading.decline(who, from)
+			end
 		end
 	end)
 end)
@@ -182,7 +198,9 @@ Trading.onCancelled(function(by, other, reason)
 end)
 
 Trading.onRefused(function(player, reason, subject)
-	toast(player, Trading.words(player, reason, subject or player))
+	if present(player) then
+		toast(player, Trading.words(player, reason, subject or player))
+	end
 end)
 
 Trading.onGifted(function(from, to, gift)
