@@ -1,6 +1,6 @@
--- Prop hunt rules: one seeker for every four players, seekers wait while props hide, a round
--- is won by the seekers when every hider is tagged and by the hiders when the clock runs out,
--- and hiders may taunt at most every 10 s.
+-- Prop hunt rules: one seeker for every four players, seekers wait while props hide, a tag
+-- while they hunt is told to everyone, a round is won by the seekers when every hider is
+-- tagged and by the hiders when the clock runs out, and hiders may taunt at most every 10 s.
 require("@std/chat")
 local SEEKERS_PER_PLAYERS = 4
 local TAUNT_COOLDOWN = 10
@@ -66,11 +66,17 @@ rounds.onPhase(function(name: string)
     end
 end)
 
-tagger.onTag(function(_seeker: Entity?, hider: Entity?)
-    if hider == nil or tagged[hider.id] then
+-- A tag counts only while the seekers hunt: a frozen seeker can still look about and press.
+tagger.onTag(function(seeker: Entity?, hider: Entity?)
+    if hider == nil or tagged[hider.id] or rounds.state() ~= "seeking" then
         return
     end
     tagged[hider.id] = true
+    local finder = if seeker then Players.name(seeker) else "A seeker"
+    local found = `{finder} found {Players.name(hider)}`
+    for _, player in Players.all() do
+        Ui.toast(player, found)
+    end
     if hidersLeft() == 0 and not seekersWon then
         seekersWon = true
         announce("Every hider was found: the seekers win!")
