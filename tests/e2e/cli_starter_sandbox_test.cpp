@@ -161,10 +161,14 @@ std::optional<std::size_t> menu_at(e2e::PlayClient& p, std::size_t mark, const c
     return p.wait_ui(mark, is_open<Body>, what);
 }
 
-void pick(e2e::PlayClient& p, std::size_t at, const std::string& id) {
+bool pick(e2e::PlayClient& p, std::size_t at, const std::string& id) {
     const auto& open = std::get<ui::kind::Open>(p.ui[at]);
-    ASSERT_TRUE(p.client->send(
-        {ClientMessage::UiReply{dravo::net::ui_reply::MenuPick{open.menu.menu, id, "", 0}}}));
+    if (auto sent = p.client->send(
+            {ClientMessage::UiReply{dravo::net::ui_reply::MenuPick{open.menu.menu, id, "", 0}}});
+        !sent) {
+        return p.fail("pick: " + sent.error());
+    }
+    return true;
 }
 
 // `p` presses the trade action and picks `other` in the player list: the index of the
@@ -184,6 +188,19 @@ std::optional<std::size_t> choose_partner(e2e::PlayClient& p, const e2e::PlayCli
         return std::nullopt;
     }
     return menu_at<ui::menu_body::Choice>(p, after, "trade or gift");
+}
+
+// `from` asks `to` for a trade through the window: the index of the question `to` is shown.
+std::optional<std::size_t> ask_through_window(e2e::PlayClient& from, e2e::PlayClient& to) {
+    const std::size_t mark = to.ui.size();
+    from.company = {&to};
+    const auto choice = choose_partner(from, to);
+    from.company = {};
+    if (!choice || !pick(from, *choice, "trade")) return std::nullopt;
+    to.company = {&from};
+    const auto question = menu_at<ui::menu_body::Confirm>(to, mark, "trade question");
+    to.company = {};
+    return question;
 }
 
 TEST(CliStarterSandbox, MenusNamingAPlayerWhoLeftAreAnsweredWithoutStoppingTheWindow) {
@@ -207,41 +224,29 @@ TEST(CliStarterSandbox, MenusNamingAPlayerWhoLeftAreAnsweredWithoutStoppingTheWi
     ann.company = {};
     bob.client.reset();
     ASSERT_TRUE(ann.idle_for(20)) << ann.failure;
-    ASSERT_NO_FATAL_FAILURE(pick(ann, *choice, "trade"));
+    ASSERT_TRUE(pick(ann, *choice, "trade")) << ann.failure;
     ASSERT_TRUE(ann.idle_for(20)) << ann.failure;
 
     // Cid asks Ann through the window and leaves before she answers; Ann accepts.
     ASSERT_TRUE(cid.join(url, "cid")) << cid.failure;
     cid.company = {&ann};
     ASSERT_TRUE(cid.idle_for(15)) << cid.failure;
-    std::size_t mark = ann.ui.size();
-    const auto asked = choose_partner(cid, ann);
-    ASSERT_TRUE(asked) << cid.failure << dev.err;
-    ASSERT_NO_FATAL_FAILURE(pick(cid, *asked, "trade"));
-    cid.company = {};
-    ann.company = {&cid};
-    const auto question = menu_at<ui::menu_body::Confirm>(ann, mark, "trade question");
-    ASSERT_TRUE(question) << ann.failure << dev.err;
-    ann.company = {};
+    const auto question = ask_through_window(cid, ann);
+    ASSERT_TRUE(question) << cid.failure << ann.failure << dev.err;
     cid.client.reset();
     ASSERT_TRUE(ann.idle_for(20)) << ann.failure;
-    ASSERT_NO_FATAL_FAILURE(pick(ann, *question, "yes"));
+    ASSERT_TRUE(pick(ann, *question, "yes")) << ann.failure;
     ASSERT_TRUE(ann.idle_for(20)) << ann.failure;
 
     // Dan and Ann trade through the window: the question and both windows still come.
     ASSERT_TRUE(dan.join(url, "dan")) << dan.failure;
     ann.company = {&dan};
     ASSERT_TRUE(ann.idle_for(15)) << ann.failure;
-    mark = ann.ui.size();
-    const std::size_t dan_mark = dan.ui.size();
-    const auto offered = choose_partner(ann, dan);
-    ASSERT_TRUE(offered) << ann.failure << dev.err;
-    ASSERT_NO_FATAL_FAILURE(pick(ann, *offered, "trade"));
-    ann.company = {};
+    const std::size_t mark = ann.ui.size(), dan_mark = dan.ui.size();
+    const auto dan_question = ask_through_window(ann, dan);
+    ASSERT_TRUE(dan_question) << ann.failure << dan.failure << dev.out << dev.err;
     dan.company = {&ann};
-    const auto dan_question = menu_at<ui::menu_body::Confirm>(dan, dan_mark, "trade question");
-    ASSERT_TRUE(dan_question) << dan.failure << dev.out << dev.err;
-    ASSERT_NO_FATAL_FAILURE(pick(dan, *dan_question, "yes"));
+    ASSERT_TRUE(pick(dan, *dan_question, "yes")) << dan.failure;
     EXPECT_TRUE(dan.wait_ui(dan_mark, is_panel, "trade window")) << dan.failure;
     dan.company = {};
     ann.company = {&dan};
