@@ -203,6 +203,14 @@ std::optional<std::size_t> ask_through_window(e2e::PlayClient& from, e2e::PlayCl
     return question;
 }
 
+// `leaver` leaves; a little later `stayer` answers its menu at `at` with `id` and plays on.
+bool answer_after_leaving(e2e::PlayClient& stayer, e2e::PlayClient& leaver, std::size_t at,
+                          const std::string& id) {
+    stayer.company = {};
+    leaver.client.reset();
+    return stayer.idle_for(20) && pick(stayer, at, id) && stayer.idle_for(20);
+}
+
 TEST(CliStarterSandbox, MenusNamingAPlayerWhoLeftAreAnsweredWithoutStoppingTheWindow) {
     e2e::TempDir home;
     const fs::path dir = sandbox_trading_at_once(home.path());
@@ -221,11 +229,7 @@ TEST(CliStarterSandbox, MenusNamingAPlayerWhoLeftAreAnsweredWithoutStoppingTheWi
     // Bob leaves while Ann's trade-or-gift choice names him; Ann then picks the trade.
     const auto choice = choose_partner(ann, bob);
     ASSERT_TRUE(choice) << ann.failure << dev.err;
-    ann.company = {};
-    bob.client.reset();
-    ASSERT_TRUE(ann.idle_for(20)) << ann.failure;
-    ASSERT_TRUE(pick(ann, *choice, "trade")) << ann.failure;
-    ASSERT_TRUE(ann.idle_for(20)) << ann.failure;
+    ASSERT_TRUE(answer_after_leaving(ann, bob, *choice, "trade")) << ann.failure;
 
     // Cid asks Ann through the window and leaves before she answers; Ann accepts.
     ASSERT_TRUE(cid.join(url, "cid")) << cid.failure;
@@ -233,10 +237,7 @@ TEST(CliStarterSandbox, MenusNamingAPlayerWhoLeftAreAnsweredWithoutStoppingTheWi
     ASSERT_TRUE(cid.idle_for(15)) << cid.failure;
     const auto question = ask_through_window(cid, ann);
     ASSERT_TRUE(question) << cid.failure << ann.failure << dev.err;
-    cid.client.reset();
-    ASSERT_TRUE(ann.idle_for(20)) << ann.failure;
-    ASSERT_TRUE(pick(ann, *question, "yes")) << ann.failure;
-    ASSERT_TRUE(ann.idle_for(20)) << ann.failure;
+    ASSERT_TRUE(answer_after_leaving(ann, cid, *question, "yes")) << ann.failure;
 
     // Dan and Ann trade through the window: the question and both windows still come.
     ASSERT_TRUE(dan.join(url, "dan")) << dan.failure;
