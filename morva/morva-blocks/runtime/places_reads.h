@@ -12,6 +12,7 @@
 #include "morva/morva-blocks/blocks/places/places_settings.h"
 #include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/entities/place_events.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
@@ -35,13 +36,13 @@ inline const PlacesContext* places_context(const world::World& world) {
 /// The settings of the running game; the defaults without the block.
 PlacesSettings places_settings(const world::World& world);
 
-/// Queues the event of a context's handle, `emit_place_event(world, &NpcsContext::talk, …)`;
-/// in a game with the places block the place owner of the first payload value is appended.
+/// Queues the event of a context's handle, `emit_place_event(world, &NpcsContext::talk, …)`,
+/// through the world's `emit_place_event` (the place owner appended in a game with places);
+/// nothing when the game does not use the context's block.
 template <typename C>
 void emit_place_event(world::World& world, world::EventHandle C::*event, ValueList payload) {
-    if (places_context(world))
-        payload.push_back(world::place_owner(world, payload.empty() ? nullptr : &payload[0]));
-    world::emit_event(world, event, std::move(payload));
+    if (const C* c = world::block_context<C>(world))
+        world::emit_place_event(world, c->*event, std::move(payload));
 }
 
 /// A box: low and high corners (m).
