@@ -63,7 +63,10 @@ std::string format_script_error(const script::ScriptError& error) {
     const std::string tagged = path + ":";
     std::string message = replace_all(error.message, error.script + ":", tagged);
     const char* kind = script::kind_name(error.kind);
-    if (message.find(tagged) != std::string::npos) return fmt::format("{}: {}", kind, message);
+    // Only the message's own line tells where it was raised: a stack traceback after it names
+    // the script too, but the line would then start without it.
+    const std::string_view own_line = std::string_view(message).substr(0, message.find('\n'));
+    if (own_line.find(tagged) != std::string_view::npos) return fmt::format("{}: {}", kind, message);
     return fmt::format("{}: {}: {}", path, kind, message);
 }
 

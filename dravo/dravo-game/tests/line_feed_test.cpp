@@ -45,6 +45,18 @@ TEST(LineFeed, FormatScriptError) {
          "server/runs.luau: Runtime: World.system obby_runs: unknown component Mover"},
         {"main", "x/main: y; main:3: z", ScriptErrorKind::Runtime,
          "Runtime: x/main: y; server/main.luau:3: z"},
+        // An engine call's failure in a built-in module's menu listener carries no position;
+        // the traceback under it names the module, the line's start must too.
+        {"@std/trading",
+         "entity 25 is not a player\nstack traceback:\n\t[C]: in function 'accept'\n"
+         "\t@std/trading:143: in function <@std/trading:136>",
+         ScriptErrorKind::Runtime,
+         "@std/trading: Runtime: entity 25 is not a player\nstack traceback:\n\t[C]: in function "
+         "'accept'\n\t@std/trading:143: in function <@std/trading:136>"},
+        {"main", "main:3: entity 5 is not a player\nstack traceback:\n\tmain:3: in function <main:2>",
+         ScriptErrorKind::Runtime,
+         "Runtime: server/main.luau:3: entity 5 is not a player\nstack traceback:\n"
+         "\tserver/main.luau:3: in function <server/main.luau:2>"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(format_script_error({c.chunk, c.message, c.kind}), c.line) << c.chunk;
