@@ -7,6 +7,7 @@
 #include "dravo/dravo-package/bundle/bundle_writer.h"
 #include "dravo/dravo-script/load/load.h"
 #include "morva/morva-blocks/blocks/tutorial/tutorial_actions.h"
+#include "morva/morva-kit-rpg/script/script_fns.h"
 #include "morva/morva-blocks/package_kits.h"
 #include "morva/morva-blocks/runtime/scene_blocks_check.h"
 #include "morva/morva-blocks/runtime/tween_system.h"
@@ -172,6 +173,8 @@ std::expected<GameHost, GameHostError> build_game_host(dravo::package::Package p
         host.warnings.push_back({"scene.json", std::move(text)});
     }
     append(host.warnings, morva::world::check_actions(host.world, manifest.actions));
+    // The map commands that the scripts took on while they loaded are not worth a warning.
+    morva::kit_rpg::drop_handled_command_warnings(host.warnings, host.world);
 
     host.replica = morva::world::init_replica_log(scene::scene_baseline(host.world),
                                                   morva::world::replica_window(host.world));

@@ -1,13 +1,17 @@
 // `check` and `test` on a copy of the rpg starter with map events the lint warns about: check
-// passes and prints the warnings, and a Luau test finds them among the server's lines.
+// passes and prints the warnings, and a Luau test finds them among the server's lines. `dev`
+// warns of a scripted map command only when no script of the game takes it on.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "tests/e2e/support/dev_server.h"
 #include "tests/e2e/support/headless.h"
 #include "tests/e2e/support/process.h"
+#include "tests/e2e/support/running.h"
 
 namespace {
 
@@ -60,6 +64,22 @@ TEST(CliRpgCheckLint, CheckAndTheServerReportTheMapEventWarnings) {
         {"test", dir.string()}, {.env = {{"XDG_CONFIG_HOME", (home.path() / "config").string()}}});
     EXPECT_EQ(tested.status, 0) << tested.out << tested.err;
     EXPECT_NE(tested.out.find("PASS lint.luau"), std::string::npos) << tested.out << tested.err;
+}
+
+// The starter's story script takes on "goal" and "ending"; nothing takes on "dance".
+TEST(CliRpgCheckLint, DevWarnsOnlyOfTheCommandsNoScriptTakesOn) {
+    e2e::TempDir home;
+    const fs::path dir = e2e::init_starter(home.path(), "rpg-2d");
+    ASSERT_FALSE(dir.empty());
+    write(dir / "maps" / "cellar.json", k_cellar);
+    e2e::Running dev({"dev", "--headless", dir.string()});
+    ASSERT_FALSE(e2e::server_url(dev).empty()) << dev.out << dev.err;
+    EXPECT_TRUE(dev.wait_for_err(k_lines[0], std::chrono::seconds(10))) << dev.err;
+    EXPECT_EQ(dev.stop(SIGINT), 0) << dev.err;
+    for (const char* handled : {"\"goal\" is not", "\"ending\" is not"}) {
+        EXPECT_EQ(dev.err.find(handled), std::string::npos) << dev.err;
+        EXPECT_EQ(dev.out.find(handled), std::string::npos) << dev.out;
+    }
 }
 
 }  // namespace

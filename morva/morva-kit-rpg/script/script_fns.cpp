@@ -12,6 +12,7 @@
 #include "lib/base/text.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-kit-rpg/battles/battle_reply.h"
+#include "morva/morva-kit-rpg/book/script_command_warning.h"
 #include "morva/morva-kit-rpg/battles/battle_start.h"
 #include "morva/morva-kit-rpg/battles/fighter_text.h"
 #include "morva/morva-kit-rpg/database/rpg_database.h"
@@ -187,6 +188,16 @@ BlockCallResult rpg_watch_command(world::World& world, ValueList args) {
     std::vector<std::string>& handled = world.store.resource_or_insert<ScriptCommands>().names;
     if (std::ranges::find(handled, command) == handled.end()) handled.push_back(std::move(command));
     return std::nullopt;
+}
+
+void drop_handled_command_warnings(dravo::package::Issues& warnings, const world::World& world) {
+    const auto* handled = world.store.resource<ScriptCommands>();
+    if (!handled) return;
+    for (const std::string& name : handled->names) {
+        const std::string text = script_command_warning(name);
+        std::erase_if(warnings,
+                      [&](const dravo::package::Issue& issue) { return issue.message == text; });
+    }
 }
 
 BlockCallResult rpg_set_inn(world::World& world, ValueList args) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dravo/dravo-package/issue.h"
 #include "morva/morva-blocks/descriptor.h"
 
 namespace morva::world {
@@ -35,6 +36,9 @@ struct ScriptCommands {
 };
 /// Notes a scripted command name that a script handles, so that the checks know it.
 BlockCallResult rpg_watch_command(world::World& world, ValueList args);
+/// Takes out of `warnings` those about scripted map commands that a script of the game
+/// handles (noted in `world` while its scripts ran).
+void drop_handled_command_warnings(dravo::package::Issues& warnings, const world::World& world);
 BlockCallResult rpg_set_inn(world::World& world, ValueList args);
 BlockCallResult rpg_flag(world::World& world, ValueList args);
 BlockCallResult rpg_set_flag(world::World& world, ValueList args);

@@ -10,7 +10,6 @@
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/package_kits.h"
 #include "morva/morva-blocks/runtime/scene_blocks_check.h"
-#include "morva/morva-kit-rpg/book/script_command_warning.h"
 #include "morva/morva-kit-rpg/script/script_fns.h"
 #include "morva/morva-world/actions/actions.h"
 #include "morva/morva-world/install.h"
@@ -90,20 +89,6 @@ SceneCheck check_scene_and_scripts(const PackageForCheck& loaded, World& world) 
     return {SceneCheck::Kind::Passed, std::move(*scene)};
 }
 
-namespace {
-
-/// Drops the warnings about scripted map commands that a server script of the game handles.
-void drop_handled_commands(Issues& warnings, const World& world) {
-    const auto* handled = world.store.resource<morva::kit_rpg::ScriptCommands>();
-    if (!handled) return;
-    for (const std::string& name : handled->names) {
-        const std::string text = morva::kit_rpg::script_command_warning(name);
-        std::erase_if(warnings, [&](const Issue& issue) { return issue.message == text; });
-    }
-}
-
-}  // namespace
-
 CheckReport check_world_steps(PackageForCheck& loaded) {
     CheckReport report;
     auto append = [](Issues& to, Issues&& from) {
@@ -116,7 +101,7 @@ CheckReport check_world_steps(PackageForCheck& loaded) {
         return report;
     }
     SceneCheck scene = check_scene_and_scripts(loaded, *world);
-    drop_handled_commands(loaded.warnings, *world);
+    morva::kit_rpg::drop_handled_command_warnings(loaded.warnings, *world);
     // The client's scripts run over a client world of their own, as a joining client's do.
     Issues client_issues;
     if (auto client_world = build_check_world(loaded, dravo::package::Side::Client)) {
@@ -150,7 +135,7 @@ CheckReport check_world_steps(PackageForCheck& loaded) {
             report.errors.push_back(std::move(issue));
     }
     append(report.warnings, morva::world::check_actions(*world, package.manifest.actions));
-    drop_handled_commands(report.warnings, *world);
+    morva::kit_rpg::drop_handled_command_warnings(report.warnings, *world);
     return report;
 }
 
