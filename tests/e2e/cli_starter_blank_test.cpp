@@ -1,6 +1,7 @@
 // The blank starter under `dev --headless` with two real clients, one sending its input at the
 // tick and one every 50 ms: the server's script greets on start, both players come in at the
-// spawn ring and stand on the baseplate, and each is sent the other.
+// spawn ring and stand on the baseplate, each is sent the other, and a chat line from one
+// reaches both, once each, though no script of the starter asks for chat.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,6 +9,8 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/e2e/support/dev_server.h"
 #include "tests/e2e/support/headless.h"
@@ -60,9 +63,31 @@ TEST(CliStarterBlank, TwoPlayersJoinAndStandOnTheBaseplate) {
     EXPECT_NEAR(after->y, before->y, 0.05);
     EXPECT_NEAR(other_after->y, other_before->y, 0.05);
     EXPECT_NEAR(other_after->x, bob.position()->x, 0.3) << "ann sees bob elsewhere";
+
+    // Ann says a line: the chat block announces it and both players are sent it once.
+    const std::size_t ann_mark = ann.remotes.size(), bob_mark = bob.remotes.size();
+    ASSERT_TRUE(ann.client->send(
+        {dravo::net::ClientMessage::Remote{"ChatSay", {morva::schema::Value::string("hi bob")}}}));
+    auto lines = [](const e2e::PlayClient& p, std::size_t from) {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (std::size_t at = from; at < p.remotes.size(); ++at) {
+            const auto& remote = p.remotes[at];
+            if (remote.name != "ChatLine" || remote.values.size() < 2) continue;
+            const auto name = remote.values[0].as_str(), text = remote.values[1].as_str();
+            if (name && text) out.emplace_back(*name, *text);
+        }
+        return out;
+    };
+    ASSERT_TRUE(ann.idle_until([&] { return !lines(bob, bob_mark).empty(); }, 300, "chat line"))
+        << ann.failure << "\n" << dev.err;
+    ASSERT_TRUE(ann.idle_for(30)) << ann.failure;
+    const std::vector<std::pair<std::string, std::string>> said = {{"ann", "hi bob"}};
+    EXPECT_EQ(lines(bob, bob_mark), said);
+    EXPECT_EQ(lines(ann, ann_mark), said);
     ann.company = {};
 
     EXPECT_EQ(dev.stop(SIGINT), 0) << dev.err;
+    EXPECT_NE(dev.out.find("@std/chat: chat: ann: hi bob"), std::string::npos) << dev.out;
     EXPECT_EQ(dev.out.find("Runtime: "), std::string::npos) << dev.out;
     EXPECT_EQ(dev.err.find("Runtime: "), std::string::npos) << dev.err;
 }

@@ -124,6 +124,59 @@ TEST(BuildGameHost, AScriptThatFailsFailsTheBuildAsScripts) {
     }
 }
 
+// A game that pins the chat block and leaves its delivery to the engine gets the delivery
+// module run once, as a script of its own; a game whose scripts require it, or take the lines
+// themselves, runs only what its scripts ask for.
+TEST(BuildGameHost, TheChatBlocksDeliveryRunsOnceUnlessTheGameTakesTheLines) {
+    const std::string chat_manifest =
+        "name = \"fixture\"\nengine_api = 1\ntick_hz = 30\nmax_players = 16\n\n"
+        "[blocks.chat]\nversion = \"1\"\n";
+    struct Case {
+        const char* what;
+        bool chat_block;
+        std::vector<Script> scripts;
+        std::size_t engine_runs;  ///< scripts named "@std/chat"
+        bool chat_say_declared;
+        std::size_t chat_say_handlers;
+    };
+    const std::vector<Case> cases{
+        {"no script", true, {}, 1, true, 1},
+        {"a script that waits", true, {{Side::Server, "main", "task.wait(1) log('later')"}}, 1,
+         true, 1},
+        {"required", true, {{Side::Server, "main", "require('@std/chat')"}}, 0, true, 1},
+        {"required from a shared module",
+         true,
+         {{Side::Shared, "talk", "require('@std/chat') return {}"},
+          {Side::Server, "main", "require('shared/talk')"}},
+         0,
+         true,
+         1},
+        {"own handler",
+         true,
+         {{Side::Server, "main", "require('@blocks/chat').onMessage(function() end)"}},
+         0,
+         false,
+         0},
+        {"own event", true, {{Side::Server, "main", "Remote.event('ChatSay', { text = '' })"}},
+         0, true, 0},
+        {"no chat block", false, {}, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        Package package = c.chat_block ? package_with_manifest(chat_manifest) : small_package();
+        package.scripts = c.scripts;
+        GameHost host = build_ok(std::move(package));
+        std::size_t runs = 0;
+        for (const auto& script : host.scripts.scripts) runs += script.name == "@std/chat";
+        EXPECT_EQ(runs, c.engine_runs) << c.what;
+        const auto& remote = host.scripts.state->remote;
+        EXPECT_EQ(remote.events.contains("ChatSay"), c.chat_say_declared) << c.what;
+        std::size_t handlers = 0;
+        for (const auto& handler : remote.handlers) handlers += handler.event == "ChatSay";
+        EXPECT_EQ(handlers, c.chat_say_handlers) << c.what;
+        EXPECT_TRUE(host.scripts.errors.empty()) << c.what;
+    }
+}
+
 // A watched build goes past a script that fails while running and keeps its failure; a
 // script that does not compile still fails it.
 TEST(BuildGameHost, AWatchedBuildKeepsRunFailuresButNotCompileFailures) {

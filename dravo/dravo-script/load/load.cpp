@@ -56,6 +56,47 @@ luau::RunResult<luau::Ref> script_env(ScriptHost& host, const std::string& name)
     return env;
 }
 
+// The chat block's delivery module and the events through which it takes and sends lines.
+constexpr std::string_view k_chat_module = "@std/chat";
+
+// Whether a game that uses the chat block leaves its delivery on this side to the engine: once
+// its scripts' top-level code has run, none has required the delivery module and none has taken
+// the lines itself (a handler of the block's Message or System events, or its own ChatSay or
+// ChatLine remote events).
+bool chat_left_to_engine(const ScriptState& state, const morva::world::World& world) {
+    const std::vector<std::string> blocks = ui_module_blocks(world);
+    if (std::ranges::find(blocks, "chat") == blocks.end()) return false;
+    const auto module = state.modules.find(k_chat_module);
+    if (module == state.modules.end() || !std::holds_alternative<ModulePending>(module->second)) {
+        return false;
+    }
+    if (state.remote.events.contains("ChatSay") || state.remote.events.contains("ChatLine")) {
+        return false;
+    }
+    return std::ranges::none_of(state.block_handlers, [](const BlockHandler& handler) {
+        return handler.source == "chat" && (handler.event == "Message" || handler.event == "System");
+    });
+}
+
+// Runs the delivery module as a script of its own name, so that it runs once and a later
+// require of it by the game's scripts finds it run.
+void start_engine_chat(ScriptHost& host) {
+    const std::string name(k_chat_module);
+    auto env = script_env(host, name);
+    auto chunk = env ? host.lua->load("require(\"@std/chat\")\n", name, &*env)
+                     : luau::RunResult<luau::Ref>(std::unexpected(env.error()));
+    if (!chunk) {
+        auto [kind, text] = describe_failure(chunk.error(), false);
+        host.errors.push_back({name, std::move(text), kind});
+        return;
+    }
+    ScriptState& state = *host.state;
+    host.scripts.push_back(LoadedScript{.name = name, .cpu_tick = state.tick});
+    schedule_at(state.tasks, state.tick, host.scripts.size() - 1,
+                CallAction{std::move(*chunk), {}});
+    run_due_tasks(host);
+}
+
 // A new load starts the world's own per-load state afresh; the world counts its loads.
 void world_load_reset(morva::world::World& world) { ++world.script_loads; }
 
@@ -148,7 +189,10 @@ std::optional<std::vector<ScriptError>> begin_load(ScriptHost& host,
 
     std::size_t before = host.errors.size();
     state.loading = true;
-    with_world_scope(host, world, [](ScriptHost& h) { run_due_tasks(h); });
+    with_world_scope(host, world, [&world](ScriptHost& h) {
+        run_due_tasks(h);
+        if (chat_left_to_engine(*h.state, world)) start_engine_chat(h);
+    });
     state.loading = false;
     if (host.errors.size() == before) return std::nullopt;
     std::vector<ScriptError> raised(std::make_move_iterator(host.errors.begin() + before),
