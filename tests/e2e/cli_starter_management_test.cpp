@@ -3,19 +3,32 @@
 // its first step sent to its owner; the starter rooms already meet it, so within the colony's
 // first seconds the goal moves on to growing the crew; three colonists arrive where the owner
 // stands, and the quartermaster walks to the water still while the farmer works where it came
-// in and the keeper waits at the airlock.
+// in and the keeper waits at the airlock. The owner taps an empty room slot for the build
+// menu, taps a room to see it, and drags a colonist into the air pump to give them work there. A colony is saved: on the game server of `dev` with a save folder,
+// stopped and started again, it comes back as it was with what it made while its owner was
+// away, and a card tells of the time away.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <array>
+#include <chrono>
+#include <functional>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "dravo/dravo-server/session/local_server.h"
+#include "morva/morva-world/actions/press_layout.h"
+#include "morva/morva-world/input/input_wire.h"
 #include "tests/e2e/support/dev_server.h"
 #include "tests/e2e/support/headless.h"
 #include "tests/e2e/support/play_client.h"
@@ -25,6 +38,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+namespace ui = dravo::net::ui;
+using namespace std::chrono_literals;
+using dravo::net::ClientMessage;
 
 // The texts of the "Goal" remote events `p` was sent for its own colony, in order.
 std::vector<std::string> home_goals(const e2e::PlayClient& p) {
@@ -42,8 +58,14 @@ std::vector<std::string> home_goals(const e2e::PlayClient& p) {
     return texts;
 }
 
+// Where a colony's colonists came in (the owner's feet) and which they are.
+struct CrewSeen {
+    morva::schema::Vec3 origin{};
+    std::map<std::uint32_t, morva::schema::Vec3> crew;
+};
+
 // `other` keeps up when it has joined.
-void colony_starts(e2e::PlayClient& p, e2e::PlayClient& other) {
+void colony_starts(e2e::PlayClient& p, e2e::PlayClient& other, CrewSeen* seen = nullptr) {
     p.company.clear();
     if (other.client) p.company.push_back(&other);
     ASSERT_TRUE(p.idle_until([&] { return p.position().has_value(); }, 300, "position"))
@@ -95,6 +117,7 @@ void colony_starts(e2e::PlayClient& p, e2e::PlayClient& other) {
     for (const auto& [id, distance] : moved) stayed += distance < 0.5 ? 1 : 0;
     EXPECT_EQ(stayed, 2);
     p.company = {};
+    if (seen) *seen = {{origin.x, origin.y - 0.9, origin.z}, crew};
 }
 
 TEST(CliStarterManagement, EachColonyStartsSetsItsGoalAndPutsItsCrewToWork) {
@@ -117,6 +140,219 @@ TEST(CliStarterManagement, EachColonyStartsSetsItsGoalAndPutsItsCrewToWork) {
     EXPECT_EQ(dev.stop(SIGINT), 0) << dev.err;
     EXPECT_EQ(dev.out.find("Runtime: "), std::string::npos) << dev.out;
     EXPECT_EQ(dev.err.find("Runtime: "), std::string::npos) << dev.err;
+}
+
+// The middle of room slot `slot` (1 to 9, three across from the lower left) of the base whose
+// lower middle slot is `middle`.
+morva::schema::Vec3 slot_middle(const morva::schema::Vec3& middle, int slot) {
+    const int column = (slot - 1) % 3, row = (slot - 1) / 3;
+    return {middle.x + 3.0f * static_cast<float>(column - 1),
+            middle.y + 2.2f * static_cast<float>(row), middle.z};
+}
+
+// The lower middle room slot of the base nearest to `p`: of the pieces that stand 1 m up with
+// one 3 m to either side and one a floor above, the nearest.
+std::optional<morva::schema::Vec3> base_middle(const e2e::PlayClient& p) {
+    const auto own = p.position();
+    if (!own) return std::nullopt;
+    auto piece_at = [&](float x, float y) {
+        for (const auto& [id, view] : p.entities) {
+            const auto at = view.position();
+            if (at && std::fabs(at->x - x) < 0.01 && std::fabs(at->y - y) < 0.01) return true;
+        }
+        return false;
+    };
+    std::optional<morva::schema::Vec3> best;
+    for (const auto& [id, view] : p.entities) {
+        const auto at = view.position();
+        if (!at || std::fabs(at->y - 1) > 0.01 || !piece_at(at->x - 3, 1) ||
+            !piece_at(at->x + 3, 1) || !piece_at(at->x, 3.2f)) {
+            continue;
+        }
+        if (!best || std::fabs(at->x - own->x) < std::fabs(best->x - own->x)) best = *at;
+    }
+    return best;
+}
+std::array<std::int32_t, 3> mm(const morva::schema::Vec3& at) {
+    return {morva::world::press_mm(at.x), morva::world::press_mm(at.y),
+            morva::world::press_mm(at.z)};
+}
+
+// One input carrying `press`.
+dravo::net::InputState pressing(morva::world::Press press) {
+    morva::world::ControlInput input;
+    input.press = press;
+    return morva::world::wire_input_of(input);
+}
+
+bool tap(e2e::PlayClient& p, const morva::schema::Vec3& at) {
+    morva::world::TapPress press;
+    press.point = mm(at);
+    press.normal = {0, 0, 1000};
+    return p.exchange(pressing(morva::world::tap_press(press))) && p.idle();
+}
+
+// Holds `npc` for a few inputs, then lets it go at `at`.
+bool drag(e2e::PlayClient& p, std::uint32_t npc, const morva::schema::Vec3& at) {
+    for (int i = 0; i < 8; ++i) {
+        morva::world::DragPress press;
+        press.dragged = npc;
+        press.pointer = mm(at);
+        if (const auto now = p.position_of(npc)) press.pointer = mm(*now);
+        if (!p.exchange(pressing(morva::world::drag_press(press)))) return false;
+    }
+    morva::world::DragPress release;
+    release.dragged = npc;
+    release.pointer = mm(at);
+    release.phase = 1;
+    return p.exchange(pressing(morva::world::drag_press(release))) && p.idle();
+}
+
+bool is_toast(const dravo::net::UiMessageDto& message) {
+    return std::holds_alternative<ui::kind::Toast>(message);
+}
+
+TEST(CliStarterManagement, TheOwnerTapsForTheBuildMenuSeesARoomAndDragsAColonistToWork) {
+    e2e::TempDir home;
+    const fs::path dir = e2e::init_starter(home.path(), "management-2d");
+    ASSERT_FALSE(dir.empty());
+    e2e::Running dev({"dev", "--headless", dir.string()});
+    const std::string url = e2e::server_url(dev);
+    ASSERT_FALSE(url.empty()) << dev.out << dev.err;
+    e2e::PlayClient ann, bob;
+    ann.dev = bob.dev = &dev;
+    bob.pace = e2e::Pace::every_50ms;
+    ASSERT_TRUE(bob.join(url, "bob")) << bob.failure;
+    ASSERT_TRUE(ann.join(url, "ann")) << ann.failure;
+    CrewSeen seen;
+    ASSERT_NO_FATAL_FAILURE(colony_starts(ann, bob, &seen));
+    ann.company = {&bob};
+
+    // A tap on the empty middle slot of the second floor opens the build menu.
+    const auto middle = base_middle(ann);
+    ASSERT_TRUE(middle);
+    const auto workshop_slot = slot_middle(*middle, 5);
+    std::size_t mark = ann.ui.size();
+    ASSERT_TRUE(tap(ann, workshop_slot)) << ann.failure;
+    EXPECT_TRUE(ann.wait_ui(
+        mark,
+        [](const dravo::net::UiMessageDto& m) { return std::holds_alternative<ui::kind::Open>(m); },
+        "build menu"))
+        << ann.failure << dev.out << dev.err;
+
+    // A tap on the kelp farm tells what it is.
+    mark = ann.ui.size();
+    ASSERT_TRUE(tap(ann, slot_middle(*middle, 2))) << ann.failure;
+    EXPECT_TRUE(ann.wait_ui(mark, e2e::toast_of("Kelp farm, level 1"), "room toast"))
+        << ann.failure;
+
+    // A colonist still where it came in, dragged into the air pump, works there from then on.
+    std::optional<std::uint32_t> idle;
+    for (const auto& [id, start] : seen.crew) {
+        const auto at = ann.position_of(id);
+        if (at && std::fabs(at->x - start.x) < 0.5) idle = id;
+    }
+    ASSERT_TRUE(idle);
+    mark = ann.ui.size();
+    ASSERT_TRUE(drag(ann, *idle, slot_middle(*middle, 4))) << ann.failure;
+    const auto moved = ann.wait_ui(mark, is_toast, "job toast");
+    ASSERT_TRUE(moved) << ann.failure << dev.out;
+    const std::string said = std::get<ui::kind::Toast>(ann.ui[*moved]).text;
+    EXPECT_TRUE(said == "Farmer now works in the Air pump" ||
+                said == "Keeper now works in the Air pump")
+        << said;
+    ann.company = {};
+
+    EXPECT_EQ(dev.stop(SIGINT), 0) << dev.err;
+    for (const std::string* text : {&dev.out, &dev.err}) {
+        EXPECT_EQ(text->find("script error"), std::string::npos) << *text;
+        EXPECT_EQ(text->find("warning"), std::string::npos) << *text;
+    }
+}
+
+// The texts of a panel's tree.
+void panel_texts(const ui::UiNode& node, std::vector<std::string>& out) {
+    if (const auto* text = std::get_if<ui::element::Text>(&node.element)) {
+        out.push_back(text->text);
+    }
+    for (const auto& child : node.children) panel_texts(child, out);
+}
+
+// One run of the `dev` preset with a save folder: Ann joins, plays until `enough` holds of
+// what she was sent, and leaves; the server is stopped as Ctrl+C stops it.
+void one_run(const fs::path& game, const fs::path& saves,
+             const std::function<bool(const e2e::PlayClient&)>& enough, e2e::PlayClient& ann) {
+    auto options = dravo::server::dev_server_options(game);
+    options.watch = false;
+    options.save_folder = saves;
+    auto server = dravo::server::start_local_server(options);
+    ASSERT_TRUE(server) << server.error().to_string();
+    ASSERT_TRUE(ann.join("ws://127.0.0.1:" + std::to_string(server->ready.ws_addr.port), "Ann"))
+        << ann.failure;
+    EXPECT_TRUE(ann.idle_until([&] { return enough(ann); }, 600, "the colony")) << ann.failure;
+    ann.client.reset();
+    std::raise(SIGINT);
+    for (int i = 0; i < 100 && !server->ended.finished(); ++i) server->ended.take_for(100ms);
+    EXPECT_TRUE(server->ended.finished());
+    dravo::server::join_ended_server(*server);
+}
+
+TEST(CliStarterManagement, AColonyComesBackWithWhatItMadeWhileItsOwnerWasAway) {
+    e2e::TempDir home;
+    const fs::path game = e2e::init_starter(home.path(), "management-2d");
+    ASSERT_FALSE(game.empty());
+    const fs::path saves = home.path() / "saves";
+
+    // The first visit: a new colony, whose starter rooms meet the first goal at once.
+    e2e::PlayClient first;
+    ASSERT_NO_FATAL_FAILURE(one_run(game, saves, [](const e2e::PlayClient& p) {
+        return home_goals(p).size() >= 2;
+    }, first));
+    EXPECT_EQ(home_goals(first)[0], "Build a kelp farm, a water still and an air pump");
+
+    // Ten minutes pass: the save says it was written then.
+    const fs::path save = saves / "players" / "Ann.json";
+    std::string text;
+    {
+        std::ifstream in(save);
+        std::stringstream read;
+        read << in.rdbuf();
+        text = read.str();
+    }
+    std::smatch at;
+    ASSERT_TRUE(std::regex_search(text, at, std::regex(R"("at"\s*:\s*(\d+))"))) << text;
+    const std::string earlier = std::to_string(std::stoull(at[1]) - 600);
+    text.replace(static_cast<std::size_t>(at.position(1)), static_cast<std::size_t>(at.length(1)),
+                 earlier);
+    std::ofstream(save, std::ios::trunc) << text;
+
+    // The second visit: the colony comes back at its second goal, and the card tells of the
+    // ten minutes away and what the rooms made.
+    e2e::PlayClient second;
+    std::vector<std::string> card;
+    ASSERT_NO_FATAL_FAILURE(one_run(game, saves, [&](const e2e::PlayClient& p) {
+        for (const auto& message : p.ui) {
+            const auto* panel = std::get_if<ui::kind::Panel>(&message);
+            const auto* show = panel ? std::get_if<ui::panel_op::Show>(&panel->op) : nullptr;
+            if (show && show->id == "away") {
+                card.clear();
+                panel_texts(show->root, card);
+            }
+        }
+        return !card.empty() && !home_goals(p).empty();
+    }, second));
+    ASSERT_FALSE(home_goals(second).empty());
+    EXPECT_EQ(home_goals(second)[0], "Grow the colony to five colonists");
+    ASSERT_FALSE(card.empty());
+    EXPECT_EQ(card[0], "While you were away (10 min)");
+    // The kelp farm, the water still and the air pump made more than three colonists used.
+    for (const char* resource : {"kelp", "water", "air"}) {
+        bool told = false;
+        for (const std::string& line : card) {
+            told = told || (line.starts_with("+") && line.ends_with(std::string(" ") + resource));
+        }
+        EXPECT_TRUE(told) << resource;
+    }
 }
 
 }  // namespace

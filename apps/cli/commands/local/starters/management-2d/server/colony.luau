@@ -1,19 +1,68 @@
--- Sets each colony up when its owner joins and runs every colony once a second. A new colony
--- gets three starter rooms, a kelp farm, a water still and an air pump, and three colonists: a
--- farmer and a quartermaster who go to work and a keeper who waits at the airlock for a job.
+-- Sets each colony up when its owner's save loads and runs every colony once a second. A new
+-- colony gets three starter rooms, a kelp farm, a water still and an air pump, a little stock,
+-- and three colonists: a farmer and a quartermaster who go to work and a keeper who waits at
+-- the airlock for a job. A returning colony comes back as it was saved, with what it made while
+-- its owner was away (a card tells of it after more than a minute away).
 -- The colonists are NPCs of the colony's base: each walks (by lift or ladder between floors) to
 -- the room it works in, to the quarters when it rests, and stands while it waits.
--- The goal at the top of the owner's screen follows the colony's progress.
+-- The owner taps an empty room slot for the build menu and a room to see it; dragging a
+-- colonist into a room gives them work there. Rooms follow what is built and taken down. The goal at
+-- the top of the owner's screen follows the colony's progress; the Visitors action chooses who
+-- may visit.
 local Colony = require("shared/colony")
 local Crew = require("shared/crew")
+local Panels = require("shared/panels")
+local Rooms = require("shared/rooms")
 local State = require("shared/cs")
 local Npcs = require("@blocks/npcs")
+local Save = require("@blocks/save")
+local Currency = require("@blocks/currency")
+local Build = require("@blocks/build")
+local Drag = require("@blocks/drag")
+local Places = require("@blocks/places")
 require("shared/remotes")
+
+-- What a new colony has in stock.
+local STARTING_STOCK = { kelp = 10, water = 10, air = 10, pearls = 20 }
+-- Room slots are the base's pieces "base-1" (lower left) to "base-9", three across.
+local SLOTS = 9
+local SLOT_HALF = Vector3.new(1.5, 1, 1)
 
 local colonies: { [number]: any } = {}
 
 local function sendGoal(colony)
     Remote.sendTo(colony.owner, "Goal", { text = colony:goalText(), home = true })
+end
+
+local function store(colony)
+    local owner = colony.owner
+    colony:store(function(key: string, value: number)
+        Save.setNumber(owner, key, value)
+    end, function(key: string, value: string)
+        Save.setText(owner, key, value)
+    end)
+end
+
+-- The whole units of the colony's stock go into the owner's wallet; the wallet is where the
+-- stock is kept and where building spends it, so the stock is read back from it first.
+local function readStock(colony)
+    for _, resource in State.RESOURCES do
+        local held = Currency.named(colony.owner, resource)
+        local part = (colony.stock[resource] or 0) % 1
+        colony.stock[resource] = held + part
+    end
+end
+
+local function payStock(colony)
+    for _, resource in State.RESOURCES do
+        local held = Currency.named(colony.owner, resource)
+        local whole = math.floor(colony.stock[resource] or 0)
+        if whole > held then
+            Currency.addNamed(colony.owner, whole - held, resource)
+        elseif whole < held then
+            Currency.spendNamed(colony.owner, held - whole, resource)
+        end
+    end
 end
 
 local function newColony(owner: Entity)
@@ -24,7 +73,25 @@ local function newColony(owner: Entity)
     for _, role in Colony.STARTER_CREW do
         table.insert(colony.colonists, { role = role, energy = 1 })
     end
+    for resource, amount in STARTING_STOCK do
+        colony.stock[resource] = amount
+    end
     return colony
+end
+
+-- The slot of the owner's base whose piece holds `point`, or nil.
+local function slotAt(owner: Entity, point: Vector3): number?
+    for slot = 1, SLOTS do
+        local piece = Places.find(owner, `base-{slot}`)
+        local place = piece and World.get(piece, "Transform")
+        if place then
+            local offset = point - place.position
+            if math.abs(offset.X) <= SLOT_HALF.X and math.abs(offset.Y) <= SLOT_HALF.Y then
+                return slot
+            end
+        end
+    end
+    return nil
 end
 
 -- The slot of the colony's first room of a kind.
@@ -37,7 +104,17 @@ local function slotOf(colony, kind: string?): number?
     return nil
 end
 
--- The colonists come as NPCs where the owner stands when the colony starts.
+local function hasRoom(colony, kind: string?): boolean
+    return slotOf(colony, kind) ~= nil
+end
+
+-- The room a colonist works in: the one it was given, else its role's.
+local function workRoom(colonist): string?
+    return colonist.job or Crew.roomFor(colonist.role)
+end
+
+-- The colonists come as NPCs where the owner stands when the colony starts; the owner can
+-- drag them about.
 local function spawnCrew(colony)
     local place = World.get(colony.owner, "Transform")
     if place == nil then
@@ -46,30 +123,25 @@ local function spawnCrew(colony)
     colony.origin = place.position - Vector3.new(0, 0.9, 0)
     for _, colonist in colony.colonists do
         colonist.npc = Npcs.spawn("colonist", colony.origin)
+        if colonist.npc then
+            World.add(colonist.npc, "Draggable", { kind = "colonist" })
+        end
     end
 end
 
 -- Sends a colonist to the room of its activity when that changed.
 local function walkCrew(colony, colonist, room: string?, activity: string)
-    if colonist.npc == nil or colony.origin == nil or colonist.activity == activity then
+    local target = `{activity}:{room or ""}`
+    if colonist.npc == nil or colony.origin == nil or colonist.heading == target then
         return
     end
-    colonist.activity = activity
+    colonist.heading = target
     local slot = if activity == "work" then slotOf(colony, room)
         elseif activity == "rest" then slotOf(colony, "quarters")
         else nil
     if slot then
         Npcs.moveTo(colonist.npc, colony.origin + Crew.spot(slot))
     end
-end
-
-local function hasRoom(colony, kind: string?): boolean
-    for _, room in colony.rooms do
-        if room.kind == kind then
-            return true
-        end
-    end
-    return false
 end
 
 -- Whether the colony has met the goal `id`.
@@ -89,10 +161,47 @@ local function reached(colony, id: string): boolean
     return false
 end
 
-Players.onJoined(function(player: Entity)
-    local colony = newColony(player)
+local function checkGoal(colony)
+    local goal = Colony.GOALS[colony.goal]
+    if goal and not colony.done[goal.id] and reached(colony, goal.id) then
+        colony.done[goal.id] = true
+        colony.goal += 1
+        sendGoal(colony)
+        store(colony)
+    end
+end
+
+Save.onLoaded(function(player: Entity)
+    local colony = State.load(player, function(key: string): number
+        return Save.number(player, key) or 0
+    end, function(key: string): string
+        return Save.text(player, key) or ""
+    end)
+    if #colony.colonists == 0 then
+        colony = newColony(player)
+    else
+        readStock(colony)
+        local away = Save.awaySeconds(player)
+        if away > 0 then
+            local made = colony:advance(away)
+            if away > Colony.AWAY_CARD_SECONDS then
+                local card = Panel.show(player, Panels.awayCard(away, made))
+                card.onPress:Connect(function(presser: Entity, id: string)
+                    if id == "close" then
+                        Panel.remove(presser, card)
+                    end
+                end)
+            end
+        end
+    end
+    payStock(colony)
     colonies[player.id] = colony
+    store(colony)
     sendGoal(colony)
+    local plot = Places.find(player, "plot")
+    if plot then
+        Build.claimPlot(player, plot)
+    end
     task.delay(1, function()
         if colonies[player.id] == colony then
             spawnCrew(colony)
@@ -102,25 +211,105 @@ end)
 
 task.every(1, function()
     for _, colony in colonies do
+        readStock(colony)
         colony:advance(1)
+        payStock(colony)
         for _, colonist in colony.colonists do
-            local room = Crew.roomFor(colonist.role)
-            local activity = Crew.plan(colonist.role, colonist.energy, hasRoom(colony, room))
+            local room = workRoom(colonist)
+            local activity = Crew.plan(colonist.role, colonist.energy, hasRoom(colony, room), colonist.job ~= nil)
             colonist.energy = Crew.energyAfter(colonist.energy, activity, 1)
             walkCrew(colony, colonist, room, activity)
         end
-        local goal = Colony.GOALS[colony.goal]
-        if goal and not colony.done[goal.id] and reached(colony, goal.id) then
-            colony.done[goal.id] = true
-            colony.goal += 1
-            sendGoal(colony)
+        checkGoal(colony)
+    end
+end)
+
+-- A tap on an empty slot of the owner's own base opens the build menu; a tap on a room tells
+-- what it is.
+Input.onTap(function(player: Entity, point: Vector3, _entity: Entity?, host: Entity?)
+    local colony = colonies[player.id]
+    if colony == nil or host == nil or host.id ~= player.id then
+        return
+    end
+    local slot = slotAt(player, point)
+    if slot == nil then
+        return
+    end
+    local room = colony.rooms[slot]
+    if room then
+        Ui.toast(player, `{Rooms.KINDS[room.kind].name}, level {room.level}`)
+    else
+        Build.openMenu(player)
+    end
+end)
+
+-- Rooms follow what the owner builds and takes down in their base.
+Build.onPlaced(function(player: Entity?, entity: Entity?, placeable: string)
+    local colony = player and colonies[player.id]
+    local place = entity and World.get(entity, "Transform")
+    if colony == nil or place == nil or Rooms.KINDS[placeable] == nil then
+        return
+    end
+    local slot = slotAt(colony.owner, place.position)
+    if slot == nil or colony.rooms[slot] then
+        return
+    end
+    colony.rooms[slot] = { kind = placeable, level = 1, piece = entity }
+    readStock(colony)
+    store(colony)
+    Ui.toast(colony.owner, `{Rooms.KINDS[placeable].name} built`)
+    checkGoal(colony)
+end)
+
+Build.onRemoved(function(player: Entity?, entity: Entity?)
+    local colony = player and colonies[player.id]
+    if colony == nil or entity == nil then
+        return
+    end
+    for slot, room in colony.rooms do
+        if room.piece and room.piece.id == entity.id then
+            colony.rooms[slot] = nil
+            store(colony)
         end
     end
+end)
+
+-- A colonist dropped on a room that has work takes that work.
+Drag.onDropped(function(player: Entity?, entity: Entity?, _target: Entity?, point: Vector3)
+    local colony = player and colonies[player.id]
+    if colony == nil or entity == nil then
+        return
+    end
+    local slot = slotAt(colony.owner, point)
+    local room = slot and colony.rooms[slot]
+    for _, colonist in colony.colonists do
+        if colonist.npc and colonist.npc.id == entity.id then
+            if room and Rooms.KINDS[room.kind].work then
+                colonist.job = room.kind
+                store(colony)
+                Ui.toast(colony.owner, `{Crew.ROLES[colonist.role].name} now works in the {Rooms.KINDS[room.kind].name}`)
+            else
+                Ui.toast(colony.owner, "Drop a colonist on a room with work")
+            end
+        end
+    end
+end)
+
+-- The Visitors action: who may visit this base.
+Players.onAction("visitors", function(player: Entity)
+    local menu = Ui.open(player, Panels.visitMenu(Places.lock(player)))
+    menu.onPick:Connect(function(picker: Entity, id: string)
+        Ui.close(picker, menu)
+        if id == "friends" or id == "party" or id == "nobody" then
+            Places.setLock(picker, id)
+        end
+    end)
 end)
 
 Players.onLeft(function(player: Entity)
     local colony = colonies[player.id]
     if colony then
+        store(colony)
         for _, colonist in colony.colonists do
             if colonist.npc then
                 Npcs.despawn(colonist.npc)

@@ -11,13 +11,14 @@ Crew.ROLES = {
     mechanic = { name = "Mechanic", room = "air_pump" },
 }
 
---- What a colonist should do next: go to work in its room, wait for a job, or rest.
-function Crew.plan(role: string, energy: number, roomHasSeat: boolean): string
+--- What a colonist should do next: go to work in its room, wait for a job, or rest. A colonist
+--- given a job works in that job's room whatever its role.
+function Crew.plan(role: string, energy: number, roomHasSeat: boolean, hasJob: boolean?): string
     if energy < 0.2 then
         return "rest"
     end
     local info = Crew.ROLES[role]
-    if info == nil or info.room == nil then
+    if not hasJob and (info == nil or info.room == nil) then
         return "wait"
     end
     return if roomHasSeat then "work" else "wait"

@@ -1,6 +1,7 @@
 -- Each owner's colony while they play (rooms, colonists, goal, progress) and its per-player
 -- save keys, all under the prefix "cs.": the colonist count, each colonist, each room, the saved
--- room slots, the goal reached and what the player has done.
+-- room slots, the goal reached and what the player has done. The stock of kelp, water, air and
+-- pearls lives in the owner's wallet, which the save block keeps by itself.
 local Colony = require("shared/colony")
 
 local State = {}
@@ -13,12 +14,11 @@ State.KEYS = {
     slots = "cs.slots",
     goal = "cs.goal",
     done = "cs.done",
-    stock = "cs.stock.",
 }
 
-local RESOURCES = { "kelp", "water", "air", "pearls" }
+State.RESOURCES = { "kelp", "water", "air", "pearls" }
 
---- A new colony for an owner: no rooms, no colonists, the first goal and a small stock.
+--- A new colony for an owner: no rooms, no colonists, the first goal and nothing in stock.
 function State.new(owner: Entity)
     return setmetatable({
         owner = owner,
@@ -26,7 +26,7 @@ function State.new(owner: Entity)
         colonists = {},
         goal = 1,
         done = {},
-        stock = { kelp = 10, water = 10, air = 10, pearls = 20 },
+        stock = { kelp = 0, water = 0, air = 0, pearls = 0 },
     }, State)
 end
 
@@ -34,9 +34,13 @@ end
 function State.load(owner: Entity, number: (string) -> number, text: (string) -> string)
     local colony = State.new(owner)
     for i = 1, number(State.KEYS.count) do
-        local role, energy = string.match(text(State.KEYS.colonist .. i), "^(%w+):([%d%.]+)$")
+        local role, energy, job = string.match(text(State.KEYS.colonist .. i), "^(%w+):([%d%.]+):?([%w_]*)$")
         if role then
-            table.insert(colony.colonists, { role = role, energy = tonumber(energy) or 1 })
+            local colonist = { role = role, energy = tonumber(energy) or 1 }
+            if job ~= "" then
+                colonist.job = job
+            end
+            table.insert(colony.colonists, colonist)
         end
     end
     for _, slotText in string.split(text(State.KEYS.slots), ",") do
@@ -54,9 +58,6 @@ function State.load(owner: Entity, number: (string) -> number, text: (string) ->
             colony.done[id] = true
         end
     end
-    for _, resource in RESOURCES do
-        colony.stock[resource] = number(State.KEYS.stock .. resource)
-    end
     return colony
 end
 
@@ -64,7 +65,7 @@ end
 function State:store(setNumber: (string, number) -> (), setText: (string, string) -> ())
     setNumber(State.KEYS.count, #self.colonists)
     for i, colonist in self.colonists do
-        setText(State.KEYS.colonist .. i, `{colonist.role}:{colonist.energy}`)
+        setText(State.KEYS.colonist .. i, `{colonist.role}:{colonist.energy}:{colonist.job or ""}`)
     end
     local slots = {}
     for slot, room in self.rooms do
@@ -80,9 +81,6 @@ function State:store(setNumber: (string, number) -> (), setText: (string, string
     end
     table.sort(done)
     setText(State.KEYS.done, table.concat(done, ","))
-    for _, resource in RESOURCES do
-        setNumber(State.KEYS.stock .. resource, math.floor(self.stock[resource] or 0))
-    end
 end
 
 --- The room kinds in slot order.
@@ -99,9 +97,15 @@ function State:roomKinds(): { string }
     return kinds
 end
 
---- Runs the colony for `seconds`.
-function State:advance(seconds: number)
-    self.stock = Colony.advance(self.stock, self:roomKinds(), #self.colonists, seconds)
+--- Runs the colony for `seconds`; what each resource gained (a loss counts as nothing).
+function State:advance(seconds: number): { [string]: number }
+    local before = self.stock
+    self.stock = Colony.advance(before, self:roomKinds(), #self.colonists, seconds)
+    local made = {}
+    for _, resource in State.RESOURCES do
+        made[resource] = math.max(0, (self.stock[resource] or 0) - (before[resource] or 0))
+    end
+    return made
 end
 
 --- The current goal's text.
