@@ -120,16 +120,25 @@ void colony_starts(e2e::PlayClient& p, e2e::PlayClient& other, CrewSeen* seen = 
     if (seen) *seen = {{origin.x, origin.y - 0.9, origin.z}, crew};
 }
 
-TEST(CliStarterManagement, EachColonyStartsSetsItsGoalAndPutsItsCrewToWork) {
+// The starter under `dev --headless`, and two players not yet joined: Ann sends her input at
+// the tick, Bob every 50 ms.
+class CliStarterManagementDev : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(dir.empty());
+        ASSERT_FALSE(url.empty()) << dev.out << dev.err;
+        ann.dev = bob.dev = &dev;
+        bob.pace = e2e::Pace::every_50ms;
+    }
+
     e2e::TempDir home;
-    const fs::path dir = e2e::init_starter(home.path(), "management-2d");
-    ASSERT_FALSE(dir.empty());
-    e2e::Running dev({"dev", "--headless", dir.string()});
-    const std::string url = e2e::server_url(dev);
-    ASSERT_FALSE(url.empty()) << dev.out << dev.err;
+    fs::path dir = e2e::init_starter(home.path(), "management-2d");
+    e2e::Running dev{{"dev", "--headless", dir.string()}};
+    std::string url = e2e::server_url(dev);
     e2e::PlayClient ann, bob;
-    ann.dev = bob.dev = &dev;
-    bob.pace = e2e::Pace::every_50ms;
+};
+
+TEST_F(CliStarterManagementDev, EachColonyStartsSetsItsGoalAndPutsItsCrewToWork) {
     ASSERT_TRUE(ann.join(url, "ann")) << ann.failure;
     ASSERT_NO_FATAL_FAILURE(colony_starts(ann, bob));
     ASSERT_TRUE(bob.join(url, "bob")) << bob.failure;
@@ -212,16 +221,7 @@ bool is_toast(const dravo::net::UiMessageDto& message) {
     return std::holds_alternative<ui::kind::Toast>(message);
 }
 
-TEST(CliStarterManagement, TheOwnerTapsForTheBuildMenuSeesARoomAndDragsAColonistToWork) {
-    e2e::TempDir home;
-    const fs::path dir = e2e::init_starter(home.path(), "management-2d");
-    ASSERT_FALSE(dir.empty());
-    e2e::Running dev({"dev", "--headless", dir.string()});
-    const std::string url = e2e::server_url(dev);
-    ASSERT_FALSE(url.empty()) << dev.out << dev.err;
-    e2e::PlayClient ann, bob;
-    ann.dev = bob.dev = &dev;
-    bob.pace = e2e::Pace::every_50ms;
+TEST_F(CliStarterManagementDev, TheOwnerTapsForTheBuildMenuSeesARoomAndDragsAColonistToWork) {
     ASSERT_TRUE(bob.join(url, "bob")) << bob.failure;
     ASSERT_TRUE(ann.join(url, "ann")) << ann.failure;
     CrewSeen seen;

@@ -56,6 +56,19 @@ luau::RunResult<luau::Ref> script_env(ScriptHost& host, const std::string& name)
     return env;
 }
 
+// One chunk compiled in an environment of its own under `name`; the error as a load reports it.
+std::expected<luau::Ref, ScriptError> compile_chunk(ScriptHost& host, const std::string& name,
+                                                    const std::string& source) {
+    auto env = script_env(host, name);
+    auto chunk = env ? host.lua->load(source, name, &*env)
+                     : luau::RunResult<luau::Ref>(std::unexpected(env.error()));
+    if (!chunk) {
+        auto [kind, text] = describe_failure(chunk.error(), false);
+        return std::unexpected(ScriptError{name, std::move(text), kind});
+    }
+    return std::move(*chunk);
+}
+
 // The chat block's delivery module and the events through which it takes and sends lines.
 constexpr std::string_view k_chat_module = "@std/chat";
 
@@ -82,12 +95,9 @@ bool chat_left_to_engine(const ScriptState& state, const morva::world::World& wo
 // require of it by the game's scripts finds it run.
 void start_engine_chat(ScriptHost& host) {
     const std::string name(k_chat_module);
-    auto env = script_env(host, name);
-    auto chunk = env ? host.lua->load("require(\"@std/chat\")\n", name, &*env)
-                     : luau::RunResult<luau::Ref>(std::unexpected(env.error()));
+    auto chunk = compile_chunk(host, name, "require(\"@std/chat\")\n");
     if (!chunk) {
-        auto [kind, text] = describe_failure(chunk.error(), false);
-        host.errors.push_back({name, std::move(text), kind});
+        host.errors.push_back(std::move(chunk.error()));
         return;
     }
     ScriptState& state = *host.state;
@@ -116,12 +126,9 @@ std::expected<std::vector<CompiledScript>, std::vector<ScriptError>> compile_scr
     std::vector<ScriptError> errors;
     for (package::Script& script : select_scripts(scripts, host.client_side, block_names)) {
         std::string name = script_name(script);
-        auto env = script_env(host, name);
-        auto chunk = env ? host.lua->load(script.source, name, &*env)
-                         : luau::RunResult<luau::Ref>(std::unexpected(env.error()));
+        auto chunk = compile_chunk(host, name, script.source);
         if (!chunk) {
-            auto [kind, text] = describe_failure(chunk.error(), false);
-            errors.push_back({name, std::move(text), kind});
+            errors.push_back(std::move(chunk.error()));
             continue;
         }
         compiled.push_back({std::move(script), std::move(name), std::move(*chunk)});
