@@ -125,6 +125,7 @@ void tag(Room& room, e2e::PlayClient& seeker, std::uint32_t hider, const std::st
     room.lead(seeker);
     const std::size_t mark = seeker.ui.size();
     for (int attempt = 0; attempt < 5; ++attempt) {
+        ASSERT_EQ(round_state(seeker), "seeking") << "the seeking ended before every tag";
         const auto target = seeker.position_of(hider);
         const auto me = seeker.position();
         ASSERT_TRUE(target && me) << "no positions";
@@ -167,7 +168,9 @@ TEST(CliStarterProphunt, TaggingEveryHiderWinsForTheSeekersAndTheClockForTheHide
         std::ifstream in(dir / "tovlen.toml", std::ios::binary);
         manifest.assign(std::istreambuf_iterator<char>(in), {});
     }
-    ASSERT_NO_FATAL_FAILURE(replace(manifest, "durations = [30, 180]", "durations = [10, 30]"));
+    // The seeking is long enough for one seeker to walk to each hider across a map on a loaded
+    // machine; the second round waits all of it out.
+    ASSERT_NO_FATAL_FAILURE(replace(manifest, "durations = [30, 180]", "durations = [10, 75]"));
     ASSERT_NO_FATAL_FAILURE(replace(manifest, "lobby_seconds = 15", "lobby_seconds = 2"));
     ASSERT_NO_FATAL_FAILURE(replace(manifest, "vote_seconds = 12", "vote_seconds = 2"));
     ASSERT_NO_FATAL_FAILURE(replace(manifest, "results_seconds = 6", "results_seconds = 2"));
@@ -269,7 +272,7 @@ TEST(CliStarterProphunt, TaggingEveryHiderWinsForTheSeekersAndTheClockForTheHide
     ASSERT_TRUE(room.idle_until([&] { return round_state(players[0]) == "seeking"; }, 1500,
                                 "second seeking"))
         << room.failures() << dev.out << dev.err;
-    ASSERT_TRUE(room.idle_until([&] { return round_state(players[0]) == "ended"; }, 1500,
+    ASSERT_TRUE(room.idle_until([&] { return round_state(players[0]) == "ended"; }, 3000,
                                 "second end"))
         << room.failures();
     ASSERT_TRUE(room.idle_until([&] { return room.all_shown(marks, "The hiders win!"); }, 60,
