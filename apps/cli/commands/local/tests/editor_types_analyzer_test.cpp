@@ -3,10 +3,14 @@
 // error, and the usual mistakes planted into a starter's script are reported.
 //
 // The analyzer is not part of the build: set TOVLEN_LUAU_ANALYZE to an analyzer binary that
-// loads a definitions file given as `--definitions=<file>` and takes `--solver=old`; without it
-// these tests skip themselves. Both solvers run: the analyzer's default one checks the arguments
-// of `@checked` functions; the older one, which editors' language servers still run by default,
-// also reports unknown members of the sealed API tables.
+// loads a definitions file given as `--definitions=<file>` (Luau's own command line loads none;
+// its front end's definition loading behind such an option, as language servers call it) and
+// takes `--solver=old`; without it these tests skip themselves. Both solvers run: the analyzer's default one, in non-strict
+// mode, only tests the arguments of `@checked` calls, so the declarations turn an unknown member
+// of an API table into a checked function that takes nothing and an unknown field of a value
+// class into a value no parameter takes. The older one, which some editors' language servers
+// still run, reports the same mistakes but for a misspelt field of an unannotated local, which
+// it types as `any` in non-strict mode.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -194,7 +198,19 @@ struct Planted {
 TEST_F(AnalyzerTest, PlantedMistakesAreReportedAtTheirLine) {
     const Planted cases[] = {
         {"a misspelt API function", "obby", "server/ambience.luau", "World.find(\"finish\")",
-         "World.fnd(\"finish\")", Solver::Old, "Key 'fnd' not found in table"},
+         "World.fnd(\"finish\")", Solver::Default,
+         "the function 'World.fnd' expects to get a never as its 1st argument, but is being "
+         "given a string"},
+        {"a misspelt API function", "obby", "server/ambience.luau", "World.find(\"finish\")",
+         "World.fnd(\"finish\")", Solver::Old, "Expected this to be unreachable, but got 'string'"},
+        {"a misspelt API function called bare", "obby", "server/ambience.luau", "World.time()",
+         "World.tim()", Solver::Default,
+         "the function 'World.tim' will error at runtime if it is not called with 1 arguments, "
+         "but we are calling it here with 0 arguments"},
+        {"a misspelt colour field", "obby", "server/ambience.luau", "Color.new(GOLD.R +",
+         "Color.new(GOLD.Rr +", Solver::Default,
+         "the function 'Color.new' expects to get a number as its 1st argument, but is being "
+         "given a NotAMember"},
         {"a number for a colour text", "obby", "server/ambience.luau", "Color.fromHex(\"#ffd54a\")",
          "Color.fromHex(5)", Solver::Default,
          "the function 'Color.fromHex' expects to get a string as its 1st argument, but is "

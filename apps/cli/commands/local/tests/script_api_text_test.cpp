@@ -2,8 +2,11 @@
 // that mode checks the arguments of a call only when the function is declared `@checked`, and it
 // can test an argument only against a value type (numbers, strings, booleans, nil, the extern
 // value classes and unions of these). A table or function parameter of a checked function stops
-// the whole analysis with an internal error unless the parameter also takes `any`. A declared
-// table without an indexer is sealed: a misspelt member is an unknown key.
+// the whole analysis with an internal error unless the parameter also takes `any`. That mode says
+// nothing of a member a table lacks, so every declared table and value class ends with an indexer
+// that makes any other member something a check refuses: for a table a checked function that
+// takes `never` (every call of a misspelt function is reported), for a class `NotAMember`, which
+// no parameter takes (a misspelt field is reported where it is passed on).
 #include "apps/cli/commands/local/script_api_text.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +173,8 @@ std::set<std::string> untestable_aliases(const std::vector<std::string>& lines) 
 struct SignatureCheck {
     const std::set<std::string>& untestable;
     std::vector<std::string>& problems;
+    /// The types of the parameters that the analyzer tests (those that do not take `any`).
+    std::vector<std::string>& tested;
 
     bool testable(const std::string& type) const {
         if (type.find('{') != std::string::npos || type.find("->") != std::string::npos) {
@@ -212,6 +217,7 @@ struct SignatureCheck {
                 problems.push_back(who + ": parameter " + name +
                                    " is a table or a function and does not take any");
             }
+            if (!takes_any) tested.push_back(type);
         }
     }
 };
@@ -235,20 +241,35 @@ std::map<std::string, std::set<std::string>> declared_tables(std::string_view te
     return tables;
 }
 
-/// What would let a mistake through or stop the analyzer, one line each ("World.add: ..."): a
-/// function, method or global function that is not `@checked`, a parameter without a type, a
-/// table or function parameter of a checked function that does not take `any`, and an indexer
-/// that opens a declared table to any member name.
+/// The indexers that refuse unknown members of a declared table and of a value class.
+constexpr std::string_view k_table_refuses_unknown = "[string]: typeof(__notAMember),";
+constexpr std::string_view k_class_refuses_unknown = "[string]: NotAMember";
+constexpr std::string_view k_not_a_member = "NotAMember";
+
+/// What would let a mistake through, stop the analyzer or fail a correct script, one line each
+/// ("World.add: ..."): a function, method or global function that is not `@checked`, a
+/// parameter without a type, a table or function parameter of a checked function that does not
+/// take `any`, an indexer that opens a declared table or class to any member name, a table
+/// without the indexer that refuses unknown members, and a class without it that no check tests.
+/// A class that a checked parameter or method (its self) tests must have none: with it, the
+/// analyzer takes a refined value of the class (after `if e.id ~= x`) for a class and a table,
+/// whose table part it finds no value of the class, and reports the correct call.
 std::vector<std::string> declaration_problems(std::string_view text) {
     const std::vector<std::string> all = statements(text);
     const std::set<std::string> untestable = untestable_aliases(all);
     std::vector<std::string> problems;
-    const SignatureCheck check{untestable, problems};
+    std::vector<std::string> tested;
+    const SignatureCheck check{untestable, problems, tested};
     std::string table;
     std::string type;
+    bool refuses_unknown = false;
+    // Each class, whether it refuses unknown fields, and those with a checked method.
+    std::vector<std::pair<std::string, bool>> classes;
+    std::set<std::string> with_checked_methods;
     for (const std::string& line : all) {
         std::string_view rest = line;
         if (table.empty() && type.empty()) {
+            refuses_unknown = false;
             table = opened_table(line);
             if (!table.empty()) continue;
             type = opened_extern_type(line);
@@ -260,11 +281,23 @@ std::vector<std::string> declaration_problems(std::string_view text) {
             if (!checked) problems.push_back(who + ": not @checked");
             check.parameters(who, rest, false);
         } else if (!table.empty() && trim(line) == "}") {
+            if (!refuses_unknown) problems.push_back(table + ": unknown members are not refused");
             table.clear();
         } else if (!type.empty() && trim(line) == "end") {
+            if (type != k_not_a_member) classes.push_back({type, refuses_unknown});
             type.clear();
         } else if (!table.empty() && take(rest, "    [")) {
-            problems.push_back(table + ": an indexer takes any member name");
+            if (trim(line) == k_table_refuses_unknown) {
+                refuses_unknown = true;
+            } else {
+                problems.push_back(table + ": an indexer takes any member name");
+            }
+        } else if (!type.empty() && take(rest, "    [")) {
+            if (trim(line) == k_class_refuses_unknown) {
+                refuses_unknown = true;
+            } else {
+                problems.push_back(type + ": an indexer takes any member name");
+            }
         } else if (!table.empty() && take(rest, "    ")) {
             const std::string who = table + "." + take_name(rest);
             if (!take(rest, ": ")) continue;
@@ -279,7 +312,19 @@ std::vector<std::string> declaration_problems(std::string_view text) {
             const std::string name = take_name(rest);
             if (name.starts_with("__")) continue;  // operators are not calls
             if (!checked) problems.push_back(type + ":" + name + ": not @checked");
+            if (checked) with_checked_methods.insert(type);
             check.parameters(type + ":" + name, rest, true);
+        }
+    }
+    for (const auto& [name, refuses] : classes) {
+        const bool is_tested =
+            with_checked_methods.contains(name) ||
+            std::any_of(tested.begin(), tested.end(),
+                        [&](const std::string& param) { return has_word(param, name); });
+        if (is_tested && refuses) {
+            problems.push_back(name + ": refuses unknown fields, but a check tests its values");
+        } else if (!is_tested && !refuses) {
+            problems.push_back(name + ": unknown members are not refused");
         }
     }
     return problems;
@@ -308,46 +353,82 @@ TEST(ScriptApiDeclarations, TheReaderFindsWhatLetsAMistakeThrough) {
     const ProblemCase cases[] = {
         {"checked, typed and sealed",
          "type Opts = { a: number }\r\n"
+         "declare extern type NotAMember with\r\n"
+         "    function __add(self, other: any): NotAMember\r\n"
+         "end\r\n"
+         "@checked declare function __notAMember(notAMember: never): never\r\n"
          "declare extern type V with\r\n"
          "    X: number\r\n"
          "    function __add(self, o: V): V\r\n"
          "    @checked function Lerp(self, to: V, t: number): V\r\n"
+         "end\r\n"
+         "declare extern type C with\r\n"
+         "    R: number\r\n"
+         "    [string]: NotAMember\r\n"
          "end\r\n"
          "declare W: {\r\n"
          "    -- A value member.\r\n"
          "    k: string,\r\n"
          "    f: @checked (o: Opts? | any, cb: (() -> ()) | any, ...any) -> (),\r\n"
          "    g: @checked (e: V | string, n: number?) -> { number },\r\n"
+         "    [string]: typeof(__notAMember),\r\n"
          "}\r\n"
          "@checked declare function log(...: any): ()\r\n",
          {}},
+        {"a table that takes unknown members",
+         "declare W: {\n    f: @checked (x: number) -> (),\n}\n",
+         {"W: unknown members are not refused"}},
+        {"a class that takes unknown fields",
+         "declare extern type V with\n    X: number\nend\n",
+         {"V: unknown members are not refused"}},
+        {"a class open to any field",
+         "declare extern type V with\n    X: number\n    [string]: any\nend\n",
+         {"V: an indexer takes any member name", "V: unknown members are not refused"}},
+        {"a tested class that refuses unknown fields",
+         "declare extern type V with\n    X: number\n    [string]: NotAMember\nend\n"
+         "declare W: {\n    f: @checked (v: V?) -> (),\n    [string]: typeof(__notAMember),\n}\n",
+         {"V: refuses unknown fields, but a check tests its values"}},
+        {"a class with a checked method that refuses unknown fields",
+         "declare extern type V with\n    @checked function Lerp(self, t: number): V\n"
+         "    [string]: NotAMember\nend\n",
+         {"V: refuses unknown fields, but a check tests its values"}},
+        {"a class that only a parameter taking any holds",
+         "declare extern type V with\n    X: number\nend\n"
+         "declare W: {\n    f: @checked (v: V | any) -> (),\n    [string]: "
+         "typeof(__notAMember),\n}\n",
+         {"V: unknown members are not refused"}},
         {"a function not checked",
-         "declare W: {\n    f: (x: number) -> (),\n}\n",
+         "declare W: {\n    f: (x: number) -> (),\n    [string]: typeof(__notAMember),\n}\n",
          {"W.f: not @checked"}},
         {"a parameter without a type",
-         "declare W: {\n    f: @checked (x, y: number) -> (),\n}\n",
+         "declare W: {\n    f: @checked (x, y: number) -> (),\n    [string]: "
+         "typeof(__notAMember),\n}\n",
          {"W.f: parameter x has no type"}},
         {"a table parameter",
-         "declare W: {\n    f: @checked (o: { a: number }?) -> (),\n}\n",
+         "declare W: {\n    f: @checked (o: { a: number }?) -> (),\n    [string]: "
+         "typeof(__notAMember),\n}\n",
          {"W.f: parameter o is a table or a function and does not take any"}},
         {"a callback parameter",
-         "declare W: {\n    f: @checked (n: number, cb: (n: number) -> ()) -> (),\n}\n",
+         "declare W: {\n    f: @checked (n: number, cb: (n: number) -> ()) -> (),\n    [string]: "
+         "typeof(__notAMember),\n}\n",
          {"W.f: parameter cb is a table or a function and does not take any"}},
         {"a table through aliases",
          "type A = { a: number }\ntype B = A | string\n"
-         "declare W: {\n    f: @checked (b: B) -> (),\n}\n",
+         "declare W: {\n    f: @checked (b: B) -> (),\n    [string]: typeof(__notAMember),\n}\n",
          {"W.f: parameter b is a table or a function and does not take any"}},
         {"an open table",
          "declare W: {\n    [string]: any,\n}\n",
-         {"W: an indexer takes any member name"}},
+         {"W: an indexer takes any member name", "W: unknown members are not refused"}},
         {"a method not checked",
-         "declare extern type V with\n    function Lerp(self, t: number): V\nend\n",
+         "declare extern type V with\n    function Lerp(self, t: number): V\n    [string]: "
+         "NotAMember\nend\n",
          {"V:Lerp: not @checked"}},
         {"a global function not checked",
          "declare function log(...: any): ()\n",
          {"log: not @checked"}},
         {"a member over two lines",
-         "declare W: {\n    f: (a: number,\n        b: { number }) -> (),\n}\n",
+         "declare W: {\n    f: (a: number,\n        b: { number }) -> (),\n    [string]: "
+         "typeof(__notAMember),\n}\n",
          {"W.f: not @checked", "W.f: parameter b is a table or a function and does not take any"}},
     };
     for (const ProblemCase& c : cases) {

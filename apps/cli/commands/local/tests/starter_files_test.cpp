@@ -182,7 +182,7 @@ TEST(ScriptApiText, DeclaresItsClassesTypesAndTablesInOrder) {
             expected += std::string(kind) + " " + std::string(name) + "\n";
         }
     };
-    add("class", {"Vector3", "Rotation", "Color", "Entity"});
+    add("class", {"NotAMember", "Vector3", "Rotation", "Color", "Entity"});
     add("type", {"FieldSpec",
                  "BodyFilter",
                  "RaycastHit",

@@ -7,6 +7,27 @@
 -- argument against a table or a function type, and the editor still takes the parameter
 -- types of a callback from its function type.
 
+-- Non-strict mode reports nothing about a member that a table or a value class lacks; it
+-- only tests the arguments of @checked calls. So every table ends with an indexer that
+-- makes any other member a @checked function that takes nothing (any call of it is
+-- reported), and a class that no check tests (Color) one that makes an unknown field a
+-- NotAMember, which no parameter takes (reported wherever it is passed on, after
+-- arithmetic too). A class that a parameter or a @checked method's self tests has no such
+-- indexer: the analyzer then keeps a refined value (after `if e.id ~= x`) as the class and
+-- a table, and finds that table part no value of the class.
+declare extern type NotAMember with
+    function __add(self, other: any): NotAMember
+    function __sub(self, other: any): NotAMember
+    function __mul(self, other: any): NotAMember
+    function __div(self, other: any): NotAMember
+    function __idiv(self, other: any): NotAMember
+    function __mod(self, other: any): NotAMember
+    function __pow(self, other: any): NotAMember
+    function __unm(self): NotAMember
+    function __concat(self, other: any): NotAMember
+end
+@checked declare function __notAMember(notAMember: never): never
+
 declare extern type Vector3 with
     X: number
     Y: number
@@ -49,6 +70,7 @@ declare extern type Color with
     R: number
     G: number
     B: number
+    [string]: NotAMember
 end
 
 declare extern type Entity with
@@ -182,6 +204,7 @@ type ActionSpec = {
 declare Vector3: {
     -- A missing or nil component counts as 0.
     new: @checked (x: number?, y: number?, z: number?) -> Vector3,
+    [string]: typeof(__notAMember),
 }
 
 declare Rotation: {
@@ -194,6 +217,7 @@ declare Rotation: {
     fromAxisAngle: @checked (axis: Vector3, angle: number) -> Rotation,
     -- up defaults to +Y.
     lookAt: @checked (from: Vector3, to: Vector3, up: Vector3?) -> Rotation,
+    [string]: typeof(__notAMember),
 }
 
 declare Color: {
@@ -201,6 +225,7 @@ declare Color: {
     new: @checked (r: number, g: number, b: number) -> Color,
     -- Exactly "#rrggbb".
     fromHex: @checked (hex: string) -> Color,
+    [string]: typeof(__notAMember),
 }
 
 declare World: {
@@ -236,6 +261,7 @@ declare World: {
     overlapSphere: @checked (center: Vector3, radius: number, options: HitOptions? | any) -> { Entity },
     overlapBox: @checked (center: Vector3, halfSize: Vector3, options: HitOptions? | any) -> { Entity },
     lineOfSight: @checked (from: Vector3, to: Vector3, options: HitOptions? | any) -> boolean,
+    [string]: typeof(__notAMember),
 }
 
 declare Players: {
@@ -265,6 +291,7 @@ declare Players: {
     -- Server only; seconds is the length of the change.
     setSize: @checked (player: Entity, size: number, seconds: number?) -> (),
     size: @checked (player: Entity) -> number,
+    [string]: typeof(__notAMember),
 }
 
 declare Physics: {
@@ -272,6 +299,7 @@ declare Physics: {
     raycast: @checked (origin: Vector3, dir: Vector3, maxDist: number, filter: BodyFilter? | any) -> RaycastHit?,
     overlapSphere: @checked (center: Vector3, radius: number, filter: BodyFilter? | any) -> { Entity },
     overlapBox: @checked (center: Vector3, half: Vector3, filter: BodyFilter? | any) -> { Entity },
+    [string]: typeof(__notAMember),
 }
 
 declare Remote: {
@@ -285,6 +313,7 @@ declare Remote: {
     broadcast: @checked (name: string, args: { [string]: any }? | any) -> (),
     -- On the server the handler gets the sending player first.
     on: @checked (name: string, handler: ((...any) -> ()) | any) -> (),
+    [string]: typeof(__notAMember),
 }
 
 declare Hud: {
@@ -304,6 +333,7 @@ declare Hud: {
     -- At most 80 characters.
     banner: @checked (text: string) -> (),
     setVisible: @checked (visible: any) -> (),
+    [string]: typeof(__notAMember),
 }
 
 declare Camera: {
@@ -332,6 +362,7 @@ declare Camera: {
     setBackground: @checked (layers: { BackgroundLayer } | any) -> (),
     -- 2D games only: the play-plane point under a screen point, for the local player.
     screenToWorld: @checked (player: Entity, x: number, y: number) -> Vector3?,
+    [string]: typeof(__notAMember),
 }
 
 type FreeCameraOptions = { bounds: { min: Vector3, max: Vector3 }?, zoom: { number }? }
@@ -343,17 +374,20 @@ declare Input: {
     -- Server only: the player, the point on the player's plane, the entity under the tap or nil,
     -- the host of the base the point lies in or nil, "primary" or "secondary", the surface normal.
     onTap: @checked (handler: ((player: Entity, point: Vector3, entity: Entity?, host: Entity?, button: string, normal: Vector3) -> ()) | any) -> (),
+    [string]: typeof(__notAMember),
 }
 
 declare Actions: {
     define: @checked (spec: ActionSpec | any) -> (),
     show: @checked (id: string, shown: any) -> (),
     quickUse: @checked (on: any) -> (),
+    [string]: typeof(__notAMember),
 }
 
 declare Interact: {
     -- A prompt near the entity; nil text removes it.
     prompt: @checked (entity: Entity, text: string?) -> (),
+    [string]: typeof(__notAMember),
 }
 
 type MenuKind = "inventory" | "shop" | "crafting" | "choice" | "dialog" | "list" | "confirm" | "panel"
@@ -377,6 +411,7 @@ declare Ui: {
     share: @checked (player: Entity, moment: { kind: "time" | "score" | "reached" | "unlocked", name: string, value: number? } | any) -> (),
     -- accent: a Color or "#rrggbb"; nil clears it.
     theme: @checked (opts: { accent: (Color | string)? } | any) -> (),
+    [string]: typeof(__notAMember),
 }
 
 type PanelPlace = "top" | "bottom" | "left" | "right" | "center" | "sheet" | "modal"
@@ -421,6 +456,7 @@ declare Panel: {
     set: @checked (panel: PanelHandle | string | any, id: string, changes: { [string]: any } | any) -> (),
     -- On the server: Panel.remove(player, panel). True when the panel was shown.
     remove: @checked (panel: PanelHandle | string | any) -> boolean,
+    [string]: typeof(__notAMember),
 }
 
 declare Device: {
@@ -428,6 +464,7 @@ declare Device: {
     kind: string,
     -- "phone_portrait", "phone_landscape", "tablet" or "desktop".
     layout: string,
+    [string]: typeof(__notAMember),
 }
 
 declare task: {
@@ -439,6 +476,7 @@ declare task: {
     every: @checked (seconds: number, fn: (() -> ()) | any) -> (),
     -- Runs fn at once as its own task; nests at most 64 deep.
     spawn: @checked (fn: ((...any) -> ()) | any, ...any) -> (),
+    [string]: typeof(__notAMember),
 }
 
 -- The test API: the `test` table of scripts in tests/ that `tovlen-cli test` runs.
@@ -495,6 +533,7 @@ declare test: {
     -- Sets the interval of the periodic screenshots (default 2 s); 0 stops them.
     screenshotEvery: @checked (seconds: number?) -> (),
     log: @checked (text: string) -> (),
+    [string]: typeof(__notAMember),
 }
 
 @checked declare function log(...: any): ()
