@@ -60,6 +60,7 @@ Emitter::Cost Emitter::cost(const AstExpr* e) {
     if (!replaced_.empty() && replaced_.contains(e)) return {1, 1};
     switch (e->kind) {
         case ExprKind::local:
+            if (imports_.uses.contains(e)) return {3, 1};
             return {constants_.contains(e->as<AstExprLocal>()->local) ? 2 : 1, 1};
         case ExprKind::global:
             return {imports_.uses.contains(e) ? 3 : 1, 1};

@@ -262,6 +262,10 @@ void Emitter::expr(AstExpr* e) {
             break;
         case ExprKind::local: {
             const AstLocal* local = e->as<AstExprLocal>()->local;
+            if (auto found = imports_.uses.find(e); found != imports_.uses.end()) {
+                import_use(e, found->second);
+                break;
+            }
             if (auto found = constants_.find(local); found != constants_.end()) {
                 put("(");
                 expr(const_cast<AstExpr*>(found->second));
@@ -435,8 +439,15 @@ void Emitter::import_use(const AstExpr* read, std::uint32_t slot) {
     // exactly as the lookup it replaces, and so do its errors; `next`, which a for-in loop's
     // iterator may hide, is read from the globals table.
     put(fmt::format("(__luau_i{} or", slot + 1));
-    if (const auto* index = read->as<AstExprIndexName>()) {
-        put(index->expr->as<AstExprGlobal>()->name);
+    if (const auto* local = read->as<AstExprLocal>()) {
+        // A builtin call through a local: the local is the fallback.
+        local_name(local->local);
+    } else if (const auto* index = read->as<AstExprIndexName>()) {
+        if (const auto* object = index->expr->as<AstExprLocal>()) {
+            local_name(object->local);
+        } else {
+            put(index->expr->as<AstExprGlobal>()->name);
+        }
         at(index->index_location);
         field(index->index);
     } else if (std::string_view name = read->as<AstExprGlobal>()->name; is_iterator_name(name)) {

@@ -136,7 +136,9 @@ void Emitter::import_locals() {
     out_ += "=__luau.imports(";
     for (std::size_t i = 0; i < imports_.imports.size(); ++i) {
         const ImportPlan::Import& import = imports_.imports[i];
-        out_ += fmt::format("{}\"{}\",\"{}\"", i ? "," : "", import.root, import.field);
+        // A builtin call's import is marked by "()" before its field.
+        out_ += fmt::format("{}\"{}\",\"{}{}\"", i ? "," : "", import.root,
+                            import.builtin_call ? "()" : "", import.field);
     }
     out_ += ");";
 }

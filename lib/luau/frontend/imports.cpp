@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string_view>
+#include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -25,6 +28,67 @@ bool library_root(std::string_view name) {
 }
 
 }  // namespace
+
+std::optional<BuiltinArguments> builtin_function(std::string_view root, std::string_view field) {
+    // Luau's compiler calls these in place (its fast calls), with no lookup of the name, while
+    // the environment is safe; each takes the arguments it is given only from a count up (or
+    // exactly that count), else the call reads the name. Left out: calls whose fast path also
+    // depends on how many values the call must give (assert, unpack, select).
+    using Table = std::unordered_map<std::string_view, BuiltinArguments>;
+    static const Table globals = {
+        {"type", {1}},         {"typeof", {1}},      {"rawequal", {2}}, {"rawget", {2}},
+        {"rawset", {3}},       {"rawlen", {1}},      {"getmetatable", {1}},
+        {"setmetatable", {2}}, {"tonumber", {1, true}}, {"tostring", {1}},
+        {"pcall", {1}},        {"xpcall", {2}}};
+    static const Table math_fields = {
+        {"abs", {1}},   {"acos", {1}},  {"asin", {1}},  {"atan2", {2}}, {"atan", {1}},
+        {"ceil", {1}},  {"cosh", {1}},  {"cos", {1}},   {"deg", {1}},   {"exp", {1}},
+        {"floor", {1}}, {"fmod", {2}},  {"frexp", {1}}, {"ldexp", {2}}, {"log10", {1}},
+        {"log", {1}},   {"max", {2}},   {"min", {2}},   {"modf", {1}},  {"pow", {2}},
+        {"rad", {1}},   {"sinh", {1}},  {"sin", {1}},   {"sqrt", {1}},  {"tanh", {1}},
+        {"tan", {1}},   {"clamp", {3}}, {"sign", {1}},  {"round", {1}}, {"lerp", {3}},
+        {"isnan", {1}}, {"isinf", {1}}, {"isfinite", {1}}};
+    static const Table bit32_fields = {
+        {"arshift", {2}}, {"band", {2}},    {"bnot", {1}},    {"bor", {2}},
+        {"bxor", {2}},    {"btest", {2}},   {"extract", {2}}, {"lrotate", {2}},
+        {"lshift", {2}},  {"replace", {3}}, {"rrotate", {2}}, {"rshift", {2}},
+        {"countlz", {1}}, {"countrz", {1}}, {"byteswap", {1}}};
+    static const Table string_fields = {
+        {"byte", {2}}, {"char", {0}}, {"len", {1}}, {"sub", {3}}};
+    static const Table table_fields = {{"insert", {2, true}}};
+    static const Table buffer_fields = {
+        {"readi8", {2}},   {"readu8", {2}},   {"writei8", {3}},  {"writeu8", {3}},
+        {"readi16", {2}},  {"readu16", {2}},  {"writei16", {3}}, {"writeu16", {3}},
+        {"readi32", {2}},  {"readu32", {2}},  {"writei32", {3}}, {"writeu32", {3}},
+        {"readf32", {2}},  {"writef32", {3}}, {"readf64", {2}},  {"writef64", {3}}};
+    static const Table vector_fields = {
+        {"create", {2}}, {"magnitude", {1}}, {"normalize", {1}}, {"cross", {2}},
+        {"dot", {2}},    {"floor", {1}},     {"ceil", {1}},      {"abs", {1}},
+        {"sign", {1}},   {"clamp", {3}},     {"min", {2}},       {"max", {2}},
+        {"lerp", {3}}};
+    const Table* table = nullptr;
+    if (field.empty()) {
+        table = &globals;
+        field = root;
+    } else if (root == "math") {
+        table = &math_fields;
+    } else if (root == "bit32") {
+        table = &bit32_fields;
+    } else if (root == "string") {
+        table = &string_fields;
+    } else if (root == "table") {
+        table = &table_fields;
+    } else if (root == "buffer") {
+        table = &buffer_fields;
+    } else if (root == "vector") {
+        table = &vector_fields;
+    } else {
+        return std::nullopt;
+    }
+    auto found = table->find(field);
+    if (found == table->end()) return std::nullopt;
+    return found->second;
+}
 
 bool one_result_library(std::string_view root, std::string_view field) {
     // Functions of the sealed library that give exactly one value whenever they return.
@@ -60,6 +124,8 @@ class ImportWalker {
         const AstExpr* node;
         std::string_view root;
         std::string_view field;
+        /// The function of a call of a builtin function (`builtin_function`).
+        bool builtin_call = false;
     };
     std::vector<Read> reads;
     std::unordered_set<std::string_view> assigned;
@@ -79,6 +145,60 @@ class ImportWalker {
     /// Inside a function literal passed straight to `coroutine.wrap` or `coroutine.create`, at
     /// its own level: the import field of the yields written there, else empty.
     std::string_view body_yield_;
+
+    /// A builtin function as Luau's compiler finds one: `root.field` or `root` of a global
+    /// (never assigned in the chunk, which plan_imports checks), or a local never assigned that
+    /// was declared as one of these; `m.field` of a never assigned local `m` declared as a
+    /// global (`local m = math`, `local m = math or other`).
+    struct Builtin {
+        std::string_view root;
+        std::string_view field;
+    };
+    std::unordered_map<const AstLocal*, Builtin> builtin_locals_;
+    std::unordered_map<const AstLocal*, std::string_view> library_aliases_;
+
+    std::optional<Builtin> builtin_of(const AstExpr* e) const {
+        if (const auto* g = e->as<AstExprGlobal>()) {
+            if (builtin_function(g->name, {})) return Builtin{g->name, {}};
+        } else if (const auto* l = e->as<AstExprLocal>()) {
+            if (auto found = builtin_locals_.find(l->local); found != builtin_locals_.end())
+                return found->second;
+        } else if (const auto* index = e->as<AstExprIndexName>()) {
+            std::string_view root;
+            if (const auto* g = index->expr->as<AstExprGlobal>()) {
+                root = g->name;
+            } else if (const auto* l = index->expr->as<AstExprLocal>()) {
+                if (auto found = library_aliases_.find(l->local); found != library_aliases_.end())
+                    root = found->second;
+            }
+            if (!root.empty() && builtin_function(root, index->index))
+                return Builtin{root, index->index};
+        }
+        return std::nullopt;
+    }
+
+    // Whether the fast path takes the call's arguments (a last call or `...` may give enough).
+    static bool takes_fast_call(const Builtin& builtin, const AstExprCall& c) {
+        const BuiltinArguments arguments = *builtin_function(builtin.root, builtin.field);
+        if (!c.args.empty() && (c.args.back()->kind == ExprKind::call ||
+                                c.args.back()->kind == ExprKind::varargs))
+            return true;
+        return arguments.exact ? c.args.size() == arguments.fewest
+                               : c.args.size() >= arguments.fewest;
+    }
+
+    // `local name = value`: a never assigned local that holds a builtin function or a library.
+    void declare(const AstLocal* local, const AstExpr* value) {
+        if (local->written) return;
+        if (auto builtin = builtin_of(value)) {
+            builtin_locals_[local] = *builtin;
+            return;
+        }
+        if (const auto* binary = value->as<AstExprBinary>();
+            binary != nullptr && binary->op == BinaryOp::or_)
+            value = binary->left;
+        if (const auto* g = value->as<AstExprGlobal>()) library_aliases_[local] = g->name;
+    }
 
     void global(std::string_view name) {
         if (name == "getfenv" || name == "setfenv") swaps_environment = true;
@@ -156,9 +276,15 @@ class ImportWalker {
             case StatKind::local: {
                 const auto* l = s->as<AstStatLocal>();
                 for (const AstExpr* e : l->values) expr(e);
-                for (std::size_t i = 0; i < l->vars.size() && i < l->values.size(); ++i)
+                for (std::size_t i = 0; i < l->vars.size() && i < l->values.size(); ++i) {
                     if (l->values[i]->kind == ExprKind::index_name)
                         declared.push_back({l->vars[i], l->values[i]});
+                    // A last call or `...` gives the rest of the locals no declared value.
+                    const bool many = i + 1 == l->values.size() && i + 1 < l->vars.size() &&
+                                      (l->values[i]->kind == ExprKind::call ||
+                                       l->values[i]->kind == ExprKind::varargs);
+                    if (!many) declare(l->vars[i], l->values[i]);
+                }
                 break;
             }
             case StatKind::for_: {
@@ -216,6 +342,19 @@ class ImportWalker {
             for (const AstExpr* arg : c->args) expr(arg);
             return true;
         }
+        // A builtin function's call runs the library's own function in Luau while the
+        // environment is safe, whatever the name holds: it reads an import of its own.
+        if (auto builtin = builtin_of(c->func); builtin && takes_fast_call(*builtin, *c)) {
+            if (c->func->kind == ExprKind::global) {
+                global(builtin->root);
+            } else if (const auto* index = c->func->as<AstExprIndexName>();
+                       index != nullptr && index->expr->kind == ExprKind::global) {
+                global(builtin->root);
+            }
+            reads.push_back({c->func, builtin->root, builtin->field, true});
+            for (const AstExpr* arg : c->args) expr(arg);
+            return true;
+        }
         // The body of a coroutine that the library makes: its own yields can leave no
         // metamethod's frame or helper's, as nothing but the coroutine calls it.
         const bool wraps = library_field(c->func, "coroutine", "wrap");
@@ -268,7 +407,7 @@ ImportPlan plan_imports(AstStatBlock* root, std::size_t most) {
     if (walker.swaps_environment) return plan;
 
     // Uses per import, in the order of their first use.
-    using Key = std::pair<std::string_view, std::string_view>;
+    using Key = std::tuple<std::string_view, std::string_view, bool>;
     // One-result library functions whose calls are returned come first: those returns are
     // written without the helper that takes every result (see Emitter::return_call).
     std::map<Key, std::size_t> index_of;
@@ -282,7 +421,7 @@ ImportPlan plan_imports(AstStatBlock* root, std::size_t most) {
     }
     for (const ImportWalker::Read& read : walker.reads) {
         if (!plain_global(read.root, read.field) || walker.assigned.contains(read.root)) continue;
-        Key key{read.root, read.field};
+        Key key{read.root, read.field, read.builtin_call};
         auto [it, added] = index_of.try_emplace(key, counted.size());
         if (added) {
             counted.push_back({key, 0});
@@ -305,10 +444,10 @@ ImportPlan plan_imports(AstStatBlock* root, std::size_t most) {
     for (std::size_t i : order) {
         const Key& key = counted[i].first;
         slot_of[key] = static_cast<std::uint32_t>(plan.imports.size());
-        plan.imports.push_back({key.first, key.second});
+        plan.imports.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key)});
     }
     for (const ImportWalker::Read& read : walker.reads) {
-        auto found = slot_of.find(Key{read.root, read.field});
+        auto found = slot_of.find(Key{read.root, read.field, read.builtin_call});
         if (found != slot_of.end()) plan.uses[read.node] = found->second;
     }
     for (auto [local, value] : walker.declared) {

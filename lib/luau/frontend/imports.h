@@ -32,9 +32,14 @@ struct ImportPlan {
     struct Import {
         std::string_view root;
         std::string_view field;
+        /// Read by calls of a builtin function (`builtin_function`) only: resolved to the
+        /// library's own function when the environment reads through to the sealed globals,
+        /// whatever the environment's name holds (as Luau's fast calls are).
+        bool builtin_call = false;
     };
     std::vector<Import> imports;
-    /// Global and `root.field` reads written as import number (index into `imports`).
+    /// Global and `root.field` reads written as import number (index into `imports`), and the
+    /// callees of builtin calls (see `builtin_function`), locals and their fields included.
     std::unordered_map<const AstExpr*, std::uint32_t> uses;
     /// Locals that hold a function of `math`, `bit32` or `vector` (an import) and are never
     /// assigned again, with the import they hold.
@@ -50,6 +55,20 @@ struct ImportPlan {
     /// (`one_result_library`), or nullopt.
     std::optional<std::uint32_t> one_result_slot(const AstExprCall& call) const;
 };
+
+/// The arguments a builtin function's fast path takes: from `fewest` up, or exactly that many.
+struct BuiltinArguments {
+    std::size_t fewest = 1;
+    bool exact = false;
+};
+
+/// The arguments of `root.field` (`root` for an empty field) when Luau's compiler calls it as a
+/// builtin: in a safe environment such a call with arguments its fast path takes runs the
+/// library's own function, whatever the name holds then (nullopt: no builtin). Such calls are
+/// written `(__luau_iN or f)(...)` with an import of their own, the callee `f` as written: a
+/// global, a field of one, a never assigned local declared as one of these, or a field of a
+/// never assigned local declared as the global library (`local m = math`).
+std::optional<BuiltinArguments> builtin_function(std::string_view root, std::string_view field);
 
 /// True when the sealed library's `root` (`root.field`) gives exactly one value whenever it
 /// returns.

@@ -218,9 +218,12 @@ end
 // The loader's imports: a value is imported only when a read-only table holds it (a library
 // function, a library table), so that it cannot change after the load; `root.field` only when
 // the root is a read-only table too. Lookups follow __index tables only: no script runs here.
+// The import of a builtin call (its field marked "()") is read from the sealed globals when
+// the environment reads through to them: as Luau's fast calls run the library's own function
+// in a safe environment, whatever the environment's name holds at the load or later.
 constexpr const char* k_imports = R"lua(
 local frozen, raw_getmetatable, getfenv, rawget, type, select, unpack, unsafe, raw_yield,
-      body_yield = ...
+      body_yield, globals, sub = ...
 local co = coroutine
 local own_yield, own_creators = co.yield, {["yield wrap"] = co.wrap, ["yield create"] = co.create}
 -- The yields of wrap's bodies count the nesting down; those of create's bodies need not, as
@@ -244,15 +247,35 @@ local function lookup(t, key)
     end
     return nil, false
 end
+-- Whether `env` is the sealed globals or reads through to them by __index tables.
+local function reads_globals(env)
+    if frozen[globals] == nil then return false end
+    local t = env
+    for _ = 1, 16 do
+        if t == globals then return true end
+        local mt = raw_getmetatable(t)
+        if type(mt) ~= "table" then return false end
+        t = rawget(mt, "__index")
+        if type(t) ~= "table" then return false end
+    end
+    return false
+end
 return function(...)
     local env = getfenv(2)
     -- A script that had its environment from getfenv or setfenv may change what it reads.
     if unsafe[env] then return end
     local count = select("#", ...) / 2
     local values = {}
+    local safe
     for i = 1, count do
         local root, field = select(2 * i - 1, ...)
-        local v, sealed = lookup(env, root)
+        local from = env
+        if sub(field, 1, 2) == "()" then
+            field = sub(field, 3)
+            if safe == nil then safe = reads_globals(env) end
+            if safe then from = globals end
+        end
+        local v, sealed = lookup(from, root)
         local creator = own_creators[field]
         if field ~= "" then
             if type(v) == "table" and frozen[v] ~= nil then
@@ -403,7 +426,11 @@ void open_prelude(lua_State* lua) {
         lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_unsafe_envs_key);
         lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_raw_yield_key);
         lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_body_yield_key);
-        lua_call(lua, 10, 1);
+        lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_globals_key);
+        lua_getglobal(lua, "string");
+        lua_getfield(lua, -1, "sub");
+        lua_remove(lua, -2);
+        lua_call(lua, 12, 1);
         lua_setfield(lua, -2, "imports");
     }
     collect_helper_functions(lua, lua_gettop(lua));

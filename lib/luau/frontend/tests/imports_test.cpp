@@ -20,6 +20,7 @@ std::string planned(std::string_view source, std::size_t most = 40) {
         if (!out.empty()) out += ' ';
         out += import.root;
         if (!import.field.empty()) out += "." + std::string(import.field);
+        if (import.builtin_call) out += "()";
     }
     return out;
 }
@@ -30,7 +31,7 @@ TEST(Imports, PlannedForGlobalsTheChunkNeverAssigns) {
         const char* imports;
     };
     const Case cases[] = {
-        {"return math.sqrt(2) + math.sqrt(3), type(1)", "math.sqrt type"},
+        {"return math.sqrt(2) + math.sqrt(3), type(1)", "math.sqrt() type()"},
         {"local function f() return string.sub('ab', 1) end", "string.sub"},
         // Assigned anywhere (a later line, a function, a compound assignment): never imported.
         {"local a = math.abs(1) math = {}", ""},
@@ -66,9 +67,9 @@ TEST(Imports, PlannedForGlobalsTheChunkNeverAssigns) {
          "coroutine.wrap coroutine.yield"},
         {"coroutine.wrap(function() setmetatable({}, {__index = function() coroutine.yield() "
          "end}) end)",
-         "coroutine.wrap setmetatable coroutine.yield"},
+         "coroutine.wrap setmetatable() coroutine.yield"},
         {"coroutine.wrap(function() pcall(coroutine.yield) end)",
-         "coroutine.wrap pcall coroutine.yield"},
+         "coroutine.wrap pcall() coroutine.yield"},
         {"local f = function() coroutine.yield() end coroutine.wrap(f)",
          "coroutine.yield coroutine.wrap"},
         {"coroutine.wrap(print, function() coroutine.yield() end)",
@@ -87,6 +88,45 @@ TEST(Imports, PlannedForGlobalsTheChunkNeverAssigns) {
     }
 }
 
+TEST(Imports, BuiltinCallsHaveImportsOfTheirOwn) {
+    // Calls that Luau's compiler makes fast calls (marked "()"): through the global, a never
+    // assigned local declared as the function or as the library, with arguments the function's
+    // own path takes; other reads of the same names stay value imports.
+    struct Case {
+        const char* source;
+        const char* imports;
+    };
+    const Case cases[] = {
+        {"local fl = math.floor return fl(1.5), fl", "math.floor math.floor()"},
+        {"local m = math return m.floor(1.5), m.pi", "math math.floor()"},
+        {"local m = math or {} return m.max(1, 2)", "math math.max()"},
+        {"local math = math return math.floor(1)", "math math.floor()"},
+        {"local type = type return type(1)", "type type()"},
+        {"local m = math local f = m.abs return f(-1)", "math math.abs()"},
+        // A local assigned again, or given by a last call, holds what it was given last.
+        {"local m = math m = nil return m.floor(1)", "math"},
+        {"local fl = math.floor fl = nil return fl(1)", "math.floor"},
+        {"local a, fl = f() return fl(1)", "f"},
+        // A local that holds no library.
+        {"local m = {} return m.floor(1)", ""},
+        // Too few arguments (or not the count) for the function's own path: the name is read.
+        {"return math.max(1), string.byte(s), string.byte(s, 1)",
+         "math.max string.byte s string.byte()"},
+        {"table.insert(t, 1) table.insert(t, 1, 2)", "table.insert() t table.insert"},
+        // A last call or `...` may give enough.
+        {"return math.max(f())", "math.max() f"},
+        // Values and calls of one function.
+        {"print(math.floor) return math.floor(1)", "print math.floor math.floor()"},
+        // Functions whose own path depends on the count of results they give are no builtins.
+        {"assert(x) return unpack(t), select('#', 1)", "assert x unpack t select"},
+        // Methods are no builtins; a library the chunk assigns is no library.
+        {"return s:byte(1)", "s"},
+        {"math = {} return math.floor(1)", ""},
+        {"local m = math math = {} return m.floor(1)", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(planned(c.source), c.imports) << c.source;
+}
+
 TEST(Imports, UsesReadTheGlobalWhenTheImportIsNil) {
     // The plain state resolves no import: every use takes the fallback, with its usual errors.
     struct Case {
@@ -95,6 +135,8 @@ TEST(Imports, UsesReadTheGlobalWhenTheImportIsNil) {
     };
     const Case cases[] = {
         {"local x = 4\nreturn math.sqrt(x), type(x)", "2,number"},
+        // Builtin calls through locals fall back to the local.
+        {"local m, fl = math, math.floor\nreturn m.floor(2.5), fl(3.5), m.max(1, 2)", "2,3,2"},
         // A statement that starts with an import stays apart from the one before it.
         {"local t = {}\nmath.max(1, 2)\nreturn 1", "1"},
         {"local y = 1\nreturn nothing.here",

@@ -170,6 +170,35 @@ TEST(FastPaths, ImportsReadSealedValuesOnly) {
         lua_pop(lua, 1);
     }));
     EXPECT_EQ(text_of(state->call(reader)), "second,1");
+
+    // A library the environment replaced before the load: builtin calls run the library's own
+    // function, as Luau's fast calls do in a safe environment, while reads of the name give the
+    // replacement. An environment that does not read through to the sealed globals is no safe
+    // one: its calls read its names.
+    auto before = state->new_env();
+    ASSERT_TRUE(before);
+    luau::Ref plain;
+    ASSERT_TRUE(luau::protected_call(*state, [&](lua_State* lua) {
+        luau::push_ref(lua, *before);
+        lua_newtable(lua);
+        lua_setfield(lua, -2, "math");
+        lua_pop(lua, 1);
+        lua_newtable(lua);
+        lua_newtable(lua);
+        lua_pushcfunction(lua, [](lua_State* l) {
+            lua_pushliteral(l, "own");
+            return 1;
+        });
+        lua_setfield(lua, -2, "floor");
+        lua_setfield(lua, -2, "math");
+        plain = luau::ref_at(lua, -1);
+        lua_pop(lua, 1);
+    }));
+    EXPECT_EQ(run_in(*state, *before,
+                     "local m = math return math.floor(1.5), m.floor(2.5), math.floor == nil"),
+              "1,2,true");
+    EXPECT_EQ(run_in(*state, plain, "local m = math return math.floor(1.5), m.floor(2.5)"),
+              "own,own");
 }
 
 TEST(FastPaths, ConcatenationOfLocals) {
