@@ -172,10 +172,13 @@ bool name_chain_has_keyword(const AstExpr* name) {
 namespace {
 
 // Walks statements and expressions for calls that count (not into the functions they define).
-class CallFinder {
+// Walks a block, not the functions it defines, until `match` holds for an expression (or a
+// generalized `for`, which calls its iterator, when `iteration_counts`).
+class ExprFinder {
   public:
-    CallFinder(const CallCounts& counts, bool iteration_counts)
-        : counts_(counts), iteration_counts_(iteration_counts) {}
+    using Match = std::function<bool(const AstExpr&)>;
+    ExprFinder(const Match& match, bool iteration_counts)
+        : match_(match), iteration_counts_(iteration_counts) {}
 
     bool block(const AstStatBlock* b) const {
         for (const AstStat* stat : b->body)
@@ -184,7 +187,7 @@ class CallFinder {
     }
 
   private:
-    const CallCounts& counts_;
+    const Match& match_;
     bool iteration_counts_;
 
     bool any(std::span<AstExpr* const> list) const {
@@ -195,8 +198,7 @@ class CallFinder {
 
     bool expr(const AstExpr* e) const {
         if (!e || e->kind == ExprKind::function) return false;  // a function made is not called
-        if (const auto* call = e->as<AstExprCall>(); call && (!counts_ || counts_(*call)))
-            return true;
+        if (match_(*e)) return true;
         bool found = false;
         for_each_child(e, [&](const AstExpr* child) { found = found || expr(child); });
         return found;
@@ -300,7 +302,24 @@ std::size_t count_statements(const AstStatBlock* block) {
 }
 
 bool makes_call(const AstStatBlock* block, const CallCounts& counts, bool iteration_counts) {
-    return CallFinder(counts, iteration_counts).block(block);
+    const ExprFinder::Match match = [&](const AstExpr& e) {
+        const auto* call = e.as<AstExprCall>();
+        return call != nullptr && (!counts || counts(*call));
+    };
+    return ExprFinder(match, iteration_counts).block(block);
+}
+
+std::size_t count_key_uses(const AstStatBlock* block, const AstLocal* key) {
+    std::size_t count = 0;
+    const ExprFinder::Match match = [&](const AstExpr& e) {
+        const auto* index = e.as<AstExprIndexExpr>();
+        if (index == nullptr) return false;
+        const auto* local = index->index->as<AstExprLocal>();
+        if (local != nullptr && local->local == key) ++count;
+        return false;
+    };
+    ExprFinder(match, false).block(block);
+    return count;
 }
 
 std::size_t count_locals(const AstStatBlock* block) {

@@ -30,6 +30,10 @@ using CallCounts = std::function<bool(const AstExprCall&)>;
 bool makes_call(const AstStatBlock* block, const CallCounts& counts = {},
                 bool iteration_counts = true);
 
+/// How many table reads and stores in `block` (not in the functions it defines) take the local
+/// `key` as their key.
+std::size_t count_key_uses(const AstStatBlock* block, const AstLocal* key);
+
 /// Calls `visit` on each expression directly inside `e` (call arguments, operands, table keys
 /// and values ...); function bodies and the nodes themselves are the caller's.
 template <class Visit>

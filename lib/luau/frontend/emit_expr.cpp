@@ -417,6 +417,11 @@ void Emitter::table_key(AstExpr* key, bool store) {
         expr(key);
         return;
     }
+    if (!store && key->kind == ExprKind::local &&
+        canonical_keys_.contains(key->as<AstExprLocal>()->local)) {
+        expr(key);
+        return;
+    }
     if (key->kind == ExprKind::local && !constants_.contains(key->as<AstExprLocal>()->local)) {
         // Only a vector goes to the function: no call on the way for other keys, even in the
         // interpreter, which runs LuaJIT's type as a fast function.

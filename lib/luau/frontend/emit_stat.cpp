@@ -426,7 +426,9 @@ void Emitter::stat(AstStat* s) {
                 put(")");
             }
             put("do");
+            std::vector<const AstLocal*> keys = canonical_loop_keys(f);
             loop_body(f->body, f->has_continue, batched, f->vars);
+            for (const AstLocal* key : keys) canonical_keys_.erase(key);
             put("end");
             close_loop(batched);
             if (named) {
@@ -583,6 +585,24 @@ bool Emitter::stat_for_spans(AstStatFor* f) {
                     "::__luau_b{}:: end",
                     step_text, break_label, break_label));
     return true;
+}
+
+std::vector<const AstLocal*> Emitter::canonical_loop_keys(const AstStatForIn* loop) {
+    // Each read with such a key would call LuaJIT's type in the interpreter (evaluation loops
+    // that take a table's values as keys read them two or three times a round); the variable
+    // keeps the vector that the key map holds from then on, equal to the one it had, so a
+    // store of an equal vector later in the round finds it as the key already.
+    std::vector<const AstLocal*> keys;
+    for (const AstLocal* var : loop->vars) {
+        if (var->written || box_slot(var) != nullptr || canonical_keys_.contains(var)) continue;
+        if (count_key_uses(loop->body, var) < 2) continue;
+        const std::string name = lua_name(var->name);
+        put(fmt::format("{}=(__luau_ty({})==\"cdata\"and __luau_vk({},nil,true)or {})", name,
+                        name, name, name));
+        canonical_keys_.insert(var);
+        keys.push_back(var);
+    }
+    return keys;
 }
 
 void Emitter::loop_body(AstStatBlock* body, bool has_continue, bool batched,

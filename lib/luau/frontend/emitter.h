@@ -256,6 +256,15 @@ class Emitter {
     std::unordered_map<const AstLocal*, const AstExpr*> constants_;
     /// Numeric for variables that no assignment changes: always numbers.
     std::unordered_set<const AstLocal*> number_locals_;
+    /// Loop variables of a generalized `for` that hold their round's key already (see
+    /// `canonical_loop_keys`): reads with them as keys take them as they are.
+    std::unordered_set<const AstLocal*> canonical_keys_;
+    /// At the start of a generalized `for`'s body: each variable that nothing assigns and that
+    /// two or more table reads or stores of the body take as their key is made the key that
+    /// stands for its value once (`__luau.key` with the vector kept as that key from then on),
+    /// instead of at every read. Returns the variables, to be taken off `canonical_keys_` after
+    /// the body.
+    std::vector<const AstLocal*> canonical_loop_keys(const AstStatForIn* loop);
     /// The assignment target being written, whose key is a store key.
     const AstExpr* store_target_ = nullptr;
     AstExprNil nil_constant_;

@@ -306,10 +306,12 @@ lib.one = Vector(1, 1, 1)
 -- under a value stands for every vector equal to it for as long as anything holds it (the map
 -- holds it weakly), -0 and 0 components alike. Other keys pass unchanged; in a trace the type
 -- test folds away for keys of a known type. A `store` (an error level) refuses a vector with a
--- nan component, which no vector equals: as a lookup it finds nothing.
+-- nan component, which no vector equals: as a lookup it finds nothing. `keep` makes a lookup
+-- keep the vector as the key of its value when none is kept yet (for a loop variable that
+-- stands for its round's key).
 local key_bits = ffi.new("float[3]")
 local bytes_of = ffi.string
-local function key(k, store)
+local function key(k, store, keep)
   if type(k) ~= "cdata" then return k end
   local x, y, z = k.x, k.y, k.z
   if x ~= x or y ~= y or z ~= z then
@@ -320,7 +322,7 @@ local function key(k, store)
   local bytes = bytes_of(key_bits, 12)
   local found = keys[bytes]
   if found ~= nil then return found end
-  if store then keys[bytes] = k end
+  if store or keep then keys[bytes] = k end
   return k
 end
 

@@ -75,6 +75,20 @@ do
 		end
 	end
 	check(sum, 3312800, "a grid keyed by positions")
+	-- A loop variable that keys several reads of a round: an equal vector stored as a key in
+	-- the round, before or after the variable's reads, is the same key.
+	local positions = { vector.create(1, 2, 3), vector.create(4, 5, 6) }
+	local seen = { [vector.create(4, 5, 6)] = "before" }
+	local found = {}
+	for i, p in positions do
+		local before = seen[p]
+		seen[vector.create(p.x, p.y, p.z)] = i
+		table.insert(found, tostring(before) .. ">" .. tostring(seen[p]) .. ">" .. tostring(seen[p] == seen[vector.create(p.x, p.y, p.z)]))
+	end
+	check(table.concat(found, " "), "nil>1>true before>2>true", "a loop variable's keys")
+	for _, p in { vector.create(nan, 0, 0) } do
+		check(tostring(seen[p]) .. tostring(seen[p]), "nilnil", "a loop variable with a nan component")
+	end
 end
 
 local identity: { { any } } = {
