@@ -593,6 +593,9 @@ std::vector<const AstLocal*> Emitter::canonical_loop_keys(const AstStatForIn* lo
     // keeps the vector that the key map holds from then on, equal to the one it had, so a
     // store of an equal vector later in the round finds it as the key already.
     std::vector<const AstLocal*> keys;
+    // Near LuaJIT's bound of syntax levels the body takes no statement of its own.
+    constexpr int most_depth = 180;
+    if (deep_chunk_ && depth_ > most_depth) return keys;
     for (const AstLocal* var : loop->vars) {
         if (var->written || box_slot(var) != nullptr || canonical_keys_.contains(var)) continue;
         if (count_key_uses(loop->body, var) < 2) continue;
