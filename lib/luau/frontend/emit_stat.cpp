@@ -600,8 +600,8 @@ std::vector<const AstLocal*> Emitter::canonical_loop_keys(const AstStatForIn* lo
         if (var->written || box_slot(var) != nullptr || canonical_keys_.contains(var)) continue;
         if (count_key_uses(loop->body, var) < 2) continue;
         const std::string name = lua_name(var->name);
-        put(fmt::format("{}=(__luau_ty({})==\"cdata\"and __luau_vk({},nil,true)or {})", name,
-                        name, name, name));
+        put(fmt::format("{}=(__luau_ty({})==\"cdata\"and __luau_vk({},nil,true)or {})", name, name,
+                        name, name));
         canonical_keys_.insert(var);
         keys.push_back(var);
     }

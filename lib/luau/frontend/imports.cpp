@@ -36,36 +36,32 @@ std::optional<BuiltinArguments> builtin_function(std::string_view root, std::str
     // depends on how many values the call must give (assert, unpack, select).
     using Table = std::unordered_map<std::string_view, BuiltinArguments>;
     static const Table globals = {
-        {"type", {1}},         {"typeof", {1}},      {"rawequal", {2}}, {"rawget", {2}},
-        {"rawset", {3}},       {"rawlen", {1}},      {"getmetatable", {1}},
-        {"setmetatable", {2}}, {"tonumber", {1, true}}, {"tostring", {1}},
-        {"pcall", {1}},        {"xpcall", {2}}};
+        {"type", {1}},           {"typeof", {1}},   {"rawequal", {2}},     {"rawget", {2}},
+        {"rawset", {3}},         {"rawlen", {1}},   {"getmetatable", {1}}, {"setmetatable", {2}},
+        {"tonumber", {1, true}}, {"tostring", {1}}, {"pcall", {1}},        {"xpcall", {2}}};
     static const Table math_fields = {
-        {"abs", {1}},   {"acos", {1}},  {"asin", {1}},  {"atan2", {2}}, {"atan", {1}},
-        {"ceil", {1}},  {"cosh", {1}},  {"cos", {1}},   {"deg", {1}},   {"exp", {1}},
-        {"floor", {1}}, {"fmod", {2}},  {"frexp", {1}}, {"ldexp", {2}}, {"log10", {1}},
-        {"log", {1}},   {"max", {2}},   {"min", {2}},   {"modf", {1}},  {"pow", {2}},
-        {"rad", {1}},   {"sinh", {1}},  {"sin", {1}},   {"sqrt", {1}},  {"tanh", {1}},
-        {"tan", {1}},   {"clamp", {3}}, {"sign", {1}},  {"round", {1}}, {"lerp", {3}},
+        {"abs", {1}},   {"acos", {1}},  {"asin", {1}},    {"atan2", {2}}, {"atan", {1}},
+        {"ceil", {1}},  {"cosh", {1}},  {"cos", {1}},     {"deg", {1}},   {"exp", {1}},
+        {"floor", {1}}, {"fmod", {2}},  {"frexp", {1}},   {"ldexp", {2}}, {"log10", {1}},
+        {"log", {1}},   {"max", {2}},   {"min", {2}},     {"modf", {1}},  {"pow", {2}},
+        {"rad", {1}},   {"sinh", {1}},  {"sin", {1}},     {"sqrt", {1}},  {"tanh", {1}},
+        {"tan", {1}},   {"clamp", {3}}, {"sign", {1}},    {"round", {1}}, {"lerp", {3}},
         {"isnan", {1}}, {"isinf", {1}}, {"isfinite", {1}}};
     static const Table bit32_fields = {
-        {"arshift", {2}}, {"band", {2}},    {"bnot", {1}},    {"bor", {2}},
-        {"bxor", {2}},    {"btest", {2}},   {"extract", {2}}, {"lrotate", {2}},
-        {"lshift", {2}},  {"replace", {3}}, {"rrotate", {2}}, {"rshift", {2}},
-        {"countlz", {1}}, {"countrz", {1}}, {"byteswap", {1}}};
-    static const Table string_fields = {
-        {"byte", {2}}, {"char", {0}}, {"len", {1}}, {"sub", {3}}};
+        {"arshift", {2}}, {"band", {2}},    {"bnot", {1}},    {"bor", {2}},     {"bxor", {2}},
+        {"btest", {2}},   {"extract", {2}}, {"lrotate", {2}}, {"lshift", {2}},  {"replace", {3}},
+        {"rrotate", {2}}, {"rshift", {2}},  {"countlz", {1}}, {"countrz", {1}}, {"byteswap", {1}}};
+    static const Table string_fields = {{"byte", {2}}, {"char", {0}}, {"len", {1}}, {"sub", {3}}};
     static const Table table_fields = {{"insert", {2, true}}};
     static const Table buffer_fields = {
-        {"readi8", {2}},   {"readu8", {2}},   {"writei8", {3}},  {"writeu8", {3}},
-        {"readi16", {2}},  {"readu16", {2}},  {"writei16", {3}}, {"writeu16", {3}},
-        {"readi32", {2}},  {"readu32", {2}},  {"writei32", {3}}, {"writeu32", {3}},
-        {"readf32", {2}},  {"writef32", {3}}, {"readf64", {2}},  {"writef64", {3}}};
+        {"readi8", {2}},  {"readu8", {2}},   {"writei8", {3}},  {"writeu8", {3}},
+        {"readi16", {2}}, {"readu16", {2}},  {"writei16", {3}}, {"writeu16", {3}},
+        {"readi32", {2}}, {"readu32", {2}},  {"writei32", {3}}, {"writeu32", {3}},
+        {"readf32", {2}}, {"writef32", {3}}, {"readf64", {2}},  {"writef64", {3}}};
     static const Table vector_fields = {
-        {"create", {2}}, {"magnitude", {1}}, {"normalize", {1}}, {"cross", {2}},
-        {"dot", {2}},    {"floor", {1}},     {"ceil", {1}},      {"abs", {1}},
-        {"sign", {1}},   {"clamp", {3}},     {"min", {2}},       {"max", {2}},
-        {"lerp", {3}}};
+        {"create", {2}}, {"magnitude", {1}}, {"normalize", {1}}, {"cross", {2}}, {"dot", {2}},
+        {"floor", {1}},  {"ceil", {1}},      {"abs", {1}},       {"sign", {1}},  {"clamp", {3}},
+        {"min", {2}},    {"max", {2}},       {"lerp", {3}}};
     const Table* table = nullptr;
     if (field.empty()) {
         table = &globals;
@@ -180,8 +176,8 @@ class ImportWalker {
     // Whether the fast path takes the call's arguments (a last call or `...` may give enough).
     static bool takes_fast_call(const Builtin& builtin, const AstExprCall& c) {
         const BuiltinArguments arguments = *builtin_function(builtin.root, builtin.field);
-        if (!c.args.empty() && (c.args.back()->kind == ExprKind::call ||
-                                c.args.back()->kind == ExprKind::varargs))
+        if (!c.args.empty() &&
+            (c.args.back()->kind == ExprKind::call || c.args.back()->kind == ExprKind::varargs))
             return true;
         return arguments.exact ? c.args.size() == arguments.fewest
                                : c.args.size() >= arguments.fewest;

@@ -25,12 +25,14 @@ std::string planned(std::string_view source, std::size_t most = 40) {
     return out;
 }
 
+/// A chunk and the imports planned for it, in slot order ("()" marks a builtin call's own).
+struct PlanCase {
+    const char* source;
+    const char* imports;
+};
+
 TEST(Imports, PlannedForGlobalsTheChunkNeverAssigns) {
-    struct Case {
-        const char* source;
-        const char* imports;
-    };
-    const Case cases[] = {
+    const PlanCase cases[] = {
         {"return math.sqrt(2) + math.sqrt(3), type(1)", "math.sqrt() type()"},
         {"local function f() return string.sub('ab', 1) end", "string.sub"},
         // Assigned anywhere (a later line, a function, a compound assignment): never imported.
@@ -55,7 +57,8 @@ TEST(Imports, PlannedForGlobalsTheChunkNeverAssigns) {
         {"return a.x, b.y, b.y, c.z, c.z, c.z", "b.y c.z"},
         // Yields at the own level of a function literal passed straight to coroutine.wrap or
         // coroutine.create have an import of their own.
-        {"coroutine.wrap(function() coroutine.yield(1) end)", "coroutine.wrap coroutine.yield wrap"},
+        {"coroutine.wrap(function() coroutine.yield(1) end)",
+         "coroutine.wrap coroutine.yield wrap"},
         {"coroutine.create(function(a) local b = coroutine.yield(a) end)",
          "coroutine.create coroutine.yield create"},
         // Bodies inside bodies are bodies too.
@@ -82,7 +85,7 @@ TEST(Imports, PlannedForGlobalsTheChunkNeverAssigns) {
         {"coroutine.wrap(function() coroutine.yield() end) return debug",
          "coroutine.wrap coroutine.yield debug"},
     };
-    for (const Case& c : cases) {
+    for (const PlanCase& c : cases) {
         std::size_t most = std::string_view(c.source).starts_with("return a.x") ? 2 : 40;
         EXPECT_EQ(planned(c.source, most), c.imports) << c.source;
     }
@@ -92,11 +95,7 @@ TEST(Imports, BuiltinCallsHaveImportsOfTheirOwn) {
     // Calls that Luau's compiler makes fast calls (marked "()"): through the global, a never
     // assigned local declared as the function or as the library, with arguments the function's
     // own path takes; other reads of the same names stay value imports.
-    struct Case {
-        const char* source;
-        const char* imports;
-    };
-    const Case cases[] = {
+    const PlanCase cases[] = {
         {"local fl = math.floor return fl(1.5), fl", "math.floor math.floor()"},
         {"local m = math return m.floor(1.5), m.pi", "math math.floor()"},
         {"local m = math or {} return m.max(1, 2)", "math math.max()"},
@@ -124,7 +123,7 @@ TEST(Imports, BuiltinCallsHaveImportsOfTheirOwn) {
         {"math = {} return math.floor(1)", ""},
         {"local m = math math = {} return m.floor(1)", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(planned(c.source), c.imports) << c.source;
+    for (const PlanCase& c : cases) EXPECT_EQ(planned(c.source), c.imports) << c.source;
 }
 
 TEST(Imports, UsesReadTheGlobalWhenTheImportIsNil) {
@@ -137,6 +136,7 @@ TEST(Imports, UsesReadTheGlobalWhenTheImportIsNil) {
         {"local x = 4\nreturn math.sqrt(x), type(x)", "2,number"},
         // Builtin calls through locals fall back to the local.
         {"local m, fl = math, math.floor\nreturn m.floor(2.5), fl(3.5), m.max(1, 2)", "2,3,2"},
+        {"local m, fl = math, math.floor\nlocal t = {}\nfl(1)\nm.max(1, 2)\nreturn 1", "1"},
         // A statement that starts with an import stays apart from the one before it.
         {"local t = {}\nmath.max(1, 2)\nreturn 1", "1"},
         {"local y = 1\nreturn nothing.here",
