@@ -107,6 +107,9 @@ struct World {
     /// Each block's context by its context slot, built once the blocks are set
     /// (`resolve_block_contexts`); empty slots for blocks the game does not use.
     std::vector<std::shared_ptr<const void>> contexts;
+    /// Whether the game uses the places block, set with the contexts: block events then carry
+    /// the owner of the place they happen in, and characters pass each other in owned places.
+    bool uses_places = false;
     /// The events the world raises and its hosts read, by handle.
     KnownEvents known_events;
     /// Block events queued since the last step (never filled on a mirror world).

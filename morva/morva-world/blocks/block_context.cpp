@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace morva::world {
 
 ContextResolver::ContextResolver(const World& world, std::uint32_t block)
@@ -100,6 +102,8 @@ void ContextResolver::fail(std::string text) { errors_.push_back(std::move(text)
 
 base::Result<void> resolve_block_contexts(World& world) {
     world.contexts.clear();
+    world.uses_places = std::ranges::any_of(
+        world.blocks, [](const BlockConfig& b) { return b.descriptor.name == "places"; });
     std::vector<std::shared_ptr<const void>> contexts;
     std::string errors;
     for (std::size_t b = 0; b < world.blocks.size(); ++b) {

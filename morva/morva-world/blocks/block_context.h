@@ -86,8 +86,9 @@ class ContextResolver {
 };
 
 /// Builds the context of every block of the world that registered one, in block order (the
-/// first block of a name when a name repeats), replacing any built before; fails with each
-/// block's errors, one per line as "block {}: {}", and then leaves the world without contexts.
+/// first block of a name when a name repeats), replacing any built before, and notes whether
+/// the game uses the places block (`World::uses_places`); fails with each block's errors, one
+/// per line as "block {}: {}", and then leaves the world without contexts.
 base::Result<void> resolve_block_contexts(World& world);
 
 /// The context slot of each context struct, set when its block's behaviour is registered.

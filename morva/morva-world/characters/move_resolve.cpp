@@ -40,7 +40,7 @@ bool characters_pass(const MoveStep& s) {
     const blocks::PlayerCollision mode = s.settings.player_collision;
     if (mode == blocks::PlayerCollision::pass) return true;
     if (mode == blocks::PlayerCollision::automatic && kit_characters_pass(world)) return true;
-    return block_entry(world, "places") && in_owned_place(world, s.player);
+    return world.uses_places && in_owned_place(world, s.player);
 }
 
 // Whether the body is another character's.

@@ -160,18 +160,12 @@ namespace {
 
 // The payload with the place owner of its first value appended, in a game with places.
 ValueList with_place_owner(const World& world, ValueList payload) {
-    bool places = false;
-    for (const BlockConfig& config : world.blocks) places |= config.descriptor.name == "places";
-    if (places) payload.push_back(place_owner(world, payload.empty() ? nullptr : &payload[0]));
+    if (world.uses_places)
+        payload.push_back(place_owner(world, payload.empty() ? nullptr : &payload[0]));
     return payload;
 }
 
 }  // namespace
-
-void emit_place_event(World& world, std::string_view block, std::string_view event,
-                      ValueList payload) {
-    emit_block_event(world, block, event, with_place_owner(world, std::move(payload)));
-}
 
 void emit_place_event(World& world, EventHandle handle, ValueList payload) {
     emit_block_event(world, handle, with_place_owner(world, std::move(payload)));

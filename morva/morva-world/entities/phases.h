@@ -97,11 +97,6 @@ bool is_visitor(const World& world, ScriptId entity);
 /// `Entity` otherwise.
 Value place_owner(const World& world, const Value* value);
 
-/// Queues a block event; in a game with the "places" block the place owner of the first
-/// payload value is appended.
-void emit_place_event(World& world, std::string_view block, std::string_view event,
-                      ValueList payload);
-
 /// The `Bases` resource.
 const Bases* world_bases(const World& world);
 

@@ -28,13 +28,6 @@ namespace {
 using schema::Quat;
 using schema::Vec3;
 
-bool has_places_block(const World& world) {
-    for (const BlockConfig& config : world.blocks) {
-        if (config.descriptor.name == "places") return true;
-    }
-    return false;
-}
-
 Value owner_value(const World& world, ScriptId player, bool places) {
     if (!places) return Value::entity(std::nullopt);
     Value who = Value::entity(player);
@@ -98,7 +91,7 @@ void queue_presses(World& world) {
         }
         if (!p.presses.empty()) pressed.push_back(std::move(p));
     }
-    bool places = has_places_block(world);
+    const bool places = world.uses_places;
     for (const Pressed& p : pressed) {
         bool spectating = player_mode(world, p.entity) == PlayerMode::Spectating;
         for (const Press& press : p.presses) {
@@ -154,7 +147,7 @@ void queue_taps(World& world) {
         times.push_back(world.tick);
         taps.push_back({key, record.entity, *tap});
     }
-    bool places = has_places_block(world);
+    const bool places = world.uses_places;
     for (const Collected& c : taps) {
         if (player_mode(world, c.entity) == PlayerMode::Spectating) continue;
         Vec3 point{c.tap.point[0] / 1000.0f, c.tap.point[1] / 1000.0f, c.tap.point[2] / 1000.0f};

@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/entities/place_events.h"
 #include "morva/morva-world/kits/kits.h"
+#include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/tests/core_world.h"
 
 namespace morva::world {
@@ -15,18 +16,19 @@ namespace {
 using namespace testing;
 
 struct PlacesWorld {
-    World world = core_world();
+    explicit PlacesWorld(std::vector<blocks::BlockDescriptor> extra = {})
+        : world(core_world(std::move(extra))) {
+        set_phase(world, host.second, "base", 1, 3);
+        set_phase(world, guest.second, "base", 1, 3);
+        set_phase(world, lobby.second, "", std::nullopt, 0);
+    }
+    World world;
     // Players: host (key 1) at home in base slot 3, guest (key 2) visiting the host,
     // lobby (key 3) with an unowned empty-map phase, loose (key 4) without phase.
     JoinedPlayer host = *join_player_entity(world, "Host");
     JoinedPlayer guest = *join_player_entity(world, "Guest");
     JoinedPlayer lobby = *join_player_entity(world, "Lobby");
     JoinedPlayer loose = *join_player_entity(world, "Loose");
-    PlacesWorld() {
-        set_phase(world, host.second, "base", 1, 3);
-        set_phase(world, guest.second, "base", 1, 3);
-        set_phase(world, lobby.second, "", std::nullopt, 0);
-    }
     ScriptId thing(std::string map, std::uint32_t owner, std::uint32_t slot) {
         ScriptId id = *allocate_script_id(world);
         spawn_with_id(world, id);
@@ -135,9 +137,22 @@ TEST(Phases, PlacesOfPointsAndEffects) {
     EXPECT_FALSE(phase_view(w, 9));
 }
 
+// A block with two events, queued as place events by their handles.
+blocks::BlockDescriptor stall_block() {
+    blocks::BlockDescriptor d;
+    d.name = "stall";
+    d.events = {{"Bought", {}}, {"Opened", {}}};
+    return d;
+}
+
+EventHandle stall_event(const World& w, std::uint32_t event) {
+    for (std::size_t b = 0; b < w.blocks.size(); ++b) {
+        if (w.blocks[b].descriptor.name == "stall") return {static_cast<std::uint32_t>(b), event};
+    }
+    return {};
+}
+
 TEST(Phases, PlaceOwnersAndPlaceEvents) {
-    blocks::BlockDescriptor places;
-    places.name = "places";
     PlacesWorld p;
     World& w = p.world;
     Value guest = Value::entity(p.guest.second);
@@ -148,19 +163,40 @@ TEST(Phases, PlaceOwnersAndPlaceEvents) {
     EXPECT_EQ(place_owner(w, &number), Value::entity(std::nullopt));
     EXPECT_EQ(place_owner(w, nullptr), Value::entity(std::nullopt));
 
-    w.events.clear();
-    emit_place_event(w, "shop", "Bought", {guest});
-    EXPECT_EQ(w.events.back().payload.size(), 1u);  // no places block: unchanged
-    w.blocks.push_back(block_config_defaults(std::move(places)));
-    emit_place_event(w, "shop", "Bought", {guest});
-    EXPECT_EQ(w.events.back().payload, (ValueList{guest, Value::entity(p.host.second)}));
-    emit_place_event(w, "shop", "Opened", {});
-    EXPECT_EQ(w.events.back().payload, (ValueList{Value::entity(std::nullopt)}));
-
     auto host_key = p.host.first;
     set_phase(w, p.host.second, "", std::nullopt, 0);
     w.players.records.erase(host_key);  // the owner has left
     EXPECT_EQ(place_owner(w, &guest), Value::entity(std::nullopt));
+}
+
+// A world notes once, when its blocks are set, whether the game uses the places block; only
+// then do place events carry the owner of the place.
+TEST(Phases, PlaceEventsCarryTheOwnerOnlyInAGameWithPlaces) {
+    for (const bool places : {false, true}) {
+        SCOPED_TRACE(places ? "with places" : "without places");
+        std::vector<blocks::BlockDescriptor> extra{stall_block()};
+        if (places) {
+            blocks::BlockDescriptor d;
+            d.name = "places";
+            extra.push_back(std::move(d));
+        }
+        PlacesWorld p(std::move(extra));
+        World& w = p.world;
+        EXPECT_EQ(w.uses_places, places);
+        const Value guest = Value::entity(p.guest.second);
+        const Value host = Value::entity(p.host.second);
+        const Value none = Value::entity(std::nullopt);
+
+        w.events.clear();
+        emit_place_event(w, stall_event(w, 0), {guest});
+        emit_place_event(w, stall_event(w, 1), {});
+        emit_place_event(w, stall_event(w, 0), {host});
+        ASSERT_EQ(w.events.size(), 3u);
+        EXPECT_EQ(w.events[0].event, "Bought");
+        EXPECT_EQ(w.events[0].payload, places ? (ValueList{guest, host}) : (ValueList{guest}));
+        EXPECT_EQ(w.events[1].payload, places ? (ValueList{none}) : (ValueList{}));
+        EXPECT_EQ(w.events[2].payload, places ? (ValueList{host, host}) : (ValueList{host}));
+    }
 }
 
 }  // namespace

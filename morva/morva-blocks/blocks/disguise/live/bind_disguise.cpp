@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/blocks/disguise/disguise_settings.h"
+#include "morva/morva-blocks/blocks/disguise/live/disguise_context.h"
 #include "morva/morva-blocks/blocks/interact/press_table.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
 #include "morva/morva-blocks/config_reads.h"
@@ -15,6 +15,7 @@
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
+#include "morva/morva-world/entities/place_events.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/queries/aimed.h"
 #include "morva/morva-world/registry/registry.h"
@@ -29,15 +30,6 @@ struct WornShape {
     std::uint16_t mesh = 0;
 };
 
-// The disguise block in one world: its settings, kinds and the handles of its events.
-struct DisguiseContext {
-    DisguiseSettings settings;
-    world::KindIndex disguise = 0, disguisable = 0;
-    world::EventHandle disguised, cleared;
-    /// Whether the game uses the places block: `Disguised` then carries the place's owner.
-    bool places = false;
-};
-
 DisguiseContext resolve_disguise_context(world::ContextResolver& r) {
     DisguiseContext c;
     c.settings = r.settings(disguise_settings_table());
@@ -45,7 +37,6 @@ DisguiseContext resolve_disguise_context(world::ContextResolver& r) {
     c.disguisable = r.component("Disguisable");
     c.disguised = r.event("Disguised");
     c.cleared = r.event("Cleared");
-    c.places = world::block_entry(r.world(), "places") != nullptr;
     return c;
 }
 
@@ -120,9 +111,8 @@ void disguise_system(world::World& world) {
         if (!world::apply_world_op(
                 world, world::op::SetComponent{player, c->disguise, {Value::enumeration(*mesh)}}))
             continue;
-        ValueList payload{Value::entity(player), Value::enumeration(*mesh)};
-        if (c->places) payload.push_back(world::place_owner(world, &payload[0]));
-        world::emit_block_event(world, c->disguised, std::move(payload));
+        world::emit_place_event(world, c->disguised,
+                                {Value::entity(player), Value::enumeration(*mesh)});
     }
 }
 
