@@ -9,6 +9,7 @@
 
 #include "lib/base/float_narrow.h"
 #include "morva/morva-blocks/blocks/camera/camera_settings.h"
+#include "morva/morva-blocks/blocks/free_camera/free_camera_settings.h"
 #include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
@@ -26,7 +27,7 @@ using schema::Value;
 using schema::ValueList;
 
 std::optional<world::KindIndex> free_camera_kind(const World& world) {
-    return world::component_by_name(world.registry, "FreeCamera");
+    return world::kind_of(world, &blocks::FreeCameraContext::free_camera);
 }
 
 // The numbers of a list argument: each a finite float or an int; an absent or non-list value is
@@ -200,8 +201,8 @@ blocks::BlockCallResult set_camera_mode_native(World& world, ValueList args) {
 }
 
 void free_camera_system(World& world) {
-    auto settings = world::block_settings(world, "free_camera");
-    if (settings.empty() || !settings[0].as_bool() || !*settings[0].as_bool()) return;
+    const auto* c = world::block_context<blocks::FreeCameraContext>(world);
+    if (!c || !c->settings.bases) return;
     const world::Bases* bases = world::world_bases(world);
     std::vector<std::pair<world::PlayerKey, ScriptId>> players;
     for (const auto& [key, record] : world.players.records) players.emplace_back(key, record.entity);

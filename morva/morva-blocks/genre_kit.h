@@ -16,6 +16,7 @@
 #include "dravo/dravo-package/data_value.h"
 #include "dravo/dravo-package/issue.h"
 #include "dravo/dravo-package/package.h"
+#include "morva/morva-blocks/blocks/camera/camera_settings.h"
 #include "morva/morva-blocks/descriptor.h"
 #include "morva/morva-blocks/kit_move_rules.h"
 #include "morva/morva-blocks/kit_view_state.h"
@@ -83,8 +84,9 @@ struct KitHooks {
     /// Told of every part body the parts builder creates: its handle and body kind (0 static,
     /// 1 kinematic, 2 dynamic).
     std::function<void(world::World&, std::uint64_t, std::uint8_t)> part_body_hook;
-    /// Adjusts the camera settings read from the camera block's setting values.
-    std::function<void(const world::World&, std::span<const schema::Value>, world::CameraSettings&)>
+    /// Adjusts the camera settings read from the camera block's settings (the defaults when the
+    /// game does not use the block).
+    std::function<void(const world::World&, const CameraBlockSettings&, world::CameraSettings&)>
         camera_hook;
     /// The kit's camera view; none for a kit without one.
     std::optional<KitViewHook> view_hook;

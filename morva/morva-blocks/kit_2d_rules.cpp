@@ -5,27 +5,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/kit_move_rules.h"
-#include "morva/morva-blocks/number_reads.h"
-#include "morva/morva-blocks/blocks/player_controller/player_controller_settings.h"
 
 namespace morva::blocks {
 
 namespace {
 
 constexpr float two_pi = 6.2831855f;
-
-namespace at = controller_setting;
-
-// A number setting by name, with the record's default for what is missing or unusable.
-float number(const KitMoveContext& c, std::size_t i, float ControllerSettings::*field) {
-    return f32_of(item_at(c.settings, i), ControllerSettings{}.*field);
-}
-
-bool flag(const KitMoveContext& c, std::size_t i, bool ControllerSettings::*field) {
-    return bool_of(item_at(c.settings, i), ControllerSettings{}.*field);
-}
 
 // The kit memory: airborne seconds, jump-buffer seconds and the jump-cut flag.
 struct Timers {
@@ -55,7 +41,7 @@ Vec3 steer(const KitMoveContext& c, Vec3 wish) {
     float l = std::sqrt(wish.x * wish.x + wish.y * wish.y + wish.z * wish.z);
     if (!(l > 0.0f)) return wish;
     // Five directions or fewer walk the four main ones.
-    const int directions = int_of(item_at(c.settings, at::top_down_dirs), 8) <= 5 ? 4 : 8;
+    const int directions = c.settings.top_down_dirs <= 5 ? 4 : 8;
     float step = two_pi / float(directions);
     float a = step * std::round(std::atan2(wish.x, wish.z) / step);
     return Vec3{std::sin(a) * l, 0.0f, std::cos(a) * l};
@@ -77,8 +63,7 @@ bool jump_now(const KitMoveContext& c, KitMoveState& s, bool pressed) {
     Timers t = timers_of(s);
     if (c.grounded) return pressed || t.buffer > 0.0f;
     if (s.flag == 0 && c.vertical_speed <= 0.0f) {
-        return pressed &&
-               t.airborne <= number(c, at::coyote_time, &ControllerSettings::coyote_time);
+        return pressed && t.airborne <= c.settings.coyote_time;
     }
     return false;
 }
@@ -94,7 +79,7 @@ void jumped(const KitMoveContext&, KitMoveState& s, bool from_ground) {
 
 void press_unused(const KitMoveContext& c, KitMoveState& s) {
     Timers t = timers_of(s);
-    t.buffer = number(c, at::jump_buffer, &ControllerSettings::jump_buffer);
+    t.buffer = c.settings.jump_buffer;
     store(s, t);
 }
 
@@ -104,15 +89,14 @@ VerticalSpeeds cut_jump(const KitMoveContext& c, KitMoveState& s, VerticalSpeeds
         s.flag = 0;
         return v;
     }
-    if (!flag(c, at::variable_jump, &ControllerSettings::variable_jump) || c.jump_held) return v;
+    if (!c.settings.variable_jump || c.jump_held) return v;
     s.flag = 0;
     float half = v.first * 0.5f;
     return {half, half - c.gravity * c.dt};
 }
 
 Vec3 accelerate(const KitMoveContext& c, Vec3 current, Vec3 target) {
-    float rate = c.grounded ? number(c, at::ground_accel, &ControllerSettings::ground_accel)
-                            : number(c, at::air_accel, &ControllerSettings::air_accel);
+    float rate = c.grounded ? c.settings.ground_accel : c.settings.air_accel;
     float step = rate * c.dt;
     Vec3 d{target.x - current.x, target.y - current.y, target.z - current.z};
     float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);

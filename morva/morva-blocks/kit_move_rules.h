@@ -6,10 +6,10 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <utility>
 
 #include "dravo/dravo-package/manifest.h"
+#include "morva/morva-blocks/blocks/player_controller/player_controller_settings.h"
 #include "morva/morva-schema/value.h"
 
 namespace morva::blocks {
@@ -26,8 +26,8 @@ struct KitMoveState {
 
 /// What the character move hands a kit's movement rules for one call.
 struct KitMoveContext {
-    /// The `player_controller` settings values by position (empty without the block).
-    std::span<const schema::Value> settings;
+    /// The `player_controller` settings (the defaults without the block).
+    ControllerSettings settings;
     /// Length of one tick (s).
     float dt = 0.05f;
     /// Vertical speed at the start of the step (m/s).

@@ -12,8 +12,6 @@
 namespace morva::blocks {
 namespace {
 
-using schema::Value;
-
 const MoveRules& rules = kit_2d_move_rules();
 constexpr float deg = 3.14159265f / 180.0f;
 
@@ -37,8 +35,6 @@ float buffer(const KitMoveState& s) {
 }
 
 TEST(Kit2dRules, TopViewSnapsTheWishToItsDirections) {
-    std::vector<Value> four(20, Value::number(0.0));
-    four[19] = Value::integer(4);
     struct Case {
         float degrees;
         bool four_dirs;
@@ -46,7 +42,7 @@ TEST(Kit2dRules, TopViewSnapsTheWishToItsDirections) {
     } cases[] = {{40, true, 0}, {46, true, 90}, {20, false, 0}, {23, false, 45}, {-100, true, -90}};
     for (const Case& c : cases) {
         KitMoveContext ctx = context(ViewKind::TwoDTop);
-        if (c.four_dirs) ctx.settings = four;
+        if (c.four_dirs) ctx.settings.top_down_dirs = 4;
         Vec3 wish{2.0f * std::sin(c.degrees * deg), 0.0f, 2.0f * std::cos(c.degrees * deg)};
         Vec3 out = rules.steer(ctx, wish);
         SCOPED_TRACE(c.degrees);
@@ -100,8 +96,6 @@ TEST(Kit2dRules, CoyoteTimeAndJumpBuffer) {
 }
 
 TEST(Kit2dRules, LettingGoWhileRisingCutsTheJumpOnce) {
-    std::vector<Value> fixed(20, Value::number(0.0));
-    fixed[16] = Value::boolean(false);
     struct Case {
         const char* name;
         bool rising;
@@ -121,7 +115,7 @@ TEST(Kit2dRules, LettingGoWhileRisingCutsTheJumpOnce) {
         SCOPED_TRACE(c.name);
         KitMoveContext ctx = context(ViewKind::TwoDSide, false);
         ctx.jump_held = c.held;
-        if (!c.variable) ctx.settings = fixed;
+        ctx.settings.variable_jump = c.variable;
         KitMoveState s;
         s.flag = c.rising ? 1 : 0;
         VerticalSpeeds out = rules.cut_jump(ctx, s, {c.start, 5.0f});

@@ -57,7 +57,7 @@ CameraSettings camera_settings(const World& world) {
     c.shake = s.shake;
     for (const auto& kit : world.kits) {
         if (kit.second.camera_hook) {
-            kit.second.camera_hook(world, context ? context->values : std::span<const Value>{}, c);
+            kit.second.camera_hook(world, s, c);
             break;
         }
     }

@@ -357,9 +357,8 @@ void gather_step(MoveStep& s, const PlayerBody& stored) {
     s.ignored = ignored_body(world, s.player);
     s.disguised = world.store.has<Disguised>(s.entity);
 
-    std::span<const Value> values = block_settings(world, player_controller_block);
-    s.settings = read_move_settings(values);
-    s.kit.settings = values;
+    s.settings = read_move_settings(world);
+    s.kit.settings = s.settings;
     s.walk_speed = s.settings.walk_speed;
     if (const SpeedScale* scale_of = world.store.get<SpeedScale>(s.entity)) {
         s.walk_speed *= scale_of->scale;

@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "lib/base/enum_table.h"
-#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/blocks/block_context.h"
 
 namespace morva::world {
 
@@ -52,7 +52,8 @@ MoveSettings read_move_settings(std::span<const Value> settings) {
 }
 
 MoveSettings read_move_settings(const World& world) {
-    return read_move_settings(block_settings(world, player_controller_block));
+    const auto* c = block_context<blocks::ControllerContext>(world);
+    return c ? c->settings : blocks::controller_settings_table().defaults();
 }
 
 ViewKind world_view(const World& world) {

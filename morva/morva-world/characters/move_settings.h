@@ -48,7 +48,8 @@ inline constexpr std::string_view player_controller_block = "player_controller";
 /// another type or not finite as a 32-bit float.
 MoveSettings read_move_settings(std::span<const Value> settings);
 
-/// The game's player controller settings.
+/// The game's player controller settings, as its block context read them once (the defaults
+/// without the block).
 MoveSettings read_move_settings(const World& world);
 
 /// The move set of a list of move names given as enumeration values; other items are skipped.

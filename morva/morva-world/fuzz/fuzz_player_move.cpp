@@ -12,6 +12,7 @@
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-physics/physics_world.h"
 #include "morva/morva-rotation/finite.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/move.h"
 #include "morva/morva-world/characters/move_effects_read.h"
@@ -62,6 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         b.settings[2] = Value::list(std::move(moves));
     }
+    // The moves read the settings through the block contexts, found anew for the fuzzed values.
+    if (!resolve_block_contexts(w)) std::abort();
     w.physics->add_fixed_body(morva::physics::BoxShape{{20, 0.5f, 20}}, {0, -0.5f, 0}, {});
     auto joined = join_player_entity(w, "fuzz");
     if (!joined) std::abort();

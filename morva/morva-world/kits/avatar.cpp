@@ -4,6 +4,8 @@
 
 #include <cctype>
 
+#include "morva/morva-blocks/blocks/avatar/avatar_settings.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/camera/camera.h"
 #include "morva/morva-world/characters/move_settings.h"
@@ -22,12 +24,7 @@ std::string_view trimmed(std::string_view t) {
     return t;
 }
 
-const Value* setting(std::span<const Value> settings, std::size_t i) {
-    return i < settings.size() ? &settings[i] : nullptr;
-}
-
-// Positions of the avatar block's settings and of the `Sprite` fields used here.
-enum AvatarSetting : std::size_t { character = 1, frame = 2, animations = 3, ppu = 4, pivot = 5 };
+// Positions of the `Sprite` fields used here.
 enum SpriteField : std::size_t {
     s_image = 0,
     s_frame = 1,
@@ -46,26 +43,24 @@ std::optional<ValueList> player_sprite_2d(const World& world, std::string_view t
     for (const FieldDef& f : world.registry.kinds[*kind].fields) values.push_back(f.default_value);
     if (values.size() <= s_facing) return std::nullopt;
 
-    std::span<const Value> settings = block_settings(world, "avatar");
-    const Value* own = setting(settings, character);
+    const auto* avatar = block_context<blocks::AvatarContext>(world);
+    const std::string_view own = avatar ? trimmed(avatar->settings.character) : std::string_view();
     std::string chosen(trimmed(text));
-    bool from_setting = chosen.empty();
-    if (from_setting && own && own->as_str()) chosen = std::string(trimmed(*own->as_str()));
+    const bool from_setting = chosen.empty();
+    if (from_setting) chosen = std::string(own);
     if (chosen.empty()) chosen = "stock:hero_fox";
     if (chosen.starts_with("stock:") && chosen.find('/') == std::string::npos) {
         chosen += world_view(world) == dravo::package::ViewKind::TwoDTop ? "/top" : "/side";
     }
     values[s_image] = Value::string(chosen);
     values[s_facing] = Value::enumeration(1);  // camera
-    if (from_setting && own && own->as_str() && !trimmed(*own->as_str()).empty()) {
-        if (const Value* v = setting(settings, frame)) values[s_frame] = *v;
-        if (const Value* v = setting(settings, animations)) values[s_animations] = *v;
-        const Value* p = setting(settings, ppu);
-        const double* d = p ? p->as_float() : nullptr;
-        if (d && *d > 0) values[s_ppu] = *p;
-        const Value* pv = setting(settings, pivot);
-        const ValueList* list = pv ? pv->as_list() : nullptr;
-        if (list && !list->empty()) values[s_pivot] = *pv;
+    if (from_setting && !own.empty()) {
+        const blocks::AvatarSettings& s = avatar->settings;
+        values[s_frame] = s.character_frame;
+        values[s_animations] = s.character_animations;
+        if (s.character_ppu > 0) values[s_ppu] = Value::number(s.character_ppu);
+        const ValueList* pivot = s.character_pivot.as_list();
+        if (pivot && !pivot->empty()) values[s_pivot] = s.character_pivot;
     }
     return values;
 }
@@ -74,7 +69,8 @@ bool characters_pass_in_side_view(const World& world) {
     return world_view(world) == dravo::package::ViewKind::TwoDSide;
 }
 
-void camera_mode_default_flat(const World& world, std::span<const Value>, CameraSettings& c) {
+void camera_mode_default_flat(const World& world, const blocks::CameraBlockSettings&,
+                              CameraSettings& c) {
     if (world_view(world) != dravo::package::ViewKind::ThreeD &&
         c.mode == CameraModeSetting::third_person) {
         c.mode = CameraModeSetting::flat;

@@ -3,9 +3,9 @@
 // from a character text, characters passing each other in the side view, the flat camera) and the avatar block's setCharacter call.
 
 #include <optional>
-#include <span>
 #include <string_view>
 
+#include "morva/morva-blocks/blocks/camera/camera_settings.h"
 #include "morva/morva-blocks/genre_kit.h"
 #include "morva/morva-world/world.h"
 
@@ -22,7 +22,7 @@ std::optional<ValueList> player_sprite_2d(const World& world, std::string_view c
 bool characters_pass_in_side_view(const World& world);
 
 /// The 2D kit's camera hook: a 2D game's third_person camera mode (also an unset one) is flat.
-void camera_mode_default_flat(const World& world, std::span<const Value> settings,
+void camera_mode_default_flat(const World& world, const blocks::CameraBlockSettings& settings,
                               CameraSettings& camera);
 
 /// `avatar.setCharacter(player, character)`: the player's `Sprite` from the kit's

@@ -3,10 +3,11 @@
 // character bodies, parts with bodies, and a tick loop that moves players as the world step
 // does (one move per player, then the physics step).
 
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/move.h"
-#include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/characters/move_settings.h"
+#include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/tests/core_world.h"
 
@@ -24,11 +25,13 @@ struct CharacterWorld {
     BodyHandle floor =
         world.physics->add_fixed_body(physics::BoxShape{{50, 0.5f, 50}}, {0, -0.5f, 0}, Quat{});
 
-    ValueList& controller() {
+    /// Sets the player controller's setting at `at`; the world's block contexts are found anew,
+    /// as a new world's would be, so that moves read the setting.
+    void set_controller(std::size_t at, Value value) {
         for (BlockConfig& b : world.blocks) {
-            if (b.descriptor.name == player_controller_block) return b.settings;
+            if (b.descriptor.name == player_controller_block) b.settings.at(at) = std::move(value);
         }
-        std::abort();
+        if (!resolve_block_contexts(world)) std::abort();
     }
     /// A joined player standing on the floor at (x, z), with the given action ids.
     ScriptId join(float x = 0, float z = 0, std::vector<std::string> actions = {}) {

@@ -5,7 +5,6 @@
 // the world's camera reads and the 2d kit's flat camera read them as well as the client.
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "morva/morva-blocks/field_table.h"
@@ -41,12 +40,9 @@ struct CameraBlockSettings {
 /// The settings' table, in declaration order.
 const FieldTable<CameraBlockSettings>& camera_settings_table();
 
-/// The camera block's context in a world: its settings, read once when the blocks are set, and
-/// the setting values they were read from (the world's, which live as long as it), for the
-/// kits' camera hooks.
+/// The camera block's context in a world: its settings, read once when the blocks are set.
 struct CameraContext {
     CameraBlockSettings settings;
-    std::span<const schema::Value> values;
 };
 
 }  // namespace morva::blocks

@@ -1,9 +1,10 @@
 #pragma once
 // The free_camera block's `[blocks.free_camera]` settings, its one table, and its context in a
-// world: plain data below the world, so that the 2D kit's free-camera system reads it through
+// world: plain data below the world, so that the 2D kit's free camera reads it through
 // `world::block_context<FreeCameraContext>`.
 
 #include "morva/morva-blocks/field_table.h"
+#include "morva/morva-world/ids.h"
 
 namespace morva::blocks {
 
@@ -16,9 +17,11 @@ struct FreeCameraSettings {
 /// The settings' table, in declaration order.
 const FieldTable<FreeCameraSettings>& free_camera_settings_table();
 
-/// The free_camera block's context: its settings, read once per world.
+/// The free_camera block's context: its settings, read once per world, and its `FreeCamera`
+/// kind.
 struct FreeCameraContext {
     FreeCameraSettings settings;
+    world::KindIndex free_camera = 0;
 };
 
 }  // namespace morva::blocks

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "morva/morva-world/actions/actions.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/install.h"
 #include "morva/morva-world/items/items.h"
 #include "morva/morva-world/kits/kits.h"
@@ -22,6 +23,8 @@ void set_moves(World& world, std::vector<std::uint16_t> variants) {
         for (auto v : variants) moves.push_back(Value::enumeration(v));
         config.settings[2] = Value::list(std::move(moves));
     }
+    // The settings are read once per world, when its block contexts are found.
+    ASSERT_TRUE(resolve_block_contexts(world));
 }
 
 std::vector<std::string> ids(const std::vector<ActionDef>& actions) {

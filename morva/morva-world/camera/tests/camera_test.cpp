@@ -81,8 +81,10 @@ TEST(CameraSettings, DefaultsSettingsAndKits) {
 
     auto hook = [](float fov) {
         blocks::KitHooks h;
-        h.camera_hook = [fov](const World&, std::span<const Value> s, CameraSettings& r) {
-            EXPECT_FALSE(s.empty());
+        // The hook is handed the camera block's settings as the world read them.
+        h.camera_hook = [fov](const World&, const blocks::CameraBlockSettings& s,
+                              CameraSettings& r) {
+            EXPECT_EQ(s.fov, 90.0f);
             r.fov = fov;
         };
         return h;

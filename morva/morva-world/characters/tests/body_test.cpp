@@ -52,9 +52,9 @@ TEST(CharacterBody, SpawnGivesMotionAndABodyFromTheSettings) {
     };
     for (Case c : {Case{false, 0}, Case{true, 2}}) {
         CharacterWorld w;
-        w.controller()[2] = c.double_jump ? L({E(3)}) : L({E(0)});
-        w.controller()[4] = F(12);
-        w.controller()[7] = I(2);
+        w.set_controller(2, c.double_jump ? L({E(3)}) : L({E(0)}));
+        w.set_controller(4, F(12));
+        w.set_controller(7, I(2));
         ScriptId id = w.spawn({1, 2, 3});
         const Motion* motion = w.get<Motion>(id);
         ASSERT_TRUE(motion);

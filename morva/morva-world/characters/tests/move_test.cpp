@@ -52,7 +52,7 @@ TEST(CharacterMotion, WalksAtWalkSpeedAlongTheView) {
 
 TEST(CharacterMotion, JumpLeavesTheGroundAtTheJumpSpeedAndLands) {
     CharacterWorld w;
-    w.controller()[2] = L({E(0)});  // any move, so that state changes are announced
+    w.set_controller(2, L({E(0)}));  // any move, so that state changes are announced
     ScriptId p = w.join();
     w.ticks(p, {}, 2);
     w.tick({{p, jump_press()}});
@@ -72,8 +72,8 @@ TEST(CharacterMotion, JumpLeavesTheGroundAtTheJumpSpeedAndLands) {
 
 TEST(CharacterMotion, AirJumpsThenTheGlider) {
     CharacterWorld w;
-    w.controller()[2] = L({E(3), E(7)});  // double_jump, glide
-    w.controller()[7] = I(2);
+    w.set_controller(2, L({E(3), E(7)}));  // double_jump, glide
+    w.set_controller(7, I(2));
     ScriptId p = w.join();
     w.ticks(p, {}, 2);
     w.tick({{p, jump_press()}});
@@ -93,8 +93,8 @@ TEST(CharacterMotion, AirJumpsThenTheGlider) {
 
 TEST(CharacterMotion, SprintSpendsStaminaAndRestartsAtHalfASecond) {
     CharacterWorld w;
-    w.controller()[2] = L({E(0)});
-    w.controller()[4] = F(2);  // 2 s of stamina
+    w.set_controller(2, L({E(0)}));
+    w.set_controller(4, F(2));  // 2 s of stamina
     ScriptId p = w.join(0, 0, {"sprint"});
     std::vector<MoveState> states;
     for (int i = 0; i < 80; ++i) {
@@ -112,7 +112,7 @@ TEST(CharacterMotion, SprintSpendsStaminaAndRestartsAtHalfASecond) {
 
 TEST(CharacterMotion, CrouchKeepsTheFeetAndWaitsForHeadroom) {
     CharacterWorld w;
-    w.controller()[2] = L({E(1)});
+    w.set_controller(2, L({E(1)}));
     ScriptId p = w.join(0, 0, {"crouch"});
     w.ticks(p, {}, 2);
     w.tick({{p, holding(1, ControlInput{})}});
@@ -134,7 +134,7 @@ TEST(CharacterMotion, CrouchKeepsTheFeetAndWaitsForHeadroom) {
 
 TEST(CharacterMotion, SlideStartsFromASprintAndEndsWhenCrouchIsReleased) {
     CharacterWorld w;
-    w.controller()[2] = L({E(0), E(1), E(2)});
+    w.set_controller(2, L({E(0), E(1), E(2)}));
     ScriptId p = w.join(0, 0, {"sprint", "crouch"});
     w.ticks(p, holding(1), 3);
     ASSERT_EQ(w.get<Motion>(p)->state, MoveState::Sprint);
@@ -148,7 +148,7 @@ TEST(CharacterMotion, SlideStartsFromASprintAndEndsWhenCrouchIsReleased) {
 
 TEST(CharacterMotion, DisguisedPlayersNeverCrouchAndMoveAsTheirShape) {
     CharacterWorld w;
-    w.controller()[2] = L({E(1), E(2)});
+    w.set_controller(2, L({E(1), E(2)}));
     ScriptId p = w.join(0, 0, {"crouch"});
     w.put(p, Disguised{1});  // a ball of radius 0.5
     w.world.physics->set_body_shape(w.get<PlayerBody>(p)->body, physics::BallShape{0.5f});
@@ -379,8 +379,8 @@ TEST(CharacterMotion, SettingsBeyondTheFloatRangeMoveAtTheirDefaults) {
     // the declared default (5 m/s, a 1.2 m jump), never as an undefined narrowing.
     for (double wild : {1e300, -1e300, double(std::nanf("")), double(INFINITY)}) {
         CharacterWorld w;
-        w.controller()[blocks::controller_setting::walk_speed] = F(wild);
-        w.controller()[blocks::controller_setting::jump_height] = F(wild);
+        w.set_controller(blocks::controller_setting::walk_speed, F(wild));
+        w.set_controller(blocks::controller_setting::jump_height, F(wild));
         ScriptId p = w.join();
         w.ticks(p, forward(), 20);
         const Transform* t = w.get<Transform>(p);

@@ -48,7 +48,7 @@ std::vector<ControlInput> course_inputs() {
 
 TEST(CharacterPrediction, ServerAndMirrorWorldsAgreeEveryTick) {
     CharacterWorld server, mirror;
-    for (CharacterWorld* w : {&server, &mirror}) w->controller()[2] = L({E(0), E(3)});
+    for (CharacterWorld* w : {&server, &mirror}) w->set_controller(2, L({E(0), E(3)}));
     // The two worlds add their bodies in other orders: the server its course first, the
     // mirror its player first and the course reversed.
     build_course(server, false);
@@ -151,7 +151,7 @@ TEST(CharacterPrediction, ServerMotionChecksAndRules) {
 
 TEST(ControllerCalls, StaminaMovesStateAndImpulse) {
     CharacterWorld w;
-    w.controller()[4] = F(30);
+    w.set_controller(4, F(30));
     ScriptId p = w.join();
     ScriptId bare = w.spawn_bare();
     auto call = [&](std::string_view fn, ValueList args) {

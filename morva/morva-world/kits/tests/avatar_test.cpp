@@ -1,15 +1,16 @@
 // A 2D game's character sprites: setCharacter's checks in order, the game's own character with
 // its settings, stock references completed for the view, and the client guard.
 
-#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/kits/avatar.h"
 
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/blocks/block_runtime.h"
-#include "morva/morva-world/players/joins.h"
-#include "morva/morva-world/kits/kits.h"
 #include "morva/morva-world/characters/move_settings.h"
+#include "morva/morva-world/kits/kits.h"
+#include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/tests/core_world.h"
 
 namespace morva::world {
@@ -51,13 +52,15 @@ TEST(Avatar, SetCharacterChecksThenBuildsTheSprite) {
     ASSERT_TRUE(call({Value::entity(p), S("  stock:hero_mage  ")}));
     EXPECT_EQ(sprite_of(world, p)[0], S("stock:hero_mage/top"));
 
-    // Blank, missing or non-text: the game's own character with its settings.
+    // Blank, missing or non-text: the game's own character with its settings (read once per
+    // world, so its contexts are found anew after each change, as a new world's would be).
     ValueList& a = avatar_settings(world);
     a[1] = S("images/hero.png");
     a[2] = L({I(32), I(48)});
     a[3] = L({S("walk 0,1")});
     a[4] = F(64);
     a[5] = L({});
+    ASSERT_TRUE(resolve_block_contexts(world));
     for (ValueList args : {ValueList{Value::entity(p), S("   ")}, ValueList{Value::entity(p)},
                            ValueList{Value::entity(p), I(3)}}) {
         ASSERT_TRUE(call(args));
@@ -69,6 +72,7 @@ TEST(Avatar, SetCharacterChecksThenBuildsTheSprite) {
         EXPECT_EQ(s[6], L({}));  // an empty pivot is left out
     }
     a[1] = S("");
+    ASSERT_TRUE(resolve_block_contexts(world));
     ASSERT_TRUE(call({Value::entity(p), S("")}));
     EXPECT_EQ(sprite_of(world, p)[0], S("stock:hero_fox/top"));
     EXPECT_EQ(sprite_of(world, p)[1], L({}));  // frame settings only with the setting's image

@@ -141,7 +141,7 @@ TEST(KitMove, WhenCharactersPassEachOther) {
         }
         CharacterWorld w(std::move(extra));
         if (c.kit) install_kit(w.world, "2d", c.view);
-        if (c.collision) w.controller()[20] = Value::enumeration(*c.collision);
+        if (c.collision) w.set_controller(20, Value::enumeration(*c.collision));
         ScriptId a = w.join(-1.5f, 0);
         ScriptId b = w.join(1.5f, 0);
         if (c.places) {

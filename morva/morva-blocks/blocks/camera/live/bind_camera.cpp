@@ -8,7 +8,7 @@ namespace morva::blocks {
 
 void bind_camera(BlockBinder& b) {
     b.context<CameraContext>([](world::ContextResolver& r) {
-        return CameraContext{r.settings(camera_settings_table()), r.config().settings};
+        return CameraContext{r.settings(camera_settings_table())};
     });
 }
 

@@ -9,7 +9,8 @@ namespace morva::blocks {
 
 void bind_free_camera(BlockBinder& b) {
     b.context<FreeCameraContext>([](world::ContextResolver& r) {
-        return FreeCameraContext{r.settings(free_camera_settings_table())};
+        return FreeCameraContext{r.settings(free_camera_settings_table()),
+                                 r.component("FreeCamera")};
     });
     b.system("free_camera", kit2d::free_camera_system);
 }
