@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "morva/morva-blocks/runtime/build_context.h"
 #include "morva/morva-blocks/runtime/build_poses.h"
 #include "morva/morva-blocks/runtime/build_reads.h"
 #include "morva/morva-client/input_frame.h"
@@ -14,7 +15,7 @@ namespace morva::client {
 
 namespace {
 
-bool uses_build(const world::World& world) { return world::uses_block(world.registry, "build"); }
+bool uses_build(const world::World& world) { return blocks::build_context(world) != nullptr; }
 
 std::optional<blocks::BuildStatus> status_of(const ClientWorld& cw) {
     if (!uses_build(cw.world)) return std::nullopt;

@@ -6,13 +6,21 @@
 #include <cmath>
 #include <compare>
 
+#include "morva/morva-blocks/blocks/abilities/live/abilities_context.h"
+#include "morva/morva-blocks/blocks/pets/live/pets_settings.h"
+#include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
+#include "morva/morva-blocks/blocks/rounds/live/round_state.h"
 #include "morva/morva-blocks/blocks/vehicles/live/status.h"
+#include "morva/morva-blocks/blocks/vehicles/live/vehicles_context.h"
+#include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/ability_reads.h"
+#include "morva/morva-blocks/runtime/build_context.h"
 #include "morva/morva-blocks/runtime/build_reads.h"
 #include "morva/morva-blocks/runtime/carry_reads.h"
 #include "morva/morva-blocks/runtime/combat_reads.h"
 #include "morva/morva-blocks/runtime/match_reads.h"
+#include "morva/morva-blocks/runtime/navigation_context.h"
 #include "morva/morva-client/client_build.h"
 #include "morva/morva-client/session.h"
 #include "morva/morva-world/actions/actions.h"
@@ -25,10 +33,6 @@
 namespace morva::client {
 
 namespace {
-
-bool uses_block(const world::World& world, std::string_view name) {
-    return world::uses_block(world.registry, name);
-}
 
 bool declares_action(const world::World& world, std::string_view id) {
     const auto actions = world::game_actions(world);
@@ -84,7 +88,7 @@ void hit_feedback(ClientWorld& cw, const std::optional<blocks::EquippedWeapon>& 
 
 // The press label of the held weapon, and "reload" while the magazine can be refilled.
 void weapon_feedback(ClientWorld& cw, const std::optional<blocks::EquippedWeapon>& held) {
-    if (!uses_block(cw.world, "weapons")) return;
+    if (!blocks::weapons::weapons_context(cw.world)) return;
     Feedback& f = cw.feedback;
     bool hide_reload = true;
     f.press_label.reset();
@@ -114,7 +118,7 @@ void ability_feedback(ClientWorld& cw) {
         if (!added && std::fabs(at->second.ready_at - ready) > 0.05)
             at->second = AbilityReady{ready, c.remaining};
     }
-    if (!uses_block(cw.world, "abilities")) return;
+    if (!blocks::abilities_context(cw.world)) return;
     const auto mine = blocks::ability_state_at(cw.world, cw.local_player, s);
     std::vector<std::string> wanted;
     for (std::string& id : blocks::ability_ids(cw.world)) {
@@ -129,7 +133,7 @@ void ability_feedback(ClientWorld& cw) {
 // While a placeable is held the press button places; "rotate" and "remove" hide when they do
 // not apply.
 void build_feedback(ClientWorld& cw, std::uint32_t ack) {
-    if (!uses_block(cw.world, "build")) return;
+    if (!blocks::build_context(cw.world)) return;
     Feedback& f = cw.feedback;
     (void)ack;  // the put-away request settles after the prediction check
     const auto status = blocks::build_status_for(cw.world, cw.local_player);
@@ -194,7 +198,7 @@ std::uint64_t age(std::uint64_t now, std::uint64_t at) { return now > at ? now -
 
 // While the player drives nothing, the driving actions the game declares are hidden.
 void vehicle_feedback(ClientWorld& cw) {
-    if (!uses_block(cw.world, "vehicles")) return;
+    if (!blocks::vehicles_context(cw.world)) return;
     std::vector<std::string> wanted;
     const auto seat = world::vehicle::vehicle_drive_state(cw.world, cw.local_player);
     if (!(seat && seat->is_driver)) {
@@ -213,7 +217,7 @@ void vehicle_feedback(ClientWorld& cw) {
 // The map's layout, read again once half a second of snapshot time has passed; a drawing of
 // other footprints is dropped.
 void navigation_feedback(ClientWorld& cw, double ts) {
-    if (!uses_block(cw.world, "navigation")) return;
+    if (!blocks::navigation_context(cw.world)) return;
     Feedback& f = cw.feedback;
     if (f.nav_layout_at && ts >= *f.nav_layout_at && ts - *f.nav_layout_at < 0.5) return;
     blocks::NavigationLayout layout = blocks::navigation_map_layout(cw.world);
@@ -240,7 +244,7 @@ void throw_feedback(ClientWorld& cw) {
 
 // A hatch count above the one seen reveals the new pet.
 void hatch_feedback(ClientWorld& cw, double ts) {
-    if (!uses_block(cw.world, "pets")) return;
+    if (!blocks::pets_context(cw.world)) return;
     Feedback& f = cw.feedback;
     const auto reveal = blocks::hatch_reveal_for(cw.world, cw.local_player);
     if (!reveal) return;
@@ -254,7 +258,7 @@ void hatch_feedback(ClientWorld& cw, double ts) {
 
 // The round shown and since when, and a checkpoint reach the respawn block counted toasts.
 void round_feedback(ClientWorld& cw, double ts, std::uint64_t now) {
-    if (!uses_block(cw.world, "rounds") && !uses_block(cw.world, "respawn")) return;
+    if (!blocks::rounds_context(cw.world) && !blocks::respawn_context(cw.world)) return;
     Feedback& f = cw.feedback;
     const auto status = blocks::round_status_of(cw.world, cw.local_player, ts);
     if (!status) return;

@@ -187,7 +187,7 @@ void spectate_step(ClientWorld& cw, const ControlInput& input, const ControlInpu
     if (cw.local_player != 0) {
         // A game with the respawn block decides on the server whom the player watches; without
         // it the client steps through the living players who play.
-        if (world::block_entry(w, "respawn")) {
+        if (blocks::respawn_context(w)) {
             const auto respawn = blocks::respawn_of(w, cw.local_player);
             cw.following = respawn && respawn->spectating;
             if (cw.following) cw.follow_target = *respawn->spectating;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "morva/morva-blocks/blocks/balls/live/balls_context.h"
 #include "morva/morva-client/feedback.h"
 #include "morva/morva-client/prediction.h"
 #include "morva/morva-client/session.h"
@@ -199,11 +200,10 @@ void record_poses(ClientWorld& cw, std::uint32_t tick) {
     if (history.size() >= pose_history_limit) history.pop_front();
     std::vector<PoseSample> samples = pose_samples(
         cw.world, cw.local_player != 0 ? std::optional(cw.local_player) : std::nullopt);
-    for (world::ScriptId id :
-         holders(cw.world, world::component_by_name(cw.world.registry, "Placements"))) {
-        auto entity = world::entity_by_id(cw.world, id);
+    for (PoseSample& s : samples) {
+        auto entity = world::entity_by_id(cw.world, s.id);
         const auto* placements = entity ? cw.world.store.get<world::Placements>(*entity) : nullptr;
-        if (PoseSample* s = find_sample(samples, id); s && placements) s->gen = placements->count;
+        if (placements) s.gen = placements->count;
     }
     if (!history.empty()) {
         PoseSnapshot& prev = history.back();
@@ -212,8 +212,7 @@ void record_poses(ClientWorld& cw, std::uint32_t tick) {
                                 static_cast<float>(std::max<std::uint32_t>(cw.world.tick_hz, 1)) *
                                 150.0f +
                             0.01f;
-        for (world::ScriptId id :
-             holders(cw.world, world::component_by_name(cw.world.registry, "Ball"))) {
+        for (world::ScriptId id : blocks::balls_holders(cw.world, &blocks::BallsContext::ball)) {
             const PoseSample* p = find_sample(prev.samples, id);
             PoseSample* n = find_sample(samples, id);
             if (p && n) n->snap = distance_squared(n->position, p->position) > limit * limit;

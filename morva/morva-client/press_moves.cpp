@@ -5,21 +5,24 @@
 #include <variant>
 
 #include "morva/morva-avatar/clips/builtin_clips.h"
-#include "morva/morva-blocks/blocks/emotes/emote_rows.h"
-#include "morva/morva-blocks/blocks/weapons/weapon_def.h"
+#include "morva/morva-blocks/blocks/abilities/live/abilities_context.h"
+#include "morva/morva-blocks/blocks/emotes/live/emote_lookups.h"
+#include "morva/morva-blocks/blocks/inventory/live/inventory_context.h"
+#include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/ability_reads.h"
+#include "morva/morva-blocks/runtime/effects_context.h"
 #include "morva/morva-blocks/runtime/press_reads.h"
-#include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/actions/actions.h"
+#include "morva/morva-world/actions/press_layout.h"
+#include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/state.h"
-#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/items/items.h"
 #include "morva/morva-world/players/player_mode.h"
 #include "morva/morva-world/players/players.h"
-#include "morva/morva-world/actions/press_layout.h"
+#include "morva/morva-world/registry/engine_components.h"
 
 namespace morva::client {
 
@@ -30,9 +33,12 @@ using world::World;
 
 namespace {
 
-const schema::ValueList* component(const World& world, ScriptId id, std::string_view name) {
-    const auto kind = world::component_by_name(world.registry, name);
-    return kind ? world::component_values(world, id, *kind) : nullptr;
+// The values of one of a block's kinds that its context holds; null without the block or the
+// component.
+template <typename C>
+const schema::ValueList* component(const World& world, ScriptId id, world::KindIndex C::*kind) {
+    const auto found = world::kind_of(world, kind);
+    return found ? world::component_values(world, id, *found) : nullptr;
 }
 
 // A press that passes its clock and its condition goes off: the clock records it and a move
@@ -54,11 +60,8 @@ bool in_vehicle(const World& world, ScriptId player) {
 
 // Armed with a weapon the weapons block lists.
 bool holds_weapon(const World& world, ScriptId player) {
-    const blocks::BlockConfig* weapons = blocks::find_config(world.blocks, "weapons");
-    const auto* armed = component(world, player, "Armed");
-    if (!weapons || !armed) return false;
-    return blocks::weapon_def(weapons->settings, blocks::text_of(blocks::item_at(*armed, 0)))
-        .has_value();
+    const auto armed = blocks::weapons::armed_of(world, player);
+    return armed && blocks::weapons::weapon_by_name(world, armed->weapon).has_value();
 }
 
 // The equip choice of this input and the quick use of the equipped item on a fresh primary
@@ -66,10 +69,7 @@ bool holds_weapon(const World& world, ScriptId player) {
 void equip_and_use(InventoryRecord& record, const World& world, const world::ControlInput& previous,
                    const world::ControlInput& input, std::uint32_t seq,
                    std::vector<DeclaredMove>& moves) {
-    const blocks::BlockConfig* config = blocks::find_config(world.blocks, "inventory");
-    const blocks::InventorySettings settings =
-        blocks::inventory_settings(config ? std::span<const schema::Value>(config->settings)
-                                          : std::span<const schema::Value>{});
+    const blocks::InventorySettings settings = blocks::inventory_settings_of(world);
     blocks::InventoryState& bar = record.bar;
     const auto slots = static_cast<std::int64_t>(bar.items.size());
     if (input.press.kind == static_cast<std::int32_t>(world::PressKind::Equip) &&
@@ -111,19 +111,19 @@ DeclaredMove emote_hold_move(double seconds) {
 
 void pick_emote(ActionState& state, const World& world, ScriptId player, std::uint8_t position,
                 double now, std::vector<DeclaredMove>& moves) {
-    const blocks::BlockConfig* emotes = blocks::find_config(world.blocks, "emotes");
+    const blocks::EmotesContext* emotes = blocks::emotes_context(world);
     if (!emotes || position == 0) return;
-    const std::vector<std::string> wheel = blocks::emote_wheel(emotes->settings);
+    const std::vector<std::string>& wheel = emotes->settings.wheel;
     if (position > wheel.size()) return;
     const std::string& id = wheel[position - 1];
     if (world::player_mode(world, player) == world::PlayerMode::Spectating ||
         in_vehicle(world, player)) {
         return;
     }
-    // `in_combat`, the second setting, lets an armed or lately hurt player emote.
-    if (!blocks::bool_of(blocks::setting_at(*emotes, 1), false)) {
+    // `in_combat` lets an armed or lately hurt player emote.
+    if (!emotes->settings.in_combat) {
         if (holds_weapon(world, player)) return;
-        if (const auto* gesture = component(world, player, "Gesture")) {
+        if (const auto* gesture = component(world, player, &blocks::EffectsContext::gesture)) {
             const schema::Value* hurt = blocks::item_at(*gesture, 2);
             if (hurt && hurt->as_float() && *hurt->as_float() > 0 && now - *hurt->as_float() < 3)
                 return;
@@ -132,10 +132,9 @@ void pick_emote(ActionState& state, const World& world, ScriptId player, std::ui
     if (state.last_emote && now - *state.last_emote < 1) return;
     state.last_emote = now;
 
-    const std::span<const schema::ValueList> rows = blocks::rows_at(*emotes, 0);
-    const auto row = std::find_if(rows.begin(), rows.end(), [&](const schema::ValueList& r) {
-        return blocks::text_of(blocks::item_at(r, 0)) == id;
-    });
+    const auto& rows = emotes->animations;
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [&](const blocks::GameEmote& r) { return r.id == id; });
     double seconds = 0;
     bool loop = false;
     DeclaredMove move;
@@ -145,11 +144,9 @@ void pick_emote(ActionState& state, const World& world, ScriptId player, std::ui
         seconds = clip->seconds;
         loop = clip->loop;
     } else {
-        const blocks::StockClip clip = blocks::game_emote_clip(*row, blocks::rows_at(*emotes, 1));
-        seconds = clip.seconds;
-        loop = clip.loop;
-        if (const schema::Value* declared = blocks::item_at(*row, 4))
-            move = blocks::declared_move_from_value(*declared);
+        seconds = row->clip.seconds;
+        loop = row->clip.loop;
+        if (row->move) move = *row->move;
     }
     const bool short_hold = !loop && seconds <= 2;
     state.playing_emote = PlayingEmote{id, now, short_hold};
@@ -162,15 +159,16 @@ void pick_emote(ActionState& state, const World& world, ScriptId player, std::ui
 ActionState collect_action_state(const World& world, ScriptId player) {
     ActionState state;
     state.press_clock = blocks::press_clock_of(world, player);
-    if (const auto* emote = component(world, player, "Emote");
+    if (const auto* emote = component(world, player, &blocks::EmotesContext::emote);
         emote && !blocks::text_of(blocks::item_at(*emote, 0)).empty()) {
         const schema::Value* started = blocks::item_at(*emote, 1);
         if (started && started->as_float()) state.last_emote = *started->as_float();
     }
-    if (const auto* inventory = component(world, player, "Inventory")) {
+    if (const auto* inventory = component(world, player, &blocks::InventoryContext::inventory)) {
         state.inventory = InventoryRecord{blocks::read_inventory_state(*inventory)};
     }
-    if (const auto* abilities = component(world, player, "Abilities")) {
+    if (const auto* abilities =
+            component(world, player, &blocks::AbilitiesContext::abilities_kind)) {
         state.abilities =
             blocks::LocalAbilities{blocks::read_ability_state(*abilities), world.tick};
     }
@@ -203,11 +201,10 @@ std::vector<DeclaredMove> client_actions(ActionState& state, const World& world,
     if (state.inventory) equip_and_use(*state.inventory, world, previous, input, seq, moves);
 
     if (!pressed.empty() && state.abilities) {
-        if (const blocks::BlockConfig* abilities = blocks::find_config(world.blocks, "abilities")) {
+        if (const blocks::AbilitiesContext* abilities = blocks::abilities_context(world)) {
             const std::vector<DeclaredMove> cast = blocks::ability_actions(
-                *state.abilities, blocks::abilities_settings(abilities->settings),
-                blocks::rows_at(*abilities, 0), blocks::caster_facts(world, player, now),
-                pressed, seq, world.tick_hz);
+                *state.abilities, abilities->settings, abilities->ability_rows,
+                blocks::caster_facts(world, player, now), pressed, seq, world.tick_hz);
             moves.insert(moves.end(), cast.begin(), cast.end());
         }
     }

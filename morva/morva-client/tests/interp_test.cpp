@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/blocks/balls/live/balls_context.h"
 #include "morva/morva-client/session.h"
+#include "morva/morva-client/tests/manifest_world.h"
 #include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/tests/world_fixture.h"
 
@@ -76,16 +78,21 @@ TEST(RenderClock, PlaybackRates) {
 }
 
 TEST(PoseHistory, LimitsAndBallSnaps) {
-    ClientWorld cw{world::testing::engine_world(), 0, {}, {}, {}, {}, {}};
-    cw.world.mirror = true;
-    cw.world.tick_hz = 30;
-    const auto ball = *world::register_component(
-        cw.world.registry, world::ComponentDef{"Ball", {}, true, std::nullopt}, std::string("g"));
+    // The mirror world of a game with the balls block, whose `Ball` holders may snap.
+    world::World mirror = client::testing::mirror_world_from(
+        "name = \"Balls\"\nengine_api = 1\ntick_hz = 30\nmax_players = 8\n"
+        "[blocks.balls]\nversion = \"1\"\n");
+    ClientWorld cw{std::move(mirror), 0, {}, {}, {}, {}, {}};
+    const auto ball = world::kind_of(cw.world, &blocks::BallsContext::ball);
+    ASSERT_TRUE(ball);
+    schema::ValueList ball_values;
+    for (const auto& field : cw.world.registry.kinds[*ball].fields)
+        ball_values.push_back(field.default_value);
     for (world::ScriptId id : {1u, 2u, 0x80000001u}) {
         ASSERT_TRUE(world::spawn_with_id(cw.world, id));
         cw.world.store.insert(*world::entity_by_id(cw.world, id),
                               world::Transform{{0, 0, 0}, {0, 0, 0, 1}});
-        world::set_component(cw.world, id, ball, {});
+        world::set_component(cw.world, id, *ball, ball_values);
     }
     auto move = [&](world::ScriptId id, float x) {
         cw.world.store.get_mut<world::Transform>(*world::entity_by_id(cw.world, id))->position.x =
