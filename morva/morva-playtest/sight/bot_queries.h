@@ -45,4 +45,20 @@ using GrabbablesQuery = blocks::GrabbablesLyingQuery;
 /// "pets" / "affordable_egg_stands".
 using EggStandsQuery = std::function<std::vector<Vec3>(const world::World&, ScriptId)>;
 
+/// Every bot query sight asks, found once in the process's bound behaviours; null where no
+/// block registered it (a query's function may also be empty).
+struct BotQueries {
+    const TutorialCardQuery* tutorial_card = nullptr;
+    const WaypointTargetQuery* waypoint_target = nullptr;
+    const WaypointPathQuery* waypoint_path = nullptr;
+    const LobbyReadyQuery* lobby_ready = nullptr;
+    const EmoteQuery* emote = nullptr;
+    const TradeQuery* trade = nullptr;
+    const GrabbablesQuery* grabbables = nullptr;
+    const EggStandsQuery* egg_stands = nullptr;
+};
+
+/// The bot queries, looked up on the first call.
+const BotQueries& bot_queries();
+
 }  // namespace morva::playtest

@@ -1,10 +1,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/abilities/live/abilities_context.h"
+#include "morva/morva-blocks/blocks/disguise/live/disguise_context.h"
+#include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
+#include "morva/morva-blocks/blocks/npcs/live/npc_record.h"
 #include "morva/morva-blocks/blocks/npcs/npc_reads.h"
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_prompt.h"
 #include "morva/morva-blocks/blocks/vehicles/live/status.h"
+#include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
 #include "morva/morva-blocks/runtime/ability_reads.h"
 #include "morva/morva-blocks/runtime/build_poses.h"
 #include "morva/morva-blocks/runtime/build_reads.h"
@@ -29,10 +34,6 @@ constexpr float deg = 0.017453292519943295f;
 
 bool spectating(const World& world, ScriptId id) {
     return world::player_mode(world, id) == world::PlayerMode::Spectating;
-}
-
-std::optional<world::KindIndex> kind_of(const World& world, std::string_view name) {
-    return world::component_by_name(world.registry, name);
 }
 
 Vec3 yaw_dir(float yaw) { return Vec3{-std::sin(yaw), 0.0f, -std::cos(yaw)}; }
@@ -69,7 +70,7 @@ std::vector<SeenPlayer> seen_players(const World& world, ScriptId bot) {
 }
 
 std::vector<Vec3> hostile_npcs_for(const World& world, ScriptId bot) {
-    const auto npc = kind_of(world, "Npc");
+    const auto npc = world::kind_of(world, &blocks::NpcsContext::npc);
     if (!npc) return {};
     std::vector<blocks::NpcSeen> seen;
     const world::KindIndex kinds[] = {*npc};
@@ -94,14 +95,12 @@ std::vector<Vec3> hostile_npcs_for(const World& world, ScriptId bot) {
 }
 
 std::optional<Vec3> waypoint_step_of(const World& world, ScriptId bot, Vec3 position) {
-    const auto* target_q =
-        find_bot_query<WaypointTargetQuery>("navigation", "waypoint_target_point");
+    const auto* target_q = bot_queries().waypoint_target;
     if (!target_q || !*target_q) return std::nullopt;
     const auto target = (*target_q)(world, bot);
     if (!target) return std::nullopt;
     std::vector<Vec3> trail;
-    if (const auto* path_q = find_bot_query<WaypointPathQuery>("navigation", "waypoint_path_of");
-        path_q && *path_q) {
+    if (const auto* path_q = bot_queries().waypoint_path; path_q && *path_q) {
         trail = (*path_q)(world, bot);
     }
     if (trail.size() < 2) return target;
@@ -195,14 +194,10 @@ void wall_rays(const BotCaster& cast, Vec3 position, std::vector<Vec3>& out) {
 }
 
 std::vector<Vec3> disguise_props_for(const World& world, ScriptId bot) {
-    const auto disguisable = kind_of(world, "Disguisable");
+    const blocks::DisguiseContext* c = blocks::disguise_context(world);
     const auto disguise = world.registry.known.disguise;
-    if (!disguisable || !disguise || !world.registry.known.transform) return {};
-    std::string filter;
-    const auto settings = world::block_settings(world, "disguise");
-    if (settings.size() >= 2) {
-        if (const std::string* text = settings[1].as_str()) filter = *text;
-    }
+    if (!c || !disguise || !world.registry.known.transform) return {};
+    const std::string& filter = c->settings.team;
     std::string team;
     if (const auto t = world.registry.known.team) {
         if (const auto values = world::get_component(world, bot, *t); values && !values->empty()) {
@@ -212,7 +207,7 @@ std::vector<Vec3> disguise_props_for(const World& world, ScriptId bot) {
     if (!(filter.empty() || filter == team) || world::has_component(world, bot, *disguise))
         return {};
     std::vector<Vec3> out;
-    const world::KindIndex kinds[] = {*disguisable};
+    const world::KindIndex kinds[] = {c->disguisable};
     for (ScriptId id : world::query_ids(world, kinds)) {
         if (const auto p = position_of(world, id)) out.push_back(*p);
     }
@@ -261,8 +256,7 @@ BotView see_world(const World& world, ScriptId bot, float yaw, std::uint32_t tic
     blocks::PuzzleBotInputs puzzles = blocks::puzzle_input_for_bot(world, bot);
 
     // 3. Tutorial card and where it points.
-    if (const auto* q = find_bot_query<TutorialCardQuery>("tutorial", "tutorial_card_for");
-        q && *q) {
+    if (const auto* q = bot_queries().tutorial_card; q && *q) {
         if (const auto card = (*q)(world, bot)) view.tutorial = bot_tutorial_card(*card);
     }
     if (view.tutorial) {
@@ -355,8 +349,7 @@ BotView see_world(const World& world, ScriptId bot, float yaw, std::uint32_t tic
     keep_reachable(view.plate_points, target.has_value(), view.position, cast);
     view.can_press = world::first_press_claim(world, bot).has_value();
     if (full) {
-        if (const auto* q = find_bot_query<EggStandsQuery>("pets", "affordable_egg_stands");
-            q && *q) {
+        if (const auto* q = bot_queries().egg_stands; q && *q) {
             view.egg_stands = (*q)(world, bot);
             keep_reachable(view.egg_stands, target.has_value(), view.position, cast);
         }
@@ -377,14 +370,12 @@ BotView see_world(const World& world, ScriptId bot, float yaw, std::uint32_t tic
 
     // 18. Grabbables and being carried.
     if (full) {
-        if (const auto* q = find_bot_query<GrabbablesQuery>("physics_play", "grabbables_lying");
-            q && *q) {
+        if (const auto* q = bot_queries().grabbables; q && *q) {
             for (const auto& g : (*q)(world)) view.grabbables.push_back(g.position);
             keep_reachable(view.grabbables, target.has_value(), view.position, cast);
         }
     }
-    if (const auto carried = kind_of(world, "Carried"))
-        view.carried = world::has_component(world, bot, *carried);
+    view.carried = blocks::play_has(world, bot, &blocks::PhysicsPlayContext::carried);
 
     // 19. The clearance ring.
     if (ring) {
@@ -396,21 +387,18 @@ BotView see_world(const World& world, ScriptId bot, float yaw, std::uint32_t tic
     }
 
     // 20-21. Combat and the lobby.
-    const auto names = world::block_names(world.registry);
-    const auto uses = [&](std::string_view n) {
-        return std::ranges::find(names, n) != names.end();
-    };
-    view.combat = uses("health") && (uses("weapons") || uses("abilities"));
-    if (const auto* q = find_bot_query<LobbyReadyQuery>("lobby", "lobby_ready"); q && *q) {
+    view.combat = blocks::health_context(world) &&
+                  (blocks::weapons::weapons_context(world) || blocks::abilities_context(world));
+    if (const auto* q = bot_queries().lobby_ready; q && *q) {
         view.ready_wanted = (*q)(world, bot) == blocks::LobbyReady::not_ready;
     }
 
     // 22-23. Emotes and trades.
-    if (const auto* q = find_bot_query<EmoteQuery>("emotes", "emote_for_bot"); q && *q) {
+    if (const auto* q = bot_queries().emote; q && *q) {
         for (auto& [id, label] : (*q)(world, bot)) view.emotes.push_back(std::move(id));
     }
     if (full) {
-        if (const auto* q = find_bot_query<TradeQuery>("trading", "trade_for_bot"); q && *q) {
+        if (const auto* q = bot_queries().trade; q && *q) {
             if (const auto trade = (*q)(world, bot)) {
                 view.trade =
                     TradeOffer{std::to_string(trade->version), trade->stage,
