@@ -162,6 +162,57 @@ TEST(BotSight, ALyingGrabbableIsSeenWithFullSight) {
     EXPECT_TRUE(see_world(w.world, bot, 0, 5, {}, 0, nullptr).grabbables.empty());
 }
 
+// The field defaults of a registered kind.
+schema::ValueList kind_defaults(const world::World& world, std::string_view name) {
+    schema::ValueList values;
+    const auto kind = world::component_by_name(world.registry, name);
+    if (!kind) return values;
+    for (const auto& field : world.registry.kinds[*kind].fields) values.push_back(field.default_value);
+    return values;
+}
+
+// What sight reads of a game's blocks comes from their contexts: props to disguise as (for the
+// disguise block's team), hostile NPCs, being carried, and combat with health and weapons; a game
+// without those blocks shows none of them.
+TEST(BotSight, PropsNpcsCarriesAndCombatComeFromTheGamesBlocks) {
+    const std::string blocks =
+        "[blocks.health]\nversion = \"1\"\n[blocks.weapons]\nversion = \"1\"\n"
+        "[blocks.npcs]\nversion = \"1\"\n[blocks.physics_play]\nversion = \"1\"\n"
+        "[blocks.teams]\nversion = \"1\"\n[blocks.disguise]\nversion = \"1\"\n";
+    struct Case {
+        const char* name;
+        std::string sections;
+        bool uses_blocks;
+        bool props;
+    } cases[] = {
+        {"any team disguises", blocks + "[blocks.disguise.settings]\nteam = \"\"\n", true, true},
+        {"only hiders disguise (the default)", blocks, true, false},
+        {"without the blocks", "", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MechanismWorld w(c.sections);
+        w.ground();
+        const ScriptId bot = w.join(0, 0);
+        const ScriptId prop = w.part({2, 0.5f, 0}, {1, 1, 1});
+        const ScriptId npc = w.part({-4, 0.5f, 0}, {1, 1, 1});
+        if (c.uses_blocks) {
+            w.put(prop, "Disguisable", {schema::Value::enumeration(0)});
+            schema::ValueList hostile = kind_defaults(w.world, "Npc");
+            ASSERT_GT(hostile.size(), 5u);
+            hostile[5] = schema::Value::string("zombies");  // its team
+            w.put(npc, "Npc", std::move(hostile));
+            w.put(bot, "Carried", kind_defaults(w.world, "Carried"));
+        }
+        const BotView view = see_world(w.world, bot, 0, 5, {}, 0, nullptr);
+        EXPECT_EQ(view.disguise_props.size(), c.props ? 1u : 0u);
+        ASSERT_EQ(view.hostile_npcs.size(), c.uses_blocks ? 1u : 0u);
+        if (c.uses_blocks) EXPECT_NEAR(view.hostile_npcs[0].x, -4.0f, 0.01f);
+        EXPECT_EQ(view.carried, c.uses_blocks);
+        EXPECT_EQ(view.combat, c.uses_blocks);
+    }
+}
+
 TEST(BotSight, CloneIsIndependent) {
     BotView view;
     view.emotes = {"wave"};
