@@ -9,6 +9,7 @@
 #include "morva/morva-blocks/blocks/emotes/emote_rows.h"
 #include "morva/morva-blocks/blocks/lobby/lobby_checks.h"
 #include "morva/morva-blocks/blocks/npcs/npc_kinds.h"
+#include "morva/morva-blocks/blocks/npcs/npcs_settings.h"
 #include "morva/morva-blocks/blocks/pets/pets_rows.h"
 #include "morva/morva-blocks/blocks/presses/press_checks.h"
 #include "morva/morva-blocks/blocks/quests/quest_defs.h"
@@ -91,8 +92,7 @@ void prune_after_tables(std::span<BlockConfig> configs) {
         if (!any_row) drop_component(*currency, "Resources");
     }
     if (BlockConfig* npcs = config_to_change(configs, "npcs")) {
-        // `floors` is the npcs block's eighteenth setting.
-        if (!bool_of(setting_at(*npcs, 17))) {
+        if (!npcs_settings_table().read(npcs->settings).floors) {
             drop_component(*npcs, "Lift");
             drop_component(*npcs, "Ladder");
         }

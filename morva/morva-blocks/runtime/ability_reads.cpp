@@ -2,35 +2,31 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/blocks/abilities/abilities_settings.h"
+#include "morva/morva-blocks/blocks/abilities/abilities_context.h"
 #include "morva/morva-blocks/blocks/abilities/status_defs.h"
+#include "morva/morva-blocks/blocks/health/health_context.h"
 #include "morva/morva-blocks/blocks/health/status_entries.h"
-#include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/health_reads.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
-#include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/scene/sprite_calls.h"
 
 namespace morva::blocks {
 
 namespace {
 
-const ValueList* component(const world::World& world, ScriptId id, std::string_view name) {
-    const auto kind = world::component_by_name(world.registry, name);
-    return kind ? world::component_values(world, id, *kind) : nullptr;
+// The `[[abilities]]` rows as values; empty when the game does not use the block.
+std::span<const ValueList> ability_rows_of(const AbilitiesContext* c) {
+    return c ? std::span<const ValueList>(c->ability_rows) : std::span<const ValueList>{};
 }
 
-std::span<const ValueList> rows_of(const world::World& world, std::size_t table) {
-    const BlockConfig* config = find_config(world.blocks, "abilities");
-    return config ? rows_at(*config, table) : std::span<const ValueList>{};
-}
-
-std::optional<AbilityRow> row_of(std::span<const ValueList> rows, std::string_view id) {
-    for (const ValueList& row : rows) {
-        if (text_of(item_at(row, 0)) == id) return read_ability_row(row);
+// The first `[[abilities]]` row with that id; none when no row has it.
+const AbilityRow* ability_row(const AbilitiesContext* c, std::string_view id) {
+    if (!c) return nullptr;
+    for (const AbilityRow& row : c->abilities) {
+        if (row.id == id) return &row;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 }  // namespace
@@ -40,33 +36,41 @@ CasterFacts caster_facts(const world::World& world, ScriptId player, double now)
     facts.can_cast = !world::in_owned_place(world, player);
     const std::optional<double> health = health_now(world, player);
     facts.alive = !health || *health > 0;
-    if (const ValueList* status = component(world, player, "Status")) {
-        facts.stunned = statuses_stun(read_status_entries(*status), rows_of(world, 1), now);
+    const auto status_kind = world::kind_of(world, &HealthContext::status);
+    if (const ValueList* status =
+            status_kind ? world::component_values(world, player, *status_kind) : nullptr) {
+        static const StatusDefs built_ins;
+        const AbilitiesContext* c = abilities_context(world);
+        facts.stunned =
+            statuses_stun(read_status_entries(*status), c ? c->status_defs : built_ins, now);
     }
     return facts;
 }
 
 AbilityStateView ability_state_from(const world::World& world, ScriptId player, AbilityState state,
                                     double time) {
-    const std::span<const ValueList> rows = rows_of(world, 0);
+    const AbilitiesContext* c = abilities_context(world);
+    const std::span<const ValueList> rows = ability_rows_of(c);
     for (AbilityEntry& entry : state.entries) {
-        if (const auto row = row_of(rows, entry.id)) recharge(entry, *row, time);
+        if (const AbilityRow* row = ability_row(c, entry.id)) recharge(entry, *row, time);
     }
     AbilityStateView view;
     const CasterFacts caster = caster_facts(world, player, time);
     view.views = ability_buttons(state, rows, time, caster);
     view.mana = state.mana;
-    if (const BlockConfig* config = find_config(world.blocks, "abilities"))
-        view.max_mana = abilities_settings(config->settings).mana;
-    view.uses_mana = std::any_of(rows.begin(), rows.end(),
-                                 [](const ValueList& row) { return read_ability_row(row).cost > 0; });
+    if (c) {
+        view.max_mana = c->settings.mana;
+        view.uses_mana = std::any_of(c->abilities.begin(), c->abilities.end(),
+                                     [](const AbilityRow& row) { return row.cost > 0; });
+    }
     view.stunned = caster.stunned;
     return view;
 }
 
 std::optional<AbilityStateView> ability_state_at(const world::World& world, ScriptId player,
                                                  double time) {
-    const ValueList* abilities = component(world, player, "Abilities");
+    const auto kind = world::kind_of(world, &AbilitiesContext::abilities_kind);
+    const ValueList* abilities = kind ? world::component_values(world, player, *kind) : nullptr;
     if (!abilities) return std::nullopt;
     return ability_state_from(world, player, read_ability_state(*abilities), time);
 }
@@ -80,7 +84,9 @@ std::optional<std::vector<AbilityButton>> ability_moves(const std::optional<Loca
 
 std::vector<std::string> ability_ids(const world::World& world) {
     std::vector<std::string> ids;
-    for (const ValueList& row : rows_of(world, 0)) ids.emplace_back(text_of(item_at(row, 0)));
+    if (const AbilitiesContext* c = abilities_context(world)) {
+        for (const AbilityRow& row : c->abilities) ids.push_back(row.id);
+    }
     return ids;
 }
 

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/attach/attach_context.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/spectating.h"
-#include "morva/morva-world/registry/registry.h"
+#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/scene/stock_resources.h"
 
 namespace morva::blocks {
@@ -19,10 +20,10 @@ std::optional<schema::Vec3> mark_offset(const world::World& world, ScriptId targ
     if (!model) return std::nullopt;
     auto point = world::scene::model_mark(*model, mark);
     if (!point) return std::nullopt;
-    auto part = world::component_by_name(world.registry, "Part");
-    auto values = part ? world::get_component(world, target, *part) : std::nullopt;
-    if (!values || values->size() < 2 || !(*values)[1].as_vec3()) return point;
-    const schema::Vec3 size = *(*values)[1].as_vec3();
+    const auto entity = world::entity_by_id(world, target);
+    const world::Part* part = entity ? world.store.get<world::Part>(*entity) : nullptr;
+    if (!part) return point;
+    const schema::Vec3 size = part->size;
     auto scale = [](float p, float part_size, float model_size) {
         return p * std::abs(part_size) / std::max(model_size, 0.001f);
     };
@@ -32,9 +33,9 @@ std::optional<schema::Vec3> mark_offset(const world::World& world, ScriptId targ
 }
 
 std::optional<Attachment> attached_of(const world::World& world, ScriptId id) {
-    auto kind = world::component_by_name(world.registry, "Attached");
-    if (!kind) return std::nullopt;
-    return attached_of(world, id, *kind);
+    const AttachContext* c = attach_context(world);
+    if (!c) return std::nullopt;
+    return attached_of(world, id, c->attached);
 }
 
 std::optional<Attachment> attached_of(const world::World& world, ScriptId id,

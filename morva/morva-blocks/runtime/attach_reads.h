@@ -23,8 +23,8 @@ struct Attachment {
 std::optional<schema::Vec3> mark_offset(const world::World& world, ScriptId target,
                                         std::string_view mark);
 
-/// The entity's attachment; none without the kind or component, when `to` names no other
-/// entity, or when the parent has no `Transform`.
+/// The entity's attachment; none when the game does not use the attach block, without the
+/// component, when `to` names no other entity, or when the parent has no `Transform`.
 std::optional<Attachment> attached_of(const world::World& world, ScriptId id);
 /// The same with the kind of `Attached` found earlier.
 std::optional<Attachment> attached_of(const world::World& world, ScriptId id,

@@ -3,29 +3,32 @@
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-blocks/blocks/weapons/weapon_def.h"
+#include "morva/morva-blocks/blocks/inventory/inventory_context.h"
+#include "morva/morva-blocks/blocks/stock3d/stock3d_context.h"
+#include "morva/morva-blocks/blocks/weapons/weapons_context.h"
 #include "morva/morva-blocks/config_reads.h"
-#include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/items/items.h"
 #include "morva/morva-world/queries/queries.h"
-#include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
 
 namespace {
 
+using weapons::WeaponsContext;
+
+// The entity's values of the kind a context holds; null without the context or the component.
+template <typename C>
 const ValueList* values_of(const world::World& world, world::ScriptId id,
-                           std::string_view kind_name) {
-    auto kind = world::component_by_name(world.registry, kind_name);
-    return kind ? world::component_values(world, id, *kind) : nullptr;
+                           world::KindIndex C::*kind) {
+    const auto found = world::kind_of(world, kind);
+    return found ? world::component_values(world, id, *found) : nullptr;
 }
 
-// Every entity holding the kind with its values, ascending by id.
+// Every entity holding the kind with its values, ascending by id; none without the kind.
 template <class Read>
-auto read_all(const world::World& world, std::string_view kind_name, Read read) {
+auto read_all(const world::World& world, std::optional<world::KindIndex> kind, Read read) {
     std::vector<decltype(read(world::ScriptId{}, std::span<const Value>{}))> out;
-    auto kind = world::component_by_name(world.registry, kind_name);
     if (!kind) return out;
     const world::KindIndex kinds[] = {*kind};
     for (world::ScriptId id : world::query_ids(world, kinds)) {
@@ -36,14 +39,23 @@ auto read_all(const world::World& world, std::string_view kind_name, Read read) 
     return out;
 }
 
+// The definition of the listed weapon of that name; null without the weapons block or one.
+const WeaponDef* weapon_named(const WeaponsContext* c, std::string_view name) {
+    if (!c) return nullptr;
+    for (const WeaponDef& def : c->defs) {
+        if (def.name == name) return &def;
+    }
+    return nullptr;
+}
+
 // The name of the armed weapon; none without `Armed`.
 const ValueList* armed(const world::World& world, world::ScriptId entity) {
-    return values_of(world, entity, "Armed");
+    return values_of(world, entity, &WeaponsContext::armed);
 }
 
 // The item in the player's equipped inventory slot; empty without one.
 std::string equipped_item(const world::World& world, world::ScriptId player) {
-    const ValueList* inventory = values_of(world, player, "Inventory");
+    const ValueList* inventory = values_of(world, player, &InventoryContext::inventory);
     if (!inventory) return {};
     const ValueList* items = item_at(*inventory, 0) ? item_at(*inventory, 0)->as_list() : nullptr;
     const std::int64_t slot = int_of(item_at(*inventory, 2));
@@ -57,9 +69,8 @@ std::optional<EquippedWeapon> equipped_weapon(const world::World& world, world::
     const ValueList* a = armed(world, entity);
     if (!a) return std::nullopt;
     const std::string name(text_of(item_at(*a, 0)));
-    const auto settings = listed_weapons_settings(world::block_settings(world, "weapons"));
-    if (!settings) return std::nullopt;
-    auto def = weapon_def_from(*settings, name);
+    const WeaponsContext* c = weapons::weapons_context(world);
+    const WeaponDef* def = weapon_named(c, name);
     if (!def) return std::nullopt;
     static constexpr const char* kinds[] = {"hitscan", "melee", "projectile"};
     EquippedWeapon w;
@@ -70,20 +81,20 @@ std::optional<EquippedWeapon> equipped_weapon(const world::World& world, world::
     w.spread = static_cast<float>(def->spread);
     w.recoil = static_cast<float>(def->recoil);
     w.reloading = bool_of(item_at(*a, 2));
-    w.damage_numbers = settings->damage_numbers;
+    w.damage_numbers = c->settings.damage_numbers;
     return w;
 }
 
 std::vector<ShotView> recent_shots(const world::World& world) {
-    return read_all(world, "Shot", read_shot);
+    return read_all(world, world::kind_of(world, &WeaponsContext::shot), read_shot);
 }
 
 std::vector<HitConfirmView> hit_confirms(const world::World& world) {
-    return read_all(world, "HitConfirm", read_hit_confirm);
+    return read_all(world, world::kind_of(world, &WeaponsContext::hit_confirm), read_hit_confirm);
 }
 
 std::optional<Holding> holding_now(const world::World& world, world::ScriptId entity) {
-    const ValueList* h = values_of(world, entity, "Holding");
+    const ValueList* h = values_of(world, entity, &Stock3dContext::holding);
     if (!h) return std::nullopt;
     Holding out;
     out.model = std::string(text_of(item_at(*h, 0)));
@@ -100,7 +111,8 @@ std::optional<Holding> holding_now(const world::World& world, world::ScriptId en
 
 std::optional<double> held_item_view(const world::World& world, world::ScriptId player) {
     if (const ValueList* a = armed(world, player)) {
-        auto def = weapon_def(world::block_settings(world, "weapons"), text_of(item_at(*a, 0)));
+        const WeaponDef* def =
+            weapon_named(weapons::weapons_context(world), text_of(item_at(*a, 0)));
         if (!def) return std::nullopt;
         return 1.0 / std::max(def->rate, 0.1);
     }
@@ -113,8 +125,8 @@ double item_use_interval(const world::World& world, std::string_view item) {
     double seconds = 0.25;
     if (auto own = world::item_info(world, item).cooldown) {
         seconds = *own / 1000.0;
-    } else if (auto setting = number_of(item_at(world::block_settings(world, "inventory"), 2))) {
-        seconds = *setting;
+    } else if (const InventoryContext* inventory = inventory_context(world)) {
+        seconds = inventory->settings.cooldown;
     }
     const double hz = world.tick_hz;
     const double ticks = std::clamp(std::round(hz * seconds), 0.0, 4294967295.0);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "lib/base/float_narrow.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/camera/requests.h"
 #include "morva/morva-world/entities/entities.h"
@@ -10,7 +9,7 @@
 #include "morva/morva-world/players/player_mode.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/players/spectating.h"
-#include "morva/morva-world/registry/registry.h"
+#include "morva/morva-world/registry/engine_components.h"
 
 namespace morva::blocks {
 
@@ -22,12 +21,8 @@ using schema::Vec3;
 constexpr float reach = 8.0f;        // m
 constexpr float farthest = 1000.0f;  // m
 
-std::optional<world::KindIndex> kind_of(const world::World& world, std::string_view name) {
-    return world::component_by_name(world.registry, name);
-}
-
-bool holds(const world::World& world, ScriptId id, std::string_view name) {
-    auto kind = kind_of(world, name);
+// Whether the entity holds the kind; false without the kind.
+bool holds(const world::World& world, ScriptId id, std::optional<world::KindIndex> kind) {
     return kind && world::has_component(world, id, *kind);
 }
 
@@ -46,7 +41,11 @@ std::optional<Vec3> unit(Vec3 d) {
 DragContext resolve_drag_context(world::ContextResolver& r) {
     DragContext c;
     c.settings = r.settings(drag_settings_table());
+    c.draggable = r.component("Draggable");
+    c.drop_target = r.component("DropTarget");
     c.lifted = r.component("Lifted");
+    c.free_camera = r.kind("FreeCamera");
+    c.npc = r.kind("Npc");
     c.picked_up = r.event("PickedUp");
     c.over = r.event("Over");
     c.dropped = r.event("Dropped");
@@ -60,36 +59,28 @@ bool drag_in_play(const world::World& world) {
 }
 
 bool drags_in_play_view(const world::World& world, ScriptId player) {
-    if (holds(world, player, "FreeCamera")) return false;
+    const DragContext* c = drag_context(world);
+    if (c && holds(world, player, c->free_camera)) return false;
     return world::camera_mode(world, player).first <= 2;
 }
 
 std::optional<PickBox> pick_box(const world::World& world, ScriptId entity) {
-    auto transform = kind_of(world, "Transform");
-    auto t = transform ? world::get_component(world, entity, *transform) : std::nullopt;
+    const auto e = world::entity_by_id(world, entity);
+    const world::Transform* t = e ? world.store.get<world::Transform>(*e) : nullptr;
     if (!t) return std::nullopt;
-    Vec3 position;
-    if (!t->empty() && (*t)[0].as_vec3()) position = *(*t)[0].as_vec3();
-    Quat turn;
-    const Quat* q = t->size() >= 3 ? (*t)[2].as_rotation() : nullptr;
-    auto valid = q ? rotation::rotation_from_quaternion(q->x, q->y, q->z, q->w)
-                   : std::expected<Quat, std::string>(std::unexpected(std::string()));
-    if (valid) {
-        turn = *valid;
-    } else if (t->size() >= 2 && (*t)[1].as_float()) {
-        const auto yaw = base::narrow_to_f32(*(*t)[1].as_float());
-        turn = {0, std::sin(yaw / 2), 0, std::cos(yaw / 2)};
-    }
-    auto part = kind_of(world, "Part");
-    if (auto p = part ? world::get_component(world, entity, *part) : std::nullopt;
-        p && p->size() >= 2 && (*p)[1].as_vec3()) {
-        const Vec3 size = *(*p)[1].as_vec3();
+    const Vec3 position = t->position;
+    const Quat& q = t->rotation;
+    const Quat turn = rotation::rotation_from_quaternion(q.x, q.y, q.z, q.w).value_or(Quat{});
+    if (const world::Part* part = world.store.get<world::Part>(*e)) {
+        const Vec3 size = part->size;
         return PickBox{
             turn, position, {std::abs(size.x) / 2, std::abs(size.y) / 2, std::abs(size.z) / 2}};
     }
     // A figure without a part: an upright box of 1.2 x 1.8 x 1.2 m standing on its position,
     // or centred on it for players and NPCs, whose position is mid-body.
-    const bool mid_body = holds(world, entity, "Player") || holds(world, entity, "Npc");
+    const DragContext* c = drag_context(world);
+    const bool mid_body =
+        world.store.get<world::Player>(*e) != nullptr || (c && holds(world, entity, c->npc));
     return PickBox{
         {}, {position.x, position.y + (mid_body ? 0.0f : 0.9f), position.z}, {0.6f, 0.9f, 0.6f}};
 }
@@ -128,18 +119,18 @@ bool within_drag_reach(const world::World& world, ScriptId player, ScriptId enti
 }
 
 std::optional<std::string> draggable_kind(const world::World& world, ScriptId entity) {
-    auto kind = kind_of(world, "Draggable");
-    if (!kind) return std::nullopt;
-    const ValueList* values = world::component_values(world, entity, *kind);
+    const DragContext* c = drag_context(world);
+    if (!c) return std::nullopt;
+    const ValueList* values = world::component_values(world, entity, c->draggable);
     if (!values) return std::nullopt;
     if (values->empty() || !(*values)[0].as_str()) return std::string();
     return *(*values)[0].as_str();
 }
 
 bool drop_target_accepts(const world::World& world, ScriptId entity, std::string_view kind) {
-    auto target = kind_of(world, "DropTarget");
-    if (!target) return false;
-    const ValueList* values = world::component_values(world, entity, *target);
+    const DragContext* c = drag_context(world);
+    if (!c) return false;
+    const ValueList* values = world::component_values(world, entity, c->drop_target);
     if (!values) return false;
     if (values->empty() || !(*values)[0].as_list()) return true;
     const ValueList& accepts = *(*values)[0].as_list();
@@ -152,15 +143,14 @@ bool drop_target_accepts(const world::World& world, ScriptId entity, std::string
 
 namespace {
 
-// The nearest entity holding `kind_name` that the ray hits and `keep` allows, the first in id
+// The nearest entity holding the kind that the ray hits and `keep` allows, the first in id
 // order on equal distances.
 template <class Keep>
-std::optional<ScriptId> nearest_hit(const world::World& world, std::string_view kind_name,
-                                    Vec3 origin, Vec3 direction, Keep keep) {
-    auto kind = kind_of(world, kind_name);
+std::optional<ScriptId> nearest_hit(const world::World& world, world::KindIndex kind, Vec3 origin,
+                                    Vec3 direction, Keep keep) {
     auto dir = unit(direction);
-    if (!kind || !dir) return std::nullopt;
-    const world::KindIndex kinds[] = {*kind};
+    if (!dir) return std::nullopt;
+    const world::KindIndex kinds[] = {kind};
     std::optional<ScriptId> best;
     float best_distance = 0;
     for (ScriptId id : world::query_ids(world, kinds)) {
@@ -180,16 +170,19 @@ std::optional<ScriptId> nearest_hit(const world::World& world, std::string_view 
 
 std::optional<ScriptId> pick_draggable(const world::World& world, ScriptId player, Vec3 origin,
                                        Vec3 direction) {
-    return nearest_hit(world, "Draggable", origin, direction, [&](ScriptId id) {
+    const DragContext* c = drag_context(world);
+    if (!c) return std::nullopt;
+    return nearest_hit(world, c->draggable, origin, direction, [&](ScriptId id) {
         return id != player && within_drag_reach(world, player, id);
     });
 }
 
 std::optional<ScriptId> pick_drop_target(const world::World& world, ScriptId player, ScriptId held,
                                          Vec3 origin, Vec3 direction) {
+    const DragContext* c = drag_context(world);
     auto kind = draggable_kind(world, held);
-    if (!kind) return std::nullopt;
-    return nearest_hit(world, "DropTarget", origin, direction, [&](ScriptId id) {
+    if (!c || !kind) return std::nullopt;
+    return nearest_hit(world, c->drop_target, origin, direction, [&](ScriptId id) {
         return id != held && id != player && drop_target_accepts(world, id, *kind) &&
                within_drag_reach(world, player, id);
     });

@@ -2,7 +2,9 @@
 // What a pointer may touch in a game with the drag block: the play-view rules, the reach of a
 // player, pick boxes from components (not the physics world, so things without colliders can
 // be picked), the nearest `Draggable` or accepting `DropTarget` along a ray, and the server's
-// check of a panel slot let go over the world.
+// check of a panel slot let go over the world. In a game without the drag block nothing is
+// draggable and nothing takes a drop: the picks and the kind reads find nothing, while pick
+// boxes, rays and reach, which read the engine's components, work as in any game.
 
 #include <optional>
 #include <string>
@@ -18,7 +20,9 @@ namespace morva::blocks {
 /// server's reads of a drop share it).
 struct DragContext {
     DragSettings settings;
-    world::KindIndex lifted = 0;
+    world::KindIndex draggable = 0, drop_target = 0, lifted = 0;
+    /// The free camera's and the npcs block's kinds; none when the game leaves them out.
+    std::optional<world::KindIndex> free_camera, npc;
     world::EventHandle picked_up, over, dropped, cancelled;
 };
 
@@ -48,7 +52,8 @@ bool drags_in_play_view(const world::World& world, ScriptId player);
 /// play views, else within 8 m of its pick box.
 bool within_drag_reach(const world::World& world, ScriptId player, ScriptId entity);
 
-/// The entity's pick box: its `Part` box, else a standing figure's; none without `Transform`.
+/// The entity's pick box: its `Part` box, else a standing figure's (centred for players and,
+/// in a game with the npcs block, NPCs); none without `Transform`.
 std::optional<PickBox> pick_box(const world::World& world, ScriptId entity);
 
 /// The entry distance (m, 0 from inside, at most 1000) of the ray (unit direction) into the

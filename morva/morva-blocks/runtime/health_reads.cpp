@@ -1,12 +1,12 @@
 #include "morva/morva-blocks/runtime/health_reads.h"
 
+#include "morva/morva-blocks/blocks/health/health_context.h"
 #include "morva/morva-world/entities/entities.h"
-#include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
 
 std::optional<double> health_now(const world::World& world, ScriptId id) {
-    auto kind = world::component_by_name(world.registry, "Health");
+    const auto kind = world::kind_of(world, &HealthContext::health);
     if (!kind) return std::nullopt;
     const ValueList* values = world::component_values(world, id, *kind);
     if (!values) return std::nullopt;

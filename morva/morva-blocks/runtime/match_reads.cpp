@@ -2,17 +2,16 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/blocks/respawn/respawn_settings.h"
+#include "morva/morva-blocks/blocks/respawn/respawn_context.h"
+#include "morva/morva-blocks/blocks/rounds/rounds_context.h"
 #include "morva/morva-blocks/config_reads.h"
-#include "morva/morva-blocks/runtime/call_args.h"
-#include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 
 namespace morva::blocks {
 
 std::vector<RoundScore> round_scores(const world::World& world,
+                                     std::optional<world::KindIndex> score_kind,
                                      std::span<const ScriptId> in_round) {
-    const auto score_kind = component_kind_id(world, "Score");
     std::vector<RoundScore> scores;
     scores.reserve(in_round.size());
     for (ScriptId player : in_round) {
@@ -30,7 +29,7 @@ std::vector<RoundScore> round_scores(const world::World& world,
 }
 
 bool round_running(const world::World& world) {
-    const auto kind = component_kind_id(world, "Round");
+    const auto kind = world::kind_of(world, &RoundsContext::round);
     if (!kind) return false;
     std::vector<ScriptId> ids = world::query_ids(world, std::span(&*kind, 1));
     if (ids.empty()) return false;
@@ -43,10 +42,10 @@ bool round_running(const world::World& world) {
 
 std::optional<RoundView> round_status_of(const world::World& world, ScriptId player, double time) {
     (void)time;  // the view holds nothing that changes with time on its own
-    const auto respawn_kind = component_kind_id(world, "Respawn");
+    const RespawnContext* respawn_block = respawn_context(world);
     const ValueList* respawn =
-        respawn_kind ? world::component_values(world, player, *respawn_kind) : nullptr;
-    const auto round_kind = component_kind_id(world, "Round");
+        respawn_block ? world::component_values(world, player, respawn_block->respawn) : nullptr;
+    const auto round_kind = world::kind_of(world, &RoundsContext::round);
     const bool has_round =
         round_kind && !world::query_ids(world, std::span(&*round_kind, 1)).empty();
     if (!respawn && !has_round) return std::nullopt;
@@ -54,7 +53,7 @@ std::optional<RoundView> round_status_of(const world::World& world, ScriptId pla
     view.shown = round_running(world);
     if (respawn) {
         view.checkpoint = int_of(item_at(*respawn, 0));
-        view.announce = respawn_settings(world::block_settings(world, "respawn")).toasts;
+        view.announce = respawn_block->settings.toasts;
     }
     return view;
 }

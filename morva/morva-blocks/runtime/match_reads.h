@@ -20,9 +20,12 @@ struct RoundScore {
 };
 
 /// One entry per player in the round (ascending ids, as the lobby keeps them): the `Score`
-/// values when the player holds a `Score` of at least three fields whose first and third are
-/// integers, else 0 and 0, so that no player in the round is left out.
-std::vector<RoundScore> round_scores(const world::World& world, std::span<const ScriptId> in_round);
+/// values when the player holds a `Score` (of the kind given, the scoreboard's; none when the
+/// game does not use it) of at least three fields whose first and third are integers, else 0
+/// and 0, so that no player in the round is left out.
+std::vector<RoundScore> round_scores(const world::World& world,
+                                     std::optional<world::KindIndex> score_kind,
+                                     std::span<const ScriptId> in_round);
 
 /// What a client shows of the match: whether a round is being played, the player's checkpoint
 /// and whether reaching a new one is announced (the respawn block's `toasts`).
@@ -33,12 +36,13 @@ struct RoundView {
     bool operator==(const RoundView&) const = default;
 };
 
-/// Whether a round runs: the first entity by id holding `Round` has a `state` text other than
-/// "waiting" and "ended".
+/// Whether a round runs: the game uses the rounds block and the first entity by id holding its
+/// `Round` has a `state` text other than "waiting" and "ended".
 bool round_running(const world::World& world);
 
 /// The round view for the player at `time` (world s); none when the player has no `Respawn`
-/// and no entity holds `Round`. Without `Respawn` the checkpoint is 0 and nothing is announced.
+/// and no entity holds `Round` (each only in a game that uses its block). Without `Respawn`
+/// the checkpoint is 0 and nothing is announced.
 std::optional<RoundView> round_status_of(const world::World& world, ScriptId player, double time);
 
 }  // namespace morva::blocks

@@ -9,7 +9,6 @@
 #include "morva/morva-kit-rpg/items/item_cache.h"
 #include "morva/morva-kit-rpg/items/item_fields.h"
 #include "morva/morva-rpg/database/numbers.h"
-#include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::kit_rpg {
@@ -206,11 +205,15 @@ std::vector<rpg::StatusDef> read_statuses(const std::vector<rpg::SkillRow>& skil
     return out;
 }
 
+// The rows of one of the database's tables where the rpg block's context found it; empty
+// without the block or the table.
 std::span<const ValueList> table_of(const world::World& world, std::size_t which) {
-    static constexpr std::string_view rpg_tables[] = {"heroes", "enemies", "skills", "troops",
-                                                      "encounters"};
-    if (which < std::size(rpg_tables)) return world::block_table(world, "rpg", rpg_tables[which]);
-    return world::block_table(world, "abilities", "status");
+    const RpgContext* c = rpg_context(world);
+    const std::optional<TablePlace> place = c ? c->database_tables[which] : std::nullopt;
+    if (!place || place->block >= world.blocks.size()) return {};
+    const auto& rows = world.blocks[place->block].table_rows;
+    if (place->table >= rows.size()) return {};
+    return rows[place->table];
 }
 
 bool same_list(const ValueList& a, const ValueList& b);

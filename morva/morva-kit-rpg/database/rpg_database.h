@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dravo/dravo-package/item_def.h"
+#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-rpg/database/rows.h"
 #include "morva/morva-schema/value.h"
 
@@ -21,9 +22,6 @@ struct World;
 
 namespace morva::kit_rpg {
 
-/// The tables a database reads: the rpg block's heroes, enemies, skills, troops and
-/// encounters, then the abilities block's status table.
-inline constexpr std::size_t database_table_count = 6;
 using DatabaseTables = std::array<std::vector<schema::ValueList>, database_table_count>;
 
 /// The world's cached database and what it was built from.

@@ -1,10 +1,37 @@
 #include "morva/morva-kit-rpg/state/rpg_settings.h"
 
+#include <iterator>
+#include <string_view>
+
 namespace morva::kit_rpg {
+
+namespace {
+
+// The place of the first block of that name's table of that name; none without either.
+std::optional<TablePlace> table_place(const world::World& world, std::string_view block,
+                                      std::string_view table) {
+    for (std::size_t b = 0; b < world.blocks.size(); ++b) {
+        const blocks::BlockDescriptor& d = world.blocks[b].descriptor;
+        if (d.name != block) continue;
+        for (std::size_t t = 0; t < d.tables.size(); ++t) {
+            if (d.tables[t].name == table)
+                return TablePlace{static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(t)};
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 RpgContext resolve_rpg_context(world::ContextResolver& r) {
     RpgContext c;
     c.settings = r.settings(blocks::rpg_settings_table());
+    static constexpr std::string_view own_tables[] = {"heroes", "enemies", "skills", "troops",
+                                                      "encounters"};
+    for (std::size_t t = 0; t < std::size(own_tables); ++t)
+        c.database_tables[t] = table_place(r.world(), r.block(), own_tables[t]);
+    c.database_tables[database_table_count - 1] = table_place(r.world(), "abilities", "status");
     c.map_event = r.kind("MapEvent");
     c.grid_walk = r.kind("GridWalk");
     c.sprite = r.kind("Sprite");

@@ -3,6 +3,8 @@
 // of the events it emits and of the other blocks' functions it calls; built once per world when
 // its blocks are set. The kit's binder registers it under the block's name.
 
+#include <array>
+#include <cstdint>
 #include <optional>
 
 #include "morva/morva-blocks/blocks/rpg/rpg_settings.h"
@@ -13,8 +15,23 @@ namespace morva::kit_rpg {
 
 using blocks::RpgSettings;
 
+/// Where one block table's rows sit in the world: its block's position in the block list and
+/// the table's among that block's tables. The rows themselves are read where they are, as a
+/// test or an edit may change them after the world was built.
+struct TablePlace {
+    std::uint32_t block = 0;
+    std::uint32_t table = 0;
+};
+
+/// The tables the kit's database reads: the rpg block's heroes, enemies, skills, troops and
+/// encounters, then the abilities block's status table.
+inline constexpr std::size_t database_table_count = 6;
+
 struct RpgContext {
     RpgSettings settings;
+    /// The database's tables, in `database_table_count` order; none for a table the world lacks
+    /// (the status table when the game leaves the abilities block out).
+    std::array<std::optional<TablePlace>, database_table_count> database_tables;
     /// The maps block's components, the sprites', the inventory's and the engine's Transform;
     /// none when the world lacks the kind.
     std::optional<world::KindIndex> map_event, grid_walk, sprite, inventory, transform;

@@ -85,6 +85,33 @@ std::vector<StatusChip> status_chips(std::span<const StatusEntry> entries,
     return chips;
 }
 
+StatusDefs::StatusDefs() : StatusDefs(std::span<const ValueList>{}) {}
+
+StatusDefs::StatusDefs(std::span<const ValueList> rows) {
+    for (const char* id : {"shielded", "protected"}) defs_.push_back(*status_def(rows, id));
+    for (const ValueList& row : rows) {
+        const Value* key = item_at(row, status_column::id);
+        const std::string* id = key ? key->as_str() : nullptr;
+        if (!id || find(*id)) continue;
+        if (auto def = status_def(rows, *id)) defs_.push_back(std::move(*def));
+    }
+}
+
+const StatusDef* StatusDefs::find(std::string_view id) const {
+    for (const StatusDef& def : defs_) {
+        if (def.id == id) return &def;
+    }
+    return nullptr;
+}
+
+bool statuses_stun(std::span<const StatusEntry> entries, const StatusDefs& defs, double now) {
+    return std::any_of(entries.begin(), entries.end(), [&](const StatusEntry& entry) {
+        if (!(entry.ends_at > now)) return false;
+        const StatusDef* def = defs.find(entry.name);
+        return def && def->stun;
+    });
+}
+
 bool statuses_stun(std::span<const StatusEntry> entries, std::span<const ValueList> status_rows,
                    double now) {
     return std::any_of(entries.begin(), entries.end(), [&](const StatusEntry& entry) {

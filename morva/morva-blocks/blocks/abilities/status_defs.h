@@ -77,6 +77,19 @@ struct StatusDef {
 /// `[[status]]` row whose id column is that text; none when there is neither.
 std::optional<StatusDef> status_def(std::span<const ValueList> status_rows, std::string_view id);
 
+/// Status definitions read once: the built-ins, then the first `[[status]]` row of each id.
+class StatusDefs {
+  public:
+    /// The built-ins only.
+    StatusDefs();
+    explicit StatusDefs(std::span<const ValueList> status_rows);
+    /// The definition of that id; null when there is none.
+    const StatusDef* find(std::string_view id) const;
+
+  private:
+    std::vector<StatusDef> defs_;
+};
+
 /// One status as a client's chip shows it.
 struct StatusChip {
     StatusDef def;
@@ -95,5 +108,7 @@ std::vector<StatusChip> status_chips(std::span<const StatusEntry> entries,
 /// Whether a status that ends after `now` (world s) and has a definition stuns its carrier.
 bool statuses_stun(std::span<const StatusEntry> entries, std::span<const ValueList> status_rows,
                    double now);
+/// The same with the definitions read once.
+bool statuses_stun(std::span<const StatusEntry> entries, const StatusDefs& defs, double now);
 
 }  // namespace morva::blocks

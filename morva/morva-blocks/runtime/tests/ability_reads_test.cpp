@@ -7,6 +7,7 @@
 
 #include "morva/morva-blocks/blocks/abilities/abilities_block.h"
 #include "morva/morva-blocks/blocks/health/health_block.h"
+#include "morva/morva-blocks/runtime/tests/bound_blocks.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/tests/world_fixture.h"
@@ -32,11 +33,11 @@ struct AbilityWorld {
     ScriptId me = 0;
 
     AbilityWorld() {
-        BlockConfig abilities = world::block_config_defaults(declare_abilities_block());
+        BlockConfig abilities = testing::bound_config(declare_abilities_block());
         abilities.table_rows.resize(2);
         abilities.table_rows[0] = {ability_row("dash", 0, 4, 0, 1), ability_row("heal", 1, 2, 30, 2)};
         std::vector<BlockConfig> configs;
-        configs.push_back(world::block_config_defaults(declare_health_block()));
+        configs.push_back(testing::bound_config(declare_health_block()));
         configs.push_back(std::move(abilities));
         world = std::move(*world::new_world({0, 30, 8, true}, std::move(configs), nullptr));
         me = *world::allocate_script_id(world);

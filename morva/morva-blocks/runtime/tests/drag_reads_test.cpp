@@ -5,7 +5,12 @@
 
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/drag/drag_block.h"
+#include "morva/morva-blocks/blocks/free_camera/free_camera_block.h"
+#include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/live/binder.h"
 #include "morva/morva-world/registry/engine_components.h"
+#include "morva/morva-world/tests/core_world.h"
 #include "morva/morva-world/tests/world_fixture.h"
 
 namespace morva::blocks {
@@ -14,14 +19,24 @@ namespace {
 using namespace world::testing;
 using schema::Vec3;
 
+// A world of the core blocks, the free camera and the drag block, each bound as in a game, so
+// that the drag block's context knows its kinds; `with_drag` false leaves the drag block out.
+world::World drag_world(bool with_drag) {
+    std::vector<BlockDescriptor> extra{declare_free_camera_block()};
+    if (with_drag) extra.push_back(declare_drag_block());
+    bind_declarations(extra, block_behaviours());
+    return world::testing::core_world(std::move(extra));
+}
+
 struct DragWorld {
-    world::World w = engine_world();
-    world::KindIndex draggable = add("Draggable"), drop = add("DropTarget"),
-                     free_camera = add("FreeCamera");
-    world::KindIndex add(const char* name) {
-        return *world::register_component(
-            w.registry, world::ComponentDef{name, {}, true, std::nullopt}, std::string("drag"));
+    explicit DragWorld(bool with_drag = true) : w(drag_world(with_drag)) {}
+    world::World w;
+    world::KindIndex free_camera = kind("FreeCamera");
+    std::optional<world::KindIndex> draggable = find("Draggable"), drop = find("DropTarget");
+    std::optional<world::KindIndex> find(const char* name) const {
+        return world::component_by_name(w.registry, name);
     }
+    world::KindIndex kind(const char* name) const { return *find(name); }
     void place(world::ScriptId id, Vec3 p, float yaw = 0) {
         if (!world::entity_exists(w, id)) spawn(w, id);
         w.store.insert(*world::entity_by_id(w, id),
@@ -68,11 +83,11 @@ TEST(DragReads, PicksNearestWithinReach) {
     for (world::ScriptId id : {5u, 4u}) {  // two boxes at the same distance
         d.place(id, {0, 0, -5});
         d.part(id, {1, 1, 1});
-        world::set_component(d.w, id, d.draggable, {S("box")});
+        world::set_component(d.w, id, *d.draggable, {S("box")});
     }
     d.place(6, {0, 0, -500});
     d.part(6, {1, 1, 1});
-    world::set_component(d.w, 6, d.draggable, {S("box")});
+    world::set_component(d.w, 6, *d.draggable, {S("box")});
     EXPECT_EQ(pick_draggable(d.w, 1, {0, 0, 0}, {0, 0, -2}), 4u);               // lower id on a tie
     EXPECT_EQ(pick_draggable(d.w, 1, {0, 0, -100}, {0, 0, -1}), std::nullopt);  // 8 m reach
     world::set_component(d.w, 1, d.free_camera, {});
@@ -84,17 +99,44 @@ TEST(DragReads, PicksNearestWithinReach) {
     // Drop targets: the kind must be accepted; an empty list takes any kind.
     d.place(7, {0, 0, -3});
     d.part(7, {1, 1, 1});
-    world::set_component(d.w, 7, d.drop, {L({S("Box")})});
+    world::set_component(d.w, 7, *d.drop, {L({S("Box")})});
     d.place(8, {0, 0, -4});
     d.part(8, {1, 1, 1});
-    world::set_component(d.w, 8, d.drop, {L({S("box")})});
+    world::set_component(d.w, 8, *d.drop, {L({S("box")})});
     EXPECT_FALSE(drop_target_accepts(d.w, 7, "box"));
     EXPECT_EQ(pick_drop_target(d.w, 1, 4, {0, 0, 0}, {0, 0, -1}), 8u);
-    world::set_component(d.w, 7, d.drop, {L({})});
+    world::set_component(d.w, 7, *d.drop, {L({})});
     EXPECT_EQ(pick_drop_target(d.w, 1, 4, {0, 0, 0}, {0, 0, -1}), 7u);
     EXPECT_EQ(pick_drop_target(d.w, 1, 7, {0, 0, 0}, {0, 0, -1}), std::nullopt);  // not held
     EXPECT_EQ(draggable_kind(d.w, 4), "box");
     EXPECT_FALSE(draggable_kind(d.w, 7));
+}
+
+// Without the drag block nothing is draggable and nothing takes a drop, though entities carry
+// components of those names (a script's own); pick boxes and reach read the engine's kinds.
+TEST(DragReads, AGameWithoutTheBlockDragsNothing) {
+    DragWorld d(false);
+    const auto script_kind = [&](const char* name) {
+        return *world::register_component(
+            d.w.registry, world::ComponentDef{name, {}, true, std::nullopt}, std::string("game"));
+    };
+    const world::KindIndex draggable = script_kind("Draggable"), drop = script_kind("DropTarget");
+    d.place(1, {0, 0, 0});
+    d.w.store.insert(*world::entity_by_id(d.w, 1), world::Player{});
+    d.place(4, {0, 0, -3});
+    d.part(4, {1, 1, 1});
+    world::set_component(d.w, 4, draggable, {S("box")});
+    d.place(5, {0, 0, -5});
+    d.part(5, {1, 1, 1});
+    world::set_component(d.w, 5, drop, {L({})});
+    EXPECT_EQ(pick_draggable(d.w, 1, {0, 0, 0}, {0, 0, -1}), std::nullopt);
+    EXPECT_FALSE(draggable_kind(d.w, 4));
+    EXPECT_FALSE(drop_target_accepts(d.w, 5, "box"));
+    EXPECT_EQ(pick_drop_target(d.w, 1, 4, {0, 0, 0}, {0, 0, -1}), std::nullopt);
+    EXPECT_FALSE(drag_in_play(d.w));
+    ASSERT_TRUE(pick_box(d.w, 4));
+    EXPECT_NEAR(*ray_box_hit({0, 0, 0}, {0, 0, -1}, *pick_box(d.w, 4)), 2.5f, 1e-4);
+    EXPECT_TRUE(within_drag_reach(d.w, 1, 4));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "morva/morva-blocks/blocks/respawn/respawn_block.h"
 #include "morva/morva-blocks/blocks/rounds/rounds_block.h"
 #include "morva/morva-blocks/blocks/scoreboard/scoreboard_block.h"
+#include "morva/morva-blocks/runtime/tests/bound_blocks.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/new_world.h"
 
@@ -38,12 +39,13 @@ TEST(MatchReads, RoundScores) {
     world::set_component(world, odd, kind,
                          {Value::integer(5), Value::integer(1), Value::string("x")});
     const std::vector<ScriptId> in_round = {scored, bare, odd};
-    EXPECT_EQ(round_scores(world, in_round),
+    EXPECT_EQ(round_scores(world, kind, in_round),
               (std::vector<RoundScore>{{40, 5, scored}, {0, 0, bare}, {0, 0, odd}}));
 
     world::World plain = scored_world(false);
     const ScriptId alone = spawned(plain);
-    EXPECT_EQ(round_scores(plain, std::vector<ScriptId>{alone}),
+    EXPECT_EQ(round_scores(plain, world::component_by_name(plain.registry, "Score"),
+                           std::vector<ScriptId>{alone}),
               (std::vector<RoundScore>{{0, 0, alone}}));
 }
 
@@ -67,10 +69,10 @@ TEST(MatchReads, RoundStatus) {
     };
     for (const Case& c : cases) {
         std::vector<BlockConfig> configs;
-        if (c.rounds) configs.push_back(world::block_config_defaults(declare_rounds_block()));
+        if (c.rounds) configs.push_back(testing::bound_config(declare_rounds_block()));
         if (c.respawn) {
-            configs.push_back(world::block_config_defaults(declare_health_block()));
-            BlockConfig respawn = world::block_config_defaults(declare_respawn_block());
+            configs.push_back(testing::bound_config(declare_health_block()));
+            BlockConfig respawn = testing::bound_config(declare_respawn_block());
             respawn.settings[7] = Value::boolean(c.toasts);
             configs.push_back(std::move(respawn));
         }

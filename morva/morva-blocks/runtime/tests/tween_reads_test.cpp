@@ -7,8 +7,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "morva/morva-blocks/blocks/attach/attach_block.h"
+#include "morva/morva-blocks/blocks/health/health_block.h"
+#include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/live/binder.h"
 #include "morva/morva-blocks/runtime/attach_reads.h"
 #include "morva/morva-blocks/runtime/health_reads.h"
+#include "morva/morva-world/blocks/block_context.h"
+#include "morva/morva-world/new_world.h"
 #include "morva/morva-world/scene/stock_resources.h"
 #include "morva/morva-world/tests/world_fixture.h"
 
@@ -119,10 +125,25 @@ TEST(TweenReads, TurnsAndPaths) {
     EXPECT_EQ(path_position({}, 0.5f, false), (Vec3{}));
 }
 
-TEST(AttachReads, ParentsMarksAndRefusals) {
+// The engine's world with the given block added, bound as in a game, and its context built.
+world::World engine_world_with(BlockDescriptor block) {
     world::World w = engine_world();
-    const auto attached = *world::register_component(
-        w.registry, world::ComponentDef{"Attached", {}, true, std::nullopt}, std::string("g"));
+    bind_declarations(std::span(&block, 1), block_behaviours());
+    for (const BlockComponent& c : block.components) {
+        if (!world::register_component(
+                w.registry,
+                world::ComponentDef{c.name, world::clone_fields(c.fields), c.replicated, c.ops},
+                block.name))
+            std::abort();
+    }
+    w.blocks.push_back(world::block_config_defaults(std::move(block)));
+    if (!world::resolve_block_contexts(w)) std::abort();
+    return w;
+}
+
+TEST(AttachReads, ParentsMarksAndRefusals) {
+    world::World w = engine_world_with(declare_attach_block());
+    const auto attached = kind(w, "Attached");
     for (world::ScriptId id : {1u, 2u, 3u}) spawn(w, id);
     world::set_component(w, 1, kind(w, "Transform"), {V(0, 0, 0), F(0), R(0, 0, 0, 1)});
     world::set_component(w, 1, kind(w, "Part"), {E(0), V(2, 4, 2)});
@@ -160,20 +181,38 @@ TEST(AttachReads, ParentsMarksAndRefusals) {
         }
     }
     EXPECT_FALSE(attached_of(w, 1));
+
+    // A game without the attach block has no attachments, though a script's own component of
+    // that name says the same.
+    world::World plain = engine_world();
+    const auto own = *world::register_component(
+        plain.registry, world::ComponentDef{"Attached", {}, true, std::nullopt}, std::string("g"));
+    for (world::ScriptId id : {1u, 2u}) spawn(plain, id);
+    world::set_component(plain, 1, kind(plain, "Transform"), {V(0, 0, 0), F(0), R(0, 0, 0, 1)});
+    world::set_component(plain, 2, own, {Ent(1), S(""), V(1, 0, 0), R(0, 0, 0, 1)});
+    EXPECT_FALSE(attached_of(plain, 2));
 }
 
 TEST(HealthReads, CurrentHealth) {
-    world::World w = engine_world();
+    world::World w = engine_world_with(declare_health_block());
     spawn(w, 1);
     spawn(w, 2);
-    EXPECT_FALSE(health_now(w, 1));  // no kind
-    const auto health = *world::register_component(
-        w.registry, world::ComponentDef{"Health", {}, true, std::nullopt}, std::string("g"));
+    const auto health = kind(w, "Health");
     world::set_component(w, 1, health, {F(42), F(100), F(0)});
     EXPECT_EQ(health_now(w, 1), 42.0);
-    EXPECT_FALSE(health_now(w, 2));
+    EXPECT_FALSE(health_now(w, 2));  // no component
     world::set_component(w, 2, health, {S("x")});
     EXPECT_EQ(health_now(w, 2), 0.0);
+
+    // A game without the health block has no health, though a script's own component of that
+    // name holds a number.
+    world::World plain = engine_world();
+    spawn(plain, 1);
+    const auto own = *world::register_component(
+        plain.registry, world::ComponentDef{"Health", {}, true, std::nullopt}, std::string("g"));
+    world::set_component(plain, 1, own, {F(42), F(100), F(0)});
+    EXPECT_FALSE(health_now(plain, 1));
+    EXPECT_FALSE(health_depleted(plain, 1));
 }
 
 TEST(TweenReads, TweenPosesKeepWhatTheTweenLeavesAlone) {

@@ -1,4 +1,4 @@
-#include "morva/morva-blocks/blocks/abilities/live/abilities_context.h"
+#include "morva/morva-blocks/blocks/abilities/abilities_context.h"
 
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/abilities/abilities_context.h"
 #include "morva/morva-blocks/blocks/abilities/ability_actions.h"
-#include "morva/morva-blocks/blocks/abilities/live/abilities_context.h"
 #include "morva/morva-blocks/blocks/abilities/live/effects_step.h"
 #include "morva/morva-blocks/blocks/abilities/live/loadout.h"
 #include "morva/morva-blocks/blocks/abilities/live/pads.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "morva/morva-blocks/blocks/abilities/live/abilities_context.h"
+#include "morva/morva-blocks/blocks/abilities/abilities_context.h"
 #include "morva/morva-blocks/blocks/abilities/live/pads.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/abilities/abilities_context.h"
 #include "morva/morva-blocks/blocks/abilities/ability_casts.h"
-#include "morva/morva-blocks/blocks/abilities/live/abilities_context.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
 #include "morva/morva-blocks/blocks/weapons/live/hit_tests.h"

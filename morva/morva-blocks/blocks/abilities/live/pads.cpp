@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-blocks/blocks/abilities/live/abilities_context.h"
+#include "morva/morva-blocks/blocks/abilities/abilities_context.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
 #include "morva/morva-blocks/config_reads.h"

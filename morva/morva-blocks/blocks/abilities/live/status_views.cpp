@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "morva/morva-blocks/blocks/abilities/abilities_context.h"
 #include "morva/morva-blocks/blocks/abilities/ability_rows.h"
-#include "morva/morva-blocks/blocks/abilities/live/abilities_context.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/attach/attach_context.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/attach_reads.h"
@@ -17,11 +18,6 @@ namespace morva::blocks {
 namespace {
 
 constexpr int max_links = 4;
-
-struct AttachContext {
-    world::KindIndex attached = 0;
-    std::optional<world::KindIndex> transform;
-};
 
 AttachContext resolve_attach_context(world::ContextResolver& r) {
     return {r.component("Attached"), r.kind("Transform")};
@@ -69,7 +65,7 @@ bool same(const Value* v, const schema::Quat& r) {
 }
 
 void attach_system(world::World& world) {
-    const AttachContext* c = world::block_context<AttachContext>(world);
+    const AttachContext* c = attach_context(world);
     if (!c || !c->transform) return;
     const world::KindIndex attached = c->attached, transform = *c->transform;
     const world::KindIndex kinds[] = {attached};

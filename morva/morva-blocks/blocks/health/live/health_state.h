@@ -5,29 +5,10 @@
 
 #include <optional>
 
-#include "morva/morva-blocks/blocks/health/health_settings.h"
-#include "morva/morva-world/blocks/block_context.h"
+#include "morva/morva-blocks/blocks/health/health_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
-
-/// The health block in one world: its settings, kinds, events and the calls a death and a
-/// respawn make.
-struct HealthContext {
-    HealthSettings settings;
-    world::KindIndex health = 0, status = 0;
-    world::EventHandle damaged, died, respawned, healed, absorbed;
-    /// The player controller's freeze, the vehicles' exit and the spawning block's respawn.
-    std::optional<world::BlockFunctionHandle> freeze, exit_vehicle, respawn;
-};
-
-/// Builds the context of the world's health block.
-HealthContext resolve_health_context(world::ContextResolver& r);
-
-/// The world's health context; null when the game does not use the block.
-inline const HealthContext* health_context(const world::World& world) {
-    return world::block_context<HealthContext>(world);
-}
 
 /// Present exactly while the entity is dead; kept on the entity only, never replicated.
 struct Dead {

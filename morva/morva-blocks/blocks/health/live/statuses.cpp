@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-blocks/blocks/abilities/live/abilities_context.h"
+#include "morva/morva-blocks/blocks/abilities/abilities_context.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -106,29 +106,10 @@ std::optional<StatusDef> world_status_def(const world::World& world, std::string
     return def ? std::optional<StatusDef>(*def) : std::nullopt;
 }
 
-StatusDefs::StatusDefs() : StatusDefs(std::span<const ValueList>{}) {}
-
-StatusDefs::StatusDefs(std::span<const ValueList> rows) {
-    for (const char* id : {"shielded", "protected"}) defs_.push_back(*status_def(rows, id));
-    for (const ValueList& row : rows) {
-        const Value* key = item_at(row, status_column::id);
-        const std::string* id = key ? key->as_str() : nullptr;
-        if (!id || find(*id)) continue;
-        if (auto def = status_def(rows, *id)) defs_.push_back(std::move(*def));
-    }
-}
-
 const StatusDefs& world_status_defs(const world::World& world) {
     static const StatusDefs built_ins;
     const AbilitiesContext* c = abilities_context(world);
     return c ? c->status_defs : built_ins;
-}
-
-const StatusDef* StatusDefs::find(std::string_view id) const {
-    for (const StatusDef& def : defs_) {
-        if (def.id == id) return &def;
-    }
-    return nullptr;
 }
 
 StatusTotals status_multipliers(const world::World& world, ScriptId entity) {

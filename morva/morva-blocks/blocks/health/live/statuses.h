@@ -59,19 +59,6 @@ void write_statuses(world::World& world, ScriptId entity, const std::vector<Stat
 /// `status` rows.
 std::optional<StatusDef> world_status_def(const world::World& world, std::string_view id);
 
-/// Status definitions read once: the built-ins, then the first `[[status]]` row of each id.
-class StatusDefs {
-  public:
-    /// The built-ins only.
-    StatusDefs();
-    explicit StatusDefs(std::span<const ValueList> status_rows);
-    /// The definition of that id; null when there is none.
-    const StatusDef* find(std::string_view id) const;
-
-  private:
-    std::vector<StatusDef> defs_;
-};
-
 /// The world's status definitions: the abilities block's, or the built-ins without it.
 const StatusDefs& world_status_defs(const world::World& world);
 

@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "morva/morva-blocks/blocks/inventory/inventory_context.h"
 #include "morva/morva-blocks/blocks/inventory/live/equip_clock.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
-#include "morva/morva-blocks/blocks/inventory/live/inventory_context.h"
 #include "morva/morva-blocks/blocks/inventory/live/item_use.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"

@@ -1,4 +1,4 @@
-#include "morva/morva-blocks/blocks/inventory/live/inventory_context.h"
+#include "morva/morva-blocks/blocks/inventory/inventory_context.h"
 
 namespace morva::blocks {
 

@@ -152,7 +152,8 @@ void end_lobby_round(world::World& world, LobbyState& state) {
         if (e.in_round) in_round.push_back(id);
     }
     std::vector<LobbyStanding> standings;
-    for (const RoundScore& s : round_scores(world, in_round)) {
+    const LobbyContext* c = lobby_context(world);
+    for (const RoundScore& s : round_scores(world, c ? c->score : std::nullopt, in_round)) {
         standings.push_back({s.score, s.kills, s.player});
     }
     std::stable_sort(standings.begin(), standings.end(), [](const auto& a, const auto& b) {

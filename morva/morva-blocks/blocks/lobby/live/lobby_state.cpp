@@ -63,6 +63,7 @@ LobbyContext resolve_lobby_context(world::ContextResolver& r) {
     c.lobby = r.component("Lobby");
     c.lobby_player = r.component("LobbyPlayer");
     c.player = r.kind("Player");
+    c.score = r.kind("Score");
     c.teams = world::block_entry(r.world(), "teams") != nullptr;
     c.health = world::block_entry(r.world(), "health") != nullptr;
     c.respawn = world::block_entry(r.world(), "respawn") != nullptr;

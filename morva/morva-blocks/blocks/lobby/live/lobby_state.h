@@ -23,6 +23,8 @@ struct LobbyContext {
     std::vector<LobbyMode> modes;
     world::KindIndex lobby = 0, lobby_player = 0;
     std::optional<world::KindIndex> player;
+    /// The scoreboard's `Score`, read at a round's end; none when the game does not use it.
+    std::optional<world::KindIndex> score;
     /// Whether the game uses the teams, health and respawn blocks.
     bool teams = false, health = false, respawn = false;
     world::EventHandle sat_out, voted, readied, results, back_to_lobby, vote_cancelled,

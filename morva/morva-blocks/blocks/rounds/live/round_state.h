@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "morva/morva-blocks/blocks/rounds/rounds_settings.h"
+#include "morva/morva-blocks/blocks/rounds/rounds_context.h"
 #include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 
@@ -26,23 +26,6 @@ struct RoundState {
     std::uint32_t ticks_left = 0;
     bool operator==(const RoundState&) const = default;
 };
-
-/// The rounds block in one world: its settings, kinds, events and the health call it makes.
-struct RoundsContext {
-    RoundsSettings settings;
-    world::KindIndex round = 0, contestant = 0;
-    world::EventHandle started, phase, ended, waiting, eliminated;
-    /// Who is alive, when the game uses the health block.
-    std::optional<world::BlockFunctionHandle> is_alive;
-};
-
-/// Builds the context of the world's rounds block.
-RoundsContext resolve_rounds_context(world::ContextResolver& r);
-
-/// The world's rounds context; null when the game does not use the block.
-inline const RoundsContext* rounds_context(const world::World& world) {
-    return world::block_context<RoundsContext>(world);
-}
 
 /// The settings of the world's rounds block (the defaults when the game does not use it).
 RoundsSettings read_rounds_settings(const world::World& world);

@@ -7,18 +7,11 @@
 #include <span>
 #include <string>
 
+#include "morva/morva-blocks/blocks/stock3d/stock3d_context.h"
 #include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
-
-/// The stock3d block's context in a world: its `Holding` kind, the weapons block's `Armed` and
-/// the events that become attack motions.
-struct Stock3dContext {
-    world::KindIndex holding = 0;
-    std::optional<world::KindIndex> armed;
-    std::optional<world::EventHandle> item_used, weapon_fired;
-};
 
 /// Builds the context of the world's stock3d block.
 Stock3dContext resolve_stock3d_context(world::ContextResolver& r);

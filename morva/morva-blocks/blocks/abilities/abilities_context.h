@@ -1,14 +1,16 @@
 #pragma once
 // The abilities block's context in a world: its settings, its `[[abilities]]` and `[[status]]`
 // rows read once, its kinds, the handles of its events and of the health calls it makes; built
-// once per world when its blocks are set.
+// once per world when its blocks are set. It sits beside the declaration because the ability
+// readers below the behaviour (the client's among them) take it too; only code above the world
+// includes it.
 
 #include <optional>
 #include <vector>
 
 #include "morva/morva-blocks/blocks/abilities/abilities_settings.h"
 #include "morva/morva-blocks/blocks/abilities/ability_rows.h"
-#include "morva/morva-blocks/blocks/health/live/statuses.h"
+#include "morva/morva-blocks/blocks/abilities/status_defs.h"
 #include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 

@@ -1,7 +1,9 @@
 #pragma once
 // The inventory block's context in a world: its settings, its kinds and the engine's it checks
 // before a use, the handles of its events, of its own functions that other blocks give through
-// and equip presses ask, and of the weapons block's, whose presses it leaves alone.
+// and equip presses ask, and of the weapons block's, whose presses it leaves alone. It sits
+// beside the declaration because the combat readers below the behaviour take it too; only code
+// above the world includes it.
 
 #include <optional>
 

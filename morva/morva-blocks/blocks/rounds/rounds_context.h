@@ -1,0 +1,31 @@
+#pragma once
+// The rounds block's context in a world: its settings, its kinds, the handles of its events and
+// of the health call it makes. It sits beside the declaration because the match readers below
+// the behaviour take it too; only code above the world includes it.
+
+#include <optional>
+
+#include "morva/morva-blocks/blocks/rounds/rounds_settings.h"
+#include "morva/morva-world/blocks/block_context.h"
+#include "morva/morva-world/world.h"
+
+namespace morva::blocks {
+
+/// The rounds block in one world: its settings, kinds, events and the health call it makes.
+struct RoundsContext {
+    RoundsSettings settings;
+    world::KindIndex round = 0, contestant = 0;
+    world::EventHandle started, phase, ended, waiting, eliminated;
+    /// Who is alive, when the game uses the health block.
+    std::optional<world::BlockFunctionHandle> is_alive;
+};
+
+/// Builds the context of the world's rounds block.
+RoundsContext resolve_rounds_context(world::ContextResolver& r);
+
+/// The world's rounds context; null when the game does not use the block.
+inline const RoundsContext* rounds_context(const world::World& world) {
+    return world::block_context<RoundsContext>(world);
+}
+
+}  // namespace morva::blocks
