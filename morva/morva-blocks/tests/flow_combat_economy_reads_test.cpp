@@ -5,7 +5,6 @@
 
 #include "morva/morva-blocks/blocks/abilities/status_free_effects.h"
 #include "morva/morva-blocks/blocks/leaderboards/due_submissions.h"
-#include "morva/morva-blocks/blocks/lobby/lobby_reads.h"
 #include "morva/morva-blocks/blocks/pickups/node_hits.h"
 #include "morva/morva-blocks/blocks/respawn/checkpoint_entry.h"
 #include "morva/morva-blocks/blocks/trading/offer_reads.h"
@@ -20,21 +19,6 @@ Value E(ScriptId id) { return Value::entity(id); }
 Value none() { return Value::entity(std::nullopt); }
 Value V(float x, float y, float z) { return Value::vec3(x, y, z); }
 Value L(ValueList items) { return Value::list(std::move(items)); }
-
-TEST(FlowCombatEconomyReads, LobbyActivity) {
-    const std::vector<BlockEvent> events = {
-        {"actions", "ready", {E(4)}},
-        {"actions", "jump", {I(4)}},  // not an entity
-        {"actions", "jump", {}},      // no payload
-        {"lobby", "Voted", {E(7), I(1)}},
-        {"rounds", "Voted", {E(8)}},  // another block's vote
-        {"player_controller", "SpectateStep", {E(9)}},
-        {"npcs", "SpectateStep", {E(10)}},
-        {"actions", "ready", {E(4)}},  // a second press counts again
-        {"actions", "ready", {none()}},
-    };
-    EXPECT_EQ(lobby_activity_ids(events), (std::vector<ScriptId>{4, 7, 9, 10, 4}));
-}
 
 TEST(FlowCombatEconomyReads, Checkpoints) {
     using Entry = std::optional<CheckpointEntry>;

@@ -6,6 +6,7 @@
 // includes it.
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "morva/morva-blocks/blocks/abilities/abilities_settings.h"
@@ -21,6 +22,8 @@ struct AbilitiesContext {
     /// The `[[abilities]]` rows, read once, in row order, and as values for the game actions.
     std::vector<AbilityRow> abilities;
     std::vector<ValueList> ability_rows;
+    /// The ability ids in row order: the names of the actions that cast them.
+    std::vector<std::string> action_names;
     /// The colour of the first shield ability that sets one; none when none does.
     std::optional<schema::Rgb> shield_colour;
     /// The built-in statuses and the `[[status]]` rows' definitions.

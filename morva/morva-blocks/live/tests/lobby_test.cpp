@@ -3,6 +3,7 @@
 // refusals, the Ready action and the bots' Ready answer.
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/blocks/lobby/live/lobby_flow.h"
 #include "morva/morva-blocks/blocks/lobby/live/lobby_state.h"
 #include "morva/morva-blocks/blocks/lobby/live/lobby_ui.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
@@ -10,6 +11,7 @@
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-world/blocks/world_events.h"
 #include "morva/morva-world/folders/folders.h"
 #include "morva/morva-world/players/player_mode.h"
 
@@ -56,6 +58,31 @@ struct LobbyWorld : EconomyWorld {
 };
 
 using Names = std::vector<std::string>;
+
+// The players who acted in a tick's events: presses by their ids (one queued without ids by its
+// names), the lobby's `Voted` and the world's `SpectateStep` by theirs, so that an event of
+// another block, or one without ids, that bears their names counts for nothing.
+TEST(Lobby, ActivityIsFoundByEventIds) {
+    LobbyWorld w;
+    const auto E = [](ScriptId id) { return Value::entity(id); };
+    const world::EventHandle voted = world::find_block_event(w.world.blocks, "lobby", "Voted");
+    const world::EventHandle step = w.world.known_events.spectate_step;
+    ASSERT_NE(step.block, BlockEvent::no_index);
+    const std::vector<BlockEvent> events = {
+        {"actions", "jump", {E(4)}, world::action_events, world::jump_press},
+        {"actions", "jump", {Value::integer(4)}, world::action_events, world::jump_press},
+        {"actions", "jump", {}, world::action_events, world::jump_press},
+        {"actions", "ready", {E(5)}},  // a press past the world's names, by its names
+        {"lobby", "Voted", {E(7), Value::integer(1)}, voted.block, voted.event},
+        {"lobby", "Voted", {E(8)}},  // the names without the ids
+        {"player_controller", "SpectateStep", {E(9)}, step.block, step.event},
+        {"npcs", "SpectateStep", {E(10)}},
+        {"actions", "ready", {E(11)}, voted.block, voted.event + 1},  // another event's ids
+        {"actions", "jump", {E(4)}, world::action_events, world::jump_press},  // again
+        {"actions", "ready", {Value::entity(std::nullopt)}},
+    };
+    EXPECT_EQ(lobby_activity_ids(w.world, events), (std::vector<ScriptId>{4, 5, 7, 9, 4}));
+}
 
 TEST(Lobby, RoundTripOverTicks) {
     LobbyWorld w("rotation = \"cycle\"\nvote = \"both\"\nbalance = \"count\"\n");

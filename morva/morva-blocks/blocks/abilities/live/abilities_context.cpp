@@ -30,6 +30,7 @@ AbilitiesContext resolve_abilities_context(world::ContextResolver& r) {
     const auto rows = world::block_table(r.world(), r.block(), "abilities");
     c.ability_rows.assign(rows.begin(), rows.end());
     for (const ValueList& row : rows) c.abilities.push_back(read_ability_row(row));
+    for (const AbilityRow& row : c.abilities) c.action_names.push_back(row.id);
     c.shield_colour = shield_ability_colour(rows);
     c.status_defs = StatusDefs(world::block_table(r.world(), r.block(), "status"));
     c.abilities_kind = r.component("Abilities");

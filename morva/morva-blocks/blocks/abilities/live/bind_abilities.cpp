@@ -17,6 +17,7 @@
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/runtime/action_presses.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
@@ -26,6 +27,11 @@
 namespace morva::blocks {
 
 namespace {
+
+// The press ids of the abilities' actions (each ability's id names its action).
+struct AbilityPresses {
+    ActionPresses ids;
+};
 
 AbilitiesSettings settings_of(const world::World& world) { return abilities_settings_of(world); }
 
@@ -167,16 +173,16 @@ void act(world::World& world) {
                         AbilityState{merge_loadout(world, {}, settings.loadout), settings.mana});
     }
     if (!settings.auto_cast) return;
-    std::vector<std::string> ids;
-    if (const AbilitiesContext* c = abilities_context(world)) {
-        for (const AbilityRow& row : c->abilities) ids.push_back(row.id);
-    }
+    const AbilitiesContext* c = abilities_context(world);
+    if (!c) return;
+    AbilityPresses& presses = world.store.resource_or_insert<AbilityPresses>();
+    presses.ids.refresh<AbilitiesContext>(world, c->action_names);
     std::vector<std::pair<ScriptId, std::string>> requests;
     for (const BlockEvent& event : world.events) {
-        if (event.block != "actions") continue;
-        if (std::find(ids.begin(), ids.end(), event.event) == ids.end()) continue;
+        const auto pressed = presses.ids.pressed(event);
+        if (!pressed) continue;
         const auto who = entity_of(item_at(event.payload, 0));
-        if (who) requests.emplace_back(*who, event.event);
+        if (who) requests.emplace_back(*who, c->action_names[*pressed]);
     }
     for (const auto& [player, id] : requests) {
         if (world::is_player(world, player).first) (void)cast_ability(world, player, id);

@@ -6,13 +6,13 @@
 #include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/lobby/live/lobby_folders.h"
 #include "morva/morva-blocks/blocks/lobby/live/lobby_rotation.h"
-#include "morva/morva-blocks/blocks/lobby/lobby_reads.h"
 #include "morva/morva-blocks/blocks/rounds/live/contest.h"
 #include "morva/morva-blocks/blocks/rounds/live/match_time.h"
 #include "morva/morva-blocks/blocks/rounds/live/round_state.h"
 #include "morva/morva-blocks/blocks/teams/live/parties.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
 #include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/action_presses.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/match_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -119,9 +119,17 @@ void idle_check(world::World& world, LobbyState& state, std::span<const ScriptId
     }
 }
 
+// The press ids of the lobby's Ready action.
+struct ReadyPresses {
+    ActionPresses ids;
+};
+
 void ready_presses(world::World& world, LobbyState& state, std::span<const BlockEvent> events) {
+    static const std::string ready[] = {"ready"};
+    ReadyPresses& presses = world.store.resource_or_insert<ReadyPresses>();
+    presses.ids.refresh<LobbyContext>(world, ready);
     for (const BlockEvent& e : events) {
-        if (e.block != "actions" || e.event != "ready") continue;
+        if (!presses.ids.presses(e, 0)) continue;
         const auto id = entity_of(item_at(e.payload, 0));
         if (!id) continue;
         const auto it = state.entries.find(*id);
@@ -299,6 +307,22 @@ void deal_teams(world::World& world, const LobbyState& state, std::span<const Sc
                       {Value::list(std::move(dealt)), Value::list(std::move(names))});
 }
 
+std::vector<ScriptId> lobby_activity_ids(const world::World& world,
+                                         std::span<const BlockEvent> events) {
+    const LobbyContext* c = lobby_context(world);
+    // The world's `SpectateStep` (none without the player controller: then it has no ids).
+    const world::EventHandle step = world.known_events.spectate_step;
+    const bool steps = step.block != BlockEvent::no_index;
+    std::vector<ScriptId> ids;
+    for (const BlockEvent& e : events) {
+        const bool acted =
+            is_action_press(e) || (c && c->voted.matches(e)) || (steps && step.matches(e));
+        if (!acted) continue;
+        if (auto id = entity_of(item_at(e.payload, 0))) ids.push_back(*id);
+    }
+    return ids;
+}
+
 void lobby_loop(world::World& world) {
     LobbyState state = load_lobby_state(world);
     const std::vector<BlockEvent> events = world.events;
@@ -311,7 +335,7 @@ void lobby_loop(world::World& world) {
     for (ScriptId id : in_play) {
         if (!state.entries.contains(id)) join_player(world, state, id, settings);
     }
-    idle_check(world, state, lobby_activity_ids(events), settings);
+    idle_check(world, state, lobby_activity_ids(world, events), settings);
     if (settings.ready && state.phase == LobbyPhase::waiting) ready_presses(world, state, events);
     const std::uint32_t old = state.countdown;
     state.countdown = old > 0 ? old - 1 : 0;

@@ -4,6 +4,7 @@
 // the players' `lobby` mode claims.
 
 #include <span>
+#include <vector>
 
 #include "morva/morva-blocks/blocks/lobby/live/lobby_state.h"
 
@@ -13,6 +14,12 @@ namespace morva::blocks {
 /// forced) and announces `TeamsBalanced` with each player's team after the deal.
 void deal_teams(world::World& world, const LobbyState& state, std::span<const ScriptId> players,
                 bool forced);
+
+/// The players who acted in these events, in queue order, once per event: every action press,
+/// the lobby's `Voted` and the world's `SpectateStep`, each found by its ids and counted only
+/// when its first payload value names an entity.
+std::vector<ScriptId> lobby_activity_ids(const world::World& world,
+                                         std::span<const BlockEvent> events);
 
 /// One tick of the lobby.
 void lobby_loop(world::World& world);

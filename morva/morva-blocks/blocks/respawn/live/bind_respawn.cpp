@@ -14,8 +14,10 @@
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/runtime/action_presses.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/blocks/world_events.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/folders/folders.h"
 #include "morva/morva-world/players/player_mode.h"
@@ -297,12 +299,12 @@ void react_event(world::World& world, const BlockEvent& e, const RespawnContext&
         write_respawn(world, p, r);
     } else if (heard(c.respawned)) {
         if (ids_of<ReturnsHandled>(world).erase(p) == 0) after_respawn(world, p);
-    } else if (e.block == "actions" && e.event == "jump") {
+    } else if (is_engine_press(e, world::jump_press)) {
         if (settings.mode == mode_button && dead(world, p) && health_respawn_at(world, p)) {
             world::emit_block_event(world, c.respawn_requested, {Value::entity(p)});
             respawn_through_health(world, p);
         }
-    } else if (e.block == "actions" && e.event == "primary") {
+    } else if (is_engine_press(e, world::primary_press)) {
         if (!dead(world, p) && status_stacks(world, p, "protected") > 0)
             protect_player(world, p, 0);
     } else if (heard(c.spectate_step)) {

@@ -4,9 +4,9 @@
 
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
-#include "morva/morva-blocks/runtime/call_args.h"
-#include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/players/player_mode.h"
+#include "morva/morva-world/registry/engine_components.h"
+#include "morva/morva-world/registry/kind_ops_generic.h"
 
 namespace morva::blocks {
 
@@ -15,7 +15,7 @@ std::optional<ScriptId> fallback_spectate_target(const world::World& world, Scri
     if (respawn_context(world)) return std::nullopt;
     if (world::player_mode(world, player) != world::PlayerMode::Spectating) return std::nullopt;
     std::vector<ScriptId> c;
-    for (ScriptId id : named_component_holders(world, "Player")) {
+    for (ScriptId id : world::generic::kind_ids<world::Player>(world)) {
         if (id == player || dead_state(world, id) ||
             world::player_mode(world, id) == world::PlayerMode::Spectating) {
             continue;

@@ -9,6 +9,7 @@
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/action_presses.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
@@ -93,8 +94,32 @@ std::optional<world::EventHandle> until_event_of(const TutorialContext& c,
     return std::nullopt;
 }
 
+// The place of the action a step lasts until among the context's action names; none for a step
+// that lasts until something else.
+std::optional<std::size_t> until_action_of(const TutorialContext& c, const TutorialState& s) {
+    for (std::size_t t = 0; t < c.tutorials.size(); ++t) {
+        if (c.tutorials[t].id != s.id) continue;
+        if (s.step < 0 || static_cast<std::size_t>(s.step) >= c.until_actions[t].size()) break;
+        return c.until_actions[t][static_cast<std::size_t>(s.step)];
+    }
+    return std::nullopt;
+}
+
+// The press ids of the actions tutorial steps last until.
+struct TutorialPresses {
+    ActionPresses ids;
+};
+
 bool names_player(const BlockEvent& e, std::size_t at, ScriptId player) {
     return entity_of(item_at(e.payload, at)) == player;
+}
+
+// The place of an action name in the list, added at its end when new.
+std::size_t action_place(std::vector<std::string>& names, const std::string& name) {
+    const auto found = std::find(names.begin(), names.end(), name);
+    if (found != names.end()) return static_cast<std::size_t>(found - names.begin());
+    names.push_back(name);
+    return names.size() - 1;
 }
 
 // The handle of a block's event found by its names; none when the game has no such event (the
@@ -121,10 +146,14 @@ TutorialContext resolve_tutorial_context(world::ContextResolver& r) {
     c.zone_entered = r.event_of("zone", "Enter");
     for (const Tutorial& t : c.tutorials) {
         std::vector<std::optional<world::EventHandle>>& steps = c.until_events.emplace_back();
+        std::vector<std::optional<std::size_t>>& actions = c.until_actions.emplace_back();
         for (const TutorialStep& step : t.steps) {
             steps.push_back(step.until.kind == UntilKind::event
                                 ? event_named(r.world(), step.until.block, step.until.event)
                                 : std::nullopt);
+            actions.push_back(step.until.kind == UntilKind::action
+                                  ? std::optional(action_place(c.action_names, step.until.name))
+                                  : std::nullopt);
         }
     }
     return c;
@@ -296,6 +325,8 @@ void tutorial_on_events(world::World& world, std::span<const BlockEvent> events)
     const TutorialContext* c = context(world);
     if (!c || c->tutorials.empty()) return;
     const std::vector<Tutorial>& tutorials = c->tutorials;
+    TutorialPresses& presses = world.store.resource_or_insert<TutorialPresses>();
+    presses.ids.refresh<TutorialContext>(world, c->action_names);
     std::vector<ScriptId> noted;
     for (ScriptId player : world::joined_player_ids(world)) {
         const auto state = tutorial_state(world, player);
@@ -303,12 +334,13 @@ void tutorial_on_events(world::World& world, std::span<const BlockEvent> events)
         if (!step) continue;
         const StepUntil& until = step->until;
         const std::optional<world::EventHandle> until_event = until_event_of(*c, *state);
+        const std::optional<std::size_t> until_action = until_action_of(*c, *state);
         std::optional<ScriptId> zone;
         if (until.kind == UntilKind::zone) zone = world::entity_by_name(world, until.name);
         const bool matched = std::any_of(events.begin(), events.end(), [&](const BlockEvent& e) {
             switch (until.kind) {
                 case UntilKind::action:
-                    return e.block == "actions" && e.event == until.name &&
+                    return until_action && presses.ids.presses(e, *until_action) &&
                            names_player(e, 0, player);
                 case UntilKind::event:
                     return until_event && until_event->matches(e) && names_player(e, 0, player);

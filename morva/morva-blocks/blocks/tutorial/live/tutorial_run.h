@@ -65,6 +65,10 @@ struct TutorialContext {
     /// Per tutorial and step, the block event a step lasts until (none for other steps and for
     /// an event of a block the game does not use).
     std::vector<std::vector<std::optional<world::EventHandle>>> until_events;
+    /// The actions steps last until, each name once, and per tutorial and step the place of its
+    /// action among them (none for other steps).
+    std::vector<std::string> action_names;
+    std::vector<std::vector<std::optional<std::size_t>>> until_actions;
 };
 
 /// Builds the context of the world's tutorial block.

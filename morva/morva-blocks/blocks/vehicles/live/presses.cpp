@@ -5,7 +5,9 @@
 #include "morva/morva-blocks/blocks/vehicles/live/seats.h"
 #include "morva/morva-blocks/blocks/vehicles/live/system.h"
 #include "morva/morva-blocks/blocks/vehicles/live/targets.h"
+#include "morva/morva-blocks/runtime/action_presses.h"
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/blocks/world_events.h"
 #include "morva/morva-world/registry/engine_kinds.h"
 
 namespace morva::world::vehicle {
@@ -91,7 +93,7 @@ void use_spawner(World& world, ScriptId player, ScriptId pad) {
 void answer_interact_presses(World& world) {
     std::vector<ScriptId> pressers;
     for (const BlockEvent& e : world.events) {
-        if (e.block != "actions" || e.event != "interact" || e.payload.empty()) continue;
+        if (!blocks::is_engine_press(e, interact_press) || e.payload.empty()) continue;
         const schema::EntityRef* who = e.payload.front().as_entity();
         if (who && who->id) pressers.push_back(*who->id);
     }
