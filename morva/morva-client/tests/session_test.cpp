@@ -237,16 +237,16 @@ TEST(ClientSession, SnapshotsAndEffects) {
     EXPECT_TRUE(world::entity_exists(s.client->world, 5));  // the world kept running
 }
 
+// The health read is the health block's, so the game uses it.
 TEST(ClientSession, HealthDropsStampTheHurtTime) {
-    namespace d = blocks::declare;
     const auto bundle = bytes_of(10);
     ClientSession s = new_client_session("ann");
-    Welcome w = welcome_for(bundle, 30, 5);
-    w.kinds.push_back(d::component(
-        "Health", {d::field("current", d::number(0, 10000), d::num(100))}, true, std::nullopt));
-    on_server_message(s, w, 0);
+    on_server_message(s, welcome_for(bundle, 30, 5), 0);
     on_server_message(s, message::BundleChunk{0, bundle}, 1);
-    take_package(s, dravo::package::Package{});
+    dravo::package::Package package;
+    package.manifest.blocks.push_back(
+        {"health", dravo::package::DataValue(dravo::package::DataMap{}), 1});
+    take_package(s, std::move(package));
     ASSERT_TRUE(s.client);
     const auto health = *world::component_by_name(s.client->world.registry, "Health");
     auto snapshot = [&](std::uint32_t tick, double current, std::uint64_t now) {

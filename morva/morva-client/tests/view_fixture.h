@@ -1,8 +1,17 @@
 #pragma once
 // A mirror client world at 30 Hz with the engine kinds and the block kinds the view reads
-// (`Tween`, `Attached`), and helpers that place entities in it.
+// (`Tween`, `Attached`, the latter with the attach block's context), and helpers that place
+// entities in it.
 
+#include <cstdlib>
+#include <span>
+
+#include "morva/morva-blocks/blocks/attach/attach_block.h"
+#include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/live/binder.h"
 #include "morva/morva-client/session.h"
+#include "morva/morva-world/blocks/block_context.h"
+#include "morva/morva-world/new_world.h"
 #include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/tests/world_fixture.h"
 
@@ -24,6 +33,11 @@ struct ViewWorld {
         attached = *world::register_component(
             cw.world.registry, world::ComponentDef{"Attached", {}, true, std::nullopt},
             std::string("attach"));
+        // The attach block itself, bound as in a game, so that its context knows `Attached`.
+        blocks::BlockDescriptor attach = blocks::declare_attach_block();
+        blocks::bind_declarations(std::span(&attach, 1), blocks::block_behaviours());
+        cw.world.blocks.push_back(world::block_config_defaults(std::move(attach)));
+        if (!world::resolve_block_contexts(cw.world)) std::abort();
     }
 
     world::World& w() { return cw.world; }
