@@ -48,11 +48,6 @@ std::optional<std::uint16_t> component_kind_id(const world::World& world, std::s
     return static_cast<std::uint16_t>(*kind);
 }
 
-bool has_named_component(const world::World& world, ScriptId entity, std::string_view name) {
-    const auto kind = world::component_by_name(world.registry, name);
-    return kind && world::has_component(world, entity, *kind);
-}
-
 std::vector<ScriptId> named_component_holders(const world::World& world, std::string_view name) {
     const auto kind = world::component_by_name(world.registry, name);
     if (!kind) return {};
@@ -81,14 +76,6 @@ std::array<float, 3> turn_by_transform(std::span<const Value> transform,
 
 std::vector<std::string> arg_text_list(std::span<const Value> values, std::size_t index) {
     return list_texts(item_at(values, index));
-}
-
-bool put_component_by_name(world::World& world, ScriptId entity, std::string_view name,
-                           ValueList values) {
-    const auto kind = world::component_by_name(world.registry, name);
-    if (!kind) return false;
-    return world::apply_world_op(world, world::op::SetComponent{entity, *kind, std::move(values)})
-        .has_value();
 }
 
 std::optional<PartLocal> part_local_point(const world::World& world, ScriptId part,

@@ -31,11 +31,11 @@ std::optional<std::int64_t> int_answer(const BlockCallResult& answer);
 /// The world time (s): the tick divided by the tick rate.
 double world_seconds(const world::World& world);
 
+// The two reads by name below are for tests, fuzzers and benches, which hold no context; block
+// code reads kinds through its context.
+
 /// The registry's component kind of exactly that name, if any.
 std::optional<std::uint16_t> component_kind_id(const world::World& world, std::string_view name);
-
-/// Whether the kind of that name exists and the entity holds it.
-bool has_named_component(const world::World& world, ScriptId entity, std::string_view name);
 
 /// The ids of the entities holding the kind of that name, ascending; empty without the kind.
 std::vector<ScriptId> named_component_holders(const world::World& world, std::string_view name);
@@ -48,11 +48,6 @@ std::array<float, 3> turn_by_transform(std::span<const Value> transform,
 /// One text per item of the list at `index` (an item that is not a text gives the empty text);
 /// empty when the value is missing or not a list.
 std::vector<std::string> arg_text_list(std::span<const Value> values, std::size_t index);
-
-/// Sets the entity's whole component of that name (adding it when missing); false, dropping the
-/// values, when no kind has the name or the world refuses the edit.
-bool put_component_by_name(world::World& world, ScriptId entity, std::string_view name,
-                           ValueList values);
 
 /// A point in a part's frame: the point less the part's position, turned back by the part's
 /// orientation (`transform_rotation`), with the part's half size (m). None without a
