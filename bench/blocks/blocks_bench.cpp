@@ -1,8 +1,8 @@
 // The cost of a cross-block call (a block asking another whether a player is alive, hundreds of
 // times a tick): through a handle found once, and by name; a script's call of a block function
 // (Luau -> `@blocks/<block>`.fn -> native -> back) with an entity and with numeric arguments;
-// one phase of block systems over the whole catalog; and building a game's bound block list. The
-// "allocs" counter is the heap allocations per call.
+// beside a native that only answers; one phase of block systems over the whole catalog; and
+// building a game's bound block list. The "allocs" counter is the heap allocations per call.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -145,6 +145,20 @@ struct ScriptCalls {
                 error = env.error().message;
                 return;
             }
+            // `Floor(E)`: a native that answers true, the floor of a script's call of the host.
+            auto floor = luau::protected_call(*h.lua, [&](lua_State* l) {
+                luau::push_ref(l, *env);
+                luau::push_function(l, [](lua_State* call) {
+                    lua_pushboolean(call, 1);
+                    return 1;
+                });
+                lua_setfield(l, -2, "Floor");
+                lua_pop(l, 1);
+            });
+            if (!floor) {
+                error = floor.error().message;
+                return;
+            }
             auto chunk = h.lua->load(source, "bench", &*env);
             if (!chunk) {
                 error = chunk.error().message;
@@ -207,6 +221,14 @@ void BM_ScriptCallNumberArguments(benchmark::State& state) {
     calls.run(state);
 }
 BENCHMARK(BM_ScriptCallNumberArguments)->Unit(benchmark::kMicrosecond);
+
+// The same loop calling a native that does nothing but answer: what a block call costs before
+// the block's own part (its closure's entry and return, the loop around it).
+void BM_ScriptCallNativeFloor(benchmark::State& state) {
+    ScriptCalls calls("Floor(E)");
+    calls.run(state);
+}
+BENCHMARK(BM_ScriptCallNativeFloor)->Unit(benchmark::kMicrosecond);
 
 void BM_RunBlockSystemsOnePhase(benchmark::State& state) {
     mw::World world = catalog_world();

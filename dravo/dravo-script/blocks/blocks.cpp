@@ -4,7 +4,9 @@
 // table is built (a world's block list never changes), and reads its arguments into a buffer on
 // the native stack: a call with numbers, booleans, vectors or entities makes no heap allocation
 // on its way to a bound view. The call's name text ("{block}.{function}") is built only for an
-// error.
+// error. A call of a view whose parameters are all switches, numbers and entities, with every
+// argument given and fitting as it is, takes a common road (`plain_call`): the values are set in
+// place and the view called directly; any other call, and every error, takes the whole road.
 
 #include "dravo/dravo-script/blocks/blocks.h"
 
@@ -13,11 +15,15 @@
 #include <algorithm>
 #include <boost/container/small_vector.hpp>
 #include <cmath>
+#include <new>
+#include <span>
 
 #include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/values/conversions.h"
 #include "dravo/dravo-script/values/entity_handle.h"
+#include "dravo/dravo-script/values/script_type.h"
 #include "lib/luau/runtime/lua_api.h"
+#include "morva/morva-schema/coerce_value.h"
 #include "morva/morva-world/blocks/argument_fit.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/world.h"
@@ -44,6 +50,9 @@ struct BlockCall {
     /// Whether a text argument past its parameter's limit is refused (see `refuse_long_texts`):
     /// false for a block that cuts its own and where no parameter can hold a text.
     bool refuses_long_texts = false;
+    /// Whether every parameter is a switch, a number or an entity and the block leaves the
+    /// checks of its arguments to the call: such a call can take `plain_call`.
+    bool plain = false;
     // The handle found in the world whose block list starts at `blocks`, or its refusal. A
     // host lent another world finds it again there.
     const morva::world::World* world = nullptr;
@@ -78,37 +87,82 @@ std::optional<std::int64_t> whole_number(const Value& value) {
     return std::nullopt;
 }
 
-// Reads a switch, number or entity argument straight off the stack into `values`, as
-// `lua_to_field_value` reads it but for a number for a number parameter, taken as it is (fitting
-// gives a whole one the same value); false for another kind of parameter or value.
-bool read_plain_argument(lua_State* lua, const FieldDef& param, int position, Arguments& values) {
+// Reads a switch, number or entity argument straight off the stack into the value `next()`
+// gives, as `lua_to_field_value` reads it but for a number for a number parameter, taken as it
+// is (fitting gives a whole one the same value); false, with `next` not called, for another kind
+// of parameter or value. The value is set in place, without a move.
+template <typename Next>
+bool read_plain_argument(lua_State* lua, TypeKind param, int position, Next&& next) {
+    using Storage = Value::Storage;
     const int kind = lua_type(lua, position);
-    switch (param.type.kind()) {
+    switch (param) {
         case TypeKind::Bool:
             if (kind != LUA_TBOOLEAN) return false;
-            values.push_back(Value::boolean(lua_toboolean(lua, position) != 0));
+            next().storage().template emplace<bool>(lua_toboolean(lua, position) != 0);
             return true;
-        case TypeKind::Int:
+        case TypeKind::Int: {
             if (kind != LUA_TNUMBER) return false;
-            values.push_back(number_value(lua_tonumber(lua, position)));
+            const double number = lua_tonumber(lua, position);
+            Storage& slot = next().storage();
+            if (is_script_integer(number)) {
+                slot.template emplace<std::int64_t>(static_cast<std::int64_t>(number));
+            } else {
+                slot.template emplace<double>(number);
+            }
             return true;
+        }
         case TypeKind::Number:
             if (kind != LUA_TNUMBER) return false;
-            values.push_back(Value::number(lua_tonumber(lua, position)));
+            next().storage().template emplace<double>(lua_tonumber(lua, position));
             return true;
         case TypeKind::Entity:
             if (kind == LUA_TNIL) {
-                values.push_back(Value::entity(std::nullopt));
+                next().storage().template emplace<morva::schema::EntityRef>();
                 return true;
             }
-            if (auto id = entity_at(lua, position)) {
-                values.push_back(Value::entity(*id));
+            if (kind != LUA_TLIGHTUSERDATA) return false;
+            if (auto id = entity_of_light_userdata(lua, position)) {
+                next().storage().template emplace<morva::schema::EntityRef>(
+                    morva::schema::EntityRef{*id});
                 return true;
             }
             return false;
         default:
             return false;
     }
+}
+
+// Whether `read_plain_argument` reads arguments of the kind.
+bool is_plain_kind(TypeKind kind) {
+    return kind == TypeKind::Bool || kind == TypeKind::Int || kind == TypeKind::Number ||
+           kind == TypeKind::Entity;
+}
+
+// `fits_unchanged` of a value read plain, with the switch, number and entity kinds in line.
+bool plain_fits(const Value& value, const morva::schema::FieldType& type) {
+    switch (type.kind()) {
+        case TypeKind::Bool:
+            return value.as_bool() != nullptr;
+        case TypeKind::Int: {
+            const std::int64_t* i = value.as_int();
+            return i && *i >= type.as_int()->min && *i <= type.as_int()->max;
+        }
+        case TypeKind::Number: {
+            // As `clamp_number` leaves it: not below the least, not above the most.
+            const double* f = value.as_float();
+            return f && std::isfinite(*f) && !(*f < type.as_number()->min) &&
+                   !(*f > type.as_number()->max);
+        }
+        case TypeKind::Entity:
+            return value.as_entity() != nullptr;
+        default:
+            return morva::schema::fits_unchanged(value, type);
+    }
+}
+
+bool read_plain_argument(lua_State* lua, const FieldDef& param, int position, Arguments& values) {
+    return read_plain_argument(lua, param.type.kind(), position,
+                               [&]() -> Value& { return values.emplace_back(); });
 }
 
 // The arguments at positions 1..`last` as one value per parameter, in parameter order (nil past
@@ -184,6 +238,80 @@ void refuse_long_texts(lua_State* lua, const BlockCall& call, std::span<const Va
     }
 }
 
+// Raises the call's refusal, or pushes its result; a callback's request is kept for the block's
+// later answer.
+int finish_call(lua_State* lua, BlockCall& call, const morva::blocks::BlockCallResult& result,
+                std::optional<luau::Ref> callback) {
+    if (!result) raise_text(lua, result.error());
+    const morva::world::FunctionSignature& function = call.function;
+    if (callback) {
+        std::optional<std::int64_t> request = *result ? whole_number(**result) : std::nullopt;
+        if (!request) raise_error(lua, "{} takes no callback", call.text());
+        ScriptState& state = *call.state;
+        state.waiting_answers.push_back(
+            {call.block, *request, std::move(*callback), *state.current_script});
+    }
+    // A function declared with a result answers one value even when its block gives none, so
+    // that `tostring(Save.flag(p, "unset"))` reads nil; one declared without answers nothing.
+    if (!*result) {
+        if (!function.returns) return 0;
+        lua_pushnil(lua);
+        return 1;
+    }
+    value_to_lua(lua, **result, function.returns ? &*function.returns : nullptr);
+    return 1;
+}
+
+/// The most arguments `plain_call` takes.
+constexpr std::size_t k_plain_arguments = 8;
+
+// A call's switch, number and entity arguments, built in place. Such values hold nothing to
+// free, so their lifetimes end with the buffer's, without destructors.
+class PlainArguments {
+  public:
+    /// A new value (false) at the end.
+    Value& next() { return *::new (static_cast<void*>(bytes_ + sizeof(Value) * count_++)) Value(); }
+    const Value& back() const { return values().back(); }
+    std::span<const Value> values() const {
+        return {std::launder(reinterpret_cast<const Value*>(bytes_)), count_};
+    }
+
+  private:
+    alignas(Value) std::byte bytes_[k_plain_arguments * sizeof(Value)];
+    std::size_t count_ = 0;
+};
+
+// The common call of a function whose parameters are all switches, numbers and entities: every
+// argument given, no callback, each of its parameter's kind and fitting as it is, the world
+// lent and the function a view, which reads the arguments where they were built. False before
+// anything has happened when the call is not of that kind: `call_function` then takes it whole,
+// with its errors.
+bool plain_call(lua_State* lua, BlockCall& call, int& results) {
+    const std::size_t n = call.params.size();
+    if (n > k_plain_arguments || lua_gettop(lua) != static_cast<int>(n)) return false;
+    morva::world::World* world = lent_world(lua);
+    if (world == nullptr) return false;
+    call.resolve(*world);
+    if (!call.handle) return false;
+    const BlockFunctionHandle handle = *call.handle;
+    if (handle.block >= world->blocks.size()) return false;
+    const auto& functions = world->blocks[handle.block].descriptor.functions;
+    if (handle.function >= functions.size()) return false;
+    const morva::blocks::BlockFunction& found = functions[handle.function];
+    if (!found.view || found.params.size() != n) return false;
+    PlainArguments arguments;
+    for (std::size_t k = 0; k < n; ++k) {
+        const bool read =
+            read_plain_argument(lua, call.params[k].type.kind(), static_cast<int>(k) + 1,
+                                [&]() -> Value& { return arguments.next(); });
+        if (!read || !plain_fits(arguments.back(), found.params[k].type)) {
+            return false;
+        }
+    }
+    results = finish_call(lua, call, found.view(*world, arguments.values()), std::nullopt);
+    return true;
+}
+
 int call_function(lua_State* lua, BlockCall& call) {
     ScriptState& state = *call.state;
     const morva::world::FunctionSignature& function = call.function;
@@ -215,24 +343,8 @@ int call_function(lua_State* lua, BlockCall& call) {
     if (world == nullptr) raise_error(lua, "{}", k_world_not_lent);
     call.resolve(*world);
     if (!call.handle) raise_text(lua, call.handle.error());
-    morva::blocks::BlockCallResult result =
-        morva::world::call_block_function(*world, *call.handle, values);
-    if (!result) raise_text(lua, result.error());
-    if (callback) {
-        std::optional<std::int64_t> request = *result ? whole_number(**result) : std::nullopt;
-        if (!request) raise_error(lua, "{} takes no callback", call.text());
-        state.waiting_answers.push_back(
-            {call.block, *request, std::move(*callback), *state.current_script});
-    }
-    // A function declared with a result answers one value even when its block gives none, so
-    // that `tostring(Save.flag(p, "unset"))` reads nil; one declared without answers nothing.
-    if (!*result) {
-        if (!function.returns) return 0;
-        lua_pushnil(lua);
-        return 1;
-    }
-    value_to_lua(lua, **result, function.returns ? &*function.returns : nullptr);
-    return 1;
+    return finish_call(lua, call, morva::world::call_block_function(*world, *call.handle, values),
+                       std::move(callback));
 }
 
 int add_handler(lua_State* lua, ScriptState& state, const std::string& block,
@@ -268,9 +380,15 @@ void push_raw_block_table(lua_State* lua, const std::shared_ptr<ScriptState>& st
         }
         call.refuses_long_texts =
             call.refuses_long_texts && !cuts_its_own_text(block, function.name);
+        call.plain = !own_checks &&
+                     std::all_of(call.params.begin(), call.params.end(), [](const FieldDef& param) {
+                         return is_plain_kind(param.type.kind());
+                     });
         call.resolve(world);
-        luau::push_function(
-            lua, [call = std::move(call)](lua_State* l) mutable { return call_function(l, call); });
+        luau::push_function(lua, [call = std::move(call)](lua_State* l) mutable {
+            if (int results = 0; call.plain && plain_call(l, call, results)) return results;
+            return call_function(l, call);
+        });
         lua_setfield(lua, -2, function.name.c_str());
     }
     for (const morva::world::EventDecl& event : api.events) {

@@ -69,6 +69,10 @@ void push_entity(lua_State* lua, EntityId id) {
 
 std::optional<EntityId> entity_at(lua_State* lua, int index) {
     if (lua_type(lua, index) != LUA_TLIGHTUSERDATA) return std::nullopt;
+    return entity_of_light_userdata(lua, index);
+}
+
+std::optional<EntityId> entity_of_light_userdata(lua_State* lua, int index) {
     auto value = reinterpret_cast<std::uintptr_t>(lua_touserdata(lua, index));
     if (value < 1 || value > k_last_handle) return std::nullopt;
     return static_cast<EntityId>(value - 1);

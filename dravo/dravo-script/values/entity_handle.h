@@ -23,6 +23,8 @@ using EntityId = std::uint32_t;
 void push_entity(lua_State* lua, EntityId id);
 /// The entity of a handle at `index`: a light userdata v with 1 <= v <= 2^32 is v - 1.
 std::optional<EntityId> entity_at(lua_State* lua, int index);
+/// `entity_at` of a value that the caller found to be a light userdata.
+std::optional<EntityId> entity_of_light_userdata(lua_State* lua, int index);
 
 /// The entity at `index`, else "<what>: expected an entity, got <type name>".
 std::expected<EntityId, std::string> read_entity(lua_State* lua, int index, std::string_view what);

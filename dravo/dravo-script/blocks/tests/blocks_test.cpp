@@ -3,11 +3,15 @@
 
 #include "dravo/dravo-script/blocks/blocks.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/host/step.h"
 #include "dravo/dravo-script/load/load.h"
 #include "dravo/dravo-script/tests/host_fixture.h"
+#include "dravo/dravo-script/values/entity_handle.h"
+#include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/new_world.h"
 
 namespace dravo::script {
@@ -225,6 +229,128 @@ TEST(BlockModules, AModuleLentAnotherWorldCallsThatWorldsBlock) {
     other->tick = f.world.tick + 1;
     auto out = step_scripts(f.host, *other, {}, {});
     EXPECT_EQ(out.log_lines, std::vector<std::string>{"main: 202"});
+}
+
+// The text of the arguments a gauge's view got: "b:" a switch, "i:" a whole number, "f:" another
+// number, "e:" an entity ("e:-" none).
+std::string arguments_text(std::span<const Value> args) {
+    std::string text;
+    for (const Value& value : args) {
+        if (!text.empty()) text += ' ';
+        if (const bool* b = value.as_bool()) {
+            text += *b ? "b:true" : "b:false";
+        } else if (const std::int64_t* i = value.as_int()) {
+            text += "i:" + std::to_string(*i);
+        } else if (const double* d = value.as_float()) {
+            text += fmt::format("f:{}", *d);
+        } else if (const schema::EntityRef* e = value.as_entity()) {
+            text += e->id ? "e:" + std::to_string(*e->id) : "e:-";
+        } else {
+            text += "?";
+        }
+    }
+    return text;
+}
+
+// A view with switch, number and entity parameters gets its arguments fitted whichever way the
+// call reads them: in place when they fit as given, fitted first (a range, a whole number)
+// when they do not, refused with the argument's name when they cannot be; its switch and number
+// answers come back as given.
+TEST(BlockModules, AViewGetsItsArgumentsFittedWhetherTheyFitAsGivenOrNot) {
+    testing::HostFixture f;
+    morva::blocks::BlockDescriptor gauge;
+    gauge.name = "gauge";
+    morva::blocks::BlockFunction read{FieldType::string(200),
+                                      "read",
+                                      {{FieldType::boolean(), "on"},
+                                       {FieldType::integer(0, 9), "count"},
+                                       {FieldType::number(-10, 10), "scale"},
+                                       {FieldType::entity(), "who"}}};
+    read.view = [](morva::world::World&, std::span<const Value> args) {
+        return morva::blocks::BlockCallResult(Value::string(arguments_text(args)));
+    };
+    morva::blocks::BlockFunction half{
+        FieldType::number(), "half", {{FieldType::number(-10, 10), "x"}}};
+    half.view = [](morva::world::World&, std::span<const Value> args) {
+        return morva::blocks::BlockCallResult(Value::number(*args[0].as_float() / 2));
+    };
+    morva::blocks::BlockFunction odd{
+        FieldType::boolean(), "odd", {{FieldType::integer(0, 9), "n"}}};
+    odd.view = [](morva::world::World&, std::span<const Value> args) {
+        return morva::blocks::BlockCallResult(Value::boolean(*args[0].as_int() % 2 == 1));
+    };
+    gauge.functions.push_back(std::move(read));
+    gauge.functions.push_back(std::move(half));
+    gauge.functions.push_back(std::move(odd));
+    auto made = morva::world::new_world({}, {morva::world::block_config_defaults(std::move(gauge))},
+                                        nullptr);
+    ASSERT_TRUE(made) << made.error().to_string();
+    f.world = std::move(*made);
+    f.sync();
+    // The calls run with the entity 7 as `E`.
+    const std::string source = R"(
+        local gauge = require("@blocks/gauge")
+        return function(E)
+        local function show(...)
+            local ok, got = pcall(...)
+            log(tostring(ok) .. " " .. tostring(got))
+        end
+        show(gauge.read, true, 3, 2.5, E)
+        show(gauge.read, false, 3, -10, nil)
+        show(gauge.read, true, 12, 20, E)
+        show(gauge.read, true, -1, -1e300, E)
+        show(gauge.read, true, 3, 2, E)
+        show(gauge.read, true, 3, 2)
+        show(gauge.read, true, 2.5, 1, E)
+        show(gauge.read, true, 3, 0/0, E)
+        show(gauge.read, 1, 3, 1, E)
+        show(gauge.read, true, "3", 1, E)
+        show(gauge.read, true, 3, 1, 5)
+        show(gauge.read, true, 3, 1, E, 5)
+        show(gauge.half, 3)
+        show(gauge.half, 30)
+        show(gauge.odd, 3)
+        show(gauge.odd, 12)
+        end
+    )";
+    with_world_scope(f.host, f.world, [&](ScriptHost& h) {
+        const luau::Ref env = f.env_with_log("main");
+        auto chunk = h.lua->load(source, "main", &env);
+        ASSERT_TRUE(chunk) << chunk.error().message;
+        auto made = h.lua->call(*chunk);
+        ASSERT_TRUE(made && made->size() == 1) << (made ? "no function" : made.error().message);
+        const luau::Ref calls = std::get<luau::Ref>((*made)[0]);
+        auto ran = luau::protected_call(*h.lua, [&](lua_State* l) {
+            luau::push_ref(l, calls);
+            push_entity(l, 7);
+            lua_call(l, 1, 0);
+        });
+        ASSERT_TRUE(ran) << ran.error().message;
+    });
+    const std::vector<std::string> lines = f.take_log();
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"all fit", "main: true b:true i:3 f:2.5 e:7"},
+        {"no entity", "main: true b:false i:3 f:-10 e:-"},
+        {"clamped up", "main: true b:true i:9 f:10 e:7"},
+        {"clamped down", "main: true b:true i:0 f:-10 e:7"},
+        {"a whole number for a number", "main: true b:true i:3 f:2 e:7"},
+        {"the entity left out", "main: true b:true i:3 f:2 e:-"},
+        {"half a count", "main: false gauge.read: argument count: expected a whole number"},
+        {"a NaN", "main: false gauge.read: argument scale: "},
+        {"a number for a switch", "main: false gauge.read: argument on: "},
+        {"a text for a count", "main: false gauge.read: argument count: "},
+        {"a number for an entity", "main: false gauge.read: argument who: "},
+        {"one too many", "main: false gauge.read takes 4 arguments, got 5"},
+        {"half", "main: true 1.5"},
+        {"half of a clamped number", "main: true 5"},
+        {"odd", "main: true true"},
+        {"odd of a clamped count", "main: true true"},
+    };
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_TRUE(lines[k].starts_with(expected[k].second))
+            << expected[k].first << ": " << lines[k];
+    }
 }
 
 }  // namespace
