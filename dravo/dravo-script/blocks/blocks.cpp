@@ -289,7 +289,7 @@ class PlainArguments {
 bool plain_call(lua_State* lua, BlockCall& call, int& results) {
     const std::size_t n = call.params.size();
     if (n > k_plain_arguments || lua_gettop(lua) != static_cast<int>(n)) return false;
-    morva::world::World* world = lent_world(lua);
+    morva::world::World* world = call.state->lent_world;
     if (world == nullptr) return false;
     call.resolve(*world);
     if (!call.handle) return false;

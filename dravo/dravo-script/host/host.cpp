@@ -125,12 +125,18 @@ void with_world_scope(ScriptHost& host, morva::world::World& world,
     // The world's functions read the lent world on every call, so it sits in the state's host
     // pointer, not in the registry; an inner scope gives the outer one's world back.
     lua_State* lua = luau::raw_state(*host.lua);
+    // The script state keeps the same pointer for the natives that hold it.
     struct Lend {
         lua_State* lua;
+        ScriptState* state;
         void* before;
-        ~Lend() { luau::set_host_pointer(lua, before); }
-    } lend{lua, luau::host_pointer(lua)};
+        ~Lend() {
+            luau::set_host_pointer(lua, before);
+            if (state) state->lent_world = static_cast<morva::world::World*>(before);
+        }
+    } lend{lua, host.state.get(), luau::host_pointer(lua)};
     luau::set_host_pointer(lua, &world);
+    if (lend.state) lend.state->lent_world = &world;
     callback(host);
 }
 

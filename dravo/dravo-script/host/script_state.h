@@ -203,6 +203,9 @@ using UiNotice = std::pair<std::uint32_t, morva::gameui::UiMessage>;
 struct ScriptState {
     /// The Luau state the host owns (set at creation; outlives every native call).
     luau::State* lua = nullptr;
+    /// The world lent to the scripts, as the state's host pointer holds it (`with_world_scope`
+    /// sets both): a native that holds this record finds it without asking the state.
+    morva::world::World* lent_world = nullptr;
     /// The CPU-clock time at which the running resume must stop; none between resumes.
     std::optional<std::chrono::nanoseconds> deadline;
     /// The CPU clock as the last resume of the running task phase ended; none outside.
