@@ -6,7 +6,7 @@
 #include <cmath>
 #include <compare>
 
-#include "morva/morva-blocks/blocks/abilities/live/abilities_context.h"
+#include "morva/morva-blocks/blocks/abilities/abilities_context.h"
 #include "morva/morva-blocks/blocks/pets/live/pets_settings.h"
 #include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
 #include "morva/morva-blocks/blocks/rounds/live/round_state.h"

@@ -5,9 +5,9 @@
 #include <variant>
 
 #include "morva/morva-avatar/clips/builtin_clips.h"
-#include "morva/morva-blocks/blocks/abilities/live/abilities_context.h"
+#include "morva/morva-blocks/blocks/abilities/abilities_context.h"
 #include "morva/morva-blocks/blocks/emotes/live/emote_lookups.h"
-#include "morva/morva-blocks/blocks/inventory/live/inventory_context.h"
+#include "morva/morva-blocks/blocks/inventory/inventory_context.h"
 #include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/ability_reads.h"

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-blocks/blocks/abilities/live/abilities_context.h"
+#include "morva/morva-blocks/blocks/abilities/abilities_context.h"
 #include "morva/morva-blocks/blocks/disguise/live/disguise_context.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
