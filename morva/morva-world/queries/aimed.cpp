@@ -19,13 +19,6 @@ std::optional<ScriptId> aimed_entity(const World& world, ScriptId player, float 
 }
 
 std::optional<ScriptId> aimed_entity_with(const World& world, ScriptId player, float reach,
-                                          std::string_view component) {
-    const auto kind = component_by_name(world.registry, component);
-    if (!kind) return std::nullopt;
-    return aimed_entity_with(world, player, reach, *kind);
-}
-
-std::optional<ScriptId> aimed_entity_with(const World& world, ScriptId player, float reach,
                                           KindIndex kind) {
     const auto aimed = aimed_entity(world, player, reach);
     if (!aimed || !has_component(world, *aimed, kind)) return std::nullopt;

@@ -4,7 +4,6 @@
 // or another player in front of a thing hides it. Reads the world only.
 
 #include <optional>
-#include <string_view>
 
 #include "morva/morva-world/world.h"
 
@@ -14,11 +13,8 @@ namespace morva::world {
 /// (no `Transform`), without a physics world, without a hit or for a body of no entity.
 std::optional<ScriptId> aimed_entity(const World& world, ScriptId player, float reach);
 
-/// The aimed entity within `reach` (m) when it holds the component kind of that name; none when
-/// it does not, when the kind is not registered or when nothing is aimed at.
-std::optional<ScriptId> aimed_entity_with(const World& world, ScriptId player, float reach,
-                                          std::string_view component);
-/// The same for a kind found earlier.
+/// The aimed entity within `reach` (m) when it holds the component `kind`; none when it does
+/// not or when nothing is aimed at.
 std::optional<ScriptId> aimed_entity_with(const World& world, ScriptId player, float reach,
                                           KindIndex kind);
 

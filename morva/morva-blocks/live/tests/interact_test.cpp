@@ -278,13 +278,19 @@ TEST(AimedEntity, OnlyTheFirstBodyTheRayMeetsCounts) {
            Value::boolean(false)});
     w.aim(p, {0, 1, -3});
     w.step();
-    EXPECT_EQ(world::aimed_entity_with(w.world, p, 3.5f, "Door"), door);
-    EXPECT_EQ(world::aimed_entity_with(w.world, p, 2.5f, "Door"), std::nullopt);  // too far
-    EXPECT_EQ(world::aimed_entity_with(w.world, p, 3.5f, "Shop"), std::nullopt);  // no such kind
-    EXPECT_EQ(world::aimed_entity_with(w.world, p, 3.5f, "Part"), door);
+    // The entity aimed at that holds the named kind; none when the game has no such kind.
+    const auto aimed_with = [&](float reach, std::string_view name) -> std::optional<ScriptId> {
+        const auto kind = world::component_by_name(w.world.registry, name);
+        if (!kind) return std::nullopt;
+        return world::aimed_entity_with(w.world, p, reach, *kind);
+    };
+    EXPECT_EQ(aimed_with(3.5f, "Door"), door);
+    EXPECT_EQ(aimed_with(2.5f, "Door"), std::nullopt);  // too far
+    EXPECT_EQ(aimed_with(3.5f, "Shop"), std::nullopt);  // no such kind
+    EXPECT_EQ(aimed_with(3.5f, "Part"), door);
     // A plain part in front hides the door.
     const ScriptId wall = w.part({0, 1.5f, -1.5f}, {2, 2, 0.2f});
-    EXPECT_EQ(world::aimed_entity_with(w.world, p, 3.5f, "Door"), std::nullopt);
+    EXPECT_EQ(aimed_with(3.5f, "Door"), std::nullopt);
     EXPECT_EQ(world::aimed_entity(w.world, p, 3.5f), wall);
     // Another player in front hides it too; the player's own body never counts.
     (void)world::apply_world_op(w.world, world::op::Destroy{wall});
