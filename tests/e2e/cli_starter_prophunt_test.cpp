@@ -125,7 +125,11 @@ void tag(Room& room, e2e::PlayClient& seeker, std::uint32_t hider, const std::st
     room.lead(seeker);
     const std::size_t mark = seeker.ui.size();
     for (int attempt = 0; attempt < 5; ++attempt) {
-        ASSERT_EQ(round_state(seeker), "seeking") << "the seeking ended before every tag";
+        // The seeker's own view may still show the hiding for a moment; past the seeking, the
+        // round is over.
+        const auto state = round_state(seeker);
+        ASSERT_TRUE(state == "hiding" || state == "seeking")
+            << "the seeking ended before every tag: " << state.value_or("no round");
         const auto target = seeker.position_of(hider);
         const auto me = seeker.position();
         ASSERT_TRUE(target && me) << "no positions";
