@@ -270,6 +270,143 @@ TEST_F(CliStarterManagementDev, TheOwnerTapsForTheBuildMenuSeesARoomAndDragsACol
     }
 }
 
+// The amount of `resource` the player's own entity holds, or none.
+std::optional<std::int64_t> held(const e2e::PlayClient& p, const std::string& resource) {
+    std::optional<std::int64_t> amount;
+    p.own([&](const morva::schema::ValueList& values) {
+        const auto* ids = values.size() == 2 ? values[0].as_list() : nullptr;
+        const auto* amounts = values.size() == 2 ? values[1].as_list() : nullptr;
+        for (std::size_t i = 0; ids && amounts && i < ids->size() && i < amounts->size(); ++i) {
+            const auto* id = (*ids)[i].as_str();
+            if (id && *id == resource && (*amounts)[i].as_int()) amount = *(*amounts)[i].as_int();
+        }
+        return amount.has_value();
+    });
+    return amount;
+}
+
+// Whether the player holds the item `item` in its equipped slot.
+bool holding(const e2e::PlayClient& p, const std::string& item) {
+    return p.own([&](const morva::schema::ValueList& values) {
+        // The inventory: its slots' items, their counts and the equipped slot, first.
+        const auto* ids = values.size() >= 3 ? values[0].as_list() : nullptr;
+        const auto* slot = values.size() >= 3 ? values[2].as_int() : nullptr;
+        if (!ids || !slot || *slot < 1 || static_cast<std::size_t>(*slot) > ids->size()) {
+            return false;
+        }
+        const auto* id = (*ids)[static_cast<std::size_t>(*slot - 1)].as_str();
+        return id && *id == item;
+    });
+}
+
+// The pieces of placeable `placeable` placed by the player `owner`, by entity.
+std::map<std::uint32_t, morva::schema::Vec3> pieces(const e2e::PlayClient& p,
+                                                    const std::string& placeable,
+                                                    std::uint32_t owner) {
+    const morva::schema::ValueList placed{
+        morva::schema::Value::string(placeable),
+        morva::schema::Value::entity(owner)};
+    std::map<std::uint32_t, morva::schema::Vec3> out;
+    for (const auto& [id, view] : p.entities) {
+        if (view.holds(placed) && view.position()) out[id] = *view.position();
+    }
+    return out;
+}
+
+// A build request for the held piece of row `index` with its centre at `at`, against a wall
+// that looks out of the screen, as the side-view builder sends it for a tap on the back wall.
+bool place_against_wall(e2e::PlayClient& p, std::uint8_t index, const morva::schema::Vec3& at) {
+    morva::world::PlacePress press;
+    press.point = mm(at);
+    press.orientation = {index, 3, 0};
+    return p.exchange(pressing(morva::world::place_press(press))) && p.idle();
+}
+
+TEST_F(CliStarterManagementDev, ARoomPickedForAnEmptySlotIsBuiltThereAndItsOutputReachesTheStock) {
+    ASSERT_TRUE(ann.join(url, "ann")) << ann.failure;
+    ASSERT_TRUE(ann.idle_until([&] { return home_goals(ann).size() >= 2; }, 300, "colony"))
+        << ann.failure;
+    const auto middle = base_middle(ann);
+    ASSERT_TRUE(middle);
+    const auto slot = slot_middle(*middle, 5);
+
+    // The empty middle slot of the second floor: the build menu, with the kelp farm for sale.
+    std::size_t mark = ann.ui.size();
+    ASSERT_TRUE(tap(ann, slot)) << ann.failure;
+    const auto menu = ann.wait_ui(
+        mark,
+        [](const dravo::net::UiMessageDto& m) { return std::holds_alternative<ui::kind::Open>(m); },
+        "build menu");
+    ASSERT_TRUE(menu) << ann.failure << dev.out << dev.err;
+    const auto& open = std::get<ui::kind::Open>(ann.ui[*menu]);
+    EXPECT_EQ(open.menu.title, "Build");
+    const auto* shop = std::get_if<ui::menu_body::Shop>(&open.menu.body);
+    ASSERT_TRUE(shop);
+    bool for_sale = false;
+    for (const auto& item : shop->items) {
+        for_sale = for_sale || (item.id == "kelp_farm" && item.price == 8 && item.locked.empty());
+    }
+    EXPECT_TRUE(for_sale);
+
+    // Picking it puts it in the owner's hands.
+    ASSERT_TRUE(ann.client->send(
+        {ClientMessage::UiReply{dravo::net::ui_reply::MenuPick{open.menu.menu, "kelp_farm", "", 0}}}));
+    ASSERT_TRUE(ann.idle_until([&] { return holding(ann, "kelp_farm"); }, 150, "kelp farm in hand"))
+        << ann.failure;
+    const auto pearls = held(ann, "pearls");
+    ASSERT_TRUE(pearls);
+
+    // Aimed at the slot off its middle, against the back wall: the room stands in the middle
+    // of the slot, in front of it, and is paid for.
+    mark = ann.ui.size();
+    const morva::schema::Vec3 aimed{slot.x + 0.7f, slot.y - 0.4f, -1};
+    ASSERT_TRUE(place_against_wall(ann, 1, aimed)) << ann.failure;
+    EXPECT_TRUE(ann.wait_ui(mark, e2e::toast_of("Kelp farm built"), "built toast"))
+        << ann.failure << dev.out << dev.err;
+    std::map<std::uint32_t, morva::schema::Vec3> built;
+    ASSERT_TRUE(ann.idle_until(
+        [&] {
+            built = pieces(ann, "kelp_farm", ann.entity);
+            return !built.empty();
+        },
+        150, "the kelp farm"))
+        << ann.failure;
+    ASSERT_EQ(built.size(), 1u);
+    const auto at = built.begin()->second;
+    EXPECT_NEAR(at.x, slot.x, 0.01);
+    EXPECT_NEAR(at.y, slot.y, 0.01);
+    EXPECT_LT(at.z, -0.4);
+    EXPECT_TRUE(ann.idle_until([&] { return held(ann, "pearls") == *pearls - 8; }, 150, "the price"))
+        << ann.failure;
+
+    // The slot now holds a room: another request for it builds nothing, and a tap on it tells
+    // what it is.
+    mark = ann.ui.size();
+    ASSERT_TRUE(place_against_wall(ann, 1, {slot.x, slot.y, -1})) << ann.failure;
+    EXPECT_TRUE(ann.wait_ui(mark, e2e::toast_of("That slot has a room"), "taken toast"))
+        << ann.failure;
+    mark = ann.ui.size();
+    ASSERT_TRUE(tap(ann, slot)) << ann.failure;
+    EXPECT_TRUE(ann.wait_ui(mark, e2e::toast_of("Kelp farm, level 1"), "room toast"))
+        << ann.failure;
+    EXPECT_EQ(pieces(ann, "kelp_farm", ann.entity).size(), 1u);
+
+    // Two kelp farms make 0.8 kelp a second and three colonists eat 0.15: in eight seconds the
+    // stock gains more than one farm alone would make.
+    const auto kelp = held(ann, "kelp");
+    ASSERT_TRUE(kelp);
+    ASSERT_TRUE(ann.idle_for(8 * 30)) << ann.failure;
+    const auto later = held(ann, "kelp");
+    ASSERT_TRUE(later);
+    EXPECT_GE(*later - *kelp, 4) << *kelp << " then " << *later;
+
+    EXPECT_EQ(dev.stop(SIGINT), 0) << dev.err;
+    for (const std::string* text : {&dev.out, &dev.err}) {
+        EXPECT_EQ(text->find("script error"), std::string::npos) << *text;
+        EXPECT_EQ(text->find("warning"), std::string::npos) << *text;
+    }
+}
+
 // The texts of a panel's tree.
 void panel_texts(const ui::UiNode& node, std::vector<std::string>& out) {
     if (const auto* text = std::get_if<ui::element::Text>(&node.element)) {

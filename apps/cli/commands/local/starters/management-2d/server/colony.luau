@@ -5,7 +5,8 @@
 -- its owner was away (a card tells of it after more than a minute away).
 -- The colonists are NPCs of the colony's base: each walks (by lift or ladder between floors) to
 -- the room it works in, to the quarters when it rests, and stands while it waits.
--- The owner taps an empty room slot for the build menu and a room to see it; dragging a
+-- The owner taps an empty room slot for the build menu and a room to see it; a room picked
+-- there goes into the middle of the slot it is aimed at; dragging a
 -- colonist into a room gives them work there. Rooms follow what is built and taken down. The goal at
 -- the top of the owner's screen follows the colony's progress; the Visitors action chooses who
 -- may visit.
@@ -240,6 +241,37 @@ Input.onTap(function(player: Entity, point: Vector3, _entity: Entity?, host: Ent
         Ui.toast(player, `{Rooms.KINDS[room.kind].name}, level {room.level}`)
     else
         Build.openMenu(player)
+    end
+end)
+
+-- The room slots are the base's back wall, a metre deep; a room (a metre deep too) stands
+-- against a slot's front, out of the way of whoever walks the floors.
+local ROOM_OUT = Vector3.new(0, 0, 1)
+-- The face of a piece against a wall that looks out of the screen.
+local FACING_OUT = 3
+
+-- A build request in the owner's base: a room goes into the middle of the empty slot it was
+-- aimed at; a lift or a ladder goes where it was aimed.
+Build.onRequested(function(player: Entity, placeable: string, position: Vector3, turn: number, face: number)
+    local colony = colonies[player.id]
+    if colony == nil then
+        return
+    end
+    if Rooms.KINDS[placeable] == nil then
+        Build.place(player, placeable, position, turn, face)
+        return
+    end
+    local slot = slotAt(player, position)
+    if slot == nil then
+        Ui.toast(player, "Build a room in a room slot")
+    elseif colony.rooms[slot] then
+        Ui.toast(player, "That slot has a room")
+    else
+        local piece = Places.find(player, `base-{slot}`)
+        local place = piece and World.get(piece, "Transform")
+        if place then
+            Build.place(player, placeable, place.position + ROOM_OUT, 0, FACING_OUT)
+        end
     end
 end)
 
