@@ -4,7 +4,10 @@
 // first seconds the goal moves on to growing the crew; three colonists arrive where the owner
 // stands, and the quartermaster walks to the water still while the farmer works where it came
 // in and the keeper waits at the airlock. The owner taps an empty room slot for the build
-// menu, taps a room to see it, and drags a colonist into the air pump to give them work there. A colony is saved: on the game server of `dev` with a save folder,
+// menu, taps a room to see it, and drags a colonist into the air pump to give them work there.
+// Each owner picks a kelp farm from the menu of an empty slot and builds it against the back
+// wall: it stands in that slot, is paid for, refuses a second room in the slot and makes kelp
+// for the stock. A colony is saved: on the game server of `dev` with a save folder,
 // stopped and started again, it comes back as it was with what it made while its owner was
 // away, and a card tells of the time away.
 
@@ -322,23 +325,22 @@ bool place_against_wall(e2e::PlayClient& p, std::uint8_t index, const morva::sch
     return p.exchange(pressing(morva::world::place_press(press))) && p.idle();
 }
 
-TEST_F(CliStarterManagementDev, ARoomPickedForAnEmptySlotIsBuiltThereAndItsOutputReachesTheStock) {
-    ASSERT_TRUE(ann.join(url, "ann")) << ann.failure;
-    ASSERT_TRUE(ann.idle_until([&] { return home_goals(ann).size() >= 2; }, 300, "colony"))
-        << ann.failure;
-    const auto middle = base_middle(ann);
+// `p`, whose colony has started, taps the empty middle slot of its base's second floor, picks
+// a kelp farm from the build menu and builds it there.
+void builds_a_kelp_farm(e2e::PlayClient& p) {
+    const auto middle = base_middle(p);
     ASSERT_TRUE(middle);
     const auto slot = slot_middle(*middle, 5);
 
     // The empty middle slot of the second floor: the build menu, with the kelp farm for sale.
-    std::size_t mark = ann.ui.size();
-    ASSERT_TRUE(tap(ann, slot)) << ann.failure;
-    const auto menu = ann.wait_ui(
+    std::size_t mark = p.ui.size();
+    ASSERT_TRUE(tap(p, slot)) << p.failure;
+    const auto menu = p.wait_ui(
         mark,
         [](const dravo::net::UiMessageDto& m) { return std::holds_alternative<ui::kind::Open>(m); },
         "build menu");
-    ASSERT_TRUE(menu) << ann.failure << dev.out << dev.err;
-    const auto& open = std::get<ui::kind::Open>(ann.ui[*menu]);
+    ASSERT_TRUE(menu) << p.failure;
+    const auto& open = std::get<ui::kind::Open>(p.ui[*menu]);
     EXPECT_EQ(open.menu.title, "Build");
     const auto* shop = std::get_if<ui::menu_body::Shop>(&open.menu.body);
     ASSERT_TRUE(shop);
@@ -349,56 +351,71 @@ TEST_F(CliStarterManagementDev, ARoomPickedForAnEmptySlotIsBuiltThereAndItsOutpu
     EXPECT_TRUE(for_sale);
 
     // Picking it puts it in the owner's hands.
-    ASSERT_TRUE(ann.client->send(
+    ASSERT_TRUE(p.client->send(
         {ClientMessage::UiReply{dravo::net::ui_reply::MenuPick{open.menu.menu, "kelp_farm", "", 0}}}));
-    ASSERT_TRUE(ann.idle_until([&] { return holding(ann, "kelp_farm"); }, 150, "kelp farm in hand"))
-        << ann.failure;
-    const auto pearls = held(ann, "pearls");
+    ASSERT_TRUE(p.idle_until([&] { return holding(p, "kelp_farm"); }, 150, "kelp farm in hand"))
+        << p.failure;
+    const auto pearls = held(p, "pearls");
     ASSERT_TRUE(pearls);
 
     // Aimed at the slot off its middle, against the back wall: the room stands in the middle
     // of the slot, in front of it, and is paid for.
-    mark = ann.ui.size();
+    mark = p.ui.size();
     const morva::schema::Vec3 aimed{slot.x + 0.7f, slot.y - 0.4f, -1};
-    ASSERT_TRUE(place_against_wall(ann, 1, aimed)) << ann.failure;
-    EXPECT_TRUE(ann.wait_ui(mark, e2e::toast_of("Kelp farm built"), "built toast"))
-        << ann.failure << dev.out << dev.err;
+    ASSERT_TRUE(place_against_wall(p, 1, aimed)) << p.failure;
+    EXPECT_TRUE(p.wait_ui(mark, e2e::toast_of("Kelp farm built"), "built toast"))
+        << p.failure;
     std::map<std::uint32_t, morva::schema::Vec3> built;
-    ASSERT_TRUE(ann.idle_until(
+    ASSERT_TRUE(p.idle_until(
         [&] {
-            built = pieces(ann, "kelp_farm", ann.entity);
+            built = pieces(p, "kelp_farm", p.entity);
             return !built.empty();
         },
         150, "the kelp farm"))
-        << ann.failure;
+        << p.failure;
     ASSERT_EQ(built.size(), 1u);
     const auto at = built.begin()->second;
     EXPECT_NEAR(at.x, slot.x, 0.01);
     EXPECT_NEAR(at.y, slot.y, 0.01);
     EXPECT_LT(at.z, -0.4);
-    EXPECT_TRUE(ann.idle_until([&] { return held(ann, "pearls") == *pearls - 8; }, 150, "the price"))
-        << ann.failure;
+    EXPECT_TRUE(p.idle_until([&] { return held(p, "pearls") == *pearls - 8; }, 150, "the price"))
+        << p.failure;
 
     // The slot now holds a room: another request for it builds nothing, and a tap on it tells
     // what it is.
-    mark = ann.ui.size();
-    ASSERT_TRUE(place_against_wall(ann, 1, {slot.x, slot.y, -1})) << ann.failure;
-    EXPECT_TRUE(ann.wait_ui(mark, e2e::toast_of("That slot has a room"), "taken toast"))
-        << ann.failure;
-    mark = ann.ui.size();
-    ASSERT_TRUE(tap(ann, slot)) << ann.failure;
-    EXPECT_TRUE(ann.wait_ui(mark, e2e::toast_of("Kelp farm, level 1"), "room toast"))
-        << ann.failure;
-    EXPECT_EQ(pieces(ann, "kelp_farm", ann.entity).size(), 1u);
+    mark = p.ui.size();
+    ASSERT_TRUE(place_against_wall(p, 1, {slot.x, slot.y, -1})) << p.failure;
+    EXPECT_TRUE(p.wait_ui(mark, e2e::toast_of("That slot has a room"), "taken toast"))
+        << p.failure;
+    mark = p.ui.size();
+    ASSERT_TRUE(tap(p, slot)) << p.failure;
+    EXPECT_TRUE(p.wait_ui(mark, e2e::toast_of("Kelp farm, level 1"), "room toast"))
+        << p.failure;
+    EXPECT_EQ(pieces(p, "kelp_farm", p.entity).size(), 1u);
 
     // Two kelp farms make 0.8 kelp a second and three colonists eat 0.15: in eight seconds the
     // stock gains more than one farm alone would make.
-    const auto kelp = held(ann, "kelp");
+    const auto kelp = held(p, "kelp");
     ASSERT_TRUE(kelp);
-    ASSERT_TRUE(ann.idle_for(8 * 30)) << ann.failure;
-    const auto later = held(ann, "kelp");
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < 8s) ASSERT_TRUE(p.idle()) << p.failure;
+    const auto later = held(p, "kelp");
     ASSERT_TRUE(later);
     EXPECT_GE(*later - *kelp, 4) << *kelp << " then " << *later;
+}
+
+TEST_F(CliStarterManagementDev, ARoomPickedForAnEmptySlotIsBuiltThereAndItsOutputReachesTheStock) {
+    ASSERT_TRUE(ann.join(url, "ann")) << ann.failure;
+    ASSERT_TRUE(bob.join(url, "bob")) << bob.failure;
+    for (auto [player, other] : {std::pair{&ann, &bob}, std::pair{&bob, &ann}}) {
+        SCOPED_TRACE(player->pace == e2e::Pace::tick ? "at the tick" : "every 50 ms");
+        player->company = {other};
+        ASSERT_TRUE(player->idle_until([&] { return home_goals(*player).size() >= 2; }, 300,
+                                       "colony"))
+            << player->failure;
+        ASSERT_NO_FATAL_FAILURE(builds_a_kelp_farm(*player)) << dev.out << dev.err;
+        player->company = {};
+    }
 
     EXPECT_EQ(dev.stop(SIGINT), 0) << dev.err;
     for (const std::string* text : {&dev.out, &dev.err}) {
