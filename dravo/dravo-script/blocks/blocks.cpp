@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <boost/container/small_vector.hpp>
 #include <cmath>
 #include <new>
@@ -39,6 +40,19 @@ using morva::world::BlockFunctionHandle;
 /// A call's arguments, in place up to the size of most block functions' parameter lists.
 using Arguments = boost::container::small_vector<Value, 8>;
 
+/// The most arguments `plain_call` takes.
+constexpr std::size_t k_plain_arguments = 8;
+
+// How `plain_call` reads one argument and checks that it fits as given, found with the handle:
+// the parameter's kind and, for a number, its range.
+struct PlainParam {
+    TypeKind kind = TypeKind::Bool;
+    std::int64_t least = 0;
+    std::int64_t most = 0;
+    double low = 0;
+    double high = 0;
+};
+
 // One script function of a raw block table and what its calls need, found when the table is
 // built.
 struct BlockCall {
@@ -58,16 +72,47 @@ struct BlockCall {
     const morva::world::World* world = nullptr;
     const morva::world::BlockConfig* blocks = nullptr;
     std::expected<BlockFunctionHandle, std::string> handle = std::unexpected(std::string());
+    /// The view `plain_call` calls in `world`, with how it reads each argument; none when the
+    /// call is not plain there (no view, or its parameters are not the declared ones).
+    const morva::blocks::BlockFunction* view = nullptr;
+    std::array<PlainParam, k_plain_arguments> plain_params{};
 
     // "{block}.{function}", for the call's errors.
     std::string text() const { return block + "." + function.name; }
 
-    // Finds the handle in `in`, unless it was found there already.
+    // Finds the handle in `in`, unless it was found there already, and the view of a plain call.
     void resolve(const morva::world::World& in) {
         if (world == &in && blocks == in.blocks.data()) return;
         world = &in;
         blocks = in.blocks.data();
         handle = morva::world::find_block_function(in, block, function.name);
+        view = plain && handle ? plain_view(in, *handle) : nullptr;
+    }
+
+  private:
+    // The function behind `found` when it is a view over parameters of the kinds of `params`,
+    // with `plain_params` set from its own parameters' types.
+    const morva::blocks::BlockFunction* plain_view(const morva::world::World& in,
+                                                   BlockFunctionHandle found) {
+        if (params.size() > k_plain_arguments || found.block >= in.blocks.size()) return nullptr;
+        const auto& functions = in.blocks[found.block].descriptor.functions;
+        if (found.function >= functions.size()) return nullptr;
+        const morva::blocks::BlockFunction& target = functions[found.function];
+        if (!target.view || target.params.size() != params.size()) return nullptr;
+        for (std::size_t k = 0; k < params.size(); ++k) {
+            const morva::schema::FieldType& type = target.params[k].type;
+            if (type.kind() != params[k].type.kind()) return nullptr;
+            PlainParam& param = plain_params[k];
+            param.kind = type.kind();
+            if (const morva::schema::IntType* range = type.as_int()) {
+                param.least = range->min;
+                param.most = range->max;
+            } else if (const morva::schema::NumberType* range = type.as_number()) {
+                param.low = range->min;
+                param.high = range->max;
+            }
+        }
+        return &target;
     }
 };
 
@@ -136,28 +181,6 @@ bool read_plain_argument(lua_State* lua, TypeKind param, int position, Next&& ne
 bool is_plain_kind(TypeKind kind) {
     return kind == TypeKind::Bool || kind == TypeKind::Int || kind == TypeKind::Number ||
            kind == TypeKind::Entity;
-}
-
-// `fits_unchanged` of a value read plain, with the switch, number and entity kinds in line.
-bool plain_fits(const Value& value, const morva::schema::FieldType& type) {
-    switch (type.kind()) {
-        case TypeKind::Bool:
-            return value.as_bool() != nullptr;
-        case TypeKind::Int: {
-            const std::int64_t* i = value.as_int();
-            return i && *i >= type.as_int()->min && *i <= type.as_int()->max;
-        }
-        case TypeKind::Number: {
-            // As `clamp_number` leaves it: not below the least, not above the most.
-            const double* f = value.as_float();
-            return f && std::isfinite(*f) && !(*f < type.as_number()->min) &&
-                   !(*f > type.as_number()->max);
-        }
-        case TypeKind::Entity:
-            return value.as_entity() != nullptr;
-        default:
-            return morva::schema::fits_unchanged(value, type);
-    }
 }
 
 bool read_plain_argument(lua_State* lua, const FieldDef& param, int position, Arguments& values) {
@@ -262,16 +285,12 @@ int finish_call(lua_State* lua, BlockCall& call, const morva::blocks::BlockCallR
     return 1;
 }
 
-/// The most arguments `plain_call` takes.
-constexpr std::size_t k_plain_arguments = 8;
-
 // A call's switch, number and entity arguments, built in place. Such values hold nothing to
 // free, so their lifetimes end with the buffer's, without destructors.
 class PlainArguments {
   public:
     /// A new value (false) at the end.
     Value& next() { return *::new (static_cast<void*>(bytes_ + sizeof(Value) * count_++)) Value(); }
-    const Value& back() const { return values().back(); }
     std::span<const Value> values() const {
         return {std::launder(reinterpret_cast<const Value*>(bytes_)), count_};
     }
@@ -281,6 +300,79 @@ class PlainArguments {
     std::size_t count_ = 0;
 };
 
+// Reads the argument at `position` into `arguments` when it is of the parameter's kind and fits
+// its type as given (as `lua_to_field_value` and `fits_unchanged` would take it); false, with
+// nothing read, when it does not.
+bool read_plain_fitting(lua_State* lua, const PlainParam& param, int position,
+                        PlainArguments& arguments) {
+    const int kind = lua_type(lua, position);
+    switch (param.kind) {
+        case TypeKind::Bool:
+            if (kind != LUA_TBOOLEAN) return false;
+            arguments.next().storage().emplace<bool>(lua_toboolean(lua, position) != 0);
+            return true;
+        case TypeKind::Int: {
+            // A whole number in range reads as that integer; any other number is fitted first.
+            if (kind != LUA_TNUMBER) return false;
+            const double number = lua_tonumber(lua, position);
+            if (!is_script_integer(number)) return false;
+            const auto whole = static_cast<std::int64_t>(number);
+            if (whole < param.least || whole > param.most) return false;
+            arguments.next().storage().emplace<std::int64_t>(whole);
+            return true;
+        }
+        case TypeKind::Number: {
+            // As `clamp_number` leaves it: not below the least, not above the most.
+            if (kind != LUA_TNUMBER) return false;
+            const double number = lua_tonumber(lua, position);
+            if (!std::isfinite(number) || number < param.low || number > param.high) return false;
+            arguments.next().storage().emplace<double>(number);
+            return true;
+        }
+        case TypeKind::Entity:
+            if (kind == LUA_TNIL) {
+                arguments.next().storage().emplace<morva::schema::EntityRef>();
+                return true;
+            }
+            if (kind != LUA_TLIGHTUSERDATA) return false;
+            if (auto id = entity_of_handle(lua_touserdata(lua, position))) {
+                arguments.next().storage().emplace<morva::schema::EntityRef>(
+                    morva::schema::EntityRef{*id});
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+// Pushes a view's answer of a switch, a number or an entity, as `finish_call` would; false,
+// with nothing pushed, for any other answer (or none, or a refusal).
+bool push_scalar_answer(lua_State* lua, const morva::blocks::BlockCallResult& result) {
+    if (!result || !*result) return false;
+    const Value::Storage& answer = (*result)->storage();
+    switch (answer.index()) {
+        case 0:
+            lua_pushboolean(lua, *std::get_if<0>(&answer));
+            return true;
+        case 1:
+            lua_pushnumber(lua, static_cast<double>(*std::get_if<1>(&answer)));
+            return true;
+        case 2:
+            lua_pushnumber(lua, *std::get_if<2>(&answer));
+            return true;
+        case 8:
+            if (const auto id = std::get_if<8>(&answer)->id) {
+                push_entity(lua, *id);
+            } else {
+                lua_pushnil(lua);
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
 // The common call of a function whose parameters are all switches, numbers and entities: every
 // argument given, no callback, each of its parameter's kind and fitting as it is, the world
 // lent and the function a view, which reads the arguments where they were built. False before
@@ -288,27 +380,30 @@ class PlainArguments {
 // with its errors.
 bool plain_call(lua_State* lua, BlockCall& call, int& results) {
     const std::size_t n = call.params.size();
-    if (n > k_plain_arguments || lua_gettop(lua) != static_cast<int>(n)) return false;
+    if (lua_gettop(lua) != static_cast<int>(n)) return false;
     morva::world::World* world = call.state->lent_world;
     if (world == nullptr) return false;
     call.resolve(*world);
-    if (!call.handle) return false;
-    const BlockFunctionHandle handle = *call.handle;
-    if (handle.block >= world->blocks.size()) return false;
-    const auto& functions = world->blocks[handle.block].descriptor.functions;
-    if (handle.function >= functions.size()) return false;
-    const morva::blocks::BlockFunction& found = functions[handle.function];
-    if (!found.view || found.params.size() != n) return false;
+    if (call.view == nullptr) return false;
     PlainArguments arguments;
     for (std::size_t k = 0; k < n; ++k) {
-        const bool read =
-            read_plain_argument(lua, call.params[k].type.kind(), static_cast<int>(k) + 1,
-                                [&]() -> Value& { return arguments.next(); });
-        if (!read || !plain_fits(arguments.back(), found.params[k].type)) {
+        if (!read_plain_fitting(lua, call.plain_params[k], static_cast<int>(k) + 1, arguments)) {
             return false;
         }
     }
-    results = finish_call(lua, call, found.view(*world, arguments.values()), std::nullopt);
+    // The answer is built in place: a switch, number or entity holds nothing to free, so it is
+    // pushed and its lifetime ends with the buffer's; any other is finished and destroyed as
+    // usual.
+    using Result = morva::blocks::BlockCallResult;
+    alignas(Result) std::byte bytes[sizeof(Result)];
+    Result* result = ::new (static_cast<void*>(bytes)) Result(call.view->view(*world, arguments.values()));
+    if (push_scalar_answer(lua, *result)) {
+        results = 1;
+        return true;
+    }
+    Result answer = std::move(*result);
+    result->~Result();
+    results = finish_call(lua, call, answer, std::nullopt);
     return true;
 }
 

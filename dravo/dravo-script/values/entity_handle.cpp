@@ -16,8 +16,6 @@
 namespace dravo::script {
 namespace {
 
-constexpr std::uintptr_t k_last_handle = std::uintptr_t{1} << 32;
-
 EntityId checked_entity(lua_State* lua, int index, std::string_view what) {
     auto id = read_entity(lua, index, what);
     if (!id) raise_text(lua, id.error());
@@ -73,9 +71,7 @@ std::optional<EntityId> entity_at(lua_State* lua, int index) {
 }
 
 std::optional<EntityId> entity_of_light_userdata(lua_State* lua, int index) {
-    auto value = reinterpret_cast<std::uintptr_t>(lua_touserdata(lua, index));
-    if (value < 1 || value > k_last_handle) return std::nullopt;
-    return static_cast<EntityId>(value - 1);
+    return entity_of_handle(lua_touserdata(lua, index));
 }
 
 std::expected<EntityId, std::string> read_entity(lua_State* lua, int index, std::string_view what) {

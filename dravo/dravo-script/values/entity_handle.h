@@ -25,6 +25,15 @@ void push_entity(lua_State* lua, EntityId id);
 std::optional<EntityId> entity_at(lua_State* lua, int index);
 /// `entity_at` of a value that the caller found to be a light userdata.
 std::optional<EntityId> entity_of_light_userdata(lua_State* lua, int index);
+/// The largest value of a handle (the id 2^32 - 1 plus one).
+inline constexpr std::uintptr_t k_last_entity_handle = std::uintptr_t{1} << 32;
+/// The entity of a light userdata's pointer (`entity_of_light_userdata` without the read), in
+/// line for a block call's arguments.
+inline std::optional<EntityId> entity_of_handle(const void* handle) {
+    const auto value = reinterpret_cast<std::uintptr_t>(handle);
+    if (value < 1 || value > k_last_entity_handle) return std::nullopt;
+    return static_cast<EntityId>(value - 1);
+}
 
 /// The entity at `index`, else "<what>: expected an entity, got <type name>".
 std::expected<EntityId, std::string> read_entity(lua_State* lua, int index, std::string_view what);

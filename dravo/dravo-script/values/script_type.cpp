@@ -9,13 +9,6 @@
 
 namespace dravo::script {
 
-bool is_script_integer(double value) {
-    // -2^63 is exact as a double; 2^63 is the first value past the range. Inside it the cast
-    // truncates, so a whole number comes back unchanged (and NaN fails the range).
-    return value >= -9223372036854775808.0 && value < 9223372036854775808.0 &&
-           static_cast<double>(static_cast<std::int64_t>(value)) == value;
-}
-
 std::string_view script_type_name(lua_State* lua, int index) {
     switch (lua_type(lua, index)) {
         case LUA_TNONE:

@@ -2,6 +2,7 @@
 // How scripts' values are named in error texts: Luau's types, with numbers split into
 // "integer" (whole and within the signed 64-bit range) and "number" (every other number).
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,7 +11,13 @@ struct lua_State;
 namespace dravo::script {
 
 /// True when `value` is whole and lies in [-2^63, 2^63): the number reads as a 64-bit integer.
-bool is_script_integer(double value);
+/// In line: every numeric argument of a block call asks it.
+inline bool is_script_integer(double value) {
+    // -2^63 is exact as a double; 2^63 is the first value past the range. Inside it the cast
+    // truncates, so a whole number comes back unchanged (and NaN fails the range).
+    return value >= -9223372036854775808.0 && value < 9223372036854775808.0 &&
+           static_cast<double>(static_cast<std::int64_t>(value)) == value;
+}
 
 /// The name of the value at `index` in error texts: "nil", "boolean", "lightuserdata",
 /// "integer", "number", "string", "table", "function", "thread", "userdata" or "buffer".
