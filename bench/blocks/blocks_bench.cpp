@@ -1,8 +1,9 @@
 // The cost of a cross-block call (a block asking another whether a player is alive, hundreds of
 // times a tick): through a handle found once, and by name; a script's call of a block function
 // (Luau -> `@blocks/<block>`.fn -> native -> back) with an entity and with numeric arguments;
-// beside a native that only answers; one phase of block systems over the whole catalog; and
-// building a game's bound block list. The "allocs" counter is the heap allocations per call.
+// beside a native that only answers and one that only reads two numbers; one phase of block
+// systems over the whole catalog; and building a game's bound block list. The "allocs" counter
+// is the heap allocations per call.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -153,6 +154,18 @@ struct ScriptCalls {
                     return 1;
                 });
                 lua_setfield(l, -2, "Floor");
+                // `FloorNumbers(a, b)`: a native that reads two numbers as a block call must
+                // (the count, each one's type and value) and answers a * b + 1.
+                luau::push_function(l, [](lua_State* call) {
+                    if (lua_gettop(call) != 2) return 0;
+                    if (lua_type(call, 1) != LUA_TNUMBER) return 0;
+                    double a = lua_tonumber(call, 1);
+                    if (lua_type(call, 2) != LUA_TNUMBER) return 0;
+                    double b = lua_tonumber(call, 2);
+                    lua_pushnumber(call, a * b + 1);
+                    return 1;
+                });
+                lua_setfield(l, -2, "FloorNumbers");
                 lua_pop(l, 1);
             });
             if (!floor) {
@@ -229,6 +242,13 @@ void BM_ScriptCallNativeFloor(benchmark::State& state) {
     calls.run(state);
 }
 BENCHMARK(BM_ScriptCallNativeFloor)->Unit(benchmark::kMicrosecond);
+
+// The same with two numbers read off the stack: the floor of the call with numeric arguments.
+void BM_ScriptCallNativeFloorNumbers(benchmark::State& state) {
+    ScriptCalls calls("FloorNumbers(i, 3)");
+    calls.run(state);
+}
+BENCHMARK(BM_ScriptCallNativeFloorNumbers)->Unit(benchmark::kMicrosecond);
 
 void BM_RunBlockSystemsOnePhase(benchmark::State& state) {
     mw::World world = catalog_world();
