@@ -60,6 +60,8 @@ struct BlockCall {
     std::string block;
     morva::world::FunctionSignature function;
     std::vector<FieldDef> params;
+    /// The count of `params`.
+    int arity = 0;
     bool own_checks = false;
     /// Whether a text argument past its parameter's limit is refused (see `refuse_long_texts`):
     /// false for a block that cuts its own and where no parameter can hold a text.
@@ -375,21 +377,19 @@ bool push_scalar_answer(lua_State* lua, const morva::blocks::BlockCallResult& re
 
 // The common call of a function whose parameters are all switches, numbers and entities: every
 // argument given, no callback, each of its parameter's kind and fitting as it is, the world
-// lent and the function a view, which reads the arguments where they were built. False before
-// anything has happened when the call is not of that kind: `call_function` then takes it whole,
-// with its errors.
-bool plain_call(lua_State* lua, BlockCall& call, int& results) {
-    const std::size_t n = call.params.size();
-    if (lua_gettop(lua) != static_cast<int>(n)) return false;
+// lent and the function a view, which reads the arguments where they were built. Its count of
+// results, or -1 before anything has happened when the call is not of that kind:
+// `call_function` then takes it whole, with its errors.
+int plain_call(lua_State* lua, BlockCall& call) {
+    const int n = call.arity;
+    if (lua_gettop(lua) != n) return -1;
     morva::world::World* world = call.state->lent_world;
-    if (world == nullptr) return false;
+    if (world == nullptr) return -1;
     call.resolve(*world);
-    if (call.view == nullptr) return false;
+    if (call.view == nullptr) return -1;
     PlainArguments arguments;
-    for (std::size_t k = 0; k < n; ++k) {
-        if (!read_plain_fitting(lua, call.plain_params[k], static_cast<int>(k) + 1, arguments)) {
-            return false;
-        }
+    for (int k = 0; k < n; ++k) {
+        if (!read_plain_fitting(lua, call.plain_params[k], k + 1, arguments)) return -1;
     }
     // The answer is built in place: a switch, number or entity holds nothing to free, so it is
     // pushed and its lifetime ends with the buffer's; any other is finished and destroyed as
@@ -397,14 +397,10 @@ bool plain_call(lua_State* lua, BlockCall& call, int& results) {
     using Result = morva::blocks::BlockCallResult;
     alignas(Result) std::byte bytes[sizeof(Result)];
     Result* result = ::new (static_cast<void*>(bytes)) Result(call.view->view(*world, arguments.values()));
-    if (push_scalar_answer(lua, *result)) {
-        results = 1;
-        return true;
-    }
+    if (push_scalar_answer(lua, *result)) return 1;
     Result answer = std::move(*result);
     result->~Result();
-    results = finish_call(lua, call, answer, std::nullopt);
-    return true;
+    return finish_call(lua, call, answer, std::nullopt);
 }
 
 int call_function(lua_State* lua, BlockCall& call) {
@@ -471,6 +467,7 @@ void push_raw_block_table(lua_State* lua, const std::shared_ptr<ScriptState>& st
             .state = state, .block = block, .function = function, .own_checks = own_checks};
         for (const auto& param : function.params) {
             call.params.push_back({param.type, param.name, {}});
+            ++call.arity;
             call.refuses_long_texts = call.refuses_long_texts || can_hold_text(param.type);
         }
         call.refuses_long_texts =
@@ -481,7 +478,9 @@ void push_raw_block_table(lua_State* lua, const std::shared_ptr<ScriptState>& st
                      });
         call.resolve(world);
         luau::push_function(lua, [call = std::move(call)](lua_State* l) mutable {
-            if (int results = 0; call.plain && plain_call(l, call, results)) return results;
+            if (call.plain) {
+                if (const int results = plain_call(l, call); results >= 0) return results;
+            }
             return call_function(l, call);
         });
         lua_setfield(lua, -2, function.name.c_str());

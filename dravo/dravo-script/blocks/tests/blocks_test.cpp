@@ -254,8 +254,8 @@ std::string arguments_text(std::span<const Value> args) {
 
 // A view with switch, number and entity parameters gets its arguments fitted whichever way the
 // call reads them: in place when they fit as given, fitted first (a range, a whole number)
-// when they do not, refused with the argument's name when they cannot be; its switch and number
-// answers come back as given.
+// when they do not, refused with the argument's name when they cannot be; its switch, number,
+// whole number and entity answers come back as given, and so do its refusals and its silences.
 TEST(BlockModules, AViewGetsItsArgumentsFittedWhetherTheyFitAsGivenOrNot) {
     testing::HostFixture f;
     morva::blocks::BlockDescriptor gauge;
@@ -279,9 +279,31 @@ TEST(BlockModules, AViewGetsItsArgumentsFittedWhetherTheyFitAsGivenOrNot) {
     odd.view = [](morva::world::World&, std::span<const Value> args) {
         return morva::blocks::BlockCallResult(Value::boolean(*args[0].as_int() % 2 == 1));
     };
+    morva::blocks::BlockFunction whom{FieldType::entity(), "whom", {{FieldType::entity(), "who"}}};
+    whom.view = [](morva::world::World&, std::span<const Value> args) {
+        return morva::blocks::BlockCallResult(args[0]);
+    };
+    morva::blocks::BlockFunction twice{
+        FieldType::integer(), "twice", {{FieldType::integer(0, 9), "n"}}};
+    twice.view = [](morva::world::World&, std::span<const Value> args) {
+        return morva::blocks::BlockCallResult(Value::integer(*args[0].as_int() * 2));
+    };
+    // Refuses a false switch with a text longer than a short string keeps in place; answers
+    // nothing to a true one.
+    morva::blocks::BlockFunction shut{std::nullopt, "shut", {{FieldType::boolean(), "on"}}};
+    shut.view = [](morva::world::World&, std::span<const Value> args) {
+        if (!*args[0].as_bool()) {
+            return morva::blocks::BlockCallResult(
+                std::unexpect, "gauge.shut: the gauge cannot be shut while it is off");
+        }
+        return morva::blocks::BlockCallResult(std::nullopt);
+    };
     gauge.functions.push_back(std::move(read));
     gauge.functions.push_back(std::move(half));
     gauge.functions.push_back(std::move(odd));
+    gauge.functions.push_back(std::move(whom));
+    gauge.functions.push_back(std::move(twice));
+    gauge.functions.push_back(std::move(shut));
     auto made = morva::world::new_world({}, {morva::world::block_config_defaults(std::move(gauge))},
                                         nullptr);
     ASSERT_TRUE(made) << made.error().to_string();
@@ -311,6 +333,12 @@ TEST(BlockModules, AViewGetsItsArgumentsFittedWhetherTheyFitAsGivenOrNot) {
         show(gauge.half, 30)
         show(gauge.odd, 3)
         show(gauge.odd, 12)
+        show(gauge.whom, E)
+        show(gauge.whom, nil)
+        show(gauge.twice, 4)
+        show(gauge.twice, 12)
+        show(gauge.shut, false)
+        show(gauge.shut, true)
         end
     )";
     with_world_scope(f.host, f.world, [&](ScriptHost& h) {
@@ -345,6 +373,12 @@ TEST(BlockModules, AViewGetsItsArgumentsFittedWhetherTheyFitAsGivenOrNot) {
         {"half of a clamped number", "main: true 5"},
         {"odd", "main: true true"},
         {"odd of a clamped count", "main: true true"},
+        {"an entity answered", "main: true entity 7"},
+        {"no entity answered", "main: true nil"},
+        {"twice", "main: true 8"},
+        {"twice a clamped count", "main: true 18"},
+        {"a refusal", "main: false gauge.shut: the gauge cannot be shut while it is off"},
+        {"no answer", "main: true nil"},
     };
     ASSERT_EQ(lines.size(), expected.size());
     for (std::size_t k = 0; k < expected.size(); ++k) {
