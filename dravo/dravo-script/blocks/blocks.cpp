@@ -134,42 +134,40 @@ std::optional<std::int64_t> whole_number(const Value& value) {
     return std::nullopt;
 }
 
-// Reads a switch, number or entity argument straight off the stack into the value `next()`
-// gives, as `lua_to_field_value` reads it but for a number for a number parameter, taken as it
-// is (fitting gives a whole one the same value); false, with `next` not called, for another kind
-// of parameter or value. The value is set in place, without a move.
-template <typename Next>
-bool read_plain_argument(lua_State* lua, TypeKind param, int position, Next&& next) {
-    using Storage = Value::Storage;
+// Reads a switch, number or entity argument straight off the stack into a new value at the end
+// of `values`, as `lua_to_field_value` reads it but for a number for a number parameter, taken
+// as it is (fitting gives a whole one the same value); false, with nothing added, for another
+// kind of parameter or value. The value is set in place, without a move.
+bool read_plain_argument(lua_State* lua, const FieldDef& param, int position, Arguments& values) {
     const int kind = lua_type(lua, position);
-    switch (param) {
+    switch (param.type.kind()) {
         case TypeKind::Bool:
             if (kind != LUA_TBOOLEAN) return false;
-            next().storage().template emplace<bool>(lua_toboolean(lua, position) != 0);
+            values.emplace_back().storage().emplace<bool>(lua_toboolean(lua, position) != 0);
             return true;
         case TypeKind::Int: {
             if (kind != LUA_TNUMBER) return false;
             const double number = lua_tonumber(lua, position);
-            Storage& slot = next().storage();
+            Value::Storage& slot = values.emplace_back().storage();
             if (is_script_integer(number)) {
-                slot.template emplace<std::int64_t>(static_cast<std::int64_t>(number));
+                slot.emplace<std::int64_t>(static_cast<std::int64_t>(number));
             } else {
-                slot.template emplace<double>(number);
+                slot.emplace<double>(number);
             }
             return true;
         }
         case TypeKind::Number:
             if (kind != LUA_TNUMBER) return false;
-            next().storage().template emplace<double>(lua_tonumber(lua, position));
+            values.emplace_back().storage().emplace<double>(lua_tonumber(lua, position));
             return true;
         case TypeKind::Entity:
             if (kind == LUA_TNIL) {
-                next().storage().template emplace<morva::schema::EntityRef>();
+                values.emplace_back().storage().emplace<morva::schema::EntityRef>();
                 return true;
             }
             if (kind != LUA_TLIGHTUSERDATA) return false;
             if (auto id = entity_of_light_userdata(lua, position)) {
-                next().storage().template emplace<morva::schema::EntityRef>(
+                values.emplace_back().storage().emplace<morva::schema::EntityRef>(
                     morva::schema::EntityRef{*id});
                 return true;
             }
@@ -183,11 +181,6 @@ bool read_plain_argument(lua_State* lua, TypeKind param, int position, Next&& ne
 bool is_plain_kind(TypeKind kind) {
     return kind == TypeKind::Bool || kind == TypeKind::Int || kind == TypeKind::Number ||
            kind == TypeKind::Entity;
-}
-
-bool read_plain_argument(lua_State* lua, const FieldDef& param, int position, Arguments& values) {
-    return read_plain_argument(lua, param.type.kind(), position,
-                               [&]() -> Value& { return values.emplace_back(); });
 }
 
 // The arguments at positions 1..`last` as one value per parameter, in parameter order (nil past
