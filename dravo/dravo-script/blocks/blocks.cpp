@@ -389,7 +389,8 @@ int plain_call(lua_State* lua, BlockCall& call) {
     // usual.
     using Result = morva::blocks::BlockCallResult;
     alignas(Result) std::byte bytes[sizeof(Result)];
-    Result* result = ::new (static_cast<void*>(bytes)) Result(call.view->view(*world, arguments.values()));
+    Result* result =
+        ::new (static_cast<void*>(bytes)) Result(call.view->view(*world, arguments.values()));
     if (push_scalar_answer(lua, *result)) return 1;
     Result answer = std::move(*result);
     result->~Result();
