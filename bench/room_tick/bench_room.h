@@ -1,11 +1,14 @@
 #pragma once
-// A room of benchmarks: a game folder of its own (64 players at 30 Hz on a floor) and joined
-// players on real connection handles whose queues the benchmark drains.
+// A room of benchmarks: a game folder of its own (64 players at 30 Hz on a floor) or the obby
+// starter with a player limit of the benchmark's, and joined players on real connection handles
+// whose queues the benchmark drains.
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "dravo/dravo-game/player_calls.h"
@@ -32,6 +35,23 @@ inline std::filesystem::path bench_folder(const std::string& name) {
 struct GameFolder {
     std::filesystem::path path;
 };
+
+/// The obby starter copied from the source tree (`source_dir`) into the temporary folder as
+/// `name`, its player limit raised to `max_players`.
+inline GameFolder obby_folder(const std::filesystem::path& source_dir, const std::string& name,
+                              int max_players) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / name;
+    fs::remove_all(dir);
+    fs::copy(source_dir / "apps/cli/commands/local/starters/obby", dir,
+             fs::copy_options::recursive);
+    std::stringstream manifest;
+    manifest << std::ifstream(dir / "tovlen.toml").rdbuf();
+    std::ofstream(dir / "tovlen.toml")
+        << std::regex_replace(manifest.str(), std::regex("max_players = \\d+"),
+                              "max_players = " + std::to_string(max_players));
+    return {dir};
+}
 
 struct BenchRoom {
     explicit BenchRoom(int players, const std::string& folder_name = "tovlen-bench-room-tick")

@@ -6,11 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <regex>
-#include <sstream>
 #include <string>
 
 #include "bench/room_tick/bench_room.h"
@@ -67,22 +63,8 @@ void BM_WorldStep50Players(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldStep50Players)->Unit(benchmark::kMicrosecond);
 
-// The obby starter copied from the source tree, its player limit raised to 64.
-std::filesystem::path obby_folder() {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "tovlen-bench-room-tick-obby";
-    fs::remove_all(dir);
-    fs::copy(fs::path(TOVLEN_SOURCE_DIR) / "apps/cli/commands/local/starters/obby", dir,
-             fs::copy_options::recursive);
-    std::stringstream manifest;
-    manifest << std::ifstream(dir / "tovlen.toml").rdbuf();
-    std::ofstream(dir / "tovlen.toml")
-        << std::regex_replace(manifest.str(), std::regex("max_players = \\d+"), "max_players = 64");
-    return dir;
-}
-
 void BM_RoomTickObby50Players(benchmark::State& state) {
-    BenchRoom bench(50, bench::GameFolder{obby_folder()});
+    BenchRoom bench(50, bench::obby_folder(TOVLEN_SOURCE_DIR, "tovlen-bench-room-tick-obby", 64));
     time_room_ticks(state, bench);
 }
 BENCHMARK(BM_RoomTickObby50Players)->Unit(benchmark::kMicrosecond);

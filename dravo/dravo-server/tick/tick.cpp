@@ -20,6 +20,7 @@
 #include "dravo/dravo-server/saves/save_traffic.h"
 #include "dravo/dravo-server/studio/events.h"
 #include "dravo/dravo-server/tick/sends.h"
+#include "lib/sys/cpu_clock.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
 namespace dravo::server {
@@ -27,7 +28,35 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+thread_local TickStageTimes* stage_times = nullptr;
+
+// Adds the thread's CPU time since the last mark to a stage, when stage times are set.
+class StageMarks {
+  public:
+    StageMarks() : times_(stage_times) {
+        if (times_) last_ = sys::thread_cpu_time();
+    }
+    void done(TickStage stage) {
+        if (!times_) return;
+        const auto now = sys::thread_cpu_time();
+        times_->spent[static_cast<std::size_t>(stage)] += now - last_;
+        last_ = now;
+    }
+    void scripts(std::chrono::nanoseconds spent) {
+        if (times_) times_->scripts += spent;
+    }
+    ~StageMarks() {
+        if (times_) ++times_->ticks;
+    }
+
+  private:
+    TickStageTimes* times_;
+    std::chrono::nanoseconds last_{0};
+};
+
 }  // namespace
+
+void set_tick_stage_times(TickStageTimes* times) { stage_times = times; }
 
 void set_block_clocks(Room& room, std::int64_t now_unix) {
     // Only bound setters were kept when the host was built: a block without its behaviour yet
@@ -71,12 +100,16 @@ void send_live_errors(Room& room) {
 }
 
 void room_tick(Room& room) {
+    StageMarks marks;
     const Clock::time_point start = room.clocks.monotonic();
     const std::int64_t now_unix = room_wall_secs(room);
     set_block_clocks(room, now_unix);
     fill_bots_step(room);
     drive_fill_bots(room);
+    marks.done(TickStage::Clocks);
     game::TickOutput out = game::host_tick(room.host);
+    marks.done(TickStage::Step);
+    marks.scripts(out.script_time);
     keep_fill_bot_ui(room, out);
     room.tick_times.step.push_back(micros(room.clocks.monotonic() - start));
     room.tick_times.script.push_back(micros(out.script_time));
@@ -84,8 +117,11 @@ void room_tick(Room& room) {
     host_persona_step(room, out);
     tick_saves(room, static_cast<std::uint64_t>(now_unix));
     serve_platform_requests(room, room.host.world.tick);
+    marks.done(TickStage::Lines);
     route_outputs(room, out);
+    marks.done(TickStage::Outputs);
     send_world_updates(room, out.effects);
+    marks.done(TickStage::Updates);
     room.tick_times.tick.push_back(micros(room.clocks.monotonic() - start));
     send_hub_view(room);
     // The agent step, then the hosted studio's background jobs.
@@ -97,6 +133,7 @@ void room_tick(Room& room) {
     if (auto line = take_metrics_line(room.tick_times, room.bytes_sent, room.clocks.monotonic())) {
         std::fprintf(stderr, "%s\n", line->c_str());
     }
+    marks.done(TickStage::After);
 }
 
 }  // namespace dravo::server

@@ -5,7 +5,9 @@
 // errors, the hosted players line and the metrics line. Nothing in it waits or fails: problems
 // become lines.
 
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 
 namespace dravo::game {
@@ -18,6 +20,24 @@ struct Room;
 
 /// One tick of the room.
 void room_tick(Room& room);
+
+/// The parts of the room tick, in their order: the block clocks and the fill rule, the game
+/// step, the lines with the saves and the platform pass, the game's outputs, the world updates
+/// (built, encoded and queued), and everything after them.
+enum class TickStage : std::uint8_t { Clocks, Step, Lines, Outputs, Updates, After };
+inline constexpr std::size_t tick_stage_count = 6;
+
+/// The calling thread's CPU time spent in each part of the room ticks that ran while these
+/// were set, and the scripts' share of the game steps.
+struct TickStageTimes {
+    std::array<std::chrono::nanoseconds, tick_stage_count> spent{};
+    std::chrono::nanoseconds scripts{0};
+    std::uint64_t ticks = 0;
+};
+
+/// The stage times that the room ticks of the calling thread add to from now on; null (the
+/// default) times nothing and reads no clock.
+void set_tick_stage_times(TickStageTimes* times);
 
 /// Calls the "setClock" function of the quests and then the leaderboards block, when the game
 /// uses them, with `now_unix`; a failure is a warning on standard error only.
