@@ -37,6 +37,29 @@ TEST(RoomTick, LinesGoToTheirStreamsAndEveryTickIsTimed) {
     }
 }
 
+TEST(RoomTick, StageTimesAddUpOnlyWhileSet) {
+    TickRoom f("scripted");
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    room_tick(f.room);  // before: nothing to add to
+    TickStageTimes times;
+    set_tick_stage_times(&times);
+    for (int i = 0; i < 3; ++i) room_tick(f.room);
+    set_tick_stage_times(nullptr);
+    const TickStageTimes seen = times;
+    room_tick(f.room);
+    ::testing::internal::GetCapturedStdout();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(seen.ticks, 3u);
+    EXPECT_EQ(times.ticks, 3u);
+    EXPECT_EQ(times.spent, seen.spent);
+    // The scripts run inside the game step, on the same thread clock.
+    const auto step = times.spent[static_cast<std::size_t>(TickStage::Step)];
+    EXPECT_GT(times.scripts.count(), 0);
+    EXPECT_GE(step, times.scripts);
+    for (const auto spent : times.spent) EXPECT_GE(spent.count(), 0);
+}
+
 TEST(RoomTick, LiveScriptErrorsReachTheStudioEditorsOncePerChange) {
     TickRoom f("scripted");
     const net::ConnId editor = f.connect();
