@@ -148,12 +148,6 @@ void BM_FullRoomObby(benchmark::State& state) {
     auto tick = [&](bool measuring, bool sampling) {
         ++seq;
         const std::uint32_t now_tick = room.host.world.tick;
-        if (sampling) {
-            for (auto& [conn, session] : room.sessions) {
-                const auto& player = *session.player;
-                before[conn] = {player.acked, player.first_sent, player.last_unacked};
-            }
-        }
         const auto wall_start = Clock::now();
         const auto cpu_start = sys::thread_cpu_time();
         for (const auto& [conn, i] : index) {
@@ -163,13 +157,23 @@ void BM_FullRoomObby(benchmark::State& state) {
                 room, net::NetEvent{net::NetEvent::Message{net::ClientMessage{input}, conn}});
         }
         const auto cpu_inputs = sys::thread_cpu_time();
+        const auto wall_inputs = Clock::now();
+        // The acknowledgements as the inputs left them: the updates are built from them.
+        if (sampling) {
+            for (auto& [conn, session] : room.sessions) {
+                const auto& player = *session.player;
+                before[conn] = {player.acked, player.first_sent, player.last_unacked};
+            }
+        }
+        const auto wall_tick = Clock::now();
+        const auto cpu_tick = sys::thread_cpu_time();
         server::room_tick(room);
         const auto cpu_end = sys::thread_cpu_time();
         const auto wall_end = Clock::now();
         if (measuring) {
             inputs_cpu += cpu_inputs - cpu_start;
-            room_cpu += cpu_end - cpu_start;
-            tick_ms.push_back(ms(wall_end - wall_start));
+            room_cpu += (cpu_inputs - cpu_start) + (cpu_end - cpu_tick);
+            tick_ms.push_back(ms((wall_inputs - wall_start) + (wall_end - wall_tick)));
         }
         for (auto& [conn, out] : bench.outs) {
             while (auto message = out.try_take()) {
