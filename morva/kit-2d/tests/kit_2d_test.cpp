@@ -329,8 +329,9 @@ TEST(FlatCamera, ScreenToWorldReadsTheDrawnCamera) {
 namespace morva::kit2d {
 namespace {
 
-// The kit reads these settings by position: each name stays where the readers look.
-TEST(Kit2d, SettingsReadByPositionStayInPlace) {
+// The kit's settings keep their places in their blocks' declarations, the order the catalog
+// lists them in (the kit reads them through the blocks' typed settings, not by place).
+TEST(Kit2d, SettingsKeepTheirPlacesInTheDeclarations) {
     struct Case {
         blocks::BlockDescriptor block;
         std::size_t at;
