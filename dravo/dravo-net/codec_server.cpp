@@ -61,6 +61,19 @@ constexpr std::size_t mebibyte = 0x100000;
 constexpr std::size_t chunk_limit = 0x40400;
 constexpr std::size_t small_limit = 0x10000;
 
+// A snapshot is its update, the same for every receiver of it, then the receiver's part.
+void write_snapshot_update(wire::Out& out, const WorldUpdateDto& update) {
+    out.put(static_cast<std::uint8_t>(Kind::snapshot));
+    out.put(update);
+}
+
+void write_snapshot_receiver(wire::Out& out, std::uint32_t input_ack,
+                             std::span<const EffectEvent> effects) {
+    out.put(input_ack);
+    out.put(static_cast<std::uint64_t>(effects.size()));
+    for (const auto& event : effects) out.put(effect_to_wire(event));
+}
+
 template <class T>
 std::expected<void, EncodeError> write_kind(wire::Out& out, std::uint8_t tag, const T& body) {
     out.put(tag);
@@ -82,11 +95,8 @@ std::expected<void, EncodeError> write_message(wire::Out& out, const ServerMessa
         case Kind::snapshot: {
             // Written in place: the update is the bulk of the traffic and is never copied.
             const auto& m = std::get<ServerMessage::Snapshot>(message.kind);
-            out.put(tag);
-            out.put(m.shared ? *m.shared : m.update);
-            out.put(m.input_ack);
-            out.put(static_cast<std::uint64_t>(m.effects.size()));
-            for (const auto& event : m.effects) out.put(effect_to_wire(event));
+            write_snapshot_update(out, m.shared ? *m.shared : m.update);
+            write_snapshot_receiver(out, m.input_ack, m.effects);
             return {};
         }
         case Kind::reload: {
@@ -154,6 +164,18 @@ std::size_t snapshot_room(const WorldUpdateDto& update) {
     return std::min(room, mebibyte + 1);
 }
 
+/// The bytes of a message, refused when they exceed the limit of its kind (its first byte).
+std::expected<std::vector<std::uint8_t>, EncodeError> within_limit(
+    std::vector<std::uint8_t> bytes) {
+    const std::size_t tag = bytes.front();
+    const std::size_t limit = server_kind_limit(tag);
+    if (bytes.size() > limit) {
+        return std::unexpected(
+            FrameTooLarge{std::string(server_kind_name(tag)), bytes.size(), limit});
+    }
+    return bytes;
+}
+
 }  // namespace
 
 std::string_view server_kind_name(std::size_t tag) {
@@ -199,13 +221,30 @@ std::expected<std::vector<std::uint8_t>, EncodeError> encode_server_message(
         return std::unexpected(written.error());
     }
     if (out.too_deep()) return std::unexpected(TooDeep{max_value_depth});
-    const std::size_t tag = bytes.front();
-    const std::size_t limit = server_kind_limit(tag);
-    if (bytes.size() > limit) {
-        return std::unexpected(
-            FrameTooLarge{std::string(server_kind_name(tag)), bytes.size(), limit});
-    }
+    return within_limit(std::move(bytes));
+}
+
+std::expected<std::vector<std::uint8_t>, EncodeError> encode_snapshot_update(
+    const WorldUpdateDto& update) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(snapshot_room(update));
+    wire::Out out(bytes);
+    write_snapshot_update(out, update);
+    if (out.too_deep()) return std::unexpected(TooDeep{max_value_depth});
     return bytes;
+}
+
+std::expected<std::vector<std::uint8_t>, EncodeError> finish_snapshot(
+    std::span<const std::uint8_t> update_bytes, std::uint32_t input_ack,
+    std::span<const EffectEvent> effects) {
+    // Room for the receiver's part too (an effect takes at most about 50 bytes): the whole is
+    // mostly allocated once.
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(update_bytes.size() + 16 + 56 * effects.size());
+    bytes.insert(bytes.end(), update_bytes.begin(), update_bytes.end());
+    wire::Out out(bytes);
+    write_snapshot_receiver(out, input_ack, effects);
+    return within_limit(std::move(bytes));
 }
 
 std::expected<ServerMessageDto, std::string> decode_server_message(

@@ -25,6 +25,19 @@ std::size_t server_kind_limit(std::size_t tag);
 std::expected<std::vector<std::uint8_t>, EncodeError> encode_server_message(
     const ServerMessage& message);
 
+/// The bytes every snapshot of `update` starts with, whoever receives it: the tag and the
+/// update. A room that sends one update to many sessions writes them once and finishes each
+/// session's snapshot from them with `finish_snapshot`; TooDeep as `encode_server_message`.
+std::expected<std::vector<std::uint8_t>, EncodeError> encode_snapshot_update(
+    const WorldUpdateDto& update);
+
+/// The snapshot that starts with `update_bytes` (of `encode_snapshot_update`) and carries the
+/// receiver's `input_ack` and `effects`: the bytes `encode_server_message` gives for it, or
+/// FrameTooLarge (with the whole length) past the snapshot limit.
+std::expected<std::vector<std::uint8_t>, EncodeError> finish_snapshot(
+    std::span<const std::uint8_t> update_bytes, std::uint32_t input_ack,
+    std::span<const EffectEvent> effects);
+
 /// The wire form of one component field: its list limits, base type and flattened default;
 /// TooDeep for more than 32 list levels, a record type or a default nested too deeply.
 std::expected<FieldDefDto, EncodeError> field_to_wire(const morva::schema::FieldDef& field);

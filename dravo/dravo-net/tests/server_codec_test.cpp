@@ -230,6 +230,61 @@ TEST(Snapshots, EffectKindsTakeTheWireOrder) {
     EXPECT_EQ(hex_of(*encode_server_message({shared})), hex_of(*encode_server_message({own})));
 }
 
+// The update's bytes written once and finished for each receiver are the bytes of each
+// receiver's snapshot written whole; the whole is held to the snapshot limit.
+TEST(Snapshots, AnUpdateWrittenOnceFinishesTheSnapshotOfEachReceiver) {
+    const WorldUpdateDto update{
+        12,
+        false,
+        {{3, {{2, {Value::vec3(1, 2, 3), Value::rotation(0, 0.6f, 0, 0.8f)}}}}},
+        {{5,
+          {{1, std::nullopt}, {4, morva::schema::ValueList{Value::list({Value::integer(-2)})}}}}},
+        {6, 300}};
+    struct Receiver {
+        std::uint32_t input_ack;
+        std::vector<EffectEvent> effects;
+    };
+    const Receiver receivers[] = {
+        {0, {}},
+        {3, {effect::Shake{0.5f, 1.0f}}},
+        {70000,
+         {effect::Sound{effect::Named{"ding"}, morva::schema::Vec3{1, 0, 0}, 0.5f},
+          effect::Level{1, 0.3f},
+          effect::Line{{}, {1, 1, 1}, morva::schema::Rgb{1, 0, 0}, 1, 0.1f}}},
+    };
+    const auto written = encode_snapshot_update(update);
+    ASSERT_TRUE(written);
+    for (const Receiver& r : receivers) {
+        const auto finished = finish_snapshot(*written, r.input_ack, r.effects);
+        ASSERT_TRUE(finished) << r.input_ack;
+        EXPECT_EQ(
+            hex_of(*finished),
+            hex_of(encoded({ServerMessage::Snapshot{update, r.input_ack, r.effects, nullptr}})))
+            << r.input_ack;
+    }
+    const auto empty = encode_snapshot_update({7, false, {}, {}, {}});
+    EXPECT_EQ(hex_of(*finish_snapshot(*empty, 3, {})), hex_of(hex("02 07 00 00 00 00 03 00")));
+
+    Value deep = Value::boolean(true);
+    for (int i = 0; i < 33; ++i) deep = Value::list({deep});
+    EXPECT_EQ(
+        encode_snapshot_update({1, false, {}, {{1, {{0, morva::schema::ValueList{deep}}}}}, {}})
+            .error(),
+        EncodeError(TooDeep{32}));
+
+    // An update that fills the snapshot to its limit with an input ack of one byte and no
+    // effects: a receiver whose part is one byte longer is refused with the whole length.
+    WorldUpdateDto big{0, true, {{1, {{0, {Value::string("")}}}}}, {}, {}};
+    const std::size_t base = encode_snapshot_update(big)->size() + 2;
+    big.spawned[0].components[0].values[0] =
+        Value::string(std::string(1048576 - base - 2, 's'));  // its length prefix takes 3 bytes
+    const auto at_limit = encode_snapshot_update(big);
+    ASSERT_TRUE(at_limit);
+    EXPECT_EQ(finish_snapshot(*at_limit, 1, {})->size(), 1048576u);
+    EXPECT_EQ(finish_snapshot(*at_limit, 128, {}).error(),
+              EncodeError(FrameTooLarge{"Snapshot", 1048577, 1048576}));
+}
+
 ui::UiNode space_node() { return ui::UiNode{"", ui::element::Space{}, {}, {}, 1.0f, {}, {}}; }
 
 TEST(UiMessages, Bytes) {

@@ -28,9 +28,15 @@ std::string encode_failure_text(const net::EncodeError& error, const std::string
 
 void send_to_session(Room& room, net::ConnId conn, const net::ServerMessage& message,
                      bool reliable) {
+    if (!room.sessions.contains(conn)) return;
+    send_encoded_to_session(room, conn, net::encode_server_message(message), reliable);
+}
+
+void send_encoded_to_session(Room& room, net::ConnId conn,
+                             std::expected<std::vector<std::uint8_t>, net::EncodeError> bytes,
+                             bool reliable) {
     const auto found = room.sessions.find(conn);
     if (found == room.sessions.end()) return;
-    auto bytes = net::encode_server_message(message);
     if (!bytes) {
         const std::string text = encode_failure_text(bytes.error(), peer_name(found->second, conn));
         game::feed_print(room.feed, room.host.world.tick, "error: " + text);

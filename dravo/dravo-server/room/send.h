@@ -3,8 +3,12 @@
 // path with its bytes counted (an encoding failure is logged and kicks the session), a kick
 // that ends a session with a reason the client is shown, and the player's voice state.
 
+#include <cstdint>
+#include <expected>
 #include <string>
+#include <vector>
 
+#include "dravo/dravo-net/encode_error.h"
 #include "dravo/dravo-net/server_message.h"
 #include "dravo/dravo-server/room/room.h"
 #include "morva/morva-moderation/voice.h"
@@ -15,6 +19,11 @@ namespace dravo::server {
 /// bytes; an encoding failure prints and feeds "error: {}" and kicks the session with the text.
 void send_to_session(Room& room, net::ConnId conn, const net::ServerMessage& message,
                      bool reliable);
+
+/// `send_to_session` with the message already encoded (or its encoding's failure).
+void send_encoded_to_session(Room& room, net::ConnId conn,
+                             std::expected<std::vector<std::uint8_t>, net::EncodeError> bytes,
+                             bool reliable);
 
 /// Takes the session out, sends it `Kick` with the reason (ahead of everything it could not
 /// send yet, should its queue be full), asks the connection to close with the same reason and

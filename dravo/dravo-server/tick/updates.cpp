@@ -1,9 +1,14 @@
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <expected>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "dravo/dravo-game/player_calls.h"
+#include "dravo/dravo-net/codec_server.h"
 #include "dravo/dravo-server/room/room.h"
 #include "dravo/dravo-server/room/send.h"
 #include "dravo/dravo-server/room/sessions.h"
@@ -60,13 +65,50 @@ void note_sent(const morva::world::WorldUpdate& update, std::optional<std::uint3
     last_unacked = update.tick;
 }
 
-void send_snapshot(Room& room, net::ConnId conn,
-                   std::shared_ptr<const morva::world::WorldUpdate> update, std::uint32_t input_ack,
-                   std::vector<net::EffectEvent> effects) {
-    // Sessions that asked the same share the update: it is written from where it lies.
-    net::ServerMessage message{
-        net::ServerMessage::Snapshot{{}, input_ack, std::move(effects), std::move(update)}};
-    send_to_session(room, conn, message, false);
+// The first tick an update is built from: it matters only while nothing is acknowledged, so
+// sessions that acknowledged the same tick ask the same whenever they joined, and share it.
+std::optional<std::uint32_t> update_base(std::optional<std::uint32_t> acked,
+                                         std::optional<std::uint32_t> first_sent) {
+    return acked ? std::nullopt : first_sent;
+}
+
+using UpdateBytes = std::expected<std::vector<std::uint8_t>, net::EncodeError>;
+
+// The encoded updates of one pass over the sessions. Sessions that asked the same this tick
+// share the update itself; its bytes are written once too, and each session's snapshot is
+// finished from them with its own acknowledgement and effects.
+class EncodedUpdates {
+  public:
+    const UpdateBytes& of(const std::shared_ptr<const morva::world::WorldUpdate>& update) {
+        // An update that nobody else holds (a player's own view of the world) is nobody
+        // else's to reuse: it is encoded for its session alone, and is not kept from going
+        // back to its pool.
+        if (update.use_count() == 1) {
+            single_ = net::encode_snapshot_update(*update);
+            return single_;
+        }
+        for (const Entry& entry : shared_) {
+            if (entry.update == update) return entry.bytes;
+        }
+        // Kept with the update, so that its address names no other update while it is here.
+        return shared_.emplace_back(update, net::encode_snapshot_update(*update)).bytes;
+    }
+
+  private:
+    struct Entry {
+        std::shared_ptr<const morva::world::WorldUpdate> update;
+        UpdateBytes bytes;
+    };
+    std::vector<Entry> shared_;
+    UpdateBytes single_;
+};
+
+void send_snapshot(Room& room, net::ConnId conn, const UpdateBytes& update, std::uint32_t input_ack,
+                   const std::vector<net::EffectEvent>& effects) {
+    send_encoded_to_session(room, conn,
+                            update ? net::finish_snapshot(*update, input_ack, effects)
+                                   : UpdateBytes(std::unexpected(update.error())),
+                            false);
 }
 
 }  // namespace
@@ -79,6 +121,7 @@ std::optional<net::ConnId> session_of_entity(const Room& room, morva::world::Scr
 }
 
 void send_world_updates(Room& room, const std::vector<morva::world::EffectEvent>& effects) {
+    EncodedUpdates encoded;
     for (const net::ConnId conn : list_joined_sessions(room)) {
         const auto found = room.sessions.find(conn);
         if (found == room.sessions.end() || !found->second.player) continue;
@@ -90,13 +133,14 @@ void send_world_updates(Room& room, const std::vector<morva::world::EffectEvent>
             morva::effects::hold_effects(session.held_effects, std::move(picked.events));
         warn_missed_effects(room, over, true);
         if (game::replica_in_window(room.host, player.acked, player.last_unacked)) continue;
-        auto update =
-            game::snapshot_for_player(room.host, player.player_id, player.acked, player.first_sent);
+        auto update = game::snapshot_for_player(room.host, player.player_id, player.acked,
+                                                update_base(player.acked, player.first_sent));
         note_sent(*update, player.first_sent, player.last_unacked);
         const std::uint32_t input_ack =
             morva::world::last_input_seq(room.host.world, player.player_id);
-        send_snapshot(room, conn, std::move(update), input_ack,
-                      std::exchange(session.held_effects, {}));
+        // Taken out first: a session whose snapshot cannot be sent is ended.
+        const std::vector<net::EffectEvent> held = std::exchange(session.held_effects, {});
+        send_snapshot(room, conn, encoded.of(update), input_ack, held);
     }
     std::optional<EffectSelection> for_spectators;
     std::vector<net::ConnId> watching;
@@ -111,10 +155,12 @@ void send_world_updates(Room& room, const std::vector<morva::world::EffectEvent>
                                     session.spectator_last_unacked)) {
             continue;
         }
-        auto update = game::snapshot_unfiltered(room.host, session.spectator_acked,
-                                                session.spectator_first_sent);
+        auto update = game::snapshot_unfiltered(
+            room.host, session.spectator_acked,
+            update_base(session.spectator_acked, session.spectator_first_sent));
         note_sent(*update, session.spectator_first_sent, session.spectator_last_unacked);
-        send_snapshot(room, conn, std::move(update), 0, std::exchange(session.held_effects, {}));
+        const std::vector<net::EffectEvent> held = std::exchange(session.held_effects, {});
+        send_snapshot(room, conn, encoded.of(update), 0, held);
     }
 }
 
