@@ -28,7 +28,8 @@ std::optional<net::ConnId> session_of_entity(const Room& room, morva::world::Scr
 void route_outputs(Room& room, const game::TickOutput& out);
 
 /// Sends each joined session its world update (unless it still waits for an acknowledgement)
-/// with its effect events, then each spectator session the whole world's update.
+/// with its effect events, then each spectator session the whole world's update. An update that
+/// several sessions are sent is encoded once; each snapshot adds the session's own part.
 void send_world_updates(Room& room, const std::vector<morva::world::EffectEvent>& effects);
 
 }  // namespace dravo::server
