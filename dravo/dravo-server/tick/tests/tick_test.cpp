@@ -141,11 +141,8 @@ TEST(RoomTick, WorldUpdatesWaitForAcknowledgementsWithinTheWindow) {
     EXPECT_FALSE(std::get<net::server_dto::Snapshot>(sent[0].second.kind).update.full());
 }
 
-TEST(RoomTick, AFullUpdateOverTheSnapshotLimitEndsTheSession) {
-    TickRoom f;
-    const net::ConnId ann = f.join("Ann");
-    morva::world::World& world = f.room.host.world;
-    // Sprites with long animation texts: the world's first update is well over 1 MiB.
+// Sprites with long animation texts: the world's first update is well over 1 MiB.
+void spawn_past_the_snapshot_limit(morva::world::World& world) {
     const auto sprite = *morva::world::component_by_name(world.registry, "Sprite");
     morva::schema::ValueList values;
     for (const auto& field : world.registry.kinds[sprite].fields) {
@@ -157,6 +154,12 @@ TEST(RoomTick, AFullUpdateOverTheSnapshotLimitEndsTheSession) {
         world.spawns_this_tick = 0;
         ASSERT_TRUE(morva::world::spawn_entity(world, {{sprite, values}}));
     }
+}
+
+TEST(RoomTick, AFullUpdateOverTheSnapshotLimitEndsTheSession) {
+    TickRoom f;
+    const net::ConnId ann = f.join("Ann");
+    spawn_past_the_snapshot_limit(f.room.host.world);
     ::testing::internal::CaptureStderr();
     room_tick(f.room);
     const std::string err = ::testing::internal::GetCapturedStderr();
@@ -170,6 +173,29 @@ TEST(RoomTick, AFullUpdateOverTheSnapshotLimitEndsTheSession) {
     EXPECT_TRUE(kick.reason.starts_with("frame too large for Ann: Snapshot ")) << kick.reason;
     room_tick(f.room);
     EXPECT_TRUE(f.sent(ann).empty());
+}
+
+// An update too large to send that several sessions share ends each of them, each told in
+// its own name.
+TEST(RoomTick, ASharedUpdateOverTheSnapshotLimitEndsEverySessionItWasFor) {
+    TickRoom f;
+    const net::ConnId ann = f.join("Ann");
+    const net::ConnId bo = f.join("Bo");
+    const net::ConnId cam = f.spectate("cam");
+    spawn_past_the_snapshot_limit(f.room.host.world);
+    ::testing::internal::CaptureStderr();
+    room_tick(f.room);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    for (const auto& [conn, name] : std::vector<std::pair<net::ConnId, std::string>>{
+             {ann, "Ann"}, {bo, "Bo"}, {cam, "connection " + std::to_string(cam)}}) {
+        const std::string text = "frame too large for " + name + ": Snapshot ";
+        EXPECT_NE(err.find("error: " + text), std::string::npos) << err;
+        EXPECT_FALSE(f.room.sessions.contains(conn)) << name;
+        auto sent = f.sent(conn);
+        ASSERT_EQ(sent.size(), 1u) << name;
+        EXPECT_TRUE(std::get<net::server_msg::Kick>(sent[0].second.kind).reason.starts_with(text))
+            << name;
+    }
 }
 
 TEST(RoomTick, EffectsCappedPerClientAndWarnedOncePerRoom) {

@@ -124,39 +124,5 @@ TEST(WorldUpdates, EverySessionIsSentTheBytesOfItsOwnSnapshot) {
     }
 }
 
-// An update too large to send that several sessions share ends each of them, each told in
-// its own name.
-TEST(WorldUpdates, ASharedUpdateOverTheLimitEndsEverySessionItWasFor) {
-    TickRoom f;
-    const net::ConnId ann = f.join("Ann");
-    const net::ConnId bo = f.join("Bo");
-    const net::ConnId cam = f.spectate("cam");
-    morva::world::World& world = f.room.host.world;
-    const auto sprite = *morva::world::component_by_name(world.registry, "Sprite");
-    morva::schema::ValueList values;
-    for (const auto& field : world.registry.kinds[sprite].fields) {
-        values.push_back(field.default_value);
-    }
-    values[2] = morva::schema::Value::list(
-        std::vector<morva::schema::Value>(32, morva::schema::Value::string(std::string(390, 'a'))));
-    for (int i = 0; i < 100; ++i) {
-        world.spawns_this_tick = 0;
-        ASSERT_TRUE(morva::world::spawn_entity(world, {{sprite, values}}));
-    }
-    ::testing::internal::CaptureStderr();
-    room_tick(f.room);
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    for (const auto& [conn, name] : std::vector<std::pair<net::ConnId, std::string>>{
-             {ann, "Ann"}, {bo, "Bo"}, {cam, "connection " + std::to_string(cam)}}) {
-        const std::string text = "frame too large for " + name + ": Snapshot ";
-        EXPECT_NE(err.find("error: " + text), std::string::npos) << err;
-        EXPECT_FALSE(f.room.sessions.contains(conn)) << name;
-        auto sent = f.sent(conn);
-        ASSERT_EQ(sent.size(), 1u) << name;
-        EXPECT_TRUE(std::get<net::server_msg::Kick>(sent[0].second.kind).reason.starts_with(text))
-            << name;
-    }
-}
-
 }  // namespace
 }  // namespace dravo::server
