@@ -149,7 +149,10 @@ TEST(KeptMemory, TheClientsHudTextsAreChargedWhileTheyShow) {
     EXPECT_GE(texts, 50u);
     EXPECT_LE(texts, 105u);
     EXPECT_NE(shown.find("Hud.text: not enough memory"), std::string::npos) << shown;
-    // Removing the texts gives their bytes back.
+    // Removing the texts gives their bytes back. The loop's own garbage (its keys, the failed
+    // calls' errors) is collected first: how close to the limit the loop stopped varies with the
+    // string table's layout, and the next chunk must not meet the limit before it removes a text.
+    f.host.lua->collect_garbage();
     EXPECT_EQ(f.run("for i = 0, 200 do Hud.remove('t' .. i) end "
                     "return pcall(Hud.text, 'again', string.rep('x', 10000))"),
               "true");
