@@ -104,7 +104,11 @@ luau::RunResult<luau::Resumed> resume_with_deadline(ScriptHost& host, std::size_
     auto start = state.clock_reading ? *state.clock_reading : script_cpu_time(host);
     state.deadline = start + remaining;
     state.budget_exceeded = false;
-    (void)host.lua->set_registry(k_native_error_registry_name, luau::Nil{});
+    // The mark of the last native error is cleared only when one is set: most resumes raise
+    // none, and reading the mark is cheaper than a protected write.
+    if (!std::holds_alternative<luau::Nil>(host.lua->registry(k_native_error_registry_name))) {
+        (void)host.lua->set_registry(k_native_error_registry_name, luau::Nil{});
+    }
     host.lua->set_deadline_at(*state.deadline, start);
     auto result = host.lua->resume(thread, values);
     state.budget_exceeded = host.lua->budget_expired();

@@ -18,23 +18,6 @@ namespace {
 
 using morva::schema::ValueList;
 
-// A fresh table of field name to value for one component.
-luau::Value component_table(lua_State* lua, const SystemDescriptor& descriptor,
-                            const ValueList& values) {
-    component_to_lua(lua, descriptor.fields, values);
-    luau::Value table = luau::to_value(lua, -1);
-    lua_pop(lua, 1);
-    return table;
-}
-
-// The entity handle as a value for the callback's arguments.
-luau::Value entity_value(lua_State* lua, morva::world::ScriptId id) {
-    push_entity(lua, id);
-    luau::Value handle = luau::ref_at(lua, -1);
-    lua_pop(lua, 1);
-    return handle;
-}
-
 int world_system(lua_State* lua, ScriptState& state) {
     std::size_t length = 0;
     const char* name_chars = luaL_checklstring(lua, 1, &length);
@@ -96,17 +79,18 @@ SystemQuery system_query(const SystemEntry& entry, const morva::world::World& wo
     return query;
 }
 
-std::optional<std::vector<ValueList>> system_args(std::span<const std::uint16_t> kinds,
-                                                  morva::world::ScriptId id,
-                                                  const morva::world::World& world) {
-    std::vector<ValueList> values;
-    values.reserve(kinds.size());
-    for (std::uint16_t kind : kinds) {
-        std::optional<ValueList> held = morva::world::get_component(world, id, kind);
-        if (!held) return std::nullopt;
-        values.push_back(std::move(*held));
+bool system_args(std::span<const std::uint16_t> kinds, morva::world::ScriptId id,
+                 const morva::world::World& world, SystemArgs& into) {
+    into.values.clear();
+    // Sized before any copy is kept, so that the pointers into it stay put.
+    into.spares.resize(kinds.size());
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const ValueList* held =
+            morva::world::component_values_or_copy(world, id, kinds[k], into.spares[k]);
+        if (held == nullptr) return false;
+        into.values.push_back(held);
     }
-    return values;
+    return true;
 }
 
 void register_world_system(lua_State* lua, std::shared_ptr<ScriptState> state) {
@@ -140,6 +124,7 @@ void run_tasks_and_systems(ScriptHost& host) {
             return;
         }
         const SystemQuery query = system_query(system, *world);
+        SystemArgs values;
         for (morva::world::ScriptId id : query.ids) {
             if (!may_run(host, system.script)) break;
             world = lent_world(luau::raw_state(*host.lua));
@@ -147,26 +132,30 @@ void run_tasks_and_systems(ScriptHost& host) {
                 report_host_error(host, host_error(std::string(k_world_not_lent)));
                 return;
             }
-            std::optional<std::vector<ValueList>> values = system_args(system.kinds, id, *world);
-            if (!values) continue;
-            std::vector<luau::Value> args{dt};
-            auto built = luau::protected_call(*host.lua, [&](lua_State* l) {
-                args.push_back(entity_value(l, id));
-                for (std::size_t k = 0; k < values->size(); ++k) {
-                    args.push_back(component_table(l, query.descriptors[k], (*values)[k]));
+            if (!system_args(system.kinds, id, *world, values)) continue;
+            // The arguments go straight onto the new coroutine's stack. Building the tables runs
+            // no script code, so the values are read where the world keeps them.
+            bool built = false;
+            auto thread = host.lua->new_thread(system.function, [&](lua_State* l) {
+                luaL_checkstack(l, static_cast<int>(values.values.size()) + 2, "system arguments");
+                lua_pushnumber(l, dt);
+                push_entity(l, id);
+                for (std::size_t k = 0; k < values.values.size(); ++k) {
+                    component_to_lua(l, query.descriptors[k].fields, *values.values[k]);
                 }
+                built = true;
+                return static_cast<int>(values.values.size()) + 2;
             });
-            if (!built) {
-                report_host_error(host, built.error());
+            if (!thread && !built) {
+                report_host_error(host, thread.error());
                 return;
             }
-            auto thread = host.lua->new_thread(system.function);
             if (!thread) {
                 auto [kind, text] = describe_failure(thread.error(), false);
                 record_failure(host, system.script, kind, std::move(text));
                 continue;
             }
-            auto result = resume_with_deadline(host, system.script, *thread, args);
+            auto result = resume_with_deadline(host, system.script, *thread, {});
             if (result && !state.budget_exceeded && !result->finished) {
                 state.pending_failures.push_back(
                     {system.script, ScriptErrorKind::Runtime,

@@ -39,10 +39,18 @@ struct SystemQuery {
 /// hold all of them.
 SystemQuery system_query(const SystemEntry& entry, const morva::world::World& world);
 
-/// The entity's whole value of each kind, in order; none as soon as it lacks one (or is gone).
-std::optional<std::vector<morva::schema::ValueList>> system_args(
-    std::span<const std::uint16_t> kinds, morva::world::ScriptId id,
-    const morva::world::World& world);
+/// The values one call of a system reads, one list per kind in the entry's order: where the
+/// world keeps a kind's values they are read in place (valid until the world next changes),
+/// else from a copy in `spares`.
+struct SystemArgs {
+    std::vector<const morva::schema::ValueList*> values;
+    std::vector<std::optional<morva::schema::ValueList>> spares;
+};
+
+/// Fills `into` with the entity's whole value of each kind; false as soon as it lacks one (or
+/// is gone). One `SystemArgs` serves every call of a run.
+bool system_args(std::span<const std::uint16_t> kinds, morva::world::ScriptId id,
+                 const morva::world::World& world, SystemArgs& into);
 
 /// Adds `system` to the global `World` table (made when absent), on the unsealed globals.
 /// Raises Luau errors (call it protected).

@@ -266,12 +266,27 @@ void push_userdata_metatable(lua_State* lua, std::string_view type_name) {
     lua_setfield(lua, -2, "__type");
     lua_pushliteral(lua, "locked");
     lua_setfield(lua, -2, "__metatable");
-    lua_pushcfunction(lua, collect_userdata);
-    lua_setfield(lua, -2, "__gc");
     lua_pushvalue(lua, -1);
     int slot = luaL_ref(lua, LUA_REGISTRYINDEX);
     detail::impl_of(lua).kinds.push_back({std::string(type_name), slot});
 }
+
+namespace {
+// Gives the kind's metatable (at the top) the collector's `__gc` once it holds objects whose
+// storage the state owns. Values that live inside their block need none: a finalizer would only
+// mark a block that nothing can reach any more, and every finalized object costs the collector a
+// call and a further cycle. The collector looks for `__gc` when it collects, so blocks made
+// before it was set are finalized as well.
+void finalize_kind(lua_State* lua, std::string_view type_name) {
+    for (auto& kind : detail::impl_of(lua).kinds) {
+        if (kind.name != type_name || kind.finalized) continue;
+        lua_pushcfunction(lua, collect_userdata);
+        lua_setfield(lua, -2, "__gc");
+        kind.finalized = true;
+        return;
+    }
+}
+}  // namespace
 
 namespace detail {
 
@@ -290,6 +305,10 @@ UserdataHeader* new_owned_block(lua_State* lua, std::string_view type_name, std:
                                 std::size_t align) {
     // The block and its metatable first: raising there leaves no storage behind.
     auto* header = new_userdata_block(lua, type_name, 0, alignof(UserdataHeader));
+    if (lua_getmetatable(lua, -1)) {
+        finalize_kind(lua, type_name);
+        lua_pop(lua, 1);
+    }
     auto& impl = impl_of(lua);
     void* storage = ::operator new(size, std::align_val_t(align), std::nothrow);
     bool recorded = false;

@@ -106,8 +106,9 @@ void destroy_object(void* object) {
 }  // namespace detail
 
 /// Defines the userdata kind `type_name` (if new) and pushes its metatable for the caller to
-/// fill with methods (`__index`) and metamethods. It already holds `__type` = the name,
-/// `__metatable` = "locked" and the destructor (`__gc`).
+/// fill with methods (`__index`) and metamethods. It already holds `__type` = the name and
+/// `__metatable` = "locked"; the destructor (`__gc`) is added once an object of the kind has
+/// owned storage.
 void push_userdata_metatable(lua_State* lua, std::string_view type_name);
 
 /// Pushes a new userdata of kind `type_name` holding a T made from `args`; the T is destroyed

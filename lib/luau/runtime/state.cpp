@@ -255,10 +255,20 @@ RunResult<std::vector<Value>> State::run(std::string_view source, std::string_vi
 }
 
 RunResult<Ref> State::new_thread(const Ref& function) {
+    return new_thread(function, [](lua_State*) { return 0; });
+}
+
+RunResult<Ref> State::new_thread(const Ref& function,
+                                 const std::function<int(lua_State*)>& push_args) {
     lua_State* lua = impl_->lua;
     Ref thread;
     auto made = protected_call(*this, [&](lua_State* l) {
+        const int args = push_args(l);
         lua_State* co = lua_newthread(l);
+        // A new coroutine's stack holds the function and a few dozen slots; more arguments
+        // grow it here, where a failure raises on this protected stack.
+        if (args > 0 && !lua_checkstack(co, args + 4)) luaL_error(l, "not enough memory");
+        lua_insert(l, -(args + 1));
         push_ref(l, function);
         if (!lua_isfunction(l, -1)) luaL_error(l, "a coroutine needs a function");
         // The coroutine's globals are the function's: getfenv(0), loadstring and the
@@ -269,6 +279,7 @@ RunResult<Ref> State::new_thread(const Ref& function) {
             lua_replace(co, LUA_GLOBALSINDEX);
         }
         lua_xmove(l, co, 1);
+        lua_xmove(l, co, args);
         thread = Ref::take_top(impl_->anchor, l);
     });
     (void)lua;
@@ -315,11 +326,15 @@ RunResult<Resumed> State::resume(const Ref& thread, std::span<const Value> args)
         push_value(lua, arg);
         lua_xmove(lua, co, 1);
     }
+    // A coroutine that never ran passes everything above its function: the arguments it was
+    // made with and these.
+    const int passed =
+        lua_status(co) == LUA_YIELD ? static_cast<int>(args.size()) : lua_gettop(co) - 1;
     int status = 0;
     int nesting = detail::resume_nesting(lua);
     {
         detail::Guarded guarded(impl_->memory);
-        status = lua_resume(co, static_cast<int>(args.size()));
+        status = lua_resume(co, passed);
     }
     detail::set_resume_nesting(lua, nesting);
     if (status != 0 && status != LUA_YIELD) {

@@ -87,6 +87,11 @@ class State {
     /// A new coroutine that runs `function` when first resumed; its globals (getfenv(0), the
     /// globals of loadstring chunks) are the function's environment.
     RunResult<Ref> new_thread(const Ref& function);
+    /// Like `new_thread`, and the values that `push_args` pushes on the stack it is given (in
+    /// the same protected call, before the coroutine is made; it returns their count) are the
+    /// arguments of the first resume, ahead of any that the resume passes: no reference per
+    /// value. A failure in `push_args` or in making the coroutine ends it with nothing made.
+    RunResult<Ref> new_thread(const Ref& function, const std::function<int(lua_State*)>& push_args);
     /// Resumes a coroutine with arguments; yields across pcall are allowed.
     RunResult<Resumed> resume(const Ref& thread, std::span<const Value> args = {});
     /// Where a coroutine stands (Dead also for values that are no coroutine).

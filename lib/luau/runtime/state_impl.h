@@ -55,10 +55,12 @@ struct State::Impl {
     std::string last_traceback;  ///< filled by the message handler of protected calls
     bool sandboxed = false;
     int frozen_slot = 0;  ///< registry slot of the read-only table map (proxy -> contents)
-    /// A userdata kind: its type name and the registry slot of its metatable.
+    /// A userdata kind: its type name, the registry slot of its metatable and whether that
+    /// metatable has the collector's `__gc` yet (only kinds with owned storage need it).
     struct Kind {
         std::string name;
         int slot = 0;
+        bool finalized = false;
     };
     std::vector<Kind> kinds;
     /// Size and alignment of a block of owned object storage.

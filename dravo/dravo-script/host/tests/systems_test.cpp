@@ -128,13 +128,20 @@ TEST(Systems, QueryCopiesTheKindsAndArgsReadEveryKind) {
     EXPECT_EQ(system_query({"all", {f.health}, {}, 0}, f.world).ids,
               (std::vector<world::ScriptId>{3, 5, 7}));
 
-    const auto args = system_args(entry.kinds, 5, f.world);
-    ASSERT_TRUE(args);
-    EXPECT_EQ(*args, (std::vector<schema::ValueList>{{schema::Value::number(50)},
-                                                     {schema::Value::integer(2)},
-                                                     {schema::Value::number(50)}}));
-    EXPECT_FALSE(system_args(entry.kinds, 3, f.world));   // holds no Armor
-    EXPECT_FALSE(system_args(entry.kinds, 99, f.world));  // no such entity
+    SystemArgs args;
+    ASSERT_TRUE(system_args(entry.kinds, 5, f.world, args));
+    std::vector<schema::ValueList> read;
+    for (const schema::ValueList* values : args.values) read.push_back(*values);
+    EXPECT_EQ(read, (std::vector<schema::ValueList>{{schema::Value::number(50)},
+                                                    {schema::Value::integer(2)},
+                                                    {schema::Value::number(50)}}));
+    EXPECT_FALSE(system_args(entry.kinds, 3, f.world, args));   // holds no Armor
+    EXPECT_FALSE(system_args(entry.kinds, 99, f.world, args));  // no such entity
+    // The same args read the next entity afresh.
+    const std::vector<std::uint16_t> health_only{f.health};
+    ASSERT_TRUE(system_args(health_only, 7, f.world, args));
+    ASSERT_EQ(args.values.size(), 1u);
+    EXPECT_EQ(*args.values[0], (schema::ValueList{schema::Value::number(70)}));
 }
 
 TEST(Systems, RegistrationRefusals) {

@@ -99,6 +99,43 @@ TEST(Userdata, ObjectsWithDestructorsLiveInStorageTheStateOwnsUntilCollected) {
     EXPECT_EQ(luau::owned_object_count(lua), base + 1);
 }
 
+// Whether the metatable of the kind `name` has a `__gc`.
+bool kind_finalizes(State& state, const char* name) {
+    bool finalizes = false;
+    EXPECT_TRUE(luau::protected_call(state, [&](lua_State* lua) {
+        luau::push_userdata_metatable(lua, name);
+        lua_getfield(lua, -1, "__gc");
+        finalizes = !lua_isnil(lua, -1);
+        lua_pop(lua, 2);
+    }));
+    return finalizes;
+}
+
+TEST(Userdata, OnlyKindsWithOwnedStorageCarryAFinalizer) {
+    struct Plain {
+        double x = 0;
+    };
+    int destroyed = 0;
+    auto state = make_state();
+    ASSERT_TRUE(luau::protected_call(*state, [](lua_State* lua) {
+        luau::push_function(lua, [](lua_State* l) {
+            luau::push_userdata<Plain>(l, "Plain", Plain{lua_tonumber(l, 1)});
+            return 1;
+        });
+        lua_setglobal(lua, "newPlain");
+    }));
+    EXPECT_EQ(run_text(*state, "local p = newPlain(2) return typeof(p)"), "Plain");
+    EXPECT_FALSE(kind_finalizes(*state, "Plain"));
+    // A kind whose objects have destructors gets one with its first object.
+    EXPECT_FALSE(kind_finalizes(*state, "Counter"));
+    define_counter(*state, &destroyed);
+    EXPECT_EQ(run_text(*state, "keep = newCounter() return 1"), "1.000000");
+    EXPECT_TRUE(kind_finalizes(*state, "Counter"));
+    EXPECT_EQ(run_text(*state, "keep = nil return 1"), "1.000000");
+    state->collect_garbage();
+    EXPECT_EQ(destroyed, 1);
+}
+
 TEST(Userdata, ScopedUserdataIsUnusableAfterItsScopeEnds) {
     int destroyed = 0;
     auto state = make_state();

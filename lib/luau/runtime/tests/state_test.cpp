@@ -106,6 +106,48 @@ TEST(State, RegistryValuesRoundTrip) {
     EXPECT_TRUE(std::holds_alternative<luau::Nil>(state->registry("tovlen.test")));
 }
 
+TEST(State, ThreadsMadeWithArgumentsPassThemAheadOfTheFirstResumes) {
+    auto state = make_state();
+    auto body = state->run(
+        "return function(...)\n"
+        "  local first = table.concat({...}, ',')\n"
+        "  local later = table.concat({coroutine.yield(select('#', ...), first)}, ',')\n"
+        "  return later\n"
+        "end",
+        "co");
+    ASSERT_TRUE(body);
+    const auto& function = std::get<luau::Ref>((*body)[0]);
+    auto thread = state->new_thread(function, [](lua_State* l) {
+        lua_pushnumber(l, 1);
+        lua_pushstring(l, "two");
+        return 2;
+    });
+    ASSERT_TRUE(thread) << thread.error().message;
+    const Value more[] = {3.0};
+    auto yielded = state->resume(*thread, more);
+    ASSERT_TRUE(yielded) << yielded.error().message;
+    ASSERT_EQ(yielded->values.size(), 2u);
+    EXPECT_EQ(number(yielded->values[0]), 3);
+    EXPECT_EQ(std::get<std::string>(yielded->values[1]), "1,two,3");
+    // A later resume passes only its own values.
+    const Value back[] = {std::string("x"), std::string("y")};
+    auto finished = state->resume(*thread, back);
+    ASSERT_TRUE(finished) << finished.error().message;
+    EXPECT_TRUE(finished->finished);
+    EXPECT_EQ(std::get<std::string>(finished->values[0]), "x,y");
+
+    // A failure while pushing makes no coroutine and leaves the stack as it was.
+    lua_State* lua = luau::raw_state(*state);
+    const int top = lua_gettop(lua);
+    auto refused = state->new_thread(function, [](lua_State* l) -> int {
+        lua_pushnumber(l, 1);
+        return luaL_error(l, "no arguments today");
+    });
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().message.find("no arguments today"), std::string::npos);
+    EXPECT_EQ(lua_gettop(lua), top);
+}
+
 TEST(State, CoroutinesYieldAcrossPcallAndTakeResumeArguments) {
     auto state = make_state();
     auto body = state->run(
