@@ -23,6 +23,15 @@ std::unique_ptr<State> make_state(std::uint64_t limit = 0) {
 
 double number(const Value& value) { return std::get<double>(value); }
 
+// The function that the chunk `source` returns (chunk "co"); nil when it fails.
+luau::Ref function_of(State& state, const char* source) {
+    auto results = state.run(source, "co");
+    EXPECT_TRUE(results) << results.error().message;
+    if (!results || results->empty()) return {};
+    const luau::Ref* function = std::get_if<luau::Ref>(&(*results)[0]);
+    return function ? *function : luau::Ref{};
+}
+
 // The bytes LuaJIT counts for the state's own objects.
 std::uint64_t lua_bytes(lua_State* lua) {
     return static_cast<std::uint64_t>(lua_gc(lua, LUA_GCCOUNT, 0)) * 1024 +
@@ -108,15 +117,13 @@ TEST(State, RegistryValuesRoundTrip) {
 
 TEST(State, ThreadsMadeWithArgumentsPassThemAheadOfTheFirstResumes) {
     auto state = make_state();
-    auto body = state->run(
+    const luau::Ref function = function_of(
+        *state,
         "return function(...)\n"
         "  local first = table.concat({...}, ',')\n"
         "  local later = table.concat({coroutine.yield(select('#', ...), first)}, ',')\n"
         "  return later\n"
-        "end",
-        "co");
-    ASSERT_TRUE(body);
-    const auto& function = std::get<luau::Ref>((*body)[0]);
+        "end");
     auto thread = state->new_thread(function, [](lua_State* l) {
         lua_pushnumber(l, 1);
         lua_pushstring(l, "two");
@@ -150,14 +157,12 @@ TEST(State, ThreadsMadeWithArgumentsPassThemAheadOfTheFirstResumes) {
 
 TEST(State, CoroutinesYieldAcrossPcallAndTakeResumeArguments) {
     auto state = make_state();
-    auto body = state->run(
-        "return function(first)\n"
-        "  local ok, got = pcall(function() return coroutine.yield(first * 2) end)\n"
-        "  return ok, got\n"
-        "end",
-        "co");
-    ASSERT_TRUE(body);
-    auto thread = state->new_thread(std::get<luau::Ref>((*body)[0]));
+    auto thread = state->new_thread(
+        function_of(*state,
+                    "return function(first)\n"
+                    "  local ok, got = pcall(function() return coroutine.yield(first * 2) end)\n"
+                    "  return ok, got\n"
+                    "end"));
     ASSERT_TRUE(thread);
     const Value first[] = {5.0};
     auto yielded = state->resume(*thread, first);
