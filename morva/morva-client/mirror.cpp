@@ -53,7 +53,9 @@ void destroy_mirror_entity(World& world, ScriptId id) {
         clear_mirror_prediction(world);
         world.store.insert_resource(vehicle::HeldVehicleState{});
     }
-    std::erase_if(world.players.records, [id](const auto& r) { return r.second.entity == id; });
+    while (const auto* entry = find_player(world.players, id)) {
+        remove_player(world.players, entry->first);
+    }
     (void)destroy_entity(world, id);
 }
 

@@ -108,7 +108,7 @@ void leave_player(World& world, PlayerKey key) {
     for (const auto& hook : hooks) hook(world, entity);
     emit_world_event(world, players_left, {Value::entity(entity)});
     forget_player_actions(world, key);
-    world.players.records.erase(key);
+    remove_player(world.players, key);
     // The record is gone, so the destroy no longer refuses the entity; a hook may have
     // destroyed it already.
     (void)destroy_entity(world, entity);

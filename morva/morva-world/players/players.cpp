@@ -8,6 +8,57 @@
 
 namespace morva::world {
 
+namespace {
+
+// Whether the index holds one entry per record: false after a record was erased on the map
+// itself (or while two records share an entity).
+bool index_in_step(const Players& players) {
+    return players.by_entity.size() == players.records.size();
+}
+
+void rebuild_index(Players& players) {
+    players.by_entity.clear();
+    for (const auto& [key, record] : players.records) players.by_entity.try_emplace(record.entity, key);
+}
+
+const std::pair<const PlayerKey, PlayerRecord>* walk_for(const Players& players, ScriptId entity) {
+    for (const auto& entry : players.records) {
+        if (entry.second.entity == entity) return &entry;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const std::pair<const PlayerKey, PlayerRecord>* find_player(const Players& players,
+                                                            ScriptId entity) {
+    auto hit = players.by_entity.find(entity);
+    if (hit != players.by_entity.end()) {
+        auto it = players.records.find(hit->second);
+        if (it != players.records.end() && it->second.entity == entity && index_in_step(players)) {
+            return &*it;
+        }
+    } else if (index_in_step(players)) {
+        return nullptr;
+    }
+    return walk_for(players, entity);
+}
+
+void remove_player(Players& players, PlayerKey key) {
+    auto it = players.records.find(key);
+    if (it == players.records.end()) return;
+    const ScriptId entity = it->second.entity;
+    players.records.erase(it);
+    if (players.by_entity.size() == players.records.size() + 1) {
+        auto hit = players.by_entity.find(entity);
+        if (hit != players.by_entity.end() && hit->second == key) {
+            players.by_entity.erase(hit);
+            return;
+        }
+    }
+    rebuild_index(players);
+}
+
 base::Result<PlayerKey> insert_player(Players& players, ScriptId entity, std::string name,
                                       bool bot) {
     if (players.last_key == std::numeric_limits<PlayerKey>::max()) {
@@ -19,22 +70,24 @@ base::Result<PlayerKey> insert_player(Players& players, ScriptId entity, std::st
     record.name = std::move(name);
     record.bot = bot;
     players.records.emplace(key, std::move(record));
+    if (players.by_entity.size() + 1 == players.records.size() &&
+        players.by_entity.try_emplace(entity, key).second) {
+        return key;
+    }
+    rebuild_index(players);
     return key;
 }
 
 std::optional<std::pair<PlayerKey, const PlayerRecord*>> player_entry(const World& world,
                                                                       ScriptId entity) {
-    for (const auto& [key, record] : world.players.records) {
-        if (record.entity == entity) return std::pair{key, &record};
-    }
-    return std::nullopt;
+    const auto* entry = find_player(world.players, entity);
+    if (!entry) return std::nullopt;
+    return std::pair{entry->first, &entry->second};
 }
 
 PlayerRecord* player_record_of(World& world, ScriptId entity) {
-    for (auto& [key, record] : world.players.records) {
-        if (record.entity == entity) return &record;
-    }
-    return nullptr;
+    const auto* entry = find_player(world.players, entity);
+    return entry ? &world.players.records.find(entry->first)->second : nullptr;
 }
 
 PlayerRecord* player_record(World& world, PlayerKey key) {

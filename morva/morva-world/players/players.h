@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -67,12 +68,25 @@ struct Players {
     std::map<PlayerKey, PlayerRecord> records;
     /// The last key given out.
     PlayerKey last_key = 0;
+    /// The key of each record's entity (the first in key order when two records share one),
+    /// so that a lookup by entity walks nothing. Records are added and erased through
+    /// `insert_player` and `remove_player`, which keep it; a lookup that finds it out of step
+    /// with `records` (a record erased on the map itself) answers from a walk of the map, and
+    /// the next insert or removal rebuilds it.
+    std::unordered_map<ScriptId, PlayerKey> by_entity;
 };
 
 /// Inserts a new record under the next key; fails with "no player keys left" once every key
 /// was used.
 base::Result<PlayerKey> insert_player(Players& players, ScriptId entity, std::string name,
                                       bool bot);
+
+/// Erases the record under the key (nothing for an unknown key).
+void remove_player(Players& players, PlayerKey key);
+
+/// The record whose entity is the id, first in key order, with its key; null when none.
+const std::pair<const PlayerKey, PlayerRecord>* find_player(const Players& players,
+                                                            ScriptId entity);
 
 /// The first record (in key order) whose entity is the id, with its key.
 std::optional<std::pair<PlayerKey, const PlayerRecord*>> player_entry(const World& world,

@@ -165,7 +165,7 @@ TEST(Phases, PlaceOwnersAndPlaceEvents) {
 
     auto host_key = p.host.first;
     set_phase(w, p.host.second, "", std::nullopt, 0);
-    w.players.records.erase(host_key);  // the owner has left
+    remove_player(w.players, host_key);  // the owner has left
     EXPECT_EQ(place_owner(w, &guest), Value::entity(std::nullopt));
 }
 

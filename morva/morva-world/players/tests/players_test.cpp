@@ -16,13 +16,51 @@ TEST(Players, KeysCountFromOneAndAreNeverReused) {
     Players players;
     EXPECT_EQ(*insert_player(players, 10, "a", false), 1u);
     EXPECT_EQ(*insert_player(players, 11, "b", false), 2u);
-    players.records.erase(1);
+    remove_player(players, 1);
     EXPECT_EQ(*insert_player(players, 12, "c", false), 3u);
     players.last_key = std::numeric_limits<PlayerKey>::max();
     auto full = insert_player(players, 13, "d", false);
     ASSERT_FALSE(full);
     EXPECT_EQ(full.error().message(), "no player keys left");
     EXPECT_EQ(players.records.size(), 2u);
+}
+
+// The entity lookup answers as a walk of the map in key order would, whichever way the
+// records were erased.
+TEST(Players, LookupByEntityFollowsInsertsRemovalsAndMapEdits) {
+    Players players;
+    auto key_of = [&](ScriptId entity) -> std::optional<PlayerKey> {
+        const auto* entry = find_player(players, entity);
+        if (entry) EXPECT_EQ(entry->second.entity, entity);
+        return entry ? std::optional(entry->first) : std::nullopt;
+    };
+    for (ScriptId e : {9u, 3u, 7u}) ASSERT_TRUE(insert_player(players, e, "p", false));
+    EXPECT_EQ(key_of(9), 1u);
+    EXPECT_EQ(key_of(3), 2u);
+    EXPECT_EQ(key_of(7), 3u);
+    EXPECT_FALSE(key_of(5));
+
+    remove_player(players, 2);
+    remove_player(players, 42);
+    EXPECT_FALSE(key_of(3));
+    EXPECT_EQ(key_of(7), 3u);
+
+    // A record erased on the map itself.
+    players.records.erase(1);
+    EXPECT_FALSE(key_of(9));
+    EXPECT_EQ(key_of(7), 3u);
+
+    ASSERT_EQ(*insert_player(players, 5, "q", false), 4u);
+    EXPECT_EQ(key_of(5), 4u);
+    EXPECT_EQ(key_of(7), 3u);
+    EXPECT_FALSE(key_of(9));
+
+    // Two records of one entity: the first in key order answers, before and after a removal.
+    ASSERT_EQ(*insert_player(players, 7, "again", false), 5u);
+    EXPECT_EQ(key_of(7), 3u);
+    remove_player(players, 3);
+    EXPECT_EQ(key_of(7), 5u);
+    EXPECT_EQ(key_of(5), 4u);
 }
 
 TEST(Players, LookupsByEntityAndKey) {
