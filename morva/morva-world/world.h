@@ -124,6 +124,9 @@ struct World {
     // ---- players ----
     /// The joined players by player key, with the key counter.
     Players players;
+    /// The moves of the step under way, each player's input in ascending id; kept between
+    /// steps for its storage only.
+    std::vector<std::pair<ScriptId, ControlInput>> step_moves;
 
     // ---- time ----
     /// The tick whose player moves are complete.

@@ -38,21 +38,20 @@ float length(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 Vec3 minus(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
-/// Stage 1: every player's input of this tick, in key order.
-std::vector<std::pair<ScriptId, ControlInput>> take_inputs(World& world) {
-    std::vector<std::pair<ScriptId, ControlInput>> moves;
+/// Stage 1: every player's input of this tick, in key order, into `moves` (cleared first).
+void take_inputs(World& world, std::vector<std::pair<ScriptId, ControlInput>>& moves) {
+    moves.clear();
     moves.reserve(world.players.records.size());
     for (auto& [key, record] : world.players.records) {
         record.previous_input = record.input;
         record.input = next_input(record.inputs);
         moves.emplace_back(record.entity, record.input);
     }
-    return moves;
 }
 
 /// Stage 2: every player's move, in ascending id, each seeing the bodies the moves before it
 /// left (a kit that fills the movement slot takes the move over inside it).
-void move_players(World& world, std::vector<std::pair<ScriptId, ControlInput>> moves) {
+void move_players(World& world, std::vector<std::pair<ScriptId, ControlInput>>& moves) {
     std::sort(moves.begin(), moves.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     MoveScratch scratch;
@@ -265,8 +264,8 @@ void snapshot_kinematic_poses(World& world) {
 }
 
 std::vector<BlockEvent> step_world(World& world) {
-    auto moves = take_inputs(world);
-    move_players(world, moves);
+    take_inputs(world, world.step_moves);
+    move_players(world, world.step_moves);
     world.moved_tick = world.tick;
     queue_presses(world);
     queue_taps(world);
