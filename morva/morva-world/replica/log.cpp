@@ -8,11 +8,47 @@ namespace morva::world {
 namespace {
 
 // The kinds whose value lists differ between two records (present in one only, or unequal),
-// ascending.
+// ascending: one walk of the two ordered records side by side. Empty exactly when the records
+// are equal; nothing is allocated then.
 std::vector<KindIndex> differing_kinds(const ComponentRecord& a, const ComponentRecord& b) {
-    std::vector<KindIndex> out = schema::changed_kinds(a, b);
-    std::sort(out.begin(), out.end());
+    std::vector<KindIndex> out;
+    auto ia = a.begin();
+    auto ib = b.begin();
+    while (ia != a.end() || ib != b.end()) {
+        if (ib == b.end() || (ia != a.end() && ia->first < ib->first)) {
+            out.push_back((ia++)->first);
+        } else if (ia == a.end() || ib->first < ia->first) {
+            out.push_back((ib++)->first);
+        } else {
+            if (!schema::value_lists_equal(ia->second, ib->second)) out.push_back(ia->first);
+            ++ia;
+            ++ib;
+        }
+    }
     return out;
+}
+
+// `record_entity_version` given what the caller compared the record with: `kinds` are the
+// kinds differing from `compared`, used when that is the version the new one follows.
+void store_version(ReplicaLog& log, ScriptId id, std::uint32_t tick,
+                   std::optional<ComponentRecord> record, const ComponentRecord* compared,
+                   std::vector<KindIndex> kinds) {
+    // What the writers worked out from the versions is stale from here on.
+    ++log.generation;
+    std::vector<EntityVersion>& list = log.versions[id];
+    // A version of the same tick is replaced: the new one then follows the one before it.
+    const bool replaced = !list.empty() && list.back().tick == tick;
+    if (replaced) list.pop_back();
+    const ComponentRecord* previous = list.empty() ? nullptr : list.back().record.get();
+    EntityVersion version;
+    version.tick = tick;
+    if (record && previous) {
+        version.changed_kinds = !replaced && compared == previous
+                                    ? std::move(kinds)
+                                    : differing_kinds(*previous, *record);
+    }
+    if (record) version.record = std::make_shared<const ComponentRecord>(std::move(*record));
+    list.push_back(std::move(version));
 }
 
 const ComponentRecord* last_record(const ReplicaLog& log, ScriptId id) {
@@ -70,16 +106,7 @@ const EntityVersion* version_at(const ReplicaLog& log, ScriptId id, std::uint32_
 
 void record_entity_version(ReplicaLog& log, ScriptId id, std::uint32_t tick,
                            std::optional<ComponentRecord> record) {
-    // What the writers worked out from the versions is stale from here on.
-    ++log.generation;
-    std::vector<EntityVersion>& list = log.versions[id];
-    if (!list.empty() && list.back().tick == tick) list.pop_back();
-    const ComponentRecord* previous = list.empty() ? nullptr : list.back().record.get();
-    EntityVersion version;
-    version.tick = tick;
-    if (record && previous) version.changed_kinds = differing_kinds(*previous, *record);
-    if (record) version.record = std::make_shared<const ComponentRecord>(std::move(*record));
-    list.push_back(std::move(version));
+    store_version(log, id, tick, std::move(record), nullptr, {});
 }
 
 void commit_tick(ReplicaLog& log, std::uint32_t tick, std::vector<ScriptId> changed_ids) {
@@ -151,13 +178,19 @@ void track_changes(ReplicaLog& log, World& world) {
         for (ScriptId id : *ids) {
             std::optional<ComponentRecord> record = write_entity(world, id, kinds);
             const ComponentRecord* last = last_record(log, id);
+            // The kinds changed from the last version, worked out once: empty, the record is
+            // the last one again.
+            std::vector<KindIndex> differing;
             if (record) {
-                if (last && schema::component_values_equal(*last, *record)) continue;
+                if (last) {
+                    differing = differing_kinds(*last, *record);
+                    if (differing.empty()) continue;
+                }
             } else if (!last) {
                 continue;
             }
             changed.push_back(id);
-            record_entity_version(log, id, tick, std::move(record));
+            store_version(log, id, tick, std::move(record), last, std::move(differing));
         }
         commit_tick(log, tick, std::move(changed));
         return;

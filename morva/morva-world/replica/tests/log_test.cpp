@@ -90,6 +90,27 @@ TEST(ReplicaLog, RecordsOnlyRealChanges) {
         {"value", [](ReplicaWorld& r) { r.write(1, r.a, {I(2)}); }, {1}, {{0}}},
         {"added kind", [](ReplicaWorld& r) { r.write(1, r.b, {I(0)}); }, {1}, {{1}}},
         {"removed kind", [](ReplicaWorld& r) { r.remove(1, r.b); }, {1}, {{1}}},
+        {"kinds changed and added",
+         [](ReplicaWorld& r) {
+             r.write(1, r.b, {I(4)});
+             r.write(1, r.a, {I(3)});
+         },
+         {1},
+         {{0, 1}}},
+        {"kind removed below a changed one",
+         [](ReplicaWorld& r) {
+             r.write(1, r.b, {I(6)});
+             r.remove(1, r.a);
+         },
+         {1},
+         {{0, 1}}},
+        {"kind back, the other removed",
+         [](ReplicaWorld& r) {
+             r.remove(1, r.b);
+             r.write(1, r.a, {I(2)});
+         },
+         {1},
+         {{0, 1}}},
         {"hidden kind", [](ReplicaWorld& r) { r.write(2, r.hidden, {I(3)}); }, {}, {}},
         {"disabled", [](ReplicaWorld& r) { r.disable(1, true); }, {1}, std::nullopt},
         {"enabled", [](ReplicaWorld& r) { r.disable(1, false); }, {1}, std::nullopt},
