@@ -33,7 +33,9 @@ TEST(FlowCombatEconomyReads, Checkpoints) {
         {"values of other kinds", ValueList{S("x"), I(1)}, CheckpointEntry{0, 5, {0, 0, 0}}},
         {"no component", std::nullopt, std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(checkpoint_entry(c.values, 5), c.want) << c.name;
+    for (const Case& c : cases) {
+        EXPECT_EQ(checkpoint_entry(c.values ? &*c.values : nullptr, 5), c.want) << c.name;
+    }
 }
 
 TEST(FlowCombatEconomyReads, HitConfirmsAndShots) {

@@ -4,8 +4,7 @@
 
 namespace morva::blocks {
 
-std::optional<CheckpointEntry> checkpoint_entry(const std::optional<ValueList>& checkpoint,
-                                                ScriptId entity) {
+std::optional<CheckpointEntry> checkpoint_entry(const ValueList* checkpoint, ScriptId entity) {
     if (!checkpoint) return std::nullopt;
     const schema::Vec3 spawn = vec3_of(item_at(*checkpoint, 1));
     return CheckpointEntry{int_of(item_at(*checkpoint, 0)), entity, {spawn.x, spawn.y, spawn.z}};

@@ -19,9 +19,8 @@ struct CheckpointEntry {
     bool operator==(const CheckpointEntry&) const = default;
 };
 
-/// The entity's `Checkpoint` values (none when it has none) read by position: the order when
+/// The entity's `Checkpoint` values (null when it has none) read by position: the order when
 /// the first is an integer, else 0; the offset when the second is a vector, else (0, 0, 0).
-std::optional<CheckpointEntry> checkpoint_entry(const std::optional<ValueList>& checkpoint,
-                                                ScriptId entity);
+std::optional<CheckpointEntry> checkpoint_entry(const ValueList* checkpoint, ScriptId entity);
 
 }  // namespace morva::blocks

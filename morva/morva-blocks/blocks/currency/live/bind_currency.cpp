@@ -129,14 +129,16 @@ BlockCallResult spend_named(world::World& world, std::span<const Value> args) {
 void assign_joined(world::World& world) {
     const CurrencyContext* c = currency_context(world);
     if (!c) return;
+    // Writing resources neither joins nor removes a player: one list serves both passes.
+    const std::vector<ScriptId> joined = world::joined_player_ids(world);
     if (c->resources) {
-        for (ScriptId player : world::joined_player_ids(world)) {
+        for (ScriptId player : joined) {
             if (!world::has_component(world, player, *c->resources))
                 write_resources(world, player, "", 0);
         }
     }
     const std::int64_t start = std::min(c->settings.start, c->settings.max);
-    for (ScriptId player : world::joined_player_ids(world)) {
+    for (ScriptId player : joined) {
         if (world::has_component(world, player, c->wallet)) continue;
         (void)world::apply_world_op(
             world, world::op::SetComponent{player, c->wallet, {Value::integer(start)}});

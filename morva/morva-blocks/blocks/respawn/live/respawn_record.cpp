@@ -44,7 +44,8 @@ RespawnSettings read_respawn_settings(const world::World& world) {
 std::optional<RespawnRecord> respawn_of(const world::World& world, ScriptId player) {
     const auto kind = world::kind_of(world, &RespawnContext::respawn);
     if (!kind) return std::nullopt;
-    const auto values = world::get_component(world, player, *kind);
+    std::optional<ValueList> spare;
+    const ValueList* values = world::component_values_or_copy(world, player, *kind, spare);
     if (!values) return std::nullopt;
     RespawnRecord r;
     r.checkpoint = int_of(item_at(*values, 0));
@@ -72,10 +73,10 @@ std::vector<CheckpointEntry> checkpoint_entries(const world::World& world) {
     const auto kind = world::kind_of(world, &RespawnContext::checkpoint);
     std::vector<CheckpointEntry> out;
     if (!kind) return out;
+    std::optional<ValueList> spare;
     for (ScriptId id : world::query_ids(world, {&*kind, 1})) {
-        if (auto entry = checkpoint_entry(world::get_component(world, id, *kind), id)) {
-            out.push_back(*entry);
-        }
+        const ValueList* values = world::component_values_or_copy(world, id, *kind, spare);
+        if (auto entry = checkpoint_entry(values, id)) out.push_back(*entry);
     }
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
         return a.order != b.order ? a.order < b.order : a.entity < b.entity;
