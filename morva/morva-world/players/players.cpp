@@ -18,7 +18,9 @@ bool index_in_step(const Players& players) {
 
 void rebuild_index(Players& players) {
     players.by_entity.clear();
-    for (const auto& [key, record] : players.records) players.by_entity.try_emplace(record.entity, key);
+    for (const auto& [key, record] : players.records) {
+        players.by_entity.try_emplace(record.entity, key);
+    }
 }
 
 const std::pair<const PlayerKey, PlayerRecord>* walk_for(const Players& players, ScriptId entity) {
