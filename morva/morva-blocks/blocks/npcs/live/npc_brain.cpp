@@ -371,8 +371,11 @@ void step_npc(World& world, ScriptId id, NpcRecord npc, Mind& mind) {
     }
     const KindProfile profile = kind_profile(world, npc.kind).value_or(KindProfile{});
     // Hit report: one `Attacked` for the newest hit however many landed this tick.
+    // The NPC's components are read in place: nothing below changes their holders before the
+    // last read (a copy lands in `spare` for an engine kind).
+    std::optional<ValueList> spare;
     if (const auto hit_kind = world::kind_of(world, &NpcsContext::hit_confirm)) {
-        if (const std::optional<ValueList> hit = world::get_component(world, id, *hit_kind)) {
+        if (const ValueList* hit = world::component_values_or_copy(world, id, *hit_kind, spare)) {
             const std::int64_t seq = int_of(item_at(*hit, 0));
             if (seq > mind.hit_seq) {
                 mind.hit_seq = seq;
@@ -387,7 +390,7 @@ void step_npc(World& world, ScriptId id, NpcRecord npc, Mind& mind) {
     const Vec3 own = *own_at;
     Vec3 home = own;
     if (const auto home_kind = world::kind_of(world, &NpcsContext::home)) {
-        if (const std::optional<ValueList> h = world::get_component(world, id, *home_kind))
+        if (const ValueList* h = world::component_values_or_copy(world, id, *home_kind, spare))
             home = vec3_of(item_at(*h, 0));
     }
     if (mind.forced_target &&
@@ -461,7 +464,7 @@ void step_npc(World& world, ScriptId id, NpcRecord npc, Mind& mind) {
     if (npc.leader) leader_at = npc_position(world, *npc.leader);
     std::optional<NavPoint> patrol_point;
     if (const auto patrol_kind = world::kind_of(world, &NpcsContext::patrol)) {
-        if (const std::optional<ValueList> p = world::get_component(world, id, *patrol_kind)) {
+        if (const ValueList* p = world::component_values_or_copy(world, id, *patrol_kind, spare)) {
             const Value* points = item_at(*p, 0);
             if (points && points->as_list() && !points->as_list()->empty()) {
                 const ValueList& list = *points->as_list();

@@ -179,7 +179,8 @@ void put_component_if_changed(World& world, ScriptId id, world::KindIndex NpcsCo
                               ValueList values) {
     const auto kind = world::kind_of(world, component);
     if (!kind) return;
-    const std::optional<ValueList> current = world::get_component(world, id, *kind);
+    std::optional<ValueList> spare;
+    const ValueList* current = world::component_values_or_copy(world, id, *kind, spare);
     if (current && current->size() == values.size()) {
         bool same = true;
         for (std::size_t i = 0; i < values.size() && same; ++i)
@@ -254,7 +255,8 @@ bool npc_is_alive(World& world, ScriptId entity) {
 std::optional<HealthInfo> health_of(const World& world, ScriptId entity) {
     const auto kind = world::kind_of(world, &NpcsContext::health);
     if (!kind) return std::nullopt;
-    const std::optional<ValueList> v = world::get_component(world, entity, *kind);
+    std::optional<ValueList> spare;
+    const ValueList* v = world::component_values_or_copy(world, entity, *kind, spare);
     if (!v) return std::nullopt;
     const std::optional<double> current = number_of(item_at(*v, 0));
     const std::optional<double> max = number_of(item_at(*v, 1));
