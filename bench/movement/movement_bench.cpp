@@ -11,7 +11,7 @@
 #include "morva/morva-blocks/core_blocks.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-physics/physics_world.h"
-#include "morva/morva-rotation/finite.h"
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/move.h"
 #include "morva/morva-world/characters/move_effects_edit.h"

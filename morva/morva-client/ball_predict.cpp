@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "morva/morva-client/session.h"
+#include "morva/morva-rotation/vec3_math.h"
 
 namespace morva::client {
 
@@ -11,10 +12,6 @@ namespace {
 constexpr float ignored_error = 0.005f;  // m
 constexpr float snap_error = 1.0f;       // m
 constexpr float longest_offset = 10.0f;  // m
-
-float length(schema::Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-
-schema::Vec3 sub(schema::Vec3 a, schema::Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 Pose pose_of_body(const BallSolverBody& b) {
     const schema::Quat q = b.rotation;
@@ -72,7 +69,7 @@ void predict_balls(ClientWorld& cw, std::span<const world::ControlInput> unconfi
             const schema::Vec3 then = *previous_reached == reached - 1
                                           ? old->second.end.position
                                           : old->second.before.position;
-            const schema::Vec3 d = sub(poses.before.position, then);
+            const schema::Vec3 d = poses.before.position - then;
             const float e = length(d);
             if (e >= ignored_error) {
                 FadingOffset<schema::Vec3>& offset = bp.offsets[id];

@@ -5,7 +5,7 @@
 
 #include "morva/morva-effects/effect_check.h"
 #include "morva/morva-effects/effect_tables.h"
-#include "morva/morva-rotation/finite.h"
+#include "morva/morva-rotation/vec3_math.h"
 
 namespace morva::client {
 

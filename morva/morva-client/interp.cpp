@@ -8,6 +8,7 @@
 #include "morva/morva-client/feedback.h"
 #include "morva/morva-client/prediction.h"
 #include "morva/morva-client/session.h"
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/spectating.h"
@@ -25,11 +26,6 @@ bool same_pose(const PoseSample& a, const PoseSample& b) {
     return a.position == b.position && a.rotation.x == b.rotation.x &&
            a.rotation.y == b.rotation.y && a.rotation.z == b.rotation.z &&
            a.rotation.w == b.rotation.w;
-}
-
-float distance_squared(const schema::Vec3& a, const schema::Vec3& b) {
-    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return dx * dx + dy * dy + dz * dz;
 }
 
 PoseSample* find_sample(std::vector<PoseSample>& samples, world::ScriptId id) {

@@ -6,6 +6,7 @@
 #include "morva/morva-blocks/runtime/attach_reads.h"
 #include "morva/morva-client/riding.h"
 #include "morva/morva-client/session.h"
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/camera/camera.h"
 #include "morva/morva-world/camera/requests.h"
 #include "morva/morva-world/players/spectating.h"
@@ -13,8 +14,6 @@
 namespace morva::client {
 
 namespace {
-
-schema::Vec3 add(schema::Vec3 a, schema::Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 
 schema::Vec3 mix(schema::Vec3 a, schema::Vec3 b, float t) {
     return {a.x * (1 - t) + b.x * t, a.y * (1 - t) + b.y * t, a.z * (1 - t) + b.z * t};
@@ -27,7 +26,7 @@ schema::Quat yaw_quat(float yaw) { return {0, std::sin(yaw / 2), 0, std::cos(yaw
 Pose apply_transform(const Pose& local, schema::Vec3 parent_position,
                      schema::Quat parent_rotation) {
     return Pose{rotation::rotation_compose(parent_rotation, local.rotation),
-                add(parent_position, rotation::rotate_vector(parent_rotation, local.position))};
+                parent_position + rotation::rotate_vector(parent_rotation, local.position)};
 }
 
 Pose tween_pose(const blocks::TweenState& tween, double time, std::optional<Pose> base) {
@@ -58,7 +57,7 @@ schema::Vec3 local_position(const ClientWorld& cw, std::uint64_t now_ms) {
     const auto own = world::transform_of(cw.world, cw.local_player);
     const Pose b = blend_step(cw.step_blend, cw.local_player,
                               Pose{{}, own ? own->position : schema::Vec3{}}, now_ms);
-    return add(add(b.position, faded(cw.correction_offset, now_ms)), faded(cw.seat_offset, now_ms));
+    return b.position + faded(cw.correction_offset, now_ms) + faded(cw.seat_offset, now_ms);
 }
 
 std::pair<float, float> local_yaw(const ClientWorld& cw, std::uint64_t now_ms) {
@@ -81,7 +80,7 @@ std::optional<Pose> vehicle_pose(const ClientWorld& cw, const PoseFrame& frame,
         auto pose = transform_pose(cw.world, vehicle);
         if (!pose) return std::nullopt;
         Pose b = blend_step(cw.step_blend, vehicle, *pose, frame.now_ms);
-        b.position = add(b.position, faded(cw.correction_offset, frame.now_ms));
+        b.position = b.position + faded(cw.correction_offset, frame.now_ms);
         return b;
     }
     if (auto sampled = sample_snapshot(frame.bracket, vehicle)) return sampled;
@@ -102,9 +101,8 @@ std::optional<Pose> pose_of(ClientWorld& cw, const PoseFrame& frame, world::Scri
     if (auto seat = world::vehicle::vehicle_drive_state(world, id)) {
         auto v = vehicle_pose(cw, frame, seat->vehicle);
         if (!v) return std::nullopt;
-        schema::Vec3 position =
-            add(v->position, rotation::rotate_vector(v->rotation, seat->offset));
-        if (id == cw.local_player) position = add(position, faded(cw.seat_offset, frame.now_ms));
+        schema::Vec3 position = v->position + rotation::rotate_vector(v->rotation, seat->offset);
+        if (id == cw.local_player) position = position + faded(cw.seat_offset, frame.now_ms);
         return Pose{yaw_quat(rotation::rotation_yaw(v->rotation)), position};
     }
     if (id == cw.local_player) {
@@ -117,7 +115,7 @@ std::optional<Pose> pose_of(ClientWorld& cw, const PoseFrame& frame, world::Scri
         const BallPoses& b = ball->second;
         schema::Vec3 position = mix(b.before.position, b.end.position, p);
         if (auto o = cw.ball_prediction.offsets.find(id); o != cw.ball_prediction.offsets.end()) {
-            position = add(position, faded(o->second, frame.now_ms));
+            position = position + faded(o->second, frame.now_ms);
         }
         return Pose{rotation::rotation_slerp(b.before.rotation, b.end.rotation, p), position};
     }

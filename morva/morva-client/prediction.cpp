@@ -8,6 +8,7 @@
 #include "morva/morva-blocks/blocks/vehicles/live/status.h"
 #include "morva/morva-client/poses.h"
 #include "morva/morva-client/session.h"
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/mirror_prediction.h"
 #include "morva/morva-world/characters/move.h"
@@ -34,9 +35,6 @@ constexpr float vehicle_rate_match = 0.001f;
 constexpr float vehicle_angle_match = 0.001f;
 constexpr float vehicle_boost_match = 0.05f;
 
-float length(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-Vec3 minus(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 plus(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 bool is_zero(Vec3 v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 
 // The entity of a player key, when that player is the mirror's joined local player.
@@ -161,9 +159,9 @@ void restore_server_state(world::World& world, ScriptId player, Vec3 server,
     if (vehicle) world::vehicle::apply_held_vehicle_state(world, vehicle->vehicle, *vehicle);
     if (acked && acked->state && exact && forced && motion_matches(world, *acked->state)) {
         world::CharacterState state = *acked->state;
-        const Vec3 shift = minus(server, acked->predicted_position);
-        state.transform.position = plus(state.transform.position, shift);
-        state.body.position = plus(state.body.position, shift);
+        const Vec3 shift = server - acked->predicted_position;
+        state.transform.position = state.transform.position + shift;
+        state.body.position = state.body.position + shift;
         world::apply_character_state(world, player, state);
         return;
     }
@@ -340,8 +338,8 @@ bool vehicle_matches(const DrivenVehicle& p, const world::vehicle::HeldVehicleSt
     }
     const world::VehicleState& s = *server.state;
     auto near = [](float a, float b, float within) { return std::fabs(a - b) <= within; };
-    return length(minus(p.transform.position, server.transform->position)) <= prediction_match &&
-           length(minus(p.state.velocity, s.velocity)) <= vehicle_rate_match &&
+    return length(p.transform.position - server.transform->position) <= prediction_match &&
+           length(p.state.velocity - s.velocity) <= vehicle_rate_match &&
            near(p.speed, server.speed, vehicle_rate_match) &&
            near(p.state.heading, s.heading, vehicle_angle_match) &&
            near(p.state.pitch, s.pitch, vehicle_angle_match) &&
@@ -384,7 +382,7 @@ void offset_push(FadingOffset<Vec3>& offset, Vec3 correction, std::uint64_t now_
         offset = {};
         return;
     }
-    const Vec3 next = minus(faded(offset, now_ms), correction);
+    const Vec3 next = faded(offset, now_ms) - correction;
     if (length(next) > hard_correction) {
         offset = {};
         return;
@@ -480,14 +478,14 @@ void reconcile(ClientWorld& cw, std::uint32_t t, std::uint32_t ack, std::uint64_
     bool correct = false;
     if (server) {
         exact =
-            acked && length(minus(acked->predicted_position, *server)) <= prediction_match &&
+            acked && length(acked->predicted_position - *server) <= prediction_match &&
             (!held_vehicle || (acked->vehicle && vehicle_matches(*acked->vehicle, *held_vehicle)));
         if (!idle_candidate) {
             correct = shift != 0 || !exact || forced;
         } else {
             const HistoryRecord& r = history[*open];
             bool differs = true;
-            if (r.acked == 1 && length(minus(r.predicted_position, *server)) <= prediction_match &&
+            if (r.acked == 1 && length(r.predicted_position - *server) <= prediction_match &&
                 cw.reconciled_gen && *cw.reconciled_gen == world::placement_count(w, player) &&
                 !world::vehicle::vehicle_drive_state(w, player) && r.state) {
                 differs = shift != 0 || !motion_matches(w, *r.state);
@@ -504,7 +502,7 @@ void reconcile(ClientWorld& cw, std::uint32_t t, std::uint32_t ack, std::uint64_
         restore_server_state(w, player, *server, acked, exact, forced, held_vehicle);
         adopt_server_components(w, player);
         replay(cw, key, player, shift);
-        delta = minus(predicted_position(cw, player), before);
+        delta = predicted_position(cw, player) - before;
     }
 
     const std::uint32_t generation = world::placement_count(w, player);
@@ -542,7 +540,7 @@ void reconcile(ClientWorld& cw, std::uint32_t t, std::uint32_t ack, std::uint64_
         for (StepBlendPose& pose : cw.step_blend.poses) {
             if (pose.entity == player ||
                 (seat && seat->is_driver && pose.entity == seat->vehicle)) {
-                pose.position = plus(pose.position, delta);
+                pose.position = pose.position + delta;
             }
         }
         std::uint64_t kind = 0;
@@ -571,7 +569,7 @@ void reconcile(ClientWorld& cw, std::uint32_t t, std::uint32_t ack, std::uint64_
         cw.seat_offset = {};
         const Vec3 view_now = local_view_position(cw, now);
         const std::optional<Vec3> moved =
-            view_before ? std::optional(minus(*view_before, view_now)) : std::nullopt;
+            view_before ? std::optional(*view_before - view_now) : std::nullopt;
         if (moved && length(*moved) <= seat_smoothing) {
             if (!is_zero(*moved)) {
                 cw.seat_offset = {2, std::min(150.0 + 150.0 * length(*moved), 400.0), now, *moved};

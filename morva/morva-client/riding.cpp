@@ -5,6 +5,7 @@
 
 #include "morva/morva-client/poses.h"
 #include "morva/morva-client/session.h"
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/characters/state.h"
 #include "morva/morva-world/entities/entities.h"
 
@@ -24,8 +25,6 @@ Pose platform_pose(const TweenPose& p, double time) {
     return tween_pose(p.tween, time, Pose{p.rotation, p.position});
 }
 
-schema::Vec3 sub(schema::Vec3 a, schema::Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-
 schema::Quat hamilton(schema::Quat a, schema::Quat b) {
     return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
             a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
@@ -40,7 +39,7 @@ const TweenPose* platform_under(std::span<const TweenPose> platforms, schema::Ve
         const Pose q = platform_pose(p, snapshot_seconds);
         const schema::Vec3 local = rotation::rotate_vector(
             schema::Quat{-q.rotation.x, -q.rotation.y, -q.rotation.z, q.rotation.w},
-            sub(feet, q.position));
+            feet - q.position);
         const float above = local.y - p.half.y;
         if (std::abs(local.x) <= p.half.x + side_margin &&
             std::abs(local.z) <= p.half.z + side_margin && above >= -below_top &&
@@ -94,7 +93,7 @@ Pose ride_pose(RideStates& states, const ClientWorld& cw, Pose base, world::Scri
     const Pose b = platform_pose(*found, tc);
     const schema::Quat d = hamilton(
         b.rotation, schema::Quat{-a.rotation.x, -a.rotation.y, -a.rotation.z, a.rotation.w});
-    const schema::Vec3 turned = rotation::rotate_vector(d, sub(base.position, a.position));
+    const schema::Vec3 turned = rotation::rotate_vector(d, base.position - a.position);
     const schema::Vec3 carried{b.position.x + turned.x, b.position.y + turned.y,
                                b.position.z + turned.z};
     const schema::Quat heading = rotation::heading_rotation(rotation::rotation_yaw(d));

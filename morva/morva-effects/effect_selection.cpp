@@ -5,17 +5,12 @@
 
 #include "morva/morva-effects/effect_check.h"
 #include "morva/morva-effects/effect_tables.h"
-#include "morva/morva-rotation/finite.h"
+#include "morva/morva-rotation/vec3_math.h"
 
 namespace morva::effects {
 namespace {
 
 namespace fx = dravo::net::effect;
-
-float distance(const schema::Vec3& a, const schema::Vec3& b) {
-    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
 
 bool addressed_to(const world::EffectEvent& entry, const EffectViewer& viewer) {
     if (entry.recipients.empty()) return true;

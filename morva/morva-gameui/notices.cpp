@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "lib/base/text.h"
-#include "morva/morva-rotation/finite.h"
+#include "morva/morva-rotation/vec3_math.h"
 
 namespace morva::gameui {
 namespace {

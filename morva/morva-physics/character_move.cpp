@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "morva/morva-physics/engine_world.h"
-#include "morva/morva-rotation/finite.h"
+#include "morva/morva-rotation/vec3_math.h"
 
 namespace morva::physics {
 

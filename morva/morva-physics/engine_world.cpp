@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "morva/morva-rotation/finite.h"
+#include "morva/morva-rotation/vec3_math.h"
 
 namespace morva::physics {
 

@@ -5,22 +5,14 @@
 #include <cmath>
 
 #include "lib/base/number_text.h"
-#include "morva/morva-rotation/finite.h"
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-rotation/vec3_math.h"
 
 namespace morva::rotation {
 
 namespace {
 
 constexpr float min_length = 0.000001f;
-
-float length(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-
-Vec3 scaled(Vec3 v, float s) { return Vec3{v.x * s, v.y * s, v.z * s}; }
-
-Vec3 cross(Vec3 a, Vec3 b) {
-    return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 
 bool usable(Vec3 v) { return finite(v) && !(length(v) < min_length); }
 
@@ -73,7 +65,7 @@ std::expected<Quat, std::string> rotation_from_axis_angle(Vec3 axis, float angle
         return std::unexpected(
             fmt::format("a rotation's angle must be finite, got {}", base::number_text_f32(angle)));
     }
-    Vec3 a = scaled(axis, 1.0f / length(axis));
+    Vec3 a = axis * (1.0f / length(axis));
     float s = std::sin(angle / 2.0f), c = std::cos(angle / 2.0f);
     return normalise(Quat{a.x * s, a.y * s, a.z * s, c});
 }
@@ -81,12 +73,12 @@ std::expected<Quat, std::string> rotation_from_axis_angle(Vec3 axis, float angle
 std::expected<Quat, std::string> rotation_look_at(Vec3 from, Vec3 to, std::optional<Vec3> up) {
     Vec3 d{to.x - from.x, to.y - from.y, to.z - from.z};
     if (auto refusal = vector_refusal(d, "look direction")) return std::unexpected(*refusal);
-    d = scaled(d, 1.0f / length(d));
+    d = d * (1.0f / length(d));
     Vec3 hint = up.value_or(Vec3{0.0f, 1.0f, 0.0f});
     Vec3 r = cross(d, hint);
     if (!usable(r)) r = cross(d, Vec3{0.0f, 0.0f, 1.0f});
     if (!usable(r)) r = cross(d, Vec3{1.0f, 0.0f, 0.0f});
-    r = scaled(r, 1.0f / length(r));
+    r = r * (1.0f / length(r));
     Vec3 u = cross(r, d);
     Vec3 z{-d.x, -d.y, -d.z};
     Quat q;

@@ -11,7 +11,7 @@
 #include "dravo/dravo-script/values/vector3_value.h"
 #include "lib/base/float_narrow.h"
 #include "lib/luau/runtime/lua_api.h"
-#include "morva/morva-rotation/finite.h"
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/queries/body_index.h"
 #include "morva/morva-world/world.h"
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "morva/morva-ball/solve.h"
+#include "morva/morva-rotation/vec3_math.h"
 
 namespace {
 
@@ -32,8 +33,6 @@ struct Reader {
     }
     Vec3 vec() { return {number(), number(), number()}; }
 };
-
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
 

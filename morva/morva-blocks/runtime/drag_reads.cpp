@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/camera/requests.h"
 #include "morva/morva-world/entities/entities.h"
@@ -27,8 +28,6 @@ bool holds(const world::World& world, ScriptId id, std::optional<world::KindInde
 }
 
 Quat conj(Quat q) { return {-q.x, -q.y, -q.z, q.w}; }
-
-Vec3 sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 std::optional<Vec3> unit(Vec3 d) {
     const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
@@ -87,7 +86,7 @@ std::optional<PickBox> pick_box(const world::World& world, ScriptId entity) {
 
 std::optional<float> ray_box_hit(Vec3 origin, Vec3 direction, const PickBox& box) {
     const Quat inv = conj(box.rotation);
-    const Vec3 o = rotation::rotate_vector(inv, sub(origin, box.centre));
+    const Vec3 o = rotation::rotate_vector(inv, origin - box.centre);
     const Vec3 d = rotation::rotate_vector(inv, direction);
     float enter = 0.0f, leave = farthest;
     const float os[] = {o.x, o.y, o.z}, ds[] = {d.x, d.y, d.z},
@@ -111,7 +110,7 @@ bool within_drag_reach(const world::World& world, ScriptId player, ScriptId enti
     auto t = world::transform_of(world, player);
     auto box = pick_box(world, entity);
     if (!t || !box) return false;
-    const Vec3 local = rotation::rotate_vector(conj(box->rotation), sub(t->position, box->centre));
+    const Vec3 local = rotation::rotate_vector(conj(box->rotation), t->position - box->centre);
     auto out = [](float c, float h) { return std::max(std::abs(c) - h, 0.0f); };
     const float dx = out(local.x, box->half.x), dy = out(local.y, box->half.y),
                 dz = out(local.z, box->half.z);
@@ -206,7 +205,7 @@ std::optional<dravo::net::UiReply> check_world_drop(world::World& world, ScriptI
     if (play_view) {
         const auto t = world::transform_of(world, player);
         if (!t) return std::nullopt;
-        const Vec3 d = sub(point, t->position);
+        const Vec3 d = point - t->position;
         if (d.x * d.x + d.y * d.y + d.z * d.z > reach * reach) return std::nullopt;
     }
     const auto [is_player, key] = world::is_player(world, player);

@@ -20,7 +20,8 @@ namespace {
 constexpr std::uint16_t sphere = 1, cylinder = 2, cone = 7, torus = 8, dynamic_body = 2;
 constexpr float smallest_area = 0.04f;
 
-float cross(const rotation::Vec3& a, const rotation::Vec3& b) {
+// Twice the area of the triangle that a and b span, seen from above: |(a × b).y|.
+float xz_area(const rotation::Vec3& a, const rotation::Vec3& b) {
     return std::fabs(a.x * b.z - a.z * b.x);
 }
 
@@ -47,14 +48,14 @@ std::optional<MapFootprint> part_footprint(const world::World& world, ScriptId e
     const rotation::Vec3 y = rotation::rotate_vector(turn, {0, size.y / 2, 0});
     const rotation::Vec3 z = rotation::rotate_vector(turn, {0, 0, size.z / 2});
 
-    const float xz = cross(x, z), xy = cross(x, y), yz = cross(y, z);
+    const float xz = xz_area(x, z), xy = xz_area(x, y), yz = xz_area(y, z);
     rotation::Vec3 u = y, v = z;
     if (xz >= xy && xz >= yz) {
         u = x, v = z;
     } else if (xy >= yz) {
         u = x, v = y;
     }
-    if (4 * cross(u, v) < smallest_area) return std::nullopt;
+    if (4 * xz_area(u, v) < smallest_area) return std::nullopt;
 
     MapFootprint footprint;
     const float cx = centre.x, cz = centre.z;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dravo/dravo-stock3d/clip_names.h"
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
 
@@ -32,11 +33,6 @@ Vec3 vec_of(const Value& v) {
 
 Vec3 lerp(Vec3 a, Vec3 b, float f) {
     return {b.x * f + a.x * (1 - f), b.y * f + a.y * (1 - f), b.z * f + a.z * (1 - f)};
-}
-
-float distance(Vec3 a, Vec3 b) {
-    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 static_assert(dravo::stock3d::ease_names.size() == ease_count, "one name per ease");

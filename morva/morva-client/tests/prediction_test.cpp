@@ -12,20 +12,16 @@
 #include <limits>
 
 #include "morva/morva-client/tests/two_worlds.h"
+#include "morva/morva-rotation/vec3_math.h"
+#include "morva/morva-world/characters/mirror_prediction.h"
 #include "morva/morva-world/characters/state.h"
 #include "morva/morva-world/entities/entities.h"
-#include "morva/morva-world/characters/mirror_prediction.h"
 #include "morva/morva-world/tests/world_fixture.h"
 
 namespace morva::client {
 namespace {
 
 using testing::TwoWorlds;
-
-float distance(schema::Vec3 a, schema::Vec3 b) {
-    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
 
 world::ControlInput walking(std::uint32_t i) {
     world::ControlInput input;

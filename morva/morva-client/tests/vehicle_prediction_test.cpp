@@ -12,6 +12,7 @@
 #include "morva/morva-blocks/blocks/vehicles/live/seats.h"
 #include "morva/morva-blocks/blocks/vehicles/live/status.h"
 #include "morva/morva-client/tests/two_worlds.h"
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/characters/mirror_prediction.h"
 #include "morva/morva-world/entities/entities.h"
 
@@ -20,11 +21,6 @@ namespace {
 
 using testing::TwoWorlds;
 using namespace dravo::game::testing;
-
-float distance(schema::Vec3 a, schema::Vec3 b) {
-    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
 
 dravo::package::Package kart_package() {
     dravo::package::Package package = small_package();

@@ -62,13 +62,6 @@ float horizontal_distance(Vec3 a, Vec3 b) {
     return std::sqrt(dx * dx + dz * dz);
 }
 
-float distance(Vec3 a, Vec3 b) {
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    const float dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
 Turn turn_toward(Vec3 position, float yaw, Vec3 target, std::uint32_t rate) {
     const float limit = std::numbers::pi_v<float> / static_cast<float>(rate_of(rate));
     const float wanted = yaw_toward(position, target);
@@ -114,7 +107,7 @@ std::optional<Vec3> nearest_by(std::span<const Vec3> points, Vec3 from, float ra
 }  // namespace
 
 std::optional<Vec3> nearest(std::span<const Vec3> points, Vec3 from, float range) {
-    return nearest_by(points, from, range, distance);
+    return nearest_by(points, from, range, rotation::distance);
 }
 
 std::optional<Vec3> nearest_horizontal(std::span<const Vec3> points, Vec3 from, float range) {

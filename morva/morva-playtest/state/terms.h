@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-schema/value.h"
 
 namespace morva::playtest {
@@ -49,9 +50,6 @@ float yaw_toward(Vec3 from, Vec3 to);
 
 /// Horizontal distance (x and z).
 float horizontal_distance(Vec3 a, Vec3 b);
-
-/// Straight-line distance.
-float distance(Vec3 a, Vec3 b);
 
 /// A turn toward a point: the new yaw and the facing error left after it.
 struct Turn {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "morva/morva-rotation/finite.h"
+#include "morva/morva-rotation/vec3_math.h"
 
 namespace morva::world {
 
@@ -13,11 +13,6 @@ namespace {
 constexpr float pi = 3.1415927f;
 constexpr float two_pi = 6.2831855f;
 
-Vec3 add(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 mul(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-float len(Vec3 a) { return std::sqrt(dot(a, a)); }
 float lerp(float a, float b, float e) { return a + (b - a) * e; }
 
 float wrap(float a) {
@@ -44,9 +39,9 @@ float eased(Ease ease, float p) {
 
 // Yaw and pitch of a look direction; `keep` when it has none.
 void aim(Vec3 v, float& yaw, float& pitch) {
-    float inverse = 1.0f / len(v);
+    float inverse = 1.0f / length(v);
     if (!(std::isfinite(inverse) && inverse > 0.0f)) return;
-    Vec3 u = mul(v, inverse);
+    Vec3 u = v * inverse;
     pitch = std::asin(std::clamp(u.y, -1.0f, 1.0f));
     if (std::sqrt(u.x * u.x + u.z * u.z) >= 0.00001f) yaw = std::atan2(-u.x, -u.z);
 }
@@ -64,19 +59,19 @@ std::pair<Vec3, Vec3> screen_ray(const CameraView& view, Viewport viewport, floa
     CameraBasis b = camera_basis(view.yaw, view.pitch);
     if (view.projection == 1) {
         float hh = view.ortho_half_height;
-        Vec3 origin = add(add(view.position, mul(b.right, nx * hh * w / h)), mul(b.up, ny * hh));
+        Vec3 origin = view.position + b.right * (nx * hh * w / h) + b.up * (ny * hh);
         return {origin, b.forward};
     }
     float t = std::tan(view.fov / 2.0f);
-    Vec3 d = add(add(b.forward, mul(b.right, nx * t * w / h)), mul(b.up, ny * t));
-    float inverse = 1.0f / len(d);
+    Vec3 d = b.forward + b.right * (nx * t * w / h) + b.up * (ny * t);
+    float inverse = 1.0f / length(d);
     if (!(std::isfinite(inverse) && inverse > 0.0f)) return {view.position, b.forward};
-    return {view.position, mul(d, inverse)};
+    return {view.position, d * inverse};
 }
 
 ScreenPoint world_to_screen(const CameraView& view, Viewport viewport, Vec3 point) {
     CameraBasis b = camera_basis(view.yaw, view.pitch);
-    Vec3 d = sub(point, view.position);
+    Vec3 d = point - view.position;
     float depth = dot(b.forward, d);
     float scale;
     if (view.projection == 1) {
@@ -121,7 +116,7 @@ CameraView blend_shot(const CameraShot& shot, const CameraView& base,
     out.ortho_half_height = from.projection == 1 && target.projection == 1
                                 ? lerp(from.ortho_half_height, target.ortho_half_height, e)
                                 : target.ortho_half_height;
-    out.position = add(from.position, mul(sub(target.position, from.position), e));
+    out.position = from.position + (target.position - from.position) * e;
     out.pitch = lerp(from.pitch, target.pitch, e);
     out.fov = lerp(from.fov, target.fov, e);
     float gap = wrap(target.yaw - from.yaw + pi);
@@ -153,29 +148,29 @@ std::optional<CameraView> follow_camera(FollowState& follow, const CameraShot& s
         hi = {std::max(hi.x, t.position.x + r), std::max(hi.y, t.position.y + r),
               std::max(hi.z, t.position.z + r)};
     }
-    Vec3 centre = mul(add(lo, hi), 0.5f);
-    if (follow.previous_centre && len(sub(centre, *follow.previous_centre)) > 10.0f) {
+    Vec3 centre = (lo + hi) * 0.5f;
+    if (follow.previous_centre && length(centre - *follow.previous_centre) > 10.0f) {
         follow.centre_velocity = Vec3{};
         follow.smoothing_valid = false;
     } else if (follow.previous_centre && std::isfinite(dt) && dt > 0.0f) {
         float k = 1.0f - std::exp(-dt / 0.15f);
-        follow.centre_velocity = add(mul(sub(centre, *follow.previous_centre), k / dt),
-                                     mul(follow.centre_velocity, 1.0f - k));
+        follow.centre_velocity =
+            (centre - *follow.previous_centre) * (k / dt) + follow.centre_velocity * (1.0f - k);
     }
     follow.previous_centre = centre;
 
     rotation::Quat turn = s.relative ? rotation::Quat{0.0f, std::sin(kept[0].yaw / 2.0f), 0.0f,
                                                       std::cos(kept[0].yaw / 2.0f)}
                                      : rotation::Quat{};
-    Vec3 camera = add(centre, rotation::rotate_vector(turn, s.offset));
-    Vec3 look = add(add(centre, rotation::rotate_vector(turn, s.look_offset)),
-                    mul(follow.centre_velocity, s.lead));
+    Vec3 camera = centre + rotation::rotate_vector(turn, s.offset);
+    Vec3 look =
+        centre + rotation::rotate_vector(turn, s.look_offset) + follow.centre_velocity * s.lead;
 
     if (s.fit) {
-        Vec3 v = sub(look, camera);
-        float d0 = len(v);
+        Vec3 v = look - camera;
+        float d0 = length(v);
         float inverse = 1.0f / d0;
-        Vec3 f = std::isfinite(inverse) && inverse > 0.0f ? mul(v, inverse) : Vec3{0, 0, -1};
+        Vec3 f = std::isfinite(inverse) && inverse > 0.0f ? v * inverse : Vec3{0, 0, -1};
         float pitch = std::asin(std::clamp(f.y, -1.0f, 1.0f));
         float yaw = std::sqrt(f.x * f.x + f.z * f.z) < 0.00001f ? 0.0f : std::atan2(-f.x, -f.z);
         CameraBasis b = camera_basis(yaw, pitch);
@@ -186,14 +181,14 @@ std::optional<CameraView> follow_camera(FollowState& follow, const CameraShot& s
         float need = -inf;
         for (const FollowTarget& t : kept) {
             float r = std::max(t.radius, 0.0f);
-            Vec3 d = sub(t.position, look);
+            Vec3 d = t.position - look;
             float n = std::max({r + 0.5f, (std::fabs(dot(b.right, d)) + r) / tan_x,
                                 (std::fabs(dot(b.up, d)) + r) / tan_y}) -
                       dot(f, d);
             need = std::isnan(n) || std::isnan(need) ? std::nanf("") : std::max(need, n);
         }
         float distance = std::isnan(need) ? d0 : std::max(d0, need);
-        camera = sub(look, mul(f, distance));
+        camera = look - f * distance;
     }
 
     float now[6] = {camera.x, camera.y, camera.z, look.x, look.y, look.z};
@@ -222,7 +217,7 @@ std::optional<CameraView> follow_camera(FollowState& follow, const CameraShot& s
     out.fov = fov;
     out.yaw = follow.last.projection == 2 ? 0.0f : follow.last.yaw;
     out.pitch = follow.last.projection == 2 ? 0.0f : follow.last.pitch;
-    aim(sub(look, camera), out.yaw, out.pitch);
+    aim(look - camera, out.yaw, out.pitch);
     follow.last = out;
     return out;
 }

@@ -86,8 +86,8 @@ void gather_modifiers(MoveStep& s) {
         jump *= m.jump;
         gravity *= m.gravity;
         if (!std::isnan(m.friction) && m.friction < s.friction) s.friction = m.friction;
-        s.force = add(s.force, m.force);
-        s.flow = add(s.flow, m.flow);
+        s.force = s.force + m.force;
+        s.flow = s.flow + m.flow;
         if (m.swim && !modifier_water && r.source != s.player) {
             auto source = entity_by_id(world, r.source);
             const Part* part = source ? world.store.get<Part>(*source) : nullptr;
@@ -189,7 +189,7 @@ std::optional<Vec3> wall_beside(const MoveStep& s) {
     Vec3 n{best->normal.x, 0.0f, best->normal.z};
     float l = length(n);
     if (!(l > 0.0f)) return std::nullopt;
-    return scale(n, 1.0f / l);
+    return n * (1.0f / l);
 }
 
 // Clamps without the precondition of std::clamp: settings that were never checked may give a
@@ -462,7 +462,7 @@ void choose_ground_mode(MoveStep& s) {
             base = y > water->surface - 0.6f ? s.jump_speed : std::max(base, st.swim_speed);
         s.v_start = base;
         s.v_end = base + std::clamp(goal - base, -15.0f * dt, 15.0f * dt);
-        s.target = add(water->current, scale(s.wish, st.swim_speed));
+        s.target = water->current + s.wish * st.swim_speed;
         s.horizontal_set = true;
         s.crouch = mv.crouched && !s.stand_ok;
     } else if (ladder) {
@@ -470,7 +470,7 @@ void choose_ground_mode(MoveStep& s) {
         mv.gliding = false;
         s.mode = MoveMode::climb;
         if (s.input.jump) {
-            mv.push_velocity = scale(*ladder, 4.0f);
+            mv.push_velocity = *ladder * 4.0f;
             take_off(s);
             s.target = Vec3{};
         } else {
@@ -493,7 +493,7 @@ void choose_ground_mode(MoveStep& s) {
             s.start_state == MoveState::Sprint && s.grounded && mv.slide_left <= 0.0f) {
             mv.slide_left = st.slide_seconds;
             float l = length(s.wish);
-            mv.slide_direction = l > 0.0f ? scale(s.wish, 1.0f / l) : Vec3{};
+            mv.slide_direction = l > 0.0f ? s.wish * (1.0f / l) : Vec3{};
         }
         bool sliding = false;
         if (mv.slide_left > 0.0f) {
@@ -563,7 +563,7 @@ void set_vertical_speeds(MoveStep& s) {
         if (rules) rules->jumped(kit, mv.kit_state, true);
     } else if (pressed) {
         if (wall && dot(mv.wall_normal, *wall) < 0.5f) {
-            mv.push_velocity = scale(*wall, st.wall_jump_push);
+            mv.push_velocity = *wall * st.wall_jump_push;
             mv.wall_normal = *wall;
             mv.gliding = false;
             mv.jumped_in_air = true;
@@ -610,11 +610,11 @@ void set_velocities(MoveStep& s) {
     const float g = s.gravity;
     const blocks::MoveRules* rules = s.rules;
     if (!s.horizontal_set) {
-        s.target = scale(s.wish, s.walk_speed * s.speed_scale * s.multiplier);
+        s.target = s.wish * (s.walk_speed * s.speed_scale * s.multiplier);
     }
     if (s.friction < 1.0f && s.grounded) {
         float k = std::min(1.0f, dt * s.friction * 10.0f);
-        mv.walk_velocity = add(mv.walk_velocity, scale(sub(s.target, mv.walk_velocity), k));
+        mv.walk_velocity = mv.walk_velocity + (s.target - mv.walk_velocity) * k;
         mv.walk_velocity_held = true;
     } else if (!rules) {
         mv.walk_velocity = s.target;
@@ -623,10 +623,10 @@ void set_velocities(MoveStep& s) {
         mv.walk_velocity = rules->accelerate(s.kit, mv.walk_velocity, s.target);
         mv.walk_velocity_held = true;
     }
-    mv.push_velocity = add(mv.push_velocity, Vec3{s.force.x * dt, 0.0f, s.force.z * dt});
+    mv.push_velocity = mv.push_velocity + Vec3{s.force.x * dt, 0.0f, s.force.z * dt};
     s.horizontal = Vec3{mv.walk_velocity.x + s.flow.x + mv.push_velocity.x, 0.0f,
                         mv.walk_velocity.z + s.flow.z + mv.push_velocity.z};
-    mv.push_velocity = scale(mv.push_velocity, std::exp((s.grounded ? -10.0f : -2.0f) * dt));
+    mv.push_velocity = mv.push_velocity * std::exp((s.grounded ? -10.0f : -2.0f) * dt);
     if (s.force.y != 0.0f) {
         if (!s.grounded) {
             s.v_end += s.force.y * dt;

@@ -74,14 +74,14 @@ Carry platform_carry(const MoveStep& s, float feet) {
     const Pose& before = it->second;
     Vec3 p1 = s.world.physics->body_position(*s.ground);
     Quat q1 = s.world.physics->body_rotation(*s.ground);
-    Vec3 delta = sub(p1, before.position);
+    Vec3 delta = p1 - before.position;
     Quat q0c{-before.rotation.x, -before.rotation.y, -before.rotation.z, before.rotation.w};
     Quat q = rotation::rotation_compose(q1, q0c);
     float t = (q.y == 0.0f && q.w == 0.0f) ? 0.0f : wrap_angle(2.0f * std::atan2(q.y, q.w));
     Vec3 reference{s.position.x, s.position.y - feet, s.position.z};
-    Vec3 r = sub(reference, before.position);
-    Vec3 d = sub(rotation::rotate_vector(q, r), r);
-    Vec3 e = sub(turn_about_y(r, t), r);
+    Vec3 r = reference - before.position;
+    Vec3 d = rotation::rotate_vector(q, r) - r;
+    Vec3 e = turn_about_y(r, t) - r;
     e.y = 0.0f;
     Vec3 n = upmost_axis(q1).first;
     float h = ((d.x - e.x) * n.x + d.y * n.y + (d.z - e.z) * n.z) / std::max(n.y, 0.5f);
@@ -108,17 +108,17 @@ Vec3 carried_position(const MoveStep& s, Vec3 displacement) {
     Vec3 at = s.position;
     float l = length(displacement);
     if (!(l > 0.0f) || !finite(displacement)) return at;
-    Vec3 dir = scale(displacement, 1.0f / l);
+    Vec3 dir = displacement * (1.0f / l);
     Vec3 normal;
     float travelled = swept(s, s.shape, at, dir, l, 0.01f, &normal);
-    at = add(at, scale(dir, travelled));
+    at = at + dir * travelled;
     if (travelled < l) {
-        Vec3 rest = scale(dir, l - travelled);
-        rest = sub(rest, scale(normal, dot(rest, normal)));
+        Vec3 rest = dir * (l - travelled);
+        rest = rest - normal * dot(rest, normal);
         float rl = length(rest);
         if (rl > 1e-6f) {
-            Vec3 rdir = scale(rest, 1.0f / rl);
-            at = add(at, scale(rdir, swept(s, s.shape, at, rdir, rl, 0.01f, nullptr)));
+            Vec3 rdir = rest * (1.0f / rl);
+            at = at + rdir * swept(s, s.shape, at, rdir, rl, 0.01f, nullptr);
         }
     }
     return at;
@@ -130,7 +130,7 @@ Vec3 push_out(const MoveStep& s, const physics::ShapeDesc& shape) {
     for (const physics::Penetration& p : s.world.physics->shape_penetrations_filtered(
              shape, s.position, Quat{}, [&s](BodyHandle h) { return meets(s, h); })) {
         if (!(p.depth >= 0.005f)) continue;
-        Vec3 v = scale(p.direction, p.depth);
+        Vec3 v = p.direction * p.depth;
         if (std::fabs(v.x) > std::fabs(out.x)) out.x = v.x;
         if (std::fabs(v.y) > std::fabs(out.y)) out.y = v.y;
         if (std::fabs(v.z) > std::fabs(out.z)) out.z = v.z;
@@ -149,7 +149,7 @@ std::vector<physics::PlacedShape> mirror_obstacles(const MoveStep& s, Vec3 trans
         }
         const Transform* t = s.world.store.get<Transform>(e);
         if (!t || is_spectator(s.world, *id) || kit_player_bodiless(s.world, *id)) return;
-        Vec3 d = sub(t->position, s.position);
+        Vec3 d = t->position - s.position;
         if (std::fabs(d.x) > reach + 1.1f || std::fabs(d.z) > reach + 1.1f ||
             std::fabs(d.y) > reach + 2.2f) {
             return;
@@ -220,8 +220,8 @@ void ride_platform(MoveStep& s, Resolution& r) {
     if (s.rules) carry.displacement = s.rules->plane_velocity(view, carry.displacement);
     if (!s.grounded) {
         Vec3 swing = turn_about_y(s.motion.platform_swing, s.motion.platform_turn);
-        s.horizontal = add(s.horizontal, Vec3{swing.x + s.motion.platform_velocity.x, 0.0f,
-                                              swing.z + s.motion.platform_velocity.z});
+        s.horizontal = s.horizontal + Vec3{swing.x + s.motion.platform_velocity.x, 0.0f,
+                                           swing.z + s.motion.platform_velocity.z};
         r.platform_swing = Vec3{swing.x, 0.0f, swing.z};
         r.platform_velocity = s.motion.platform_velocity;
         r.platform_turn = s.motion.platform_turn;
@@ -263,10 +263,10 @@ void apply_effect_jump(MoveStep& s, Resolution& r) {
             r.teleported = true;
         } else if (e.blink && *e.blink != Vec3{} && finite(*e.blink)) {
             float l = length(*e.blink);
-            Vec3 dir = scale(*e.blink, 1.0f / l);
+            Vec3 dir = *e.blink * (1.0f / l);
             Vec3 from{s.position.x, s.position.y + 0.1f, s.position.z};
             float travel = swept(s, s.shape, from, dir, l, 0.02f, nullptr);
-            Vec3 at = add(s.position, scale(dir, travel));
+            Vec3 at = s.position + dir * travel;
             if (at != s.position) {
                 s.position = at;
                 world.physics->set_body_pose(s.body.body, at, Quat{});
@@ -288,8 +288,8 @@ void step_translation(MoveStep& s, Resolution& r) {
             : physics::CapsuleShape{mv.crouched ? crouched_half_height : standing_half_height,
                                     character_radius};
     r.translation =
-        add(Vec3{s.horizontal.x * dt, (s.v_start + s.v_end) / 2.0f * dt, s.horizontal.z * dt},
-            push_out(s, r.stored_shape));
+        Vec3{s.horizontal.x * dt, (s.v_start + s.v_end) / 2.0f * dt, s.horizontal.z * dt} +
+        push_out(s, r.stored_shape);
     if (s.rules) r.translation = s.rules->plane_translation(s.kit.view, s.position, r.translation);
     if (!finite(r.translation)) r.translation = Vec3{};
 }
@@ -323,7 +323,7 @@ void free_blocked_rise(MoveStep& s, Resolution& r) {
     std::vector<Vec3> dirs;
     Vec3 flat{-translation.x, 0.0f, -translation.z};
     float fl = length(flat);
-    if (fl > 0.0f) dirs.push_back(scale(flat, 1.0f / fl));
+    if (fl > 0.0f) dirs.push_back(flat * (1.0f / fl));
     for (Vec3 d : {Vec3{1, 0, 0}, Vec3{-1, 0, 0}, Vec3{0, 0, 1}, Vec3{0, 0, -1}}) {
         dirs.push_back(d);
     }
@@ -335,7 +335,7 @@ void free_blocked_rise(MoveStep& s, Resolution& r) {
     };
     for (float distance : {0.05f, 0.1f, 0.15f}) {
         for (Vec3 d : dirs) {
-            Vec3 spot = add(r.position, scale(d, distance));
+            Vec3 spot = r.position + d * distance;
             if (free_at(spot) && free_at(Vec3{spot.x, spot.y + hop, spot.z})) {
                 r.position = spot;
                 return;

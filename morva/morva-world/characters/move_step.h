@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "morva/morva-rotation/finite.h"
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/characters/components.h"
 #include "morva/morva-world/characters/move.h"
 #include "morva/morva-world/characters/move_queries.h"
@@ -94,13 +94,5 @@ struct MoveStep {
 /// The second half of the move: platforms, effect teleports and blinks, the controller move,
 /// blocked rises, arrival, write-back and events.
 void resolve_move(MoveStep& step);
-
-/// Vector helpers of the movement step.
-inline Vec3 add(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline Vec3 sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline Vec3 scale(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-inline float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline float length(Vec3 a) { return std::sqrt(dot(a, a)); }
-using rotation::finite;
 
 }  // namespace morva::world

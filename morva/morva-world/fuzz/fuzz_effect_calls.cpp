@@ -14,7 +14,7 @@
 #include "morva/morva-blocks/declared_move.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-physics/physics_world.h"
-#include "morva/morva-rotation/finite.h"
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/controller_mode_calls.h"
 #include "morva/morva-world/characters/move_effects_edit.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "morva/morva-rotation/finite.h"
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/entities/destroy.h"
 #include "morva/morva-world/entities/entities.h"

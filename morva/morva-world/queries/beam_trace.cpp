@@ -3,25 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-rotation/finite.h"
+#include "morva/morva-rotation/vec3_math.h"
 
 namespace morva::world {
 
 namespace {
 
-float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 add(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 scale(Vec3 a, float k) { return {a.x * k, a.y * k, a.z * k}; }
-
 // The unit vector, or none when the inverse length is not a finite positive number.
 std::optional<Vec3> normalised(Vec3 v) {
     float inverse = 1.0f / std::sqrt(dot(v, v));
     if (!(inverse > 0.0f) || !std::isfinite(inverse)) return std::nullopt;
-    return scale(v, inverse);
+    return v * inverse;
 }
-
-float distance(Vec3 a, Vec3 b) { return std::sqrt(dot(sub(a, b), sub(a, b))); }
 
 }  // namespace
 
@@ -96,7 +89,7 @@ BeamPath trace_beam(const BeamContext& context, Vec3 origin, Vec3 direction, flo
         if (c >= 0.99f) {
             reflect_on = *facing;
         } else if (c <= -0.99f && entry->second.two_sided) {
-            reflect_on = scale(*facing, -1.0f);
+            reflect_on = *facing * -1.0f;
         } else {
             path.ending = BeamEnding::Blocker;
             return path;
@@ -115,11 +108,11 @@ BeamPath trace_beam(const BeamContext& context, Vec3 origin, Vec3 direction, flo
         }
         path.mirrors.push_back(BeamMirror{hit->body, hit->point, reflect_on});
         incoming.push_back(dir);
-        Vec3 reflected = sub(dir, scale(reflect_on, 2.0f * dot(dir, reflect_on)));
-        dir = normalised(reflected).value_or(scale(dir, -1.0f));
+        Vec3 reflected = dir - reflect_on * (2.0f * dot(dir, reflect_on));
+        dir = normalised(reflected).value_or(dir * -1.0f);
         left_out = hit->body;
     }
-    path.points.push_back(add(origin, scale(dir, std::max(remaining, 0.0f))));
+    path.points.push_back(origin + dir * std::max(remaining, 0.0f));
     path.hit.reset();
     path.distance = range;
     path.ending = BeamEnding::Range;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-rotation/finite.h"
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/characters/components.h"
 #include "morva/morva-world/entities/entities.h"
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "morva/morva-rotation/finite.h"
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-schema/value.h"
 #include "morva/morva-world/ids.h"
 

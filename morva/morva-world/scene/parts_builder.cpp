@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "morva/morva-rotation/finite.h"
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/components.h"
 #include "morva/morva-world/core/vehicle_hooks.h"

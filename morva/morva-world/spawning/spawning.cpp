@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
@@ -21,11 +22,6 @@ constexpr float near_distance = 2.0f;
 constexpr float raise = 1.0f;
 constexpr float ground_reach = 100.0f;
 constexpr int ring_count = 4;
-
-float distance(Vec3 a, Vec3 b) {
-    float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
 
 struct Candidate {
     Vec3 position;

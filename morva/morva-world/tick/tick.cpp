@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/actions/press_layout.h"
 #include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -33,10 +34,6 @@ Value owner_value(const World& world, ScriptId player, bool places) {
     Value who = Value::entity(player);
     return place_owner(world, &who);
 }
-
-float length(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-
-Vec3 minus(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 /// Stage 1: every player's input of this tick, in key order, into `moves` (cleared first).
 void take_inputs(World& world, std::vector<std::pair<ScriptId, ControlInput>>& moves) {
@@ -118,7 +115,7 @@ bool entity_within_reach(const World& world, ScriptId id, Vec3 point) {
     auto transform = transform_of(world, id);
     if (!transform) return false;
     Vec3 local = rotation::rotate_vector(rotation::rotation_inverse(transform->rotation),
-                                         minus(point, transform->position));
+                                         point - transform->position);
     Vec3 half{};
     auto entity = entity_by_id(world, id);
     if (const Part* part = world.store.get<Part>(*entity)) {
@@ -153,7 +150,7 @@ void queue_taps(World& world) {
         bool checked = !reach_unlimited(world, c.entity);
         if (checked) {
             if (auto own = transform_of(world, c.entity);
-                own && length(minus(point, own->position)) > tap_reach) {
+                own && length(point - own->position) > tap_reach) {
                 continue;
             }
         }

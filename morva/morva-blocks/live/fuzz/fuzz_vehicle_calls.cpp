@@ -14,7 +14,7 @@
 #include "morva/morva-blocks/blocks/vehicles/vehicles_block.h"
 #include "morva/morva-blocks/core_blocks.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-rotation/finite.h"
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/move.h"
 #include "morva/morva-world/fuzz/fuzz_values.h"

@@ -17,6 +17,7 @@
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/carry_reads.h"
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/scene/body_lookups.h"
 
 namespace morva::blocks {
@@ -56,8 +57,6 @@ TEST(PhysicsPlaySettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRange
 const std::string k_play = "[blocks.physics_play]\nversion = \"1\"\n";
 
 std::string error_of(const BlockCallResult& r) { return r ? "no error" : r.error(); }
-
-float distance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
 
 // A player at the origin looking level along -z and a grabbable box lying ahead.
 struct PlayScene {

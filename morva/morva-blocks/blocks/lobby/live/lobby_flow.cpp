@@ -15,6 +15,7 @@
 #include "morva/morva-blocks/runtime/action_presses.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/match_reads.h"
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/players/player_mode.h"
 #include "morva/morva-world/players/spectating.h"
@@ -75,11 +76,6 @@ void join_player(world::World& world, LobbyState& state, ScriptId player,
     entry.watching = state.phase == LobbyPhase::playing && choice == JoinMidRound::spectate;
     state.entries[player] = entry;
     send_to_folder(world, player, settings.lobby_folder);
-}
-
-float distance(schema::Vec3 a, schema::Vec3 b) {
-    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
-                     (a.z - b.z) * (a.z - b.z));
 }
 
 void idle_check(world::World& world, LobbyState& state, std::span<const ScriptId> named,

@@ -16,6 +16,7 @@
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-nav/paths.h"
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 
@@ -44,10 +45,6 @@ std::expected<NpcArg, std::string> npc_arg(const World& world, const ValueList& 
 
 void write_npc(World& world, ScriptId id, const NpcRecord& npc) {
     put_component_if_changed(world, id, &NpcsContext::npc, npc_values(npc));
-}
-
-bool finite(schema::Vec3 p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
 constexpr std::string_view behaviour_names[] = {"idle", "wander", "patrol", "chase",

@@ -9,8 +9,8 @@
 
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
-#include "morva/morva-rotation/finite.h"
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/state.h"
 #include "morva/morva-world/command/command.h"

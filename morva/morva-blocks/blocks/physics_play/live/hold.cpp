@@ -10,6 +10,7 @@
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/carry_reads.h"
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
@@ -33,9 +34,6 @@ constexpr int escape_presses = 5;
 constexpr double grab_interval = 0.499999999;
 
 bool joined(const World& world, ScriptId id) { return world::is_player(world, id).first; }
-
-Vec3 sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-float length(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 // Half the length of the part's size, at least 0.1; 0.45 without a `Part`.
 float carried_radius(const World& world, ScriptId target) {
@@ -145,7 +143,7 @@ void hold_carried(World& world, ScriptId carrier, ScriptId target) {
     const float w = 1.5f + std::max(r - 0.9f, 0.0f);
     const float v = std::clamp(w * d.y / std::max(g, 0.2f), -1.0f, 0.8f);
     const Vec3 h{e.x + f.x * w, e.y + v, e.z + f.z * w};
-    const float l = length(sub(h, e));
+    const float l = length(h - e);
     if (!std::isfinite(1 / l)) return;
     const Vec3 u{(h.x - e.x) / l, (h.y - e.y) / l, (h.z - e.z) / l};
 
@@ -170,7 +168,7 @@ void hold_carried(World& world, ScriptId carrier, ScriptId target) {
     if (!target_player) {
         if (const auto p = world::position_of(world, target)) {
             const float step = std::min(15.0f / std::max<std::uint32_t>(world.tick_hz, 1), 0.5f);
-            const Vec3 to = sub(aim, *p);
+            const Vec3 to = aim - *p;
             const float gap = length(to);
             if (gap > step && std::isfinite(gap))
                 aim = {p->x + to.x / gap * step, p->y + to.y / gap * step,

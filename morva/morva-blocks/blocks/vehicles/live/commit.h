@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "morva/morva-blocks/blocks/vehicles/live/components.h"
-#include "morva/morva-rotation/finite.h"
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/registry/engine_components.h"
 
 namespace morva::world::vehicle {

@@ -6,6 +6,7 @@
 
 #include "morva/morva-blocks/blocks/vehicles/live/commit.h"
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/queries/world_ops.h"
 
 namespace morva::world::vehicle {
@@ -18,10 +19,6 @@ constexpr int max_passes = 4;
 constexpr int max_slides = 2;
 constexpr float least_move = 0.00001f;
 constexpr int bisections = 5;
-
-Vec3 add(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 scale(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // The horizontal part of v made unit; none when it has no length.
 std::optional<Vec3> flat_unit(Vec3 v) {
@@ -71,12 +68,12 @@ SlideResult slide_vehicle(const ProbeWorld& probe, const BodyFit& fit, Vec3 posi
     const float slack = 0.9f * footprint.shape.half_height;
     while (passes < max_passes && std::sqrt(dot(d, d)) >= least_move && slides < max_slides) {
         const float len = std::sqrt(dot(d, d));
-        const Vec3 dir = scale(d, 1.0f / len);
+        const Vec3 dir = d * (1.0f / len);
         const auto accept = [&](BodyHandle b) { return !touched(ignore, b) && probe.blocks(b); };
         std::optional<physics::RayHit> best;
         Vec3 best_centre;
         for (const Vec3& offset : footprint.centres) {
-            const Vec3 centre = add(pos, offset);
+            const Vec3 centre = pos + offset;
             auto hit = world.physics->cast_shape(footprint.shape, centre, dir, len + skin, accept);
             if (hit && (!best || hit->distance < best->distance)) {
                 best = hit;
@@ -84,7 +81,7 @@ SlideResult slide_vehicle(const ProbeWorld& probe, const BodyFit& fit, Vec3 posi
             }
         }
         if (!best) {
-            pos = add(pos, d);
+            pos = pos + d;
             break;
         }
         ++passes;
@@ -98,8 +95,7 @@ SlideResult slide_vehicle(const ProbeWorld& probe, const BodyFit& fit, Vec3 posi
             const Vec3 toward =
                 flat_unit({best->point.x - best_centre.x, 0.0f, best->point.z - best_centre.z})
                     .value_or(dir);
-            const Vec3 rays[5] = {
-                toward, dir, scale(dir, -1.0f), {-dir.z, 0, dir.x}, {dir.z, 0, -dir.x}};
+            const Vec3 rays[5] = {toward, dir, dir * -1.0f, {-dir.z, 0, dir.x}, {dir.z, 0, -dir.x}};
             std::optional<physics::RayHit> face;
             for (const Vec3& r : rays) {
                 auto h =
@@ -113,7 +109,7 @@ SlideResult slide_vehicle(const ProbeWorld& probe, const BodyFit& fit, Vec3 posi
             }
             n = *normal;
         } else {
-            n = flat_unit(best->normal).value_or(scale(dir, -1.0f));
+            n = flat_unit(best->normal).value_or(dir * -1.0f);
         }
         const float t = std::clamp(best->distance - skin, 0.0f, len);
         const float vn = dot(n, velocity);
@@ -122,14 +118,14 @@ SlideResult slide_vehicle(const ProbeWorld& probe, const BodyFit& fit, Vec3 posi
                 out.body = best->body;
                 out.impact = -vn;
             }
-            velocity = add(velocity, scale(n, -reflection * vn));
+            velocity = velocity + n * (-reflection * vn);
             out.hit = true;
         }
         ++slides;
-        pos = add(add(pos, scale(n, skin)), scale(dir, t));
-        d = add(d, scale(dir, -t));
+        pos = pos + n * skin + dir * t;
+        d = d + dir * -t;
         const float dn = std::min(dot(d, n), 0.0f);
-        d = add(d, scale(n, -dn));
+        d = d + n * -dn;
     }
     // Guard: a vehicle that started inside something may not end deeper inside it.
     if (!ignore.empty()) {
@@ -145,7 +141,7 @@ SlideResult slide_vehicle(const ProbeWorld& probe, const BodyFit& fit, Vec3 posi
                 }
             }
             const Vec3 moved{pos.x - position.x, pos.y - position.y, pos.z - position.z};
-            pos = add(position, scale(moved, lo));
+            pos = position + moved * lo;
             velocity.x *= lo;
             velocity.z *= lo;
         }

@@ -10,6 +10,7 @@
 #include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/camera/camera.h"
 #include "morva/morva-world/characters/components.h"
@@ -55,8 +56,6 @@ std::optional<float> slab_entry(Vec3 origin, Vec3 direction, const Box& box) {
     }
     return entry;
 }
-
-float length(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 }  // namespace
 
