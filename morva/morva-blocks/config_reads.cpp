@@ -29,59 +29,11 @@ std::span<const ValueList> rows_at(const BlockConfig& config, std::size_t at) {
     return config.table_rows[at];
 }
 
-const Value* item_at(std::span<const Value> row, std::size_t at) {
-    return at < row.size() ? &row[at] : nullptr;
-}
-
 std::vector<HeldView> views_of(std::span<const HeldComponent> held) {
     std::vector<HeldView> views;
     views.reserve(held.size());
     for (const HeldComponent& h : held) views.push_back({h.id, &h.values});
     return views;
-}
-
-std::string_view text_of(const Value* value) {
-    const std::string* text = value ? value->as_str() : nullptr;
-    return text ? std::string_view(*text) : std::string_view();
-}
-
-bool bool_of(const Value* value, bool fallback) {
-    const bool* b = value ? value->as_bool() : nullptr;
-    return b ? *b : fallback;
-}
-
-std::int64_t int_of(const Value* value, std::int64_t fallback) {
-    const std::int64_t* i = value ? value->as_int() : nullptr;
-    return i ? *i : fallback;
-}
-
-std::optional<ScriptId> entity_of(const Value* value) {
-    const schema::EntityRef* e = value ? value->as_entity() : nullptr;
-    if (!e) return std::nullopt;
-    return e->id;
-}
-
-std::optional<std::uint16_t> enum_of(const Value* value) {
-    const schema::EnumIndex* e = value ? value->as_enum() : nullptr;
-    if (!e) return std::nullopt;
-    return e->index;
-}
-
-double float_of(const Value* value, double fallback) {
-    const double* d = value ? value->as_float() : nullptr;
-    return d ? *d : fallback;
-}
-
-std::optional<double> number_of(const Value* value) {
-    if (!value) return std::nullopt;
-    if (const double* d = value->as_float()) return *d;
-    if (const std::int64_t* n = value->as_int()) return static_cast<double>(*n);
-    return std::nullopt;
-}
-
-schema::Vec3 vec3_of(const Value* value, schema::Vec3 fallback) {
-    const schema::Vec3* v = value ? value->as_vec3() : nullptr;
-    return v ? *v : fallback;
 }
 
 std::vector<std::string> list_texts(const Value* value) {

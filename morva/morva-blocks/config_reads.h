@@ -12,6 +12,7 @@
 
 #include "dravo/dravo-package/data_value.h"
 #include "morva/morva-blocks/descriptor.h"
+#include "morva/morva-schema/value_reads.h"
 
 namespace morva::blocks {
 
@@ -41,28 +42,26 @@ const Value* setting_at(const BlockConfig& config, std::size_t at);
 /// The rows of the block's table at a position; none past the end.
 std::span<const ValueList> rows_at(const BlockConfig& config, std::size_t at);
 
-/// The value at a position of a row (or any value list), or null past the end.
-const Value* item_at(std::span<const Value> row, std::size_t at);
-
-/// A text value's text; the empty text for a missing value or one of another kind.
-std::string_view text_of(const Value* value);
-/// A bool value's truth; `fallback` for a missing value or one of another kind.
-bool bool_of(const Value* value, bool fallback = false);
-/// An integer value; `fallback` for a missing value or one of another kind.
-std::int64_t int_of(const Value* value, std::int64_t fallback = 0);
-
-/// The script id of an entity value that names an entity; none for a missing value, an empty
-/// entity value or one of another kind.
-std::optional<ScriptId> entity_of(const Value* value);
-/// The variant index of an enum value; none for a missing value or one of another kind.
-std::optional<std::uint16_t> enum_of(const Value* value);
-/// A number value; `fallback` for a missing value or one of another kind.
-double float_of(const Value* value, double fallback = 0);
-/// A number value, or an integer value as a number; none for a missing value or one of another
-/// kind.
-std::optional<double> number_of(const Value* value);
-/// A vector value; `fallback` for a missing value or one of another kind.
-schema::Vec3 vec3_of(const Value* value, schema::Vec3 fallback = {0, 0, 0});
+// The value readers of `value_reads.h`, where the rest of the engine finds them too.
+using schema::bool_at;
+using schema::bool_of;
+using schema::entity_at;
+using schema::entity_of;
+using schema::enum_of;
+using schema::f32_at;
+using schema::f32_of;
+using schema::float_of;
+using schema::int_at;
+using schema::int_of;
+using schema::item_at;
+using schema::items_of;
+using schema::list_at;
+using schema::number_at;
+using schema::number_f32_at;
+using schema::number_of;
+using schema::text_at;
+using schema::text_of;
+using schema::vec3_of;
 
 /// A `Transform`'s rotation (position, yaw, rotation): its third value when that is a valid
 /// rotation, else the turn about the vertical axis by the yaw (a yaw that is no number: 0).

@@ -7,7 +7,7 @@
 #include "lib/base/text.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/declare.h"
-#include "morva/morva-rotation/finite.h"
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-schema/coerce_dynamic.h"
 
 namespace morva::blocks {
@@ -20,12 +20,8 @@ namespace {
 constexpr float no_target = std::numeric_limits<float>::max();
 constexpr std::size_t key_chars = 32;
 
-std::optional<double> number_at(const schema::ValueList& values, std::size_t i) {
-    return number_of(item_at(values, i));
-}
-
 float clamped(const schema::ValueList& values, std::size_t i, float lo, float hi, float fallback) {
-    auto n = number_at(values, i);
+    auto n = number_of(item_at(values, i));
     if (!n) return fallback;
     float v = static_cast<float>(*n);
     // NaN compares false both ways, so it would pass `std::clamp` unchanged.
@@ -102,7 +98,7 @@ DeclaredMove build_declared_move(const schema::ValueList& v) {
     }
     m.dash = clamped(v, 10, 0, 100, 0);
     m.blink = clamped(v, 11, 0, 50, 0);
-    if (auto seconds = number_at(v, 12); seconds && !std::isnan(*seconds)) {
+    if (auto seconds = number_of(item_at(v, 12)); seconds && !std::isnan(*seconds)) {
         m.seconds = std::clamp(*seconds, 0.0, 3600.0);
     }
     const schema::EnumIndex* stack = v.size() > 13 ? v[13].as_enum() : nullptr;

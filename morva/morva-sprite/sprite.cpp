@@ -6,10 +6,17 @@
 #include <array>
 #include <cmath>
 
+#include "morva/morva-schema/value_reads.h"
+
 namespace morva::sprite {
 
 namespace {
 
+using schema::bool_at;
+using schema::item_at;
+using schema::list_at;
+using schema::number_at;
+using schema::text_at;
 using schema::Value;
 
 constexpr std::array<std::string_view, 16> field_names = {
@@ -30,35 +37,6 @@ enum Field : std::size_t {
     once = 14,
     resume = 15,
 };
-
-const Value* at(const ValueList& fields, std::size_t i) {
-    return i < fields.size() ? &fields[i] : nullptr;
-}
-
-std::string text_at(const ValueList& fields, std::size_t i) {
-    const Value* v = at(fields, i);
-    const std::string* s = v ? v->as_str() : nullptr;
-    return s ? *s : std::string();
-}
-
-bool bool_at(const ValueList& fields, std::size_t i) {
-    const Value* v = at(fields, i);
-    const bool* b = v ? v->as_bool() : nullptr;
-    return b && *b;
-}
-
-std::optional<double> number_at(const ValueList& fields, std::size_t i) {
-    const Value* v = at(fields, i);
-    if (!v) return std::nullopt;
-    if (const double* d = v->as_float()) return *d;
-    if (const std::int64_t* n = v->as_int()) return static_cast<double>(*n);
-    return std::nullopt;
-}
-
-const ValueList* list_at(const ValueList& fields, std::size_t i) {
-    const Value* v = at(fields, i);
-    return v ? v->as_list() : nullptr;
-}
 
 std::vector<SpriteAnimation> own_animations(const ValueList& fields) {
     std::vector<SpriteAnimation> out;
@@ -122,8 +100,8 @@ ParsedSprite parse_sprite(const ValueList& fields,
     s.playing = text_at(fields, playing);
     s.flip_x = bool_at(fields, flip_x);
     s.flip_y = bool_at(fields, flip_y);
-    s.speed = static_cast<float>(number_at(fields, speed).value_or(1.0));
-    s.started = number_at(fields, started).value_or(0.0);
+    s.speed = static_cast<float>(number_at(fields, speed, 1.0));
+    s.started = number_at(fields, started);
     s.once = bool_at(fields, once);
     s.resume = text_at(fields, resume);
     return s;

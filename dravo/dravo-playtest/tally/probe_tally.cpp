@@ -8,6 +8,7 @@
 
 #include "dravo/dravo-game/line_feed.h"
 #include "lib/base/text.h"
+#include "morva/morva-schema/value_reads.h"
 
 namespace dravo::playtest {
 namespace {
@@ -15,17 +16,17 @@ namespace {
 using morva::schema::Value;
 
 const Value* at(const morva::blocks::BlockEvent& e, std::size_t i) {
-    return i < e.payload.size() ? &e.payload[i] : nullptr;
+    return morva::schema::item_at(e.payload, i);
 }
 
-const std::string* text_at(const morva::blocks::BlockEvent& e, std::size_t i) {
+// The event's text at a position; null where it holds none, so that only texts are counted.
+const std::string* event_text(const morva::blocks::BlockEvent& e, std::size_t i) {
     const Value* v = at(e, i);
     return v ? v->as_str() : nullptr;
 }
 
 bool true_at(const morva::blocks::BlockEvent& e, std::size_t i) {
-    const Value* v = at(e, i);
-    return v && v->as_bool() && *v->as_bool();
+    return morva::schema::bool_of(at(e, i));
 }
 
 void bump(std::uint32_t& counter) {
@@ -88,14 +89,14 @@ void tally_block_event(ProbeTally& tally, const morva::blocks::BlockEvent& e) {
     }
     if (is("abilities", {"Cast"}) && !e.payload.empty()) {
         add_actor(tally, e.payload[0]);
-        if (const std::string* s = text_at(e, 1)) line_with(tally, e, *s);
+        if (const std::string* s = event_text(e, 1)) line_with(tally, e, *s);
     }
     if (is("abilities", {"Applied"})) {
-        if (const std::string* s = text_at(e, 1)) line_with(tally, e, *s);
+        if (const std::string* s = event_text(e, 1)) line_with(tally, e, *s);
     }
     if (is("abilities", {"Refused"}) || is("build", {"Placed", "Removed", "Refused"}) ||
         is("emotes", {"Refused"}) || is("trading", {"Cancelled"})) {
-        if (const std::string* s = text_at(e, 2)) line_with(tally, e, *s);
+        if (const std::string* s = event_text(e, 2)) line_with(tally, e, *s);
     }
     if (is("lobby", {"Voted"})) {
         const Value* v = at(e, 1);
@@ -125,13 +126,13 @@ void tally_block_event(ProbeTally& tally, const morva::blocks::BlockEvent& e) {
     }
     if (is("emotes", {"Emoted"}) || is("puzzles", {"Pressed", "Refused"}) ||
         is("trading", {"Refused"})) {
-        if (const std::string* s = text_at(e, 1)) line_with(tally, e, *s);
+        if (const std::string* s = event_text(e, 1)) line_with(tally, e, *s);
     }
     if (is("puzzles", {"Changed"}) && true_at(e, 1)) {
-        if (const std::string* s = text_at(e, 0)) line_with(tally, e, *s);
+        if (const std::string* s = event_text(e, 0)) line_with(tally, e, *s);
     }
     if (is("puzzles", {"Solved"})) {
-        if (const std::string* s = text_at(e, 0)) line_with(tally, e, *s);
+        if (const std::string* s = event_text(e, 0)) line_with(tally, e, *s);
     }
     if (b == "vehicles") {
         if (n == "Entered") bump(tally.vehicle_enters);
@@ -146,10 +147,11 @@ void tally_block_event(ProbeTally& tally, const morva::blocks::BlockEvent& e) {
         if (n == "Exploded") bump(tally.explosions);
     }
     if (is("rounds", {"Phase"})) {
-        if (const std::string* s = text_at(e, 0)) tally.phases.push_back(base::escape_controls(*s));
+        if (const std::string* s = event_text(e, 0))
+            tally.phases.push_back(base::escape_controls(*s));
     }
     if (is("leaderboards", {"Awarded", "Submitted"}) && e.payload.size() >= 2) {
-        if (const std::string* s = text_at(e, 1)) line_with(tally, e, *s);
+        if (const std::string* s = event_text(e, 1)) line_with(tally, e, *s);
     }
 }
 

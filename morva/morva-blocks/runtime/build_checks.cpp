@@ -9,6 +9,7 @@
 #include "morva/morva-blocks/runtime/plots_context.h"
 #include "morva/morva-blocks/runtime/progression_reads.h"
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-schema/value_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
@@ -41,11 +42,6 @@ const ValueList* values_of(const world::World& world, ScriptId id,
 const ValueList* plot_values(const world::World& world, ScriptId plot) {
     const auto k = plot_kind(world);
     return k ? world::component_values(world, plot, *k) : nullptr;
-}
-
-std::int64_t int_at(const ValueList& values, std::size_t i, std::int64_t otherwise) {
-    const std::int64_t* v = i < values.size() ? values[i].as_int() : nullptr;
-    return v ? *v : otherwise;
 }
 
 // What the piece rests on or leans against: the bit of `PlaceableShape::on`; 0 for nothing.

@@ -9,11 +9,18 @@
 #include "morva/morva-kit-rpg/items/item_cache.h"
 #include "morva/morva-kit-rpg/items/item_fields.h"
 #include "morva/morva-rpg/database/numbers.h"
+#include "morva/morva-schema/value_reads.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::kit_rpg {
 namespace {
 
+using schema::bool_at;
+using schema::int_at;
+using schema::items_of;
+using schema::list_at;
+using schema::number_at;
+using schema::text_at;
 using schema::Value;
 using schema::ValueList;
 
@@ -24,32 +31,9 @@ const Value& column(const ValueList& row, std::size_t i) {
     return i < row.size() ? row[i] : missing;
 }
 
-std::string text_at(const ValueList& row, std::size_t i) {
-    const std::string* s = column(row, i).as_str();
-    return s ? *s : std::string();
-}
-
 std::string name_at(const ValueList& row, std::size_t i, const std::string& id) {
     std::string name = text_at(row, i);
     return name.empty() ? id : name;
-}
-
-std::optional<std::int64_t> int_at(const ValueList& row, std::size_t i) {
-    const std::int64_t* n = column(row, i).as_int();
-    return n ? std::optional(*n) : std::nullopt;
-}
-
-bool bool_at(const ValueList& row, std::size_t i) {
-    const bool* b = column(row, i).as_bool();
-    return b && *b;
-}
-
-// A float as it is, an integer converted, anything else 0.
-double number_at(const ValueList& row, std::size_t i) {
-    const Value& v = column(row, i);
-    if (const double* d = v.as_float()) return *d;
-    if (const std::int64_t* n = v.as_int()) return static_cast<double>(*n);
-    return 0;
 }
 
 std::uint32_t u32(std::int64_t n) {
@@ -58,11 +42,6 @@ std::uint32_t u32(std::int64_t n) {
 }
 
 // The items of a list column; a column that is no list has none.
-std::span<const Value> list_at(const ValueList& row, std::size_t i) {
-    const ValueList* list = column(row, i).as_list();
-    return list ? std::span<const Value>(*list) : std::span<const Value>();
-}
-
 // A record entry's fields; an entry that is no record reads every field as a fallback.
 const ValueList& record(const Value& entry) {
     static const ValueList empty;
@@ -74,18 +53,18 @@ const ValueList& record(const Value& entry) {
 template <class T, class Read>
 std::vector<T> records_at(const ValueList& row, std::size_t i, Read read) {
     std::vector<T> out;
-    for (const Value& entry : list_at(row, i)) out.push_back(read(record(entry)));
+    for (const Value& entry : items_of(list_at(row, i))) out.push_back(read(record(entry)));
     return out;
 }
 
 // A weight: an integer of at least 1; anything else 1.
 std::uint32_t weight_at(const ValueList& fields, std::size_t i) {
-    return std::max<std::uint32_t>(u32(int_at(fields, i).value_or(1)), 1);
+    return std::max<std::uint32_t>(u32(int_at(fields, i, 1)), 1);
 }
 
 std::vector<std::string> texts_at(const ValueList& row, std::size_t i) {
     std::vector<std::string> out;
-    for (const Value& v : list_at(row, i)) out.push_back(v.as_str() ? *v.as_str() : "");
+    for (const Value& v : items_of(list_at(row, i))) out.push_back(v.as_str() ? *v.as_str() : "");
     return out;
 }
 
@@ -105,13 +84,13 @@ rpg::SkillRow read_skill(const ValueList& row) {
     s.name = name_at(row, 1, s.id);
     s.description = text_at(row, 2);
     s.target = enum_at<rpg::TargetKind>(row, 3, 5, rpg::target_kind_from_text);
-    s.cost = int_at(row, 4).value_or(0);
-    s.power = int_at(row, 5).value_or(0);
+    s.cost = int_at(row, 4, 0);
+    s.power = int_at(row, 5, 0);
     s.kind = enum_at<rpg::SkillKind>(row, 6, 4, rpg::skill_kind_from_text);
     s.element = text_at(row, 7);
     s.status = text_at(row, 8);
-    s.chance = static_cast<double>(std::clamp<std::int64_t>(int_at(row, 9).value_or(0), 0, 100));
-    s.turns = std::max<std::uint32_t>(u32(int_at(row, 10).value_or(1)), 1);
+    s.chance = static_cast<double>(std::clamp<std::int64_t>(int_at(row, 9, 0), 0, 100));
+    s.turns = std::max<std::uint32_t>(u32(int_at(row, 10, 1)), 1);
     s.revive = bool_at(row, 11);
     s.effect = text_at(row, 12);
     s.hook = text_at(row, 13);
@@ -124,12 +103,12 @@ rpg::HeroRow read_hero(const ValueList& row) {
     h.name = name_at(row, 1, h.id);
     h.sprite = text_at(row, 2);
     h.portrait = text_at(row, 3);
-    h.level = std::max<std::uint32_t>(u32(int_at(row, 4).value_or(1)), 1);
+    h.level = std::max<std::uint32_t>(u32(int_at(row, 4, 1)), 1);
     h.base = read_stat_columns(row, 5);
     h.growth = read_stat_columns(record(column(row, 11)), 0);
     h.curve = number_at(row, 12);
     h.skills = records_at<rpg::LearnEntry>(row, 13, [](const ValueList& f) {
-        return rpg::LearnEntry{u32(int_at(f, 0).value_or(0)), text_at(f, 1)};
+        return rpg::LearnEntry{u32(int_at(f, 0, 0)), text_at(f, 1)};
     });
     const ValueList& equip = record(column(row, 14));
     for (std::size_t k = 0; k < h.equip.size(); ++k) h.equip[k] = text_at(equip, k);
@@ -142,8 +121,8 @@ rpg::EnemyRow read_enemy(const ValueList& row) {
     e.name = name_at(row, 1, e.id);
     e.battle_sprite = text_at(row, 2);
     e.stats = read_stat_columns(row, 3);
-    e.xp = int_at(row, 9).value_or(0);
-    e.gold = int_at(row, 10).value_or(0);
+    e.xp = int_at(row, 9, 0);
+    e.gold = int_at(row, 10, 0);
     e.drops = records_at<rpg::Drop>(row, 11, [](const ValueList& f) {
         return rpg::Drop{text_at(f, 0), number_at(f, 1)};
     });
@@ -172,7 +151,7 @@ rpg::EncounterRow read_encounter(const ValueList& row) {
     e.troops = records_at<rpg::WeightedTroop>(row, 1, [](const ValueList& f) {
         return rpg::WeightedTroop{text_at(f, 0), weight_at(f, 1)};
     });
-    e.steps = u32(int_at(row, 2).value_or(0));
+    e.steps = u32(int_at(row, 2, 0));
     return e;
 }
 
@@ -268,7 +247,7 @@ std::vector<Row> read_rows(std::span<const ValueList> rows, Read read) {
 
 rpg::StatSix read_stat_columns(const ValueList& row, std::size_t first) {
     rpg::StatSix stats{};
-    for (std::size_t k = 0; k < stats.size(); ++k) stats[k] = int_at(row, first + k).value_or(0);
+    for (std::size_t k = 0; k < stats.size(); ++k) stats[k] = int_at(row, first + k, 0);
     return stats;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "morva/morva-schema/value_reads.h"
 #include "morva/morva-world/characters/move_effects_edit.h"
 #include "morva/morva-world/characters/move_effects_read.h"
 #include "morva/morva-world/players/player_calls.h"
@@ -18,18 +19,6 @@ const ValueList empty_list;
 const ValueList& record_at(const ValueList& args, std::size_t i) {
     const ValueList* list = i < args.size() ? args[i].as_list() : nullptr;
     return list ? *list : empty_list;
-}
-
-float number_or(const ValueList& v, std::size_t i, float fallback) {
-    if (i >= v.size()) return fallback;
-    double d = fallback;
-    if (const double* f = v[i].as_float()) {
-        d = *f;
-    } else if (const std::int64_t* n = v[i].as_int()) {
-        d = static_cast<double>(*n);
-    }
-    float narrowed = static_cast<float>(d);
-    return std::isfinite(narrowed) ? narrowed : fallback;
 }
 
 std::optional<Vec3> vector_at(const ValueList& v, std::size_t i) {
@@ -49,13 +38,13 @@ blocks::BlockCallResult movement_apply(World& world, ValueList args) {
     if (!player) return std::unexpected(player.error());
     const ValueList& e = record_at(args, 1);
     MoveEffect effect;
-    effect.speed = number_or(e, 0, 1);
-    effect.jump = number_or(e, 1, 1);
-    effect.gravity = number_or(e, 2, 1);
-    effect.friction = number_or(e, 3, 1);
+    effect.speed = schema::number_f32_at(e, 0, 1);
+    effect.jump = schema::number_f32_at(e, 1, 1);
+    effect.gravity = schema::number_f32_at(e, 2, 1);
+    effect.friction = schema::number_f32_at(e, 3, 1);
     effect.force = read::cap_length(vector_at(e, 4).value_or(Vec3{}), 100.0f);
     effect.flow = read::level_capped(vector_at(e, 5).value_or(Vec3{}), 30.0f);
-    effect.bounce = number_or(e, 6, 0);
+    effect.bounce = schema::number_f32_at(e, 6, 0);
     const bool* freeze = e.size() > 7 ? e[7].as_bool() : nullptr;
     effect.freeze = freeze && *freeze;
     Vec3 push = read::cap_length(vector_at(e, 8).value_or(Vec3{}), 100.0f);
@@ -63,7 +52,7 @@ blocks::BlockCallResult movement_apply(World& world, ValueList args) {
 
     const ValueList& o = record_at(args, 2);
     EffectOptions options;
-    options.seconds = number_or(o, 0, 0);
+    options.seconds = schema::number_f32_at(o, 0, 0);
     const schema::EnumIndex* stack = o.size() > 1 ? o[1].as_enum() : nullptr;
     if (stack && (stack->index == 1 || stack->index == 2)) {
         options.stack = static_cast<StackMode>(stack->index);

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "lib/base/float_narrow.h"
-#include "morva/morva-blocks/number_reads.h"
+#include "morva/morva-schema/value_reads.h"
 
 namespace morva::world::read {
 
@@ -40,7 +40,7 @@ float number(const Value* v, float fallback) {
     return d ? narrow(*d) : fallback;
 }
 
-float finite_number(const Value* v, float fallback) { return blocks::f32_of(v, fallback); }
+float finite_number(const Value* v, float fallback) { return schema::f32_of(v, fallback); }
 
 float finite_clamped(const Value* v, float fallback, float lo, float hi) {
     const double* d = v ? v->as_float() : nullptr;

@@ -2,22 +2,19 @@
 
 #include <fmt/format.h>
 
-#include "morva/morva-world/scene/stock_resources.h"
 #include "dravo/dravo-stock3d/load.h"
 #include "dravo/dravo-stock3d/search.h"
+#include "morva/morva-schema/value_reads.h"
+#include "morva/morva-world/scene/stock_resources.h"
 
 namespace morva::world::scene {
 
 namespace {
 
 using dravo::stock3d::StockQuery;
+using schema::text_at;
 
 constexpr std::size_t result_limit = 50;
-
-std::string text_at(const ValueList& args, std::size_t i) {
-    const std::string* s = i < args.size() ? args[i].as_str() : nullptr;
-    return s ? *s : std::string();
-}
 
 std::optional<std::string> theme_at(const ValueList& args, std::size_t i) {
     std::string theme = text_at(args, i);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "morva/morva-schema/value_reads.h"
+
 namespace morva::blocks {
 
 namespace {
@@ -9,10 +11,6 @@ namespace {
 schema::Rgb colour_at(std::span<const Value> values, std::size_t at) {
     const Value* v = item_at(values, at);
     return v && v->as_color() ? *v->as_color() : schema::Rgb{};
-}
-
-double number_at(std::span<const Value> values, std::size_t at) {
-    return number_of(item_at(values, at)).value_or(0);
 }
 
 ColourRamp colour_ramp(std::span<const Value> values, std::size_t at) {

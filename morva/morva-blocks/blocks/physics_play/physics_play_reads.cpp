@@ -1,16 +1,8 @@
 #include "morva/morva-blocks/blocks/physics_play/physics_play_reads.h"
 
+#include "morva/morva-schema/value_reads.h"
+
 namespace morva::blocks {
-
-namespace {
-
-std::optional<ScriptId> entity_at(std::span<const Value> values, std::size_t at) {
-    const Value* value = item_at(values, at);
-    if (value && value->as_entity()) return value->as_entity()->id;
-    return std::nullopt;
-}
-
-}  // namespace
 
 std::vector<Blast> weapon_blasts(std::span<const BlockEvent> events, float weapon_force,
                                  const WeaponSplashOf& splash_of) {

@@ -16,8 +16,6 @@ namespace {
 // A `Float` as it is, an `Int` converted, else 0.
 double number_or_zero(const Value* value) { return number_of(value).value_or(0); }
 
-bool bool_at(std::span<const Value> values, std::size_t at) { return bool_of(item_at(values, at)); }
-
 }  // namespace
 
 std::string_view puzzle_kind_name(PuzzleKind kind) {

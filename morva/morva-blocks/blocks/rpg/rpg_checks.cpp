@@ -8,6 +8,7 @@
 #include "dravo/dravo-package/bundle/rpg_fields.h"
 #include "morva/morva-blocks/blocks/rpg/rpg_settings.h"
 #include "morva/morva-rpg/database/rows.h"
+#include "morva/morva-schema/value_reads.h"
 
 namespace morva::blocks {
 namespace {
@@ -17,17 +18,6 @@ using dravo::package::Issues;
 using schema::Value;
 
 constexpr std::string_view manifest = "tovlen.toml";
-
-const std::string& text_at(const ValueList& row, std::size_t column) {
-    static const std::string empty;
-    if (column >= row.size()) return empty;
-    const std::string* text = row[column].as_str();
-    return text ? *text : empty;
-}
-
-const ValueList* list_at(const ValueList& row, std::size_t column) {
-    return column < row.size() ? row[column].as_list() : nullptr;
-}
 
 /// Field `field` of a record entry (a list of its fields); empty when it is none.
 const std::string& entry_text(const Value& entry, std::size_t field) {

@@ -4,8 +4,8 @@
 
 #include "lib/base/text.h"
 #include "morva/morva-blocks/blocks/vehicles/vehicles_block.h"
-#include "morva/morva-blocks/number_reads.h"
 #include "morva/morva-schema/coerce_dynamic.h"
+#include "morva/morva-schema/value_reads.h"
 
 namespace morva::blocks {
 
@@ -23,10 +23,6 @@ constexpr std::array<std::string_view, 5> names = {"kart", "car", "truck", "boat
 
 const Value* at(std::span<const Value> row, std::size_t i) {
     return i < row.size() ? &row[i] : nullptr;
-}
-
-float number_at(std::span<const Value> row, std::size_t i, float fallback) {
-    return f32_of(at(row, i), fallback);
 }
 
 }  // namespace
@@ -75,13 +71,13 @@ VehicleDef vehicle_def_from_row(std::span<const Value> row) {
         def.seats = static_cast<std::uint8_t>(std::clamp<std::int64_t>(*seats->as_int(), 1, 8));
     }
     VehicleTuning& t = def.tuning;
-    t.max_speed = number_at(row, 5, t.max_speed);
-    t.accel = number_at(row, 6, t.accel);
-    t.brake = number_at(row, 7, t.brake);
-    t.turn = number_at(row, 8, t.turn);
-    t.grip = number_at(row, 9, t.grip);
-    t.boost = number_at(row, vehicle_row_boost, t.boost);
-    t.mass = number_at(row, 11, t.mass);
+    t.max_speed = f32_at(row, 5, t.max_speed);
+    t.accel = f32_at(row, 6, t.accel);
+    t.brake = f32_at(row, 7, t.brake);
+    t.turn = f32_at(row, 8, t.turn);
+    t.grip = f32_at(row, 9, t.grip);
+    t.boost = f32_at(row, vehicle_row_boost, t.boost);
+    t.mass = f32_at(row, 11, t.mass);
     if (const std::string* color = text(vehicle_row_color); color && !color->empty()) {
         def.color = schema::color_from_hex(*color);
     }

@@ -6,6 +6,7 @@
 #include "morva/morva-blocks/declare.h"
 #include "morva/morva-blocks/settings_rules.h"
 #include "morva/morva-schema/coerce_dynamic.h"
+#include "morva/morva-schema/value_reads.h"
 
 namespace morva::blocks {
 
@@ -41,10 +42,6 @@ std::vector<FieldDef> table_fields() {
 FieldType any_number() { return number(-1000000000, 1000000000); }
 
 ParamDecl opt_number(std::string name) { return param(std::move(name), optional(any_number())); }
-
-const std::string* text_at(const ValueList& row, std::size_t index) {
-    return index < row.size() ? row[index].as_str() : nullptr;
-}
 
 }  // namespace
 
@@ -159,22 +156,22 @@ Issues vehicle_row_check(std::string_view table, std::span<const ValueList> rows
     Issues problems;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const ValueList& row = rows[i];
-        const std::string* id = text_at(row, vehicle_row_id);
-        if (!id || !is_plain_id(*id)) {
+        const std::string& id = text_at(row, vehicle_row_id);
+        if (!is_plain_id(id)) {
             problems.push_back(Issue{fmt::format("{}[{}].id", table, i),
                                      "a vehicle id must match [a-z0-9_]{1,32}"});
         } else {
             for (std::size_t j = 0; j < i; ++j) {
-                const std::string* earlier = text_at(rows[j], vehicle_row_id);
-                if (earlier && *earlier == *id) {
+                const std::string& earlier = text_at(rows[j], vehicle_row_id);
+                if (earlier == id) {
                     problems.push_back(Issue{fmt::format("{}[{}].id", table, i),
-                                             fmt::format("duplicate vehicle id \"{}\"", *id)});
+                                             fmt::format("duplicate vehicle id \"{}\"", id)});
                     break;
                 }
             }
         }
-        const std::string* color = text_at(row, vehicle_row_color);
-        if (color && !color->empty() && !schema::color_from_hex(*color)) {
+        const std::string& color = text_at(row, vehicle_row_color);
+        if (!color.empty() && !schema::color_from_hex(color)) {
             problems.push_back(Issue{fmt::format("{}[{}].color", table, i),
                                      "a vehicle color must be \"#rrggbb\""});
         }

@@ -8,6 +8,7 @@
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -24,26 +25,11 @@ namespace {
 
 constexpr float degrees = std::numbers::pi_v<float> / 180;
 
-// A finite number or an integer, as a float; `fallback` for anything else.
-float number_at(const ValueList* values, std::size_t at, float fallback) {
-    if (!values) return fallback;
-    const auto n = number_of(item_at(*values, at));
-    return n && std::isfinite(*n) ? static_cast<float>(*n) : fallback;
-}
-
 const ValueList* kind_values(const World& world, ScriptId id,
                              world::KindIndex BallsContext::*kind) {
     const auto k = world::kind_of(world, kind);
     return k ? world::component_values(world, id, *k) : nullptr;
 }
-
-Vec3 vec_at(const ValueList* values, std::size_t at) {
-    const Value* v = values ? item_at(*values, at) : nullptr;
-    return v && v->as_vec3() ? *v->as_vec3() : Vec3{};
-}
-
-Vec3 add(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 void add_body(const World& world, std::unordered_set<ball::ColliderId>& set, ScriptId id) {
     if (const auto body = world::scene::part_body_handle(world, id)) set.insert(body->first);
@@ -93,7 +79,8 @@ void make_kinematic(World& world, ScriptId entity) {
 ball::SurfaceMaterial surface_of(const World& world, ScriptId entity) {
     const ValueList* surface = kind_values(world, entity, &BallsContext::ball_surface);
     const ValueList* bumper = kind_values(world, entity, &BallsContext::bumper);
-    return {number_at(surface, 0, 1), number_at(surface, 1, 1), number_at(bumper, 0, 0)};
+    return {number_f32_at(items_of(surface), 0, 1), number_f32_at(items_of(surface), 1, 1),
+            number_f32_at(items_of(bumper), 0, 0)};
 }
 
 std::optional<BallRecord> build_ball_record(const World& world, ScriptId entity) {
@@ -105,15 +92,15 @@ std::optional<BallRecord> build_ball_record(const World& world, ScriptId entity)
     r.id = entity;
     r.body.rotation = transform->rotation;
     r.body.position = transform->position;
-    r.body.velocity = vec_at(values, 3);
-    r.body.spin = vec_at(values, 4);
+    r.body.velocity = vec3_of(item_at(items_of(values), 3));
+    r.body.spin = vec3_of(item_at(items_of(values), 4));
     const auto extent = part_extent(world, entity);
     r.body.radius =
         extent ? std::max(std::max({extent->x, extent->y, extent->z}) * 0.5f, 0.005f) : 0.5f;
-    r.body.bounce = number_at(values, 0, 0.6f);
-    r.body.friction = number_at(values, 1, 0.4f);
-    r.body.roll = number_at(values, 2, 0.01f);
-    r.body.mass = number_at(values, 5, 1);
+    r.body.bounce = number_f32_at(items_of(values), 0, 0.6f);
+    r.body.friction = number_f32_at(items_of(values), 1, 0.4f);
+    r.body.roll = number_f32_at(items_of(values), 2, 0.01f);
+    r.body.mass = number_f32_at(items_of(values), 5, 1);
     return r;
 }
 
@@ -128,11 +115,11 @@ std::optional<FlipperRecord> build_flipper_record(const World& world, ScriptId e
     r.id = entity;
     r.rest = rest;
     r.side = enum_of(item_at(*values, 0)) == 1 ? -1.0f : 1.0f;
-    const float swing = number_at(values, 1, 50) * degrees;
-    const float speed = number_at(values, 2, 1800) * degrees;
+    const float swing = number_f32_at(items_of(values), 1, 50) * degrees;
+    const float speed = number_f32_at(items_of(values), 2, 1800) * degrees;
     const bool raised = bool_of(item_at(*values, 3), false);
-    const float angle = number_at(values, 4, 0) * degrees;
-    const float tip = number_at(values, 5, 1);
+    const float angle = number_f32_at(items_of(values), 4, 0) * degrees;
+    const float tip = number_f32_at(items_of(values), 5, 1);
     r.action = std::string(text_of(item_at(*values, 6)));
     r.owner = entity_of(item_at(*values, 7));
 
@@ -144,7 +131,7 @@ std::optional<FlipperRecord> build_flipper_record(const World& world, ScriptId e
     bar.hinge_radius = rh;
     bar.tip_radius = rt;
     bar.half_height = std::max(h * 0.5f, 0.005f);
-    bar.hinge = add(rest.position, rotation::rotate_vector(rest.rotation, {-r.side * d, 0, 0}));
+    bar.hinge = rest.position + rotation::rotate_vector(rest.rotation, {-r.side * d, 0, 0});
     bar.axis = rotation::rotate_vector(rest.rotation, {0, 1, 0});
     bar.rest_direction = rotation::rotate_vector(rest.rotation, {r.side, 0, 0});
     bar.angle = r.side * angle;
@@ -197,7 +184,7 @@ Quat hinge_turn(const FlipperRecord& record, float angle) {
 std::pair<Vec3, Quat> flipper_pose(const FlipperRecord& record, float angle) {
     const Quat r = hinge_turn(record, angle);
     const Vec3 pivot = record.bar.hinge;
-    const Vec3 position = add(pivot, rotation::rotate_vector(r, sub(record.rest.position, pivot)));
+    const Vec3 position = pivot + rotation::rotate_vector(r, record.rest.position - pivot);
     return {position, rotation::rotation_compose(r, record.rest.rotation)};
 }
 

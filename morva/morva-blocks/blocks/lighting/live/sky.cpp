@@ -29,10 +29,6 @@ namespace {
 
 std::int64_t saturate(double v) { return saturated_int(v); }
 
-double number_at(const ValueList& values, std::size_t at) {
-    return number_of(item_at(values, at)).value_or(0);
-}
-
 }  // namespace
 
 LightingContext resolve_lighting_context(world::ContextResolver& r) {

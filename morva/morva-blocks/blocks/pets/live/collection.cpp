@@ -23,11 +23,6 @@ constexpr std::size_t ids_at = 0, kinds_at = 1, levels_at = 2, xps_at = 3, shini
                       ticks_at = 10, names_at = 11, values_at = 12;
 constexpr std::size_t most_pets = 200, most_boosts = 16;
 
-const ValueList* list_at(std::span<const Value> values, std::size_t at) {
-    const Value* v = item_at(values, at);
-    return v ? v->as_list() : nullptr;
-}
-
 const Value* list_item(std::span<const Value> values, std::size_t field, std::size_t at) {
     const ValueList* list = list_at(values, field);
     return list ? item_at(*list, at) : nullptr;

@@ -8,6 +8,7 @@
 #include "morva/morva-blocks/blocks/pets/live/pets_settings.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -36,15 +37,6 @@ constexpr float floor_lift = 1.1f;
 constexpr float floor_reach = 4.0f;
 constexpr float waypoint_reach = 0.5f;
 
-Vec3 add(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 scale(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float length(Vec3 a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
-
-std::optional<ScriptId> entity_at(std::span<const Value> values, std::size_t at) {
-    return entity_of(item_at(values, at));
-}
-
 Value entity_value(std::optional<ScriptId> id) { return Value::entity(id); }
 
 PetPathCache* path_cache(world::World& world) { return world.store.resource_mut<PetPathCache>(); }
@@ -60,7 +52,7 @@ std::vector<Vec3> search_path(world::World& world, Vec3 from, Vec3 goal) {
     if (!c || !c->nearest_walkable_point || !c->find_npc_path) return {};
     const world::BlockFunctionHandle nearest = *c->nearest_walkable_point;
     const world::BlockFunctionHandle find = *c->find_npc_path;
-    const Value ask[] = {Value::vec3(sub(goal, {0, floor_lift, 0})), Value::number(floor_reach)};
+    const Value ask[] = {Value::vec3(goal - Vec3{0, floor_lift, 0}), Value::number(floor_reach)};
     const auto floor = world::call_block_function(world, nearest, ask);
     if (!floor || !*floor || !(*floor)->as_vec3()) return {};
     const Value route[] = {Value::vec3(from), **floor, Value::boolean(true)};
@@ -68,7 +60,7 @@ std::vector<Vec3> search_path(world::World& world, Vec3 from, Vec3 goal) {
     if (!path || !*path || !(*path)->as_list()) return {};
     std::vector<Vec3> points;
     for (const Value& point : *(*path)->as_list()) {
-        if (const Vec3* at = point.as_vec3()) points.push_back(add(*at, {0, floor_lift, 0}));
+        if (const Vec3* at = point.as_vec3()) points.push_back(*at + Vec3{0, floor_lift, 0});
     }
     return points;
 }
@@ -284,7 +276,7 @@ void set_pet_pose(world::World& world, ScriptId entity, Vec3 position, Quat rota
 }
 
 void move_pet_toward(world::World& world, ScriptId pet, Vec3 p, Vec3 g, double dt) {
-    const double d = length(sub(g, p));
+    const double d = length(g - p);
     if (d > jump_distance) {
         set_pet_pose(world, pet, g, Quat{});
         return;
@@ -295,18 +287,18 @@ void move_pet_toward(world::World& world, ScriptId pet, Vec3 p, Vec3 g, double d
         forget_path(world, pet);
     } else {
         for (const Vec3& point : path_for(world, pet, p, g)) {
-            if (length(sub(point, p)) > waypoint_reach) {
+            if (length(point - p) > waypoint_reach) {
                 waypoint = point;
                 break;
             }
         }
     }
-    const float l = length(sub(waypoint, p));
+    const float l = length(waypoint - p);
     const float inverse = 1.0f / l;
     if (!std::isfinite(inverse) || inverse <= 0) return;
     const double reach = std::max(2 * d, 8.0) * dt;
     const float step = std::isnan(reach) ? l : std::min(l, static_cast<float>(reach));
-    const Vec3 direction = scale(sub(waypoint, p), inverse);
+    const Vec3 direction = (waypoint - p) * inverse;
     const float h = std::sqrt(direction.x * direction.x + direction.z * direction.z);
     float heading = 0;
     if (step > 0.01f && std::isfinite(1.0f / h) && 1.0f / h > 0) {
@@ -314,20 +306,20 @@ void move_pet_toward(world::World& world, ScriptId pet, Vec3 p, Vec3 g, double d
     } else {
         heading = heading_of(world, pet);
     }
-    set_pet_pose(world, pet, add(p, scale(direction, step)), rotation::heading_rotation(heading));
+    set_pet_pose(world, pet, p + direction * step, rotation::heading_rotation(heading));
 }
 
 Vec3 follow_goal(Vec3 owner, Quat rotation, std::int64_t slot, float distance) {
     Vec3 back = rotation::rotate_vector(rotation, {0, 0, 1});
     back.y = 0;
     const float len = length(back);
-    back = len > 0 && std::isfinite(len) ? scale(back, 1.0f / len) : Vec3{0, 0, 1};
+    back = len > 0 && std::isfinite(len) ? back * (1.0f / len) : Vec3{0, 0, 1};
     float degrees = static_cast<float>(40 * (slot / 2) + 60);
     if (slot % 2 != 0) degrees = -degrees;
     const float theta = degrees * (std::numbers::pi_v<float> / 180.0f);
     const Quat turn{0, std::sin(theta / 2), 0, std::cos(theta / 2)};
     const Vec3 direction = rotation::rotate_vector(turn, back);
-    return add(add(owner, scale(direction, distance)), {0, 0.2f, 0});
+    return owner + direction * distance + Vec3{0, 0.2f, 0};
 }
 
 void run_pets_follow_system(world::World& world) {

@@ -14,6 +14,7 @@
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/carry_reads.h"
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/state.h"
 #include "morva/morva-world/command/command.h"
@@ -33,19 +34,9 @@ namespace {
 
 constexpr int explosives_per_tick = 8;
 
-Vec3 sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 scaled(Vec3 a, float k) { return {a.x * k, a.y * k, a.z * k}; }
-float length(Vec3 a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
 Vec3 normalised_or(Vec3 a, Vec3 fallback) {
     const float l = length(a);
-    return l > 0 && std::isfinite(1 / l) ? scaled(a, 1 / l) : fallback;
-}
-bool finite(Vec3 a) { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z); }
-
-double number_or(const ValueList* values, std::size_t at, double fallback) {
-    if (!values) return fallback;
-    const auto n = number_of(item_at(*values, at));
-    return n ? *n : fallback;
+    return l > 0 && std::isfinite(1 / l) ? a * (1 / l) : fallback;
 }
 
 bool joined(const World& world, ScriptId id) { return world::is_player(world, id).first; }
@@ -108,7 +99,7 @@ void spawn_debris(World& world, const Piece& piece, Vec3 centre, Vec3 blast, dou
     if (!made || !*made || !world.physics) return;
     const auto body = part_body(world, **made);
     if (!body) return;
-    const Vec3 out = scaled(normalised_or(piece.offset, {0, 0, 0}), 2.5f);
+    const Vec3 out = normalised_or(piece.offset, {0, 0, 0}) * 2.5f;
     world.physics->set_body_velocity(body->first,
                                      {out.x + blast.x, out.y + blast.y + 2.5f, out.z + blast.z});
 }
@@ -136,13 +127,13 @@ void explode_at(World& world, const ExplosionSpec& spec) {
         sight.players = false;
         const Vec3 from{spec.position.x, spec.position.y + 0.1f, spec.position.z};
         const bool clear = world::line_of_sight(world, from, *target, sight);
-        const Vec3 off = sub(*target, spec.position);
+        const Vec3 off = *target - spec.position;
         float a = std::clamp(1 - length(off) / std::max(spec.radius, 0.001f), 0.0f, 1.0f);
         if (!clear) a *= 0.5f;
         if (a == 0) continue;
         Vec3 dir = normalised_or(off, {0, 1, 0});
         if (length(off) > 0) dir = normalised_or({dir.x, std::max(dir.y, 0.35f), dir.z}, {0, 1, 0});
-        const Vec3 push = scaled(dir, spec.force * a);
+        const Vec3 push = dir * (spec.force * a);
         const bool player = joined(world, e);
         if (player || world::player_body_handle(world, e)) {
             if (spec.players && a * spec.damage > 0) {
@@ -167,7 +158,7 @@ void explode_at(World& world, const ExplosionSpec& spec) {
         if (const auto body = part_body(world, e); body && body->second == 2 && world.physics) {
             const auto mass = grab_mass(world, e);
             const float k = mass ? std::min(1.0f, 30 / std::max(*mass, 0.1f)) : 1.0f;
-            world.physics->add_body_velocity(body->first, scaled(push, k));
+            world.physics->add_body_velocity(body->first, push * k);
         }
         if (spec.parts && a * spec.damage > 0)
             (void)damage_part(world, e, a * spec.damage, spec.source, spec.position);
@@ -259,8 +250,8 @@ void break_part(World& world, ScriptId part, std::optional<ScriptId> source,
         }
         Vec3 blast{};
         if (origin) {
-            const Vec3 away = sub(*centre, *origin);
-            if (length(away) > 0) blast = scaled(normalised_or(away, {}), 3);
+            const Vec3 away = *centre - *origin;
+            if (length(away) > 0) blast = normalised_or(away, {}) * 3;
         }
         const double until = world_seconds(world) + settings.debris_seconds;
         for (std::uint64_t i = 0; i < count; ++i)
@@ -335,9 +326,9 @@ void blast_system(World& world) {
         ExplosionSpec spec;
         spec.source = entity_of(item_at(*values, 5));
         spec.position = *at;
-        spec.radius = static_cast<float>(number_or(values, 0, 5));
-        spec.damage = static_cast<float>(number_or(values, 1, 60));
-        spec.force = static_cast<float>(number_or(values, 2, 18));
+        spec.radius = static_cast<float>(number_at(items_of(values), 0, 5));
+        spec.damage = static_cast<float>(number_at(items_of(values), 1, 60));
+        spec.force = static_cast<float>(number_at(items_of(values), 2, 18));
         if (play_has(world, *due, &PhysicsPlayContext::breakable)) {
             break_part(world, *due, spec.source, std::nullopt);
         } else {
