@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "lib/base/assert.h"
 #include "lib/ecs/entity.h"
 #include "lib/ecs/entity_stamps.h"
 
@@ -70,8 +71,14 @@ class PoolBase {
     std::uint32_t position(Entity entity) const {
         if (entity.index >= sparse_.size()) return npos;
         std::uint32_t pos = sparse_[entity.index];
-        if (pos == npos || entities_[pos] != entity) return npos;
-        return pos;
+        if (pos == npos) return npos;
+        TOVLEN_ASSERT(pos < entities_.size(), "a slot's position lies inside the dense arrays");
+        return entities_[pos] == entity ? pos : npos;
+    }
+
+    /// The dense arrays hold one entry per holder, index for index.
+    bool in_step(std::size_t values) const {
+        return entities_.size() == ticks_.size() && ticks_.size() == values;
     }
 
     std::vector<std::uint32_t> sparse_;
@@ -100,10 +107,12 @@ class Pool final : public PoolBase {
         }
         // A stale occupant of the slot (an older generation) cannot be here: despawning an
         // entity erases it from every pool first.
+        TOVLEN_ASSERT(sparse_[entity.index] == npos, "an entity slot holds one holder at most");
         sparse_[entity.index] = static_cast<std::uint32_t>(entities_.size());
         entities_.push_back(entity);
         ticks_.push_back(ComponentTicks{now, now});
         values_.push_back(std::move(value));
+        TOVLEN_ASSERT(in_step(values_.size()), "a pool's arrays grow together");
         ++holders_version_;
         restructure(entity, now);
         return values_.back();
@@ -162,12 +171,15 @@ class Pool final : public PoolBase {
     std::span<const T> values() const { return values_; }
     /// Stamps the component at storage position `pos` as changed.
     void mark_changed_at(std::size_t pos, Tick now) {
+        TOVLEN_ASSERT(pos < ticks_.size(), "a storage position names a holder");
         ticks_[pos].changed = now;
         touch(entities_[pos], now);
     }
 
   private:
     void remove_at(std::uint32_t pos) {
+        TOVLEN_ASSERT(pos < entities_.size() && in_step(values_.size()),
+                      "a removal names a holder of arrays kept in step");
         if (stamps_) stamps_->restructure(entities_[pos].index, stamps_->now);
         ++holders_version_;
         std::uint32_t last = static_cast<std::uint32_t>(entities_.size() - 1);

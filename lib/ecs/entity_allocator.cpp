@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "lib/base/assert.h"
+
 namespace ecs {
 
 Entity EntityAllocator::allocate() {
@@ -11,6 +13,8 @@ Entity EntityAllocator::allocate() {
     if (!free_.empty()) {
         index = free_.front();
         free_.pop_front();
+        TOVLEN_ASSERT(index < slots_.size() && !slots_[index].alive,
+                      "the free list holds released slots only");
     } else {
         // The whole 32-bit index space would need tens of gigabytes of slot table; memory runs
         // out long before, which ends the program like any failed allocation.

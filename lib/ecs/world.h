@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "lib/base/assert.h"
 #include "lib/ecs/component_pool.h"
 #include "lib/ecs/entity.h"
 #include "lib/ecs/entity_allocator.h"
@@ -336,12 +337,21 @@ class World {
             pools_.back()->attach_stamps(stamps_.get());
             pool_types_.push_back(type_key<T>());
         }
+        TOVLEN_ASSERT(holds_type<T>(it->second), "a type's pool number names a pool of it");
         return {static_cast<Pool<T>*>(pools_[it->second].get()), it->second};
     }
     template <class T>
     Pool<T>* find_pool() const {
         auto it = ids_.find(type_key<T>());
-        return it == ids_.end() ? nullptr : static_cast<Pool<T>*>(pools_[it->second].get());
+        if (it == ids_.end()) return nullptr;
+        TOVLEN_ASSERT(holds_type<T>(it->second), "a type's pool number names a pool of it");
+        return static_cast<Pool<T>*>(pools_[it->second].get());
+    }
+    // Whether pool `id` exists and holds values of `T` (`pools_` and `pool_types_` in step).
+    template <class T>
+    bool holds_type(ComponentId id) const {
+        return pools_.size() == pool_types_.size() && id < pools_.size() &&
+               pool_types_[id] == type_key<T>();
     }
     template <class Tuple>
     static const PoolBase* smallest(const Tuple& pools) {

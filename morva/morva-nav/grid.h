@@ -14,6 +14,8 @@
 #include <span>
 #include <vector>
 
+#include "lib/base/assert.h"
+
 namespace morva::nav {
 
 /// A point (m): x, y (up), z.
@@ -78,7 +80,12 @@ class NavGrid {
     /// Standable places of the whole grid; place index = `place(node)`.
     std::size_t place_count() const { return heights_.size(); }
     /// A node's dense place index (`first[cell] + level`); the node must exist.
-    std::uint32_t place(GridNode node) const { return first_[node.cell] + node.level; }
+    std::uint32_t place(GridNode node) const {
+        TOVLEN_ASSERT(
+            node.cell < cell_count() && node.level < first_[node.cell + 1] - first_[node.cell],
+            "a node names one of its cell's levels");
+        return first_[node.cell] + node.level;
+    }
     /// The flat arrays for tight loops: cell i's heights are `all_heights()[cell_starts()[i] ..
     /// cell_starts()[i + 1])`; `cell_starts()` holds one entry more than there are cells.
     std::span<const std::uint32_t> cell_starts() const { return first_; }

@@ -17,6 +17,8 @@
 #include <functional>
 #include <vector>
 
+#include "lib/base/assert.h"
+
 namespace morva::nav::detail {
 
 /// One open entry: (f, g) packed so that their integer order is the tuple order, and the place
@@ -65,6 +67,7 @@ class OpenSet {
 
     /// The least entry, removed; the set must not be empty.
     OpenEntry pop() {
+        TOVLEN_ASSERT(size_ > 0, "pop is called on a set with entries");
         --size_;
         if (mode_ == Mode::heap) return heap_pop();
         if (sorted_.empty()) next_least();
@@ -116,11 +119,13 @@ class OpenSet {
     // The next bucket with entries, going round the ring from the least f, becomes the least:
     // sorted highest first, so the least is taken from the back.
     void next_least() {
+        TOVLEN_ASSERT(filled_ != 0, "entries left outside the least f sit in a later bucket");
         const unsigned shift = least_f_ % ring;
         const std::uint64_t turned = (filled_ >> shift) | (filled_ << ((ring - shift) % ring));
         least_f_ += static_cast<std::uint32_t>(__builtin_ctzll(turned));
         sorted_.swap(buckets_[least_f_ % ring]);
         filled_ &= ~(std::uint64_t{1} << (least_f_ % ring));
+        TOVLEN_ASSERT(!sorted_.empty(), "a bucket marked filled holds entries");
         std::sort(sorted_.begin(), sorted_.end(), std::greater<>{});
     }
 
@@ -158,6 +163,7 @@ class OpenSet {
     }
 
     OpenEntry heap_pop() {
+        TOVLEN_ASSERT(!heap_.empty(), "the heap holds every entry of the set");
         OpenEntry* h = heap_.data();
         const OpenEntry top = h[0];
         const OpenEntry last = heap_.back();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "lib/base/assert.h"
 #include "morva/morva-nav/nav_numbers.h"
 #include "morva/morva-nav/open_set.h"
 
@@ -79,6 +80,7 @@ class NearestFirst {
 
     /// The nearest place's item, removed; the queue must not be empty.
     std::uint64_t pop() {
+        TOVLEN_ASSERT(size_ > 0, "pop is called on a queue with items");
         while (lists_[least_].empty()) ++least_;
         const std::uint64_t item = lists_[least_].back();
         lists_[least_].pop_back();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "lib/base/assert.h"
+
 namespace morva::world {
 
 namespace {
@@ -65,13 +67,17 @@ void ScriptIdMap::index(const_iterator entry) {
         return;
     }
     place(slots_, entry, home(entry->first, slots_.size() - 1));
+    TOVLEN_ASSERT(2 * ordered_.size() <= slots_.size(), "the index stays at most half full");
 }
 
 void ScriptIdMap::unindex(ScriptId id) {
+    // Only entries of `ordered_` are unindexed, and every one of them is in the index.
+    TOVLEN_ASSERT(!slots_.empty(), "an entry is removed from a built index");
     if (slots_.empty()) return;
     const std::size_t mask = slots_.size() - 1;
     std::size_t hole = home(id, mask);
     while (slots_[hole].used && slots_[hole].id != id) hole = (hole + 1) & mask;
+    TOVLEN_ASSERT(slots_[hole].used, "every entry of the map is in the index");
     if (!slots_[hole].used) return;
     // Backward shift: an entry of the run after the hole moves into it unless its home lies
     // cyclically after the hole (up to the entry itself), where it must stay to be found.

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "lib/base/assert.h"
 #include "morva/morva-world/folders/copy_ids.h"
 
 namespace morva::world {
@@ -95,7 +96,9 @@ base::Result<void> spawn_with_id(World& world, ScriptId id) {
     if (world.script_ids.contains(id)) return base::fail("entity {} already exists", id);
     ecs::Entity entity = world.store.spawn();
     world.script_ids.emplace(id, entity);
-    world.entity_ids.emplace(entity, id);
+    const bool fresh = world.entity_ids.emplace(entity, id).second;
+    TOVLEN_ASSERT(fresh && world.script_ids.size() == world.entity_ids.size(),
+                  "the script id maps stay each other's inverse");
     return {};
 }
 

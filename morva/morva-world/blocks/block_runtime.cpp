@@ -7,6 +7,7 @@
 #include <boost/container/small_vector.hpp>
 #include <iterator>
 
+#include "lib/base/assert.h"
 #include "morva/morva-schema/coerce_value.h"
 #include "morva/morva-world/blocks/argument_fit.h"
 
@@ -206,13 +207,16 @@ BlockCallResult call_block_function(World& world, BlockFunctionHandle handle,
         return std::unexpected(fmt::format("{}.{} takes {} arguments, got {}", descriptor.name,
                                            found.name, found.params.size(), arguments.size()));
     }
-    if (found.view) {
-        bool fit = true;
-        for (std::size_t i = 0; i < arguments.size() && fit; ++i)
-            fit = schema::fits_unchanged(arguments[i], found.params[i].type);
-        if (fit) return found.view(world, arguments);
-    }
-    return fit_and_call(world, descriptor, found, arguments);
+    const BlockConfig* const blocks_before = world.blocks.data();
+    const std::size_t block_count = world.blocks.size();
+    bool fit = static_cast<bool>(found.view);
+    for (std::size_t i = 0; i < arguments.size() && fit; ++i)
+        fit = schema::fits_unchanged(arguments[i], found.params[i].type);
+    BlockCallResult result =
+        fit ? found.view(world, arguments) : fit_and_call(world, descriptor, found, arguments);
+    TOVLEN_ASSERT(world.blocks.data() == blocks_before && world.blocks.size() == block_count,
+                  "a block function's native leaves the block list in place");
+    return result;
 }
 
 void run_block_systems(World& world, std::uint8_t phase) {

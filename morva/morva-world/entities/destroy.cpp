@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "lib/base/assert.h"
 #include "morva/morva-world/entities/entities.h"
 
 namespace morva::world {
@@ -30,7 +31,9 @@ base::Result<void> destroy_entity(World& world, ScriptId id) {
     if (found == world.script_ids.end()) return {};
     ecs::Entity entity = found->second;
     world.script_ids.erase(found);
-    world.entity_ids.erase(entity);
+    const std::size_t erased = world.entity_ids.erase(entity);
+    TOVLEN_ASSERT(erased == 1 && world.script_ids.size() == world.entity_ids.size(),
+                  "the script id maps stay each other's inverse");
     // Despawning also clears the entity from every kind's pool, so no query reports it.
     if (world.store.alive(entity)) world.store.despawn(entity);
     std::erase_if(world.interaction_prompts, [id](const auto& entry) { return entry.first == id; });

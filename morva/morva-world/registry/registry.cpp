@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "lib/base/assert.h"
+
 namespace morva::world {
 
 namespace {
@@ -44,9 +46,14 @@ inline std::uint64_t name_hash(std::string_view name) {
 }  // namespace
 
 inline std::size_t KindNames::slot_of(std::string_view name, std::uint64_t hash) const {
+    // A power-of-two table never more than half full, so the probe always meets a free slot.
+    TOVLEN_ASSERT(!slots_.empty() && (slots_.size() & (slots_.size() - 1)) == 0 &&
+                      entries_.size() * 2 <= slots_.size(),
+                  "the name table is a power of two and at most half full");
     const std::size_t mask = slots_.size() - 1;
     std::size_t slot = hash & mask;
     while (slots_[slot] != 0) {
+        TOVLEN_ASSERT(slots_[slot] <= entries_.size(), "a taken slot names an entry");
         const Entry& entry = entries_[slots_[slot] - 1];
         if (entry.hash == hash && entry.name == name) return slot;
         slot = (slot + 1) & mask;
