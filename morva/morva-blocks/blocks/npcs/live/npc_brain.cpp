@@ -362,6 +362,262 @@ namespace {
 ControlInput steer(Vec3 own, float yaw, const std::optional<NavPoint>& walk) {
     return steer_input(own, yaw, walk, std::nullopt);
 }
+
+// One NPC's step: what it perceives and knows this tick, and what it decides, handed from
+// step to step. `npc` is the record as the tick found it; `state` is the state decided.
+struct NpcStep {
+    World& world;
+    ScriptId id;
+    const NpcRecord& npc;
+    Mind& mind;
+    KindProfile profile;
+    Vec3 own;
+    Vec3 home = own;
+    std::optional<ScriptId> seen_target;
+    std::optional<ScriptId> target;
+    std::optional<Vec3> target_at;
+    bool in_sight = false;
+    double health_fraction = 1.0;
+    std::optional<WeaponDef> weapon;
+    std::optional<Vec3> leader_at;
+    std::optional<NavPoint> patrol_point;
+    std::uint16_t state = npc.state;
+    bool has_target = false;
+    Intent intent;
+};
+
+void walk_to(NpcStep& s, NavPoint p) {
+    s.intent.point = p;
+    s.intent.walk = true;
+}
+
+// Step: one `Attacked` for the newest hit however many landed this tick.
+void report_newest_hit(World& world, ScriptId id, Mind& mind) {
+    const auto hit_kind = world::kind_of(world, &NpcsContext::hit_confirm);
+    if (!hit_kind) return;
+    // Read in place (a copy lands in `spare` for an engine kind): the event is built first.
+    std::optional<ValueList> spare;
+    const ValueList* hit = world::component_values_or_copy(world, id, *hit_kind, spare);
+    if (!hit) return;
+    const std::int64_t seq = int_of(item_at(*hit, 0));
+    if (seq <= mind.hit_seq) return;
+    mind.hit_seq = seq;
+    world::emit_event(world, &NpcsContext::attacked,
+                      {Value::entity(id), Value::entity(entity_of(item_at(*hit, 1))),
+                       Value::number(float_of(item_at(*hit, 2)))});
+}
+
+// Step: the home point (where the NPC stands without one), and a forced target dropped once
+// it is gone or dead.
+void read_home(NpcStep& s) {
+    if (const auto home_kind = world::kind_of(s.world, &NpcsContext::home)) {
+        std::optional<ValueList> spare;
+        if (const ValueList* h = world::component_values_or_copy(s.world, s.id, *home_kind, spare))
+            s.home = vec3_of(item_at(*h, 0));
+    }
+    Mind& mind = s.mind;
+    if (mind.forced_target && (!s.world.script_ids.contains(*mind.forced_target) ||
+                               dead_state(s.world, *mind.forced_target)))
+        mind.forced_target.reset();
+}
+
+// Step: perception. The scan for an enemy runs every `scan_every` ticks (staggered by id); in
+// between the last scan's answer stands while that target lives.
+void perceive(NpcStep& s) {
+    World& world = s.world;
+    const auto aggro = static_cast<float>(s.profile.aggro);
+    if (s.npc.state == npc_return || s.mind.forced_target || !(aggro > 0)) return;
+    const std::optional<Seen> last = seen_of(world, s.id);
+    std::optional<ScriptId> found;
+    if (last &&
+        (world.tick - last->scanned_at < scan_every || (world.tick + s.id) % scan_every != 0)) {
+        found = last->target;
+    } else {
+        found = scan(world, s.id, s.npc, s.own, aggro);
+        set_seen(world, s.id, Seen{world.tick, found});
+    }
+    if (found && world.script_ids.contains(*found) && npc_is_alive(world, *found))
+        s.seen_target = found;
+}
+
+// Step: the target (a forced one, else the one seen, else the one chased while it stays
+// within twice the aggro range) and whether it is in sight.
+void choose_target(NpcStep& s) {
+    World& world = s.world;
+    const NpcRecord& npc = s.npc;
+    const auto aggro = static_cast<float>(s.profile.aggro);
+    if (npc.state != npc_return) {
+        s.target = s.mind.forced_target ? s.mind.forced_target : s.seen_target;
+        if (!s.target && npc.state == npc_chase && npc.target) {
+            const std::optional<Vec3> at = npc_position(world, *npc.target);
+            if (at && std::hypot(at->x - s.own.x, at->y - s.own.y, at->z - s.own.z) <= 2 * aggro &&
+                hostile_to_team(world, npc.team, *npc.target) && npc_is_alive(world, *npc.target))
+                s.target = npc.target;
+        }
+    }
+    if (!s.target) return;
+    s.target_at = npc_position(world, *s.target);
+    if (!s.target_at) {
+        s.target.reset();
+    } else {
+        s.in_sight = (s.seen_target && s.target == s.seen_target) ||
+                     npc_sees(world, s.own, *s.target_at, s.id, *s.target);
+    }
+}
+
+// Step: a wandering or chasing NPC keeps its wander point until it is reached or its time is
+// up, then draws a new one 2 to 8 m from home.
+void pick_wander_point(NpcStep& s) {
+    World& world = s.world;
+    Mind& mind = s.mind;
+    if (s.npc.behaviour != npc_wander && s.npc.behaviour != npc_chase) return;
+    const bool keep = mind.wander && world.tick < mind.wander->until &&
+                      flat_distance(s.own, mind.wander->point) > 1.0f;
+    if (keep) return;
+    const double a = random_unit(world), r = random_unit(world), t = random_unit(world);
+    const float angle = static_cast<float>(a) * 2.0f * std::numbers::pi_v<float>;
+    const float radius = static_cast<float>(r) * 6.0f + 2.0f;
+    const NavPoint candidate = {s.home.x + std::cos(angle) * radius, s.home.y - feet_below,
+                                s.home.z + std::sin(angle) * radius};
+    const NavPoint point = nearest_walkable_point(world, candidate, 2).value_or(candidate);
+    const std::uint64_t until = std::uint64_t{world.tick} + ticks_of(world, t * 3 + 3);
+    mind.wander =
+        WanderPoint{point, static_cast<std::uint32_t>(std::min<std::uint64_t>(until, UINT32_MAX))};
+}
+
+// Step: the facts the decision reads: health, the weapon, the leader and the patrol point
+// (moved on to the next once reached).
+void gather_facts(NpcStep& s) {
+    World& world = s.world;
+    if (const std::optional<HealthInfo> h = health_of(world, s.id))
+        s.health_fraction = h->current / std::max(h->max, 1.0);
+    if (!s.profile.weapon.empty()) s.weapon = weapons::weapon_by_name(world, s.profile.weapon);
+    if (s.npc.leader) s.leader_at = npc_position(world, *s.npc.leader);
+    const auto patrol_kind = world::kind_of(world, &NpcsContext::patrol);
+    if (!patrol_kind) return;
+    std::optional<ValueList> spare;
+    const ValueList* p = world::component_values_or_copy(world, s.id, *patrol_kind, spare);
+    if (!p) return;
+    const Value* points = item_at(*p, 0);
+    if (!points || !points->as_list() || points->as_list()->empty()) return;
+    const ValueList& list = *points->as_list();
+    std::uint64_t& index = s.mind.patrol_index;
+    std::uint64_t i = index % list.size();
+    if (flat_distance(s.own, point_of(vec3_of(&list[i]))) <= 1.0f) {
+        index = (index + 1) % list.size();
+        i = index;
+    }
+    s.patrol_point = point_of(vec3_of(&list[i]));
+}
+
+// Step, with a target: leash back home, flee (by behaviour or low health) or chase, attacking
+// when the weapon reaches a target in sight; a new target is announced.
+void decide_against_target(NpcStep& s, float home_distance) {
+    const NpcRecord& npc = s.npc;
+    const Vec3 own = s.own;
+    s.has_target = true;
+    const float leash = static_cast<float>(s.profile.leash);
+    const auto flee_at = s.profile.flee_at;
+    if (leash > 0 && home_distance > leash) {
+        s.state = npc_return;
+        s.has_target = false;
+        walk_to(s, feet_of(s.home));
+    } else if (npc.behaviour == npc_flee || (flee_at > 0 && flee_at > s.health_fraction)) {
+        s.state = npc_flee;
+        float dx = own.x - s.target_at->x, dz = own.z - s.target_at->z;
+        const float len = std::hypot(dx, dz);
+        if (!(len > 0) || !std::isfinite(len)) {
+            dx = 0, dz = 1;
+        } else {
+            dx /= len, dz /= len;
+        }
+        walk_to(s, {own.x + dx * 6, own.y - feet_below, own.z + dz * 6});
+    } else {
+        s.state = npc_chase;
+        const Vec3 at = *s.target_at;
+        const float d = std::hypot(at.x - own.x, at.y - own.y, at.z - own.z);
+        const std::optional<WeaponDef>& weapon = s.weapon;
+        const double reach =
+            weapon ? (weapon->kind == WeaponKind::melee ? 0.8 : 0.9) * weapon->range : 0;
+        if (weapon && s.in_sight && d <= reach) {
+            s.intent.point = {at.x, at.y - chest_below, at.z};
+            s.intent.attack = true;
+        } else {
+            walk_to(s, feet_of(at));
+        }
+    }
+    if (s.has_target && s.target != npc.target)
+        world::emit_event(s.world, &NpcsContext::aggro,
+                          {Value::entity(s.id), Value::entity(s.target)});
+}
+
+// Step, without a target: the behaviour's own walk (wander, patrol, follow, guard).
+void decide_by_behaviour(NpcStep& s, float home_distance) {
+    const Vec3 own = s.own;
+    s.state = s.npc.behaviour;
+    switch (s.npc.behaviour) {
+        case npc_wander:
+        case npc_chase:
+            if (s.mind.wander) walk_to(s, s.mind.wander->point);
+            break;
+        case npc_patrol:
+            if (s.patrol_point) walk_to(s, *s.patrol_point);
+            break;
+        case npc_follow:
+            if (s.leader_at && flat_distance(own, point_of(*s.leader_at)) > 3.0f)
+                walk_to(s, feet_of(*s.leader_at));
+            break;
+        case npc_guard:
+            if (home_distance > 1.0f) walk_to(s, feet_of(s.home));
+            break;
+        default:
+            break;
+    }
+}
+
+// Step: the decision. A returning NPC walks home; otherwise a target, a move order or the
+// behaviour decides. Leaving the return state heals the NPC to full.
+void decide(NpcStep& s) {
+    const NpcRecord& npc = s.npc;
+    const float home_distance = flat_distance(s.own, point_of(s.home));
+    if (npc.state == npc_return && home_distance > 1.0f) {
+        walk_to(s, feet_of(s.home));
+    } else if (s.target && npc.state != npc_return) {
+        decide_against_target(s, home_distance);
+    } else if (s.mind.move_order) {
+        s.state = npc_move;
+        walk_to(s, point_of(npc.goal));
+    } else {
+        decide_by_behaviour(s, home_distance);
+    }
+    if (npc.state == npc_return && s.state != npc_return) {
+        const double amount = health_of(s.world, s.id) ? health_of(s.world, s.id)->max : 0;
+        const std::vector<Value> args = {Value::entity(s.id), Value::number(amount)};
+        (void)world::call_function(s.world, &NpcsContext::heal, args);
+    }
+}
+
+// Step: a move order is over at its goal: `Arrived` on the goal's floor, stuck otherwise.
+// Entering return or flight drops the path.
+void finish_move_order(NpcStep& s, bool busy) {
+    World& world = s.world;
+    Mind& mind = s.mind;
+    const NpcRecord& npc = s.npc;
+    if (s.state == npc_move && !busy && flat_distance(s.own, point_of(npc.goal)) <= 1.0f) {
+        const bool floors = npcs_settings(world).floors;
+        const bool same_floor = !floors || std::fabs(s.own.y - feet_below - npc.goal.y) <= 1.5f;
+        mind.move_order = false;
+        mind.path.reset();
+        s.state = npc.behaviour;
+        s.intent.walk = false;
+        if (same_floor) {
+            world::emit_event(world, &NpcsContext::arrived, {Value::entity(s.id)});
+        } else if (!mind.stuck_reported) {
+            report_stuck(world, s.id, mind);
+        }
+    }
+    if (s.state != npc.state && (s.state == npc_return || s.state == npc_flee)) mind.path.reset();
+}
 }  // namespace
 
 void step_npc(World& world, ScriptId id, NpcRecord npc, Mind& mind) {
@@ -370,213 +626,24 @@ void step_npc(World& world, ScriptId id, NpcRecord npc, Mind& mind) {
         return;
     }
     const KindProfile profile = kind_profile(world, npc.kind).value_or(KindProfile{});
-    // Hit report: one `Attacked` for the newest hit however many landed this tick.
-    // The NPC's components are read in place: nothing below changes their holders before the
-    // last read (a copy lands in `spare` for an engine kind).
-    std::optional<ValueList> spare;
-    if (const auto hit_kind = world::kind_of(world, &NpcsContext::hit_confirm)) {
-        if (const ValueList* hit = world::component_values_or_copy(world, id, *hit_kind, spare)) {
-            const std::int64_t seq = int_of(item_at(*hit, 0));
-            if (seq > mind.hit_seq) {
-                mind.hit_seq = seq;
-                world::emit_event(world, &NpcsContext::attacked,
-                                  {Value::entity(id), Value::entity(entity_of(item_at(*hit, 1))),
-                                   Value::number(float_of(item_at(*hit, 2)))});
-            }
-        }
-    }
-    const std::optional<Vec3> own_at = npc_position(world, id);
-    if (!own_at) return;
-    const Vec3 own = *own_at;
-    Vec3 home = own;
-    if (const auto home_kind = world::kind_of(world, &NpcsContext::home)) {
-        if (const ValueList* h = world::component_values_or_copy(world, id, *home_kind, spare))
-            home = vec3_of(item_at(*h, 0));
-    }
-    if (mind.forced_target &&
-        (!world.script_ids.contains(*mind.forced_target) || dead_state(world, *mind.forced_target)))
-        mind.forced_target.reset();
-
-    // Perception.
-    const auto aggro = static_cast<float>(profile.aggro);
-    std::optional<ScriptId> seen_target;
-    if (npc.state != npc_return && !mind.forced_target && aggro > 0) {
-        const std::optional<Seen> last = seen_of(world, id);
-        std::optional<ScriptId> found;
-        if (last &&
-            (world.tick - last->scanned_at < scan_every || (world.tick + id) % scan_every != 0)) {
-            found = last->target;
-        } else {
-            found = scan(world, id, npc, own, aggro);
-            set_seen(world, id, Seen{world.tick, found});
-        }
-        if (found && world.script_ids.contains(*found) && npc_is_alive(world, *found))
-            seen_target = found;
-    }
-
-    // Target and sight.
-    std::optional<ScriptId> target;
-    if (npc.state != npc_return) {
-        target = mind.forced_target ? mind.forced_target : seen_target;
-        if (!target && npc.state == npc_chase && npc.target) {
-            const std::optional<Vec3> at = npc_position(world, *npc.target);
-            if (at && std::hypot(at->x - own.x, at->y - own.y, at->z - own.z) <= 2 * aggro &&
-                hostile_to_team(world, npc.team, *npc.target) && npc_is_alive(world, *npc.target))
-                target = npc.target;
-        }
-    }
-    std::optional<Vec3> target_at;
-    bool in_sight = false;
-    if (target) {
-        target_at = npc_position(world, *target);
-        if (!target_at) {
-            target.reset();
-        } else {
-            in_sight = (seen_target && target == seen_target) ||
-                       npc_sees(world, own, *target_at, id, *target);
-        }
-    }
-
-    // Wander point.
-    if (npc.behaviour == npc_wander || npc.behaviour == npc_chase) {
-        const bool keep = mind.wander && world.tick < mind.wander->until &&
-                          flat_distance(own, mind.wander->point) > 1.0f;
-        if (!keep) {
-            const double a = random_unit(world), r = random_unit(world), t = random_unit(world);
-            const float angle = static_cast<float>(a) * 2.0f * std::numbers::pi_v<float>;
-            const float radius = static_cast<float>(r) * 6.0f + 2.0f;
-            const NavPoint candidate = {home.x + std::cos(angle) * radius, home.y - feet_below,
-                                        home.z + std::sin(angle) * radius};
-            const NavPoint point = nearest_walkable_point(world, candidate, 2).value_or(candidate);
-            const std::uint64_t until = std::uint64_t{world.tick} + ticks_of(world, t * 3 + 3);
-            mind.wander = WanderPoint{
-                point, static_cast<std::uint32_t>(std::min<std::uint64_t>(until, UINT32_MAX))};
-        }
-    }
-
-    // Facts.
-    double health_fraction = 1.0;
-    if (const std::optional<HealthInfo> h = health_of(world, id))
-        health_fraction = h->current / std::max(h->max, 1.0);
-    std::optional<WeaponDef> weapon;
-    if (!profile.weapon.empty()) weapon = weapons::weapon_by_name(world, profile.weapon);
-    std::optional<Vec3> leader_at;
-    if (npc.leader) leader_at = npc_position(world, *npc.leader);
-    std::optional<NavPoint> patrol_point;
-    if (const auto patrol_kind = world::kind_of(world, &NpcsContext::patrol)) {
-        if (const ValueList* p = world::component_values_or_copy(world, id, *patrol_kind, spare)) {
-            const Value* points = item_at(*p, 0);
-            if (points && points->as_list() && !points->as_list()->empty()) {
-                const ValueList& list = *points->as_list();
-                std::uint64_t i = mind.patrol_index % list.size();
-                if (flat_distance(own, point_of(vec3_of(&list[i]))) <= 1.0f) {
-                    mind.patrol_index = (mind.patrol_index + 1) % list.size();
-                    i = mind.patrol_index;
-                }
-                patrol_point = point_of(vec3_of(&list[i]));
-            }
-        }
-    }
-
-    // Decision.
-    const float home_distance = flat_distance(own, point_of(home));
-    const std::uint16_t old_state = npc.state;
-    std::uint16_t state = npc.state;
-    bool has_target = false;
-    Intent intent;
-    auto walk_to = [&](NavPoint p) {
-        intent.point = p;
-        intent.walk = true;
-    };
-    const bool returning = npc.state == npc_return && home_distance > 1.0f;
-    if (returning) {
-        walk_to(feet_of(home));
-    } else if (target && npc.state != npc_return) {
-        has_target = true;
-        const float leash = static_cast<float>(profile.leash);
-        const auto flee_at = profile.flee_at;
-        if (leash > 0 && home_distance > leash) {
-            state = npc_return;
-            has_target = false;
-            walk_to(feet_of(home));
-        } else if (npc.behaviour == npc_flee || (flee_at > 0 && flee_at > health_fraction)) {
-            state = npc_flee;
-            float dx = own.x - target_at->x, dz = own.z - target_at->z;
-            const float len = std::hypot(dx, dz);
-            if (!(len > 0) || !std::isfinite(len)) {
-                dx = 0, dz = 1;
-            } else {
-                dx /= len, dz /= len;
-            }
-            walk_to({own.x + dx * 6, own.y - feet_below, own.z + dz * 6});
-        } else {
-            state = npc_chase;
-            const float d =
-                std::hypot(target_at->x - own.x, target_at->y - own.y, target_at->z - own.z);
-            const double reach =
-                weapon ? (weapon->kind == WeaponKind::melee ? 0.8 : 0.9) * weapon->range : 0;
-            if (weapon && in_sight && d <= reach) {
-                intent.point = {target_at->x, target_at->y - chest_below, target_at->z};
-                intent.attack = true;
-            } else {
-                walk_to(feet_of(*target_at));
-            }
-        }
-        if (has_target && target != npc.target)
-            world::emit_event(world, &NpcsContext::aggro,
-                              {Value::entity(id), Value::entity(target)});
-    } else if (mind.move_order) {
-        state = npc_move;
-        walk_to(point_of(npc.goal));
-    } else {
-        state = npc.behaviour;
-        switch (npc.behaviour) {
-            case npc_wander:
-            case npc_chase:
-                if (mind.wander) walk_to(mind.wander->point);
-                break;
-            case npc_patrol:
-                if (patrol_point) walk_to(*patrol_point);
-                break;
-            case npc_follow:
-                if (leader_at && flat_distance(own, point_of(*leader_at)) > 3.0f)
-                    walk_to(feet_of(*leader_at));
-                break;
-            case npc_guard:
-                if (home_distance > 1.0f) walk_to(feet_of(home));
-                break;
-            default:
-                break;
-        }
-    }
-    if (old_state == npc_return && state != npc_return) {
-        const double amount = health_of(world, id) ? health_of(world, id)->max : 0;
-        const std::vector<Value> args = {Value::entity(id), Value::number(amount)};
-        (void)world::call_function(world, &NpcsContext::heal, args);
-    }
-
-    // Arrival of a move order.
+    report_newest_hit(world, id, mind);
+    const std::optional<Vec3> own = npc_position(world, id);
+    if (!own) return;
+    NpcStep s{world, id, npc, mind, profile, *own};
+    read_home(s);
+    perceive(s);
+    choose_target(s);
+    pick_wander_point(s);
+    gather_facts(s);
+    decide(s);
     const bool busy = !mind.plan.empty() || mind.ride.has_value();
-    if (state == npc_move && !busy && flat_distance(own, point_of(npc.goal)) <= 1.0f) {
-        const bool floors = npcs_settings(world).floors;
-        const bool same_floor = !floors || std::fabs(own.y - feet_below - npc.goal.y) <= 1.5f;
-        mind.move_order = false;
-        mind.path.reset();
-        state = npc.behaviour;
-        intent.walk = false;
-        if (same_floor) {
-            world::emit_event(world, &NpcsContext::arrived, {Value::entity(id)});
-        } else if (!mind.stuck_reported) {
-            report_stuck(world, id, mind);
-        }
-    }
-    if (state != old_state && (state == npc_return || state == npc_flee)) mind.path.reset();
+    finish_move_order(s, busy);
 
-    npc.state = state;
-    npc.target = has_target ? target : std::nullopt;
+    npc.state = s.state;
+    npc.target = s.has_target ? s.target : std::nullopt;
     put_component_if_changed(world, id, &NpcsContext::npc, npc_values(npc));
-    locomote(world, id, mind, intent,
-             Locomotion{own, yaw_of(world, id), busy, state, point_of(npc.goal)});
+    locomote(world, id, mind, s.intent,
+             Locomotion{*own, yaw_of(world, id), busy, s.state, point_of(npc.goal)});
 }
 
 void run_brains(World& world) {
