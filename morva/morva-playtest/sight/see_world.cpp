@@ -238,192 +238,235 @@ void keep_reachable(std::vector<Vec3>& points, bool has_target, Vec3 position,
     });
 }
 
+// One bot's look at the world, handed from step to step: the view filled in, the point the
+// bot is steered toward (the tutorial's, else the waypoint's) and the switches.
+struct Sight {
+    const World& world;
+    ScriptId bot;
+    float yaw;
+    std::uint32_t switches;
+    const BotCaster& cast;
+    BotView& view;
+    bool full = (switches & sight::full_sight) != 0;
+    std::optional<Vec3> target;
+    blocks::PuzzleBotInputs puzzles;
+};
+
+// Step: where the tutorial's step card points, an entity's position or its point.
+void see_tutorial(Sight& s) {
+    BotView& view = s.view;
+    if (const auto* q = bot_queries().tutorial_card; q && *q) {
+        if (const auto card = (*q)(s.world, s.bot)) view.tutorial = bot_tutorial_card(*card);
+    }
+    if (!view.tutorial) return;
+    const TutorialPointer& ptr = view.tutorial->pointer;
+    if (ptr.entity) {
+        view.tutorial_target = position_of(s.world, *ptr.entity);
+    } else if (ptr.point) {
+        view.tutorial_target = ptr.point;
+    }
+}
+
+// Step: the bot's position, its next waypoint, the point it heads for, its seat and mode.
+void see_place(Sight& s) {
+    BotView& view = s.view;
+    view.position = position_of(s.world, s.bot).value_or(Vec3{});
+    view.waypoint_step = waypoint_step_of(s.world, s.bot, view.position);
+    s.target = view.tutorial_target ? view.tutorial_target : view.waypoint_step;
+    view.vehicle = seat_view_of(s.world, s.bot);
+    view.spectating = spectating(s.world, s.bot);
+}
+
+// Step: on foot, the motion, the ground (a fan toward the target or ahead when asked, just
+// ahead and just below) and, near others or a target or when asked, the walls around.
+void see_on_foot(Sight& s) {
+    BotView& view = s.view;
+    if (view.spectating || view.vehicle) return;
+    const BotCaster& cast = s.cast;
+    FootView foot;
+    bool near = false;
+    for (const auto& o : view.others) near = near || distance(o.position, view.position) <= 12.0f;
+    for (const auto& n : view.hostile_npcs) near = near || distance(n, view.position) <= 12.0f;
+    read_motion(s.world, s.bot, foot);
+    foot.feet = Vec3{view.position.x, view.position.y - 0.9f, view.position.z};
+    if ((s.switches & sight::look_ahead) || s.target) {
+        const float base = s.target ? yaw_toward(view.position, *s.target) : s.yaw;
+        ground_fan(cast, view.position, base, foot.feet.y, foot.ground_points);
+    }
+    const Vec3 ahead_from{view.position.x - 0.9f * std::sin(s.yaw), foot.feet.y + 3.0f,
+                          view.position.z - 0.9f * std::cos(s.yaw)};
+    if (const auto hit = cast.walkable_below(ahead_from, 9.0f)) foot.ground_ahead = hit->y;
+    if (const auto state = world::motion_state_name(s.world, s.bot))
+        foot.state = std::string(*state);
+    const Vec3 below_from{view.position.x, foot.feet.y + 3.0f, view.position.z};
+    if (const auto hit = cast.walkable_below(below_from, 9.0f)) foot.ground_below = hit->y;
+    foot.step_safe = foot.ground_ahead && !(*foot.ground_ahead < foot.feet.y - 1.2f);
+    if (near || s.target || (s.switches & sight::probe_walls))
+        wall_rays(cast, view.position, foot.wall_points);
+    view.on_foot = std::move(foot);
+}
+
+// Whether the clearance ring is wanted: never with a target; off foot always; on foot when
+// the ground is lost under a ground state, while building or carrying, or when asked.
+bool wants_clearance_ring(const Sight& s) {
+    const BotView& view = s.view;
+    if (s.target) return false;
+    if (!view.on_foot) return true;
+    const std::string& state = view.on_foot->state;
+    const bool ground_state =
+        state == "walk" || state == "sprint" || state == "crouch" || state == "slide";
+    return (ground_state && !view.on_foot->ground_below) || view.building ||
+           (s.switches & sight::want_clearance) || view.carrying;
+}
+
+// Step: team, disguise props, actions, the abilities ready to cast and, with full sight, the
+// build ghost.
+void see_own_kit(Sight& s, const std::vector<std::string>& actions) {
+    const World& world = s.world;
+    BotView& view = s.view;
+    view.team = team_name_of(world, s.bot);
+    view.disguise_props = disguise_props_for(world, s.bot);
+    view.actions = actions;
+    const double seconds =
+        static_cast<double>(world.tick) / static_cast<double>(rate_of(world.tick_hz));
+    if (const auto abilities = blocks::ability_state_at(world, s.bot, seconds)) {
+        for (const auto& b : abilities->views) {
+            if (b.castability == blocks::AbilityCastability::ready)
+                view.usable_abilities.push_back(b.id);
+        }
+    }
+    if (!s.full) return;
+    if (const auto ghost = blocks::build_ghost_for(world, s.bot, 0)) {
+        world::PlacePress place;
+        place.moving = ghost->moving ? 1 : 0;
+        place.piece = ghost->piece;
+        place.point = ghost->centre_mm;
+        place.orientation = {ghost->index, ghost->face, ghost->turn};
+        view.build_ghost = place;
+    }
+}
+
+// Step: press points, plates, the interact claim and, with full sight, egg stands; each list
+// kept to what the bot can reach.
+void see_presses(Sight& s) {
+    BotView& view = s.view;
+    const bool has_target = s.target.has_value();
+    view.press_points = std::move(s.puzzles.presses);
+    keep_reachable(view.press_points, has_target, view.position, s.cast);
+    view.plate_points = std::move(s.puzzles.plates);
+    keep_reachable(view.plate_points, has_target, view.position, s.cast);
+    view.can_press = world::first_press_claim(s.world, s.bot).has_value();
+    if (!s.full) return;
+    if (const auto* q = bot_queries().egg_stands; q && *q) {
+        view.egg_stands = (*q)(s.world, s.bot);
+        keep_reachable(view.egg_stands, has_target, view.position, s.cast);
+    }
+}
+
+// Step: the vehicles without a driver the bot may board (unlocked, or locked and its own).
+void see_free_vehicles(Sight& s) {
+    const auto vehicle_kind = s.world.registry.known.vehicle;
+    if (!vehicle_kind) return;
+    const world::KindIndex kinds[] = {*vehicle_kind};
+    for (ScriptId id : world::query_ids(s.world, kinds)) {
+        const auto status = world::vehicle::vehicle_status(s.world, id);
+        if (!status || status->driver) continue;
+        const bool counted =
+            status->owner ? (!status->locked || *status->owner == s.bot) : !status->locked;
+        if (!counted) continue;
+        if (const auto p = position_of(s.world, id)) s.view.free_vehicles.push_back(*p);
+    }
+}
+
+// Step: with full sight the reachable grabbables; whether the bot is being carried.
+void see_grabbables(Sight& s) {
+    BotView& view = s.view;
+    if (s.full) {
+        if (const auto* q = bot_queries().grabbables; q && *q) {
+            for (const auto& g : (*q)(s.world)) view.grabbables.push_back(g.position);
+            keep_reachable(view.grabbables, s.target.has_value(), view.position, s.cast);
+        }
+    }
+    view.carried = blocks::play_has(s.world, s.bot, &blocks::PhysicsPlayContext::carried);
+}
+
+// Step: the clearance ring, 8 sphere casts of 20 m around the bot.
+void cast_clearance_ring(Sight& s) {
+    for (int k = 0; k < 8; ++k) {
+        const auto hit =
+            s.cast.sphere(s.view.position, yaw_dir(static_cast<float>(k) * 45.0f * deg), 20.0f);
+        s.view.clearance.push_back(hit ? hit->distance : 20.0f);
+    }
+}
+
+// Step: whether there is combat, the lobby's ready wish, emotes and, with full sight, the
+// trade on offer.
+void see_social(Sight& s) {
+    const World& world = s.world;
+    BotView& view = s.view;
+    view.combat = blocks::health_context(world) &&
+                  (blocks::weapons::weapons_context(world) || blocks::abilities_context(world));
+    if (const auto* q = bot_queries().lobby_ready; q && *q) {
+        view.ready_wanted = (*q)(world, s.bot) == blocks::LobbyReady::not_ready;
+    }
+    if (const auto* q = bot_queries().emote; q && *q) {
+        for (auto& [id, label] : (*q)(world, s.bot)) view.emotes.push_back(std::move(id));
+    }
+    if (!s.full) return;
+    if (const auto* q = bot_queries().trade; q && *q) {
+        if (const auto trade = (*q)(world, s.bot)) {
+            view.trade = TradeOffer{std::to_string(trade->version), trade->stage,
+                                    trade->offerable ? std::optional(trade->index) : std::nullopt,
+                                    trade->mine == 0};
+        }
+    }
+}
+
+// Step: the item-bar slots whose item declares a move.
+void see_move_items(Sight& s) {
+    const World& world = s.world;
+    const auto declares_move = [](const dravo::package::ItemDef& item) {
+        return std::ranges::any_of(item.extra, [](const auto& e) { return e.key == "move"; });
+    };
+    if (!std::ranges::any_of(world.items, declares_move)) return;
+    const auto bar = blocks::read_inventory(world, s.bot);
+    if (!bar) return;
+    const std::size_t n = std::min<std::size_t>({bar->items.size(), bar->counts.size(), 256});
+    for (std::size_t i = 0; i < n; ++i) {
+        if (bar->counts[i] > 0 && !bar->items[i].empty() &&
+            declares_move(world::item_info(world, bar->items[i]))) {
+            s.view.move_item_slots.push_back(static_cast<std::uint8_t>(i));
+        }
+    }
+}
+
 }  // namespace
 
 BotView see_world(const World& world, ScriptId bot, float yaw, std::uint32_t tick,
                   const std::vector<std::string>& actions, std::uint32_t switches,
                   CastCounts* counts) {
     const BotCaster cast{world, bot, counts};
-    const bool full = (switches & sight::full_sight) != 0;
     BotView view;
     view.yaw = yaw;
     view.tick = tick;
     view.tick_hz = world.tick_hz;
-
-    // 1-2. Others, hostile NPCs, puzzle inputs.
     view.others = seen_players(world, bot);
     view.hostile_npcs = hostile_npcs_for(world, bot);
-    blocks::PuzzleBotInputs puzzles = blocks::puzzle_input_for_bot(world, bot);
-
-    // 3. Tutorial card and where it points.
-    if (const auto* q = bot_queries().tutorial_card; q && *q) {
-        if (const auto card = (*q)(world, bot)) view.tutorial = bot_tutorial_card(*card);
-    }
-    if (view.tutorial) {
-        const TutorialPointer& ptr = view.tutorial->pointer;
-        if (ptr.entity) {
-            view.tutorial_target = position_of(world, *ptr.entity);
-        } else if (ptr.point) {
-            view.tutorial_target = ptr.point;
-        }
-    }
-
-    // 4-5. Position and waypoint.
-    view.position = position_of(world, bot).value_or(Vec3{});
-    view.waypoint_step = waypoint_step_of(world, bot, view.position);
-    const std::optional<Vec3> target =
-        view.tutorial_target ? view.tutorial_target : view.waypoint_step;
-
-    // 6-7. Seat, mode.
-    view.vehicle = seat_view_of(world, bot);
-    view.spectating = spectating(world, bot);
-
-    // 8-12. On foot.
-    if (!view.spectating && !view.vehicle) {
-        FootView foot;
-        bool near = false;
-        for (const auto& o : view.others)
-            near = near || distance(o.position, view.position) <= 12.0f;
-        for (const auto& n : view.hostile_npcs) near = near || distance(n, view.position) <= 12.0f;
-        read_motion(world, bot, foot);
-        foot.feet = Vec3{view.position.x, view.position.y - 0.9f, view.position.z};
-        if ((switches & sight::look_ahead) || target) {
-            const float base = target ? yaw_toward(view.position, *target) : yaw;
-            ground_fan(cast, view.position, base, foot.feet.y, foot.ground_points);
-        }
-        const Vec3 ahead_from{view.position.x - 0.9f * std::sin(yaw), foot.feet.y + 3.0f,
-                              view.position.z - 0.9f * std::cos(yaw)};
-        if (const auto hit = cast.walkable_below(ahead_from, 9.0f)) foot.ground_ahead = hit->y;
-        if (const auto state = world::motion_state_name(world, bot))
-            foot.state = std::string(*state);
-        const Vec3 below_from{view.position.x, foot.feet.y + 3.0f, view.position.z};
-        if (const auto hit = cast.walkable_below(below_from, 9.0f)) foot.ground_below = hit->y;
-        foot.step_safe = foot.ground_ahead && !(*foot.ground_ahead < foot.feet.y - 1.2f);
-        if (near || target || (switches & sight::probe_walls))
-            wall_rays(cast, view.position, foot.wall_points);
-        view.on_foot = std::move(foot);
-    }
-
-    // 13-14. Building, carrying, and whether the clearance ring is wanted.
-    view.building = full && blocks::build_status_for(world, bot).has_value();
+    Sight s{world, bot, yaw, switches, cast, view};
+    s.puzzles = blocks::puzzle_input_for_bot(world, bot);
+    see_tutorial(s);
+    see_place(s);
+    see_on_foot(s);
+    view.building = s.full && blocks::build_status_for(world, bot).has_value();
     view.carrying = blocks::carrying_of(world, bot).has_value();
-    bool ring = false;
-    if (!target) {
-        if (!view.on_foot) {
-            ring = true;
-        } else {
-            const std::string& s = view.on_foot->state;
-            const bool ground_state = s == "walk" || s == "sprint" || s == "crouch" || s == "slide";
-            ring = (ground_state && !view.on_foot->ground_below) || view.building ||
-                   (switches & sight::want_clearance) || view.carrying;
-        }
-    }
-
-    // 15. Team, disguises, actions, abilities, ghost.
-    view.team = team_name_of(world, bot);
-    view.disguise_props = disguise_props_for(world, bot);
-    view.actions = actions;
-    const double seconds =
-        static_cast<double>(world.tick) / static_cast<double>(rate_of(world.tick_hz));
-    if (const auto abilities = blocks::ability_state_at(world, bot, seconds)) {
-        for (const auto& b : abilities->views) {
-            if (b.castability == blocks::AbilityCastability::ready)
-                view.usable_abilities.push_back(b.id);
-        }
-    }
-    if (full) {
-        if (const auto ghost = blocks::build_ghost_for(world, bot, 0)) {
-            world::PlacePress place;
-            place.moving = ghost->moving ? 1 : 0;
-            place.piece = ghost->piece;
-            place.point = ghost->centre_mm;
-            place.orientation = {ghost->index, ghost->face, ghost->turn};
-            view.build_ghost = place;
-        }
-    }
-
-    // 16. Press points, plates, the interact claim, egg stands.
-    view.press_points = std::move(puzzles.presses);
-    keep_reachable(view.press_points, target.has_value(), view.position, cast);
-    view.plate_points = std::move(puzzles.plates);
-    keep_reachable(view.plate_points, target.has_value(), view.position, cast);
-    view.can_press = world::first_press_claim(world, bot).has_value();
-    if (full) {
-        if (const auto* q = bot_queries().egg_stands; q && *q) {
-            view.egg_stands = (*q)(world, bot);
-            keep_reachable(view.egg_stands, target.has_value(), view.position, cast);
-        }
-    }
-
-    // 17. Vehicles the bot may board.
-    if (const auto vehicle_kind = world.registry.known.vehicle) {
-        const world::KindIndex kinds[] = {*vehicle_kind};
-        for (ScriptId id : world::query_ids(world, kinds)) {
-            const auto status = world::vehicle::vehicle_status(world, id);
-            if (!status || status->driver) continue;
-            const bool counted =
-                status->owner ? (!status->locked || *status->owner == bot) : !status->locked;
-            if (!counted) continue;
-            if (const auto p = position_of(world, id)) view.free_vehicles.push_back(*p);
-        }
-    }
-
-    // 18. Grabbables and being carried.
-    if (full) {
-        if (const auto* q = bot_queries().grabbables; q && *q) {
-            for (const auto& g : (*q)(world)) view.grabbables.push_back(g.position);
-            keep_reachable(view.grabbables, target.has_value(), view.position, cast);
-        }
-    }
-    view.carried = blocks::play_has(world, bot, &blocks::PhysicsPlayContext::carried);
-
-    // 19. The clearance ring.
-    if (ring) {
-        for (int k = 0; k < 8; ++k) {
-            const auto hit =
-                cast.sphere(view.position, yaw_dir(static_cast<float>(k) * 45.0f * deg), 20.0f);
-            view.clearance.push_back(hit ? hit->distance : 20.0f);
-        }
-    }
-
-    // 20-21. Combat and the lobby.
-    view.combat = blocks::health_context(world) &&
-                  (blocks::weapons::weapons_context(world) || blocks::abilities_context(world));
-    if (const auto* q = bot_queries().lobby_ready; q && *q) {
-        view.ready_wanted = (*q)(world, bot) == blocks::LobbyReady::not_ready;
-    }
-
-    // 22-23. Emotes and trades.
-    if (const auto* q = bot_queries().emote; q && *q) {
-        for (auto& [id, label] : (*q)(world, bot)) view.emotes.push_back(std::move(id));
-    }
-    if (full) {
-        if (const auto* q = bot_queries().trade; q && *q) {
-            if (const auto trade = (*q)(world, bot)) {
-                view.trade =
-                    TradeOffer{std::to_string(trade->version), trade->stage,
-                               trade->offerable ? std::optional(trade->index) : std::nullopt,
-                               trade->mine == 0};
-            }
-        }
-    }
-
-    // 24. Item-bar slots whose item declares a move.
-    const auto declares_move = [](const dravo::package::ItemDef& item) {
-        return std::ranges::any_of(item.extra, [](const auto& e) { return e.key == "move"; });
-    };
-    if (std::ranges::any_of(world.items, declares_move)) {
-        if (const auto bar = blocks::read_inventory(world, bot)) {
-            const std::size_t n =
-                std::min<std::size_t>({bar->items.size(), bar->counts.size(), 256});
-            for (std::size_t i = 0; i < n; ++i) {
-                if (bar->counts[i] > 0 && !bar->items[i].empty() &&
-                    declares_move(world::item_info(world, bar->items[i]))) {
-                    view.move_item_slots.push_back(static_cast<std::uint8_t>(i));
-                }
-            }
-        }
-    }
+    const bool ring = wants_clearance_ring(s);
+    see_own_kit(s, actions);
+    see_presses(s);
+    see_free_vehicles(s);
+    see_grabbables(s);
+    if (ring) cast_clearance_ring(s);
+    see_social(s);
+    see_move_items(s);
     return view;
 }
 
