@@ -327,156 +327,164 @@ void human_touches(BotState& bot, const BotView& view, world::ControlInput& in) 
     in.pitch = std::clamp(in.pitch + bot.pitch_noise, -1.5f, 1.5f);
 }
 
-}  // namespace
-
-world::ControlInput drive_bot(BotState& bot, const BotView& seen, std::uint32_t sequence) {
-    // 1. The working view.
-    BotView view = working_view(bot, seen);
-    const std::uint32_t rate = rate_of(view.tick_hz);
-    const std::uint32_t now = view.tick;
-
-    // 2. A long move forgets who hid where.
+// Step: a long move forgets who hid where.
+void forget_after_long_move(BotState& bot, const BotView& view) {
     if (bot.last_pos && distance(*bot.last_pos, view.position) > 6.0f) {
         bot.ignored_opponents.clear();
         bot.occluded_since.reset();
     }
     bot.last_pos = view.position;
+}
 
-    // 3. Ignored opponents follow the opponent they mark, and stay out of the view.
-    {
-        const std::vector<Vec3> points = opponent_points(view);
-        std::vector<SpotMark> kept;
-        for (SpotMark mark : bot.ignored_opponents) {
-            if (!(now < mark.until)) continue;
-            const auto near = nearest(points, mark.position, 2.0f);
-            if (!near) continue;
-            mark.position = *near;
-            kept.push_back(mark);
-        }
-        bot.ignored_opponents = std::move(kept);
-        for (const auto& mark : bot.ignored_opponents) remove_opponent_at(view, mark.position);
+// Step: ignored opponents follow the opponent they mark, and stay out of the view.
+void keep_ignored_out(BotState& bot, BotView& view, std::uint32_t now) {
+    const std::vector<Vec3> points = opponent_points(view);
+    std::vector<SpotMark> kept;
+    for (SpotMark mark : bot.ignored_opponents) {
+        if (!(now < mark.until)) continue;
+        const auto near = nearest(points, mark.position, 2.0f);
+        if (!near) continue;
+        mark.position = *near;
+        kept.push_back(mark);
     }
+    bot.ignored_opponents = std::move(kept);
+    for (const auto& mark : bot.ignored_opponents) remove_opponent_at(view, mark.position);
+}
 
-    // 4. An opponent behind a wall is given up after 1.5 s.
-    {
-        const auto opponent = nearest_opponent(view, fight_range);
-        bool blocked = false;
-        if (opponent && view.on_foot) {
-            const float od = horizontal_distance(*opponent, view.position);
-            const float oa = flat_angle(view.position, *opponent);
-            for (const Vec3& w : view.on_foot->wall_points) {
-                if (horizontal_distance(w, view.position) < od - 0.3f &&
-                    std::fabs(wrap_angle(flat_angle(view.position, w) - oa)) <= 0.5235988f) {
-                    blocked = true;
-                    break;
-                }
+// Step: an opponent behind a wall (a wall point nearer within 30° of it) is given up after
+// 1.5 s, and ignored for 10 s; at most 4 are ignored at once.
+void give_up_hidden_opponent(BotState& bot, BotView& view, std::uint32_t now, std::uint32_t rate) {
+    const auto opponent = nearest_opponent(view, fight_range);
+    bool blocked = false;
+    if (opponent && view.on_foot) {
+        const float od = horizontal_distance(*opponent, view.position);
+        const float oa = flat_angle(view.position, *opponent);
+        for (const Vec3& w : view.on_foot->wall_points) {
+            if (horizontal_distance(w, view.position) < od - 0.3f &&
+                std::fabs(wrap_angle(flat_angle(view.position, w) - oa)) <= 0.5235988f) {
+                blocked = true;
+                break;
             }
         }
-        if (blocked) {
-            if (!bot.occluded_since) bot.occluded_since = now;
-            if (now - *bot.occluded_since >= ticks_for(1.5, rate)) {
-                bot.occluded_since.reset();
-                if (bot.ignored_opponents.size() >= 4)
-                    bot.ignored_opponents.erase(bot.ignored_opponents.begin());
-                bot.ignored_opponents.push_back(SpotMark{*opponent, now + ticks_for(10.0, rate)});
-                remove_opponent_at(view, *opponent);
-            }
-        } else {
-            bot.occluded_since.reset();
-        }
     }
+    if (!blocked) {
+        bot.occluded_since.reset();
+        return;
+    }
+    if (!bot.occluded_since) bot.occluded_since = now;
+    if (now - *bot.occluded_since < ticks_for(1.5, rate)) return;
+    bot.occluded_since.reset();
+    if (bot.ignored_opponents.size() >= 4)
+        bot.ignored_opponents.erase(bot.ignored_opponents.begin());
+    bot.ignored_opponents.push_back(SpotMark{*opponent, now + ticks_for(10.0, rate)});
+    remove_opponent_at(view, *opponent);
+}
 
-    // 5. A reaction time before the bot sees a new threat.
-    if (nearest_opponent(view, fight_range)) {
-        if (!bot.threat_since) bot.threat_since = now;
-        if (now < *bot.threat_since + ticks_for(bot.reaction_time, rate)) {
-            while (const auto o = nearest_opponent(view, fight_range)) remove_opponent_at(view, *o);
-        }
-    } else {
+// Step: a reaction time before the bot sees a new threat.
+void delay_new_threats(BotState& bot, BotView& view, std::uint32_t now, std::uint32_t rate) {
+    if (!nearest_opponent(view, fight_range)) {
         bot.threat_since.reset();
+        return;
     }
+    if (!bot.threat_since) bot.threat_since = now;
+    if (now < *bot.threat_since + ticks_for(bot.reaction_time, rate)) {
+        while (const auto o = nearest_opponent(view, fight_range)) remove_opponent_at(view, *o);
+    }
+}
 
-    // 6. Home is where the bot last arrived.
+// Step: home is where the bot last arrived.
+void move_anchor(BotState& bot, const BotView& view) {
     if (bot.anchor_last_pos && distance(*bot.anchor_last_pos, view.position) > 6.0f)
         bot.anchor = view.position;
     bot.anchor_last_pos = view.position;
     if (!bot.anchor) bot.anchor = view.position;
+}
 
-    // 7. The tutorial card: a skip after 30 s on one step, a hint for menu choices.
+// Step: the tutorial card: a skip after 30 s on one step, a hint for menu choices.
+void follow_tutorial_card(BotState& bot, const BotView& view, std::uint32_t now,
+                          std::uint32_t rate) {
     if (!view.tutorial) {
         bot.card_id.reset();
         bot.card_hint.reset();
-    } else {
-        const TutorialCard& card = *view.tutorial;
-        if (bot.card_id != card.tutorial || bot.card_step != card.step) {
-            bot.card_skip_sent = false;
-            bot.card_since = now;
-        }
-        bot.card_id = card.tutorial;
-        bot.card_step = card.step;
-        if (!bot.card_skip_sent && now - bot.card_since >= ticks_for(30.0, rate)) {
-            bot.card_skip = card.tutorial;
-            bot.card_skip_sent = true;
-        }
-        bot.card_hint = card.pointer.kind == pointer_menu_item ? std::optional(card.pointer.text)
-                                                               : std::nullopt;
+        return;
     }
+    const TutorialCard& card = *view.tutorial;
+    if (bot.card_id != card.tutorial || bot.card_step != card.step) {
+        bot.card_skip_sent = false;
+        bot.card_since = now;
+    }
+    bot.card_id = card.tutorial;
+    bot.card_step = card.step;
+    if (!bot.card_skip_sent && now - bot.card_since >= ticks_for(30.0, rate)) {
+        bot.card_skip = card.tutorial;
+        bot.card_skip_sent = true;
+    }
+    bot.card_hint =
+        card.pointer.kind == pointer_menu_item ? std::optional(card.pointer.text) : std::nullopt;
+}
 
-    world::ControlInput in = bot_input(sequence);
-    if (view.spectating) {
-        // 8. A spectator stands still and presses primary every 5 s.
-        in.yaw = view.yaw;
-        const std::uint32_t period = ticks_ahead(5.0, rate);
-        in.primary = now != 0 && now % period == 0 ? 1 : 0;
+// Step: a spectator stands still and presses primary every 5 s.
+void spectate(BotState& bot, const BotView& view, std::uint32_t now, std::uint32_t rate,
+              world::ControlInput& in) {
+    in.yaw = view.yaw;
+    const std::uint32_t period = ticks_ahead(5.0, rate);
+    in.primary = now != 0 && now % period == 0 ? 1 : 0;
+    bot.yaw_noise = 0.0f;
+    bot.pitch_noise = 0.0f;
+    bot.pause_until = 0;
+}
+
+// Step: the timers: the next emote (every 20 to 40 s, none in a fight), the trade reply
+// (cancelled after 40 s), the first action and the stuck check (once a second).
+void run_timers(BotState& bot, const BotView& view, std::uint32_t now, std::uint32_t rate) {
+    if (!view.emotes.empty() && !view.vehicle &&
+        (bot.next_emote_at == 0 || now >= bot.next_emote_at)) {
+        const bool armed = bot.next_emote_at != 0;
+        bot.next_emote_at = now + ticks_ahead(uniform_between(bot.rng, 20.0f, 40.0f), rate);
+        if (armed && !nearest_opponent(view, fight_range)) {
+            bot.pending_emote = view.emotes[draw(bot.rng) % view.emotes.size()];
+        }
+    }
+    if (!view.trade) {
+        bot.trade_since.reset();
+    } else {
+        if (!bot.trade_since) bot.trade_since = now;
+        if (now >= bot.next_trade_reply_at) {
+            std::string answer = now - *bot.trade_since > ticks_for(40.0, rate)
+                                     ? "cancel"
+                                     : trade_answer(*view.trade);
+            if (!answer.empty()) {
+                bot.trade_reply = std::move(answer);
+                bot.next_trade_reply_at = now + std::max<std::uint32_t>(1, rate);
+            }
+        }
+    }
+    if (bot.next_action_at == 0)
+        bot.next_action_at = now + ticks_ahead(uniform_between(bot.rng, 7.0f, 9.0f), rate);
+    if (!(bot.stuck_check && now < bot.stuck_check->tick + std::max<std::uint32_t>(1, rate))) {
+        if (bot.stuck_check)
+            bot.stuck = horizontal_distance(bot.stuck_check->position, view.position) < 0.2f;
+        bot.stuck_check = StuckCheck{now, view.position};
+    }
+}
+
+// Step: the behaviour in a vehicle or on foot, with human touches on foot when not carried.
+world::ControlInput behave(BotState& bot, const BotView& view, std::uint32_t sequence) {
+    world::ControlInput in =
+        view.vehicle ? in_vehicle(bot, view, sequence) : on_foot(bot, view, sequence);
+    if (!view.vehicle && !view.carried) {
+        human_touches(bot, view, in);
+    } else {
         bot.yaw_noise = 0.0f;
         bot.pitch_noise = 0.0f;
         bot.pause_until = 0;
-    } else {
-        // 9. Timers.
-        if (!view.emotes.empty() && !view.vehicle &&
-            (bot.next_emote_at == 0 || now >= bot.next_emote_at)) {
-            const bool armed = bot.next_emote_at != 0;
-            bot.next_emote_at = now + ticks_ahead(uniform_between(bot.rng, 20.0f, 40.0f), rate);
-            if (armed && !nearest_opponent(view, fight_range)) {
-                bot.pending_emote = view.emotes[draw(bot.rng) % view.emotes.size()];
-            }
-        }
-        if (!view.trade) {
-            bot.trade_since.reset();
-        } else {
-            if (!bot.trade_since) bot.trade_since = now;
-            if (now >= bot.next_trade_reply_at) {
-                std::string answer = now - *bot.trade_since > ticks_for(40.0, rate)
-                                         ? "cancel"
-                                         : trade_answer(*view.trade);
-                if (!answer.empty()) {
-                    bot.trade_reply = std::move(answer);
-                    bot.next_trade_reply_at = now + std::max<std::uint32_t>(1, rate);
-                }
-            }
-        }
-        if (bot.next_action_at == 0)
-            bot.next_action_at = now + ticks_ahead(uniform_between(bot.rng, 7.0f, 9.0f), rate);
-        if (!(bot.stuck_check && now < bot.stuck_check->tick + std::max<std::uint32_t>(1, rate))) {
-            if (bot.stuck_check)
-                bot.stuck = horizontal_distance(bot.stuck_check->position, view.position) < 0.2f;
-            bot.stuck_check = StuckCheck{now, view.position};
-        }
-
-        // 10-11. The behaviour.
-        in = view.vehicle ? in_vehicle(bot, view, sequence) : on_foot(bot, view, sequence);
-
-        // 12. Human touches.
-        if (!view.vehicle && !view.carried) {
-            human_touches(bot, view, in);
-        } else {
-            bot.yaw_noise = 0.0f;
-            bot.pitch_noise = 0.0f;
-            bot.pause_until = 0;
-        }
     }
+    return in;
+}
 
-    // 13. An emote on a free tick; interact then waits a tick.
+// Step: an emote on a free tick (its slot in the view as first seen); interact then waits a
+// tick.
+void press_pending_emote(BotState& bot, const BotView& seen, world::ControlInput& in) {
     bool interact = in.interact != 0 || bot.deferred_interact;
     bot.deferred_interact = false;
     if (in.press.kind == world::no_press && bot.pending_emote) {
@@ -491,6 +499,28 @@ world::ControlInput drive_bot(BotState& bot, const BotView& seen, std::uint32_t 
         }
     }
     in.interact = interact ? 1 : 0;
+}
+
+}  // namespace
+
+world::ControlInput drive_bot(BotState& bot, const BotView& seen, std::uint32_t sequence) {
+    BotView view = working_view(bot, seen);
+    const std::uint32_t rate = rate_of(view.tick_hz);
+    const std::uint32_t now = view.tick;
+    forget_after_long_move(bot, view);
+    keep_ignored_out(bot, view, now);
+    give_up_hidden_opponent(bot, view, now, rate);
+    delay_new_threats(bot, view, now, rate);
+    move_anchor(bot, view);
+    follow_tutorial_card(bot, view, now, rate);
+    world::ControlInput in = bot_input(sequence);
+    if (view.spectating) {
+        spectate(bot, view, now, rate, in);
+    } else {
+        run_timers(bot, view, now, rate);
+        in = behave(bot, view, sequence);
+    }
+    press_pending_emote(bot, seen, in);
     in.jump_held = 1;
     in.tick = sequence;
     return in;
