@@ -19,7 +19,9 @@ namespace {
 using morva::schema::Value;
 
 void report(Room& room, net::ConnId conn, const morva::moderation::ReportCommand& command) {
-    const SessionPlayer& sender = *find_session(room, conn)->player;
+    const HeldSession session(room, conn);
+    if (!session || !session->player) return;
+    const SessionPlayer& sender = *session->player;
     if (sender.guest) {
         send_chat_line(room, conn, "sign up to report players");
         return;
@@ -117,7 +119,7 @@ std::optional<net::ServerMessage::Remote> relay_remote(Room& room, net::ConnId r
         return remote;
     }
     bool restricted = false;
-    if (const Session* session = find_session(room, receiver); session && session->player) {
+    if (const HeldSession session(room, receiver); session && session->player) {
         const SessionPlayer& viewer = *session->player;
         if (speaker.account && viewer.blocked.contains(*speaker.account)) return std::nullopt;
         const auto& muted = viewer.voice.muted;

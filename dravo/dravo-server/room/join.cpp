@@ -63,8 +63,8 @@ void join_as_spectator(Room& room, net::ConnId conn, const std::string& shown,
         if (key != conn && session.spectator == shown) older.push_back(key);
     }
     for (const net::ConnId key : older) kick_session(room, key, "replaced by a new connection");
-    Session* session = find_session(room, conn);
-    if (session == nullptr) return;
+    const HeldSession session(room, conn);
+    if (!session) return;
     session->spectator = shown;
     session->spectator_acked.reset();
     session->spectator_first_sent.reset();
@@ -237,8 +237,8 @@ Admission admission_decision(std::uint16_t client_version, std::uint16_t server_
 }
 
 void join(Room& room, net::ConnId conn, const net::ClientMessage::Join& message) {
-    const Session* session = find_session(room, conn);
-    if (session == nullptr || session->player || session->spectator) return;
+    const HeldSession session(room, conn);
+    if (!session || session->player || session->spectator) return;
     const std::string shown = morva::world::display_name_or_default(message.name);
     if (room.spectator_names.contains(shown) && !room.hosted &&
         message.version == protocol_version && session->loopback) {
@@ -288,7 +288,7 @@ void join(Room& room, net::ConnId conn, const net::ClientMessage::Join& message)
 void admit_player(Room& room, net::ConnId conn, JoinProfile profile,
                   const std::optional<net::Digest>& client_digest) {
     // A connection that is gone adds no player, no save load and no pass request.
-    if (find_session(room, conn) == nullptr) return;
+    if (!HeldSession(room, conn)) return;
     const game::JoinRequest request{profile.name, {}};
     auto joined = profile.account
                       ? game::join_player_with_account(room.host, request,

@@ -139,8 +139,8 @@ void run_moderator_command(Room& room, net::ConnId sender, Role role, const ModC
 }
 
 bool handle_chat_command(Room& room, net::ConnId sender, std::string_view line) {
-    Session* session = find_session(room, sender);
-    if (session == nullptr || !session->player) return false;
+    const HeldSession session(room, sender);
+    if (!session || !session->player) return false;
     auto parsed = morva::moderation::parse_chat_command(line);
     if (!parsed) return false;
     if (auto* usage = std::get_if<morva::moderation::ChatUsage>(&*parsed)) {

@@ -63,8 +63,8 @@ void kick_session(Room& room, net::ConnId conn, const std::string& reason) {
 }
 
 void send_voice_on(Room& room, net::ConnId conn) {
-    const Session* session = find_session(room, conn);
-    if (session == nullptr || !session->player) return;
+    const HeldSession session(room, conn);
+    if (!session || !session->player) return;
     const SessionPlayer& player = *session->player;
     const bool on = voice_available(room) && !player.voice_barred && player.voice.on;
     send_to_session(room, conn, net::ServerMessage{net::ServerMessage::VoiceOn{on}}, true);
@@ -88,8 +88,8 @@ std::string apply_voice_command(Room& room, net::ConnId conn,
             }
         }
     }
-    Session* session = find_session(room, conn);
-    if (session == nullptr || !session->player) return {};
+    const HeldSession session(room, conn);
+    if (!session || !session->player) return {};
     SessionPlayer& player = *session->player;
     if (player.voice_barred) return "voice is off for guests: sign up to talk";
     auto outcome = morva::moderation::apply_voice_rules(std::move(player.voice), command,

@@ -67,11 +67,6 @@ void open_session(Room& room, net::NetEvent::Connected connected) {
                                         : std::string(unknown_source));
 }
 
-Session* find_session(Room& room, net::ConnId conn) {
-    const auto found = room.sessions.find(conn);
-    return found == room.sessions.end() ? nullptr : &found->second;
-}
-
 std::optional<Session> take_session(Room& room, net::ConnId conn) {
     const auto found = room.sessions.find(conn);
     if (found == room.sessions.end()) return std::nullopt;
@@ -82,7 +77,10 @@ std::optional<Session> take_session(Room& room, net::ConnId conn) {
 }
 
 HeldSession::HeldSession(Room& room, net::ConnId conn)
-    : room_(&room), session_(find_session(room, conn)), erased_(room.sessions_erased) {}
+    : room_(&room), session_(nullptr), erased_(room.sessions_erased) {
+    const auto found = room.sessions.find(conn);
+    if (found != room.sessions.end()) session_ = &found->second;
+}
 
 std::vector<net::ConnId> list_joined_sessions(const Room& room) {
     std::vector<net::ConnId> out;

@@ -33,15 +33,14 @@ std::string connect_source_text(const net::IpAddress& address);
 /// hosted server a source over its connection budget is kicked at once.
 void open_session(Room& room, net::NetEvent::Connected connected);
 
-/// The session of a connection, or none.
-Session* find_session(Room& room, net::ConnId conn);
-
 /// Takes the session of a connection out of the room (counted in `sessions_erased`); none
 /// when the connection has none.
 std::optional<Session> take_session(Room& room, net::ConnId conn);
 
-/// The session of a connection, found for a stretch of code that erases no session (see the
-/// rule in room.h): in the sanitizer build, using it after a session was erased asserts.
+/// The session of a connection, or none, found for a stretch of code that erases no session
+/// (see the rule in room.h): in the sanitizer build, using it after a session was erased
+/// asserts. It is the only lookup of a session by its connection, so the rule is checked
+/// wherever a session is found.
 class HeldSession {
   public:
     HeldSession(Room& room, net::ConnId conn);

@@ -62,8 +62,8 @@ bool take_voice_token(SessionPlayer& player, std::uint64_t now) {
 }  // namespace
 
 void relay_voice(Room& room, net::ConnId conn, const net::ClientMessage::Voice& voice) {
-    Session* session = find_session(room, conn);
-    if (session == nullptr || !session->player) return;
+    const HeldSession session(room, conn);
+    if (!session || !session->player) return;
     SessionPlayer& player = *session->player;
     if (!voice_available(room) || player.voice_barred ||
         !morva::moderation::check_voice_frame(voice.frame)) {

@@ -50,8 +50,9 @@ std::vector<ActionLine> action_lines(Room& room, const game::TickOutput& out) {
         const auto action = me_action(*typed);
         const auto conn = session_of_entity(room, *entity->id);
         if (!action || !conn) continue;
-        const SessionPlayer* player = &*find_session(room, *conn)->player;
-        if (!player->display_name) continue;
+        const HeldSession session(room, *conn);
+        if (!session || !session->player || !session->player->display_name) continue;
+        const SessionPlayer* player = &*session->player;
         lines.push_back(
             {line_speaker(player, *typed), *player->display_name + " " + std::string(*action)});
     }
