@@ -8,6 +8,8 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 
+#include "lib/base/function_ref.h"
+
 namespace cli {
 
 struct Runtime::Impl {
@@ -39,6 +41,6 @@ base::Result<std::unique_ptr<Runtime>> Runtime::build() {
 
 boost::asio::io_context& Runtime::io() { return impl_->io; }
 
-int Runtime::block_on(const std::function<int()>& task) { return task(); }
+int Runtime::block_on(base::FunctionRef<int()> task) { return task(); }
 
 }  // namespace cli

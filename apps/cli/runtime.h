@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "lib/base/error.h"
+#include "lib/base/function_ref.h"
 
 namespace boost::asio {
 class io_context;
@@ -25,7 +26,7 @@ public:
     boost::asio::io_context& io();
 
     /// Runs `task` on the calling thread while the workers serve the context; returns its result.
-    int block_on(const std::function<int()>& task);
+    int block_on(base::FunctionRef<int()> task);
 
 private:
     Runtime();

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/base/function_ref.h"
 #include "morva/morva-kit-rpg/screen/messages.h"
 #include "tests/e2e/support/dev_server.h"
 #include "tests/e2e/support/entity_view.h"
@@ -152,7 +153,7 @@ struct Player {
 
     // Idles until a UI message after `from` passes `test`; its index, or none.
     std::optional<std::size_t> wait_ui(std::size_t from,
-                                       const std::function<bool(const UiMessageDto&)>& test,
+                                       base::FunctionRef<bool(const UiMessageDto&)> test,
                                        const std::string& what, int reads = 900) {
         for (int i = 0; i < reads; ++i) {
             for (std::size_t at = from; at < ui.size(); ++at) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "dravo/dravo-net/codec_client.h"
+#include "lib/base/function_ref.h"
 #include "tests/e2e/support/game_client.h"
 #include "tests/e2e/support/headless.h"
 #include "tests/e2e/support/process.h"
@@ -69,7 +70,7 @@ struct Server {
     std::uint16_t port = 0;
 
     explicit Server(const std::string& starter,
-                    const std::function<void(const fs::path&)>& edit = {}) {
+                    base::FunctionRef<void(const fs::path&)> edit = nullptr) {
         dir = e2e::init_starter(home.path(), starter);
         if (dir.empty()) return;
         if (edit) edit(dir);

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "dravo/dravo-server/session/local_server.h"
+#include "lib/base/function_ref.h"
 #include "morva/morva-world/actions/press_layout.h"
 #include "morva/morva-world/input/input_wire.h"
 #include "tests/e2e/support/dev_server.h"
@@ -435,7 +436,7 @@ void panel_texts(const ui::UiNode& node, std::vector<std::string>& out) {
 // One run of the `dev` preset with a save folder: Ann joins, plays until `enough` holds of
 // what she was sent, and leaves; the server is stopped as Ctrl+C stops it.
 void one_run(const fs::path& game, const fs::path& saves,
-             const std::function<bool(const e2e::PlayClient&)>& enough, e2e::PlayClient& ann) {
+             base::FunctionRef<bool(const e2e::PlayClient&)> enough, e2e::PlayClient& ann) {
     auto options = dravo::server::dev_server_options(game);
     options.watch = false;
     options.save_folder = saves;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/base/function_ref.h"
 #include "tests/e2e/support/dev_server.h"
 #include "tests/e2e/support/headless.h"
 #include "tests/e2e/support/play_client.h"
@@ -75,7 +76,7 @@ struct Room {
         }
     }
     // Everyone idles until `test` holds; false after `inputs` inputs.
-    bool idle_until(const std::function<bool()>& test, int inputs, const std::string& what) {
+    bool idle_until(base::FunctionRef<bool()> test, int inputs, const std::string& what) {
         lead(players[0]);
         return players[0].idle_until(test, inputs, what);
     }

@@ -26,7 +26,7 @@ struct PngRun {
     bool header_done = false;
     bool refused = false;
     bool overflow = false;
-    const std::function<std::optional<std::string>(std::uint32_t, std::uint32_t)>* check = nullptr;
+    base::FunctionRef<std::optional<std::string>(std::uint32_t, std::uint32_t)> check = nullptr;
 };
 
 void on_error(png_structp png, png_const_charp message) {
@@ -80,7 +80,7 @@ bool read_png(PngRun* run) {
     run->height = png_get_image_height(png, info);
     run->color_type = png_get_color_type(png, info);
     run->header_done = true;
-    if (auto refused = (*run->check)(run->width, run->height)) {
+    if (auto refused = run->check(run->width, run->height)) {
         run->refused = true;
         run->error = *refused;
         png_destroy_read_struct(&png, &info, nullptr);
@@ -132,10 +132,10 @@ bool write_png(PngRun* run, const RgbaImage* image) {
 
 std::variant<RgbaImage, std::string> decode_png(
     std::span<const std::uint8_t> bytes,
-    const std::function<std::optional<std::string>(std::uint32_t, std::uint32_t)>& check_size) {
+    base::FunctionRef<std::optional<std::string>(std::uint32_t, std::uint32_t)> check_size) {
     PngRun run;
     run.input = bytes;
-    run.check = &check_size;
+    run.check = check_size;
     if (!read_png(&run)) {
         if (run.refused) return run.error;
         if (run.overflow) return std::string("too large to decode");

@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "lib/base/function_ref.h"
+
 namespace dravo::mcp_tools {
 
 /// A decoded image: RGBA, four bytes a pixel, rows top to bottom.
@@ -25,7 +27,7 @@ struct RgbaImage {
 /// PNG: {}", "an indexed PNG that did not expand".
 std::variant<RgbaImage, std::string> decode_png(
     std::span<const std::uint8_t> bytes,
-    const std::function<std::optional<std::string>(std::uint32_t, std::uint32_t)>& check_size);
+    base::FunctionRef<std::optional<std::string>(std::uint32_t, std::uint32_t)> check_size);
 
 /// The image as an 8-bit RGBA PNG without ancillary chunks, or the encoder's text.
 std::variant<std::vector<std::uint8_t>, std::string> encode_png(const RgbaImage& image);

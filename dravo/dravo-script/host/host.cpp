@@ -23,6 +23,7 @@
 #include "dravo/dravo-script/values/value_tables.h"
 #include "dravo/dravo-script/api/world_api.h"
 #include "dravo/dravo-script/api/world_queries.h"
+#include "lib/base/function_ref.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/kit_dispatch.h"
@@ -121,7 +122,7 @@ luau::RunResult<luau::Ref> new_script_env(luau::State& lua, const luau::Ref& glo
 }
 
 void with_world_scope(ScriptHost& host, morva::world::World& world,
-                      const std::function<void(ScriptHost&)>& callback) {
+                      base::FunctionRef<void(ScriptHost&)> callback) {
     // The world's functions read the lent world on every call, so it sits in the state's host
     // pointer, not in the registry; an inner scope gives the outer one's world back.
     lua_State* lua = luau::raw_state(*host.lua);

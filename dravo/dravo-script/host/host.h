@@ -16,6 +16,7 @@
 
 #include "dravo/dravo-script/host/script_state.h"
 #include "lib/base/error.h"
+#include "lib/base/function_ref.h"
 #include "lib/luau/runtime/state.h"
 
 struct lua_State;
@@ -82,7 +83,7 @@ luau::RunResult<luau::Ref> new_script_env(luau::State& lua, const luau::Ref& glo
 /// Runs `callback` with the world lent to scripts (`lent_world`); the world lent before, if
 /// any, is lent again when it returns.
 void with_world_scope(ScriptHost& host, morva::world::World& world,
-                      const std::function<void(ScriptHost&)>& callback);
+                      base::FunctionRef<void(ScriptHost&)> callback);
 
 /// Raises `text` as a Luau runtime error behind the calling script's "chunk:line: ", as Luau's
 /// natives raise theirs: the form of every error of the host's natives. The raised text is also

@@ -17,6 +17,7 @@
 #include "dravo/dravo-server/drafts/drafts.h"
 #include "dravo/dravo-server/drafts/images.h"
 #include "dravo/dravo-server/tests/studio_fixture.h"
+#include "lib/base/function_ref.h"
 
 namespace dravo::server::testing {
 
@@ -63,7 +64,7 @@ struct HostedRoom {
     HostedStudio& studio() { return *room.hosted->platform_link; }
 
     /// Runs the runtime and the studio step (at `now`) until `done` holds; false after 10 s.
-    bool pump(const std::function<bool()>& done, HostedStudio::Clock::time_point now = {}) {
+    bool pump(base::FunctionRef<bool()> done, HostedStudio::Clock::time_point now = {}) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;

@@ -22,6 +22,7 @@
 #include "dravo/dravo-server/commerce/platform_requests.h"
 #include "dravo/dravo-server/session/hosted_start.h"
 #include "dravo/dravo-server/tests/studio_fixture.h"
+#include "lib/base/function_ref.h"
 
 namespace dravo::server::testing {
 
@@ -179,7 +180,7 @@ struct ServicesRoom {
     void advance(std::chrono::milliseconds by) { elapsed += by; }
 
     /// Runs the services' tasks until `done` holds; false after 10 s.
-    bool settle(const std::function<bool()>& done) {
+    bool settle(base::FunctionRef<bool()> done) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "lib/base/function_ref.h"
 #include "lib/base/text.h"
 #include "morva/morva-world/registry/engine_values.h"
 #include "morva/morva-world/players/joins.h"
@@ -180,7 +181,7 @@ std::expected<std::uint32_t, std::string> apply_move_effect(World& world, Script
 }
 
 bool end_move_effects(World& world, ScriptId player,
-                      const std::function<bool(const MoveEffect&)>& matches) {
+                      base::FunctionRef<bool(const MoveEffect&)> matches) {
     auto entity = entity_by_id(world, player);
     const MoveEffects* held = entity ? world.store.get<MoveEffects>(*entity) : nullptr;
     if (!held) return false;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "lib/base/function_ref.h"
 #include "morva/morva-blocks/declared_move.h"
 #include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/world.h"
@@ -59,7 +60,7 @@ std::expected<std::uint32_t, std::string> apply_move_effect(World& world, Script
 /// Ends the player's matching entries: at once when its start delay is 0, else those begun end
 /// at the move tick plus the delay and later ones go. True when the list changed.
 bool end_move_effects(World& world, ScriptId player,
-                      const std::function<bool(const MoveEffect&)>& matches);
+                      base::FunctionRef<bool(const MoveEffect&)> matches);
 
 /// A player's own press of a declared move along `aim` at press tick `press_tick`: the push at
 /// once and the effect from the move tick (server), or predicted for the local player from

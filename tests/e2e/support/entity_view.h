@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "dravo/dravo-net/decoded_update.h"
+#include "lib/base/function_ref.h"
 #include "morva/morva-schema/value.h"
 
 namespace e2e {
@@ -36,7 +37,7 @@ struct EntityView {
         }
     }
     /// Whether some component's values pass the test.
-    bool any(const std::function<bool(const morva::schema::ValueList&)>& test) const {
+    bool any(base::FunctionRef<bool(const morva::schema::ValueList&)> test) const {
         for (const auto& [kind, values] : components) {
             if (test(values)) return true;
         }

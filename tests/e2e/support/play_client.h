@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "lib/base/function_ref.h"
 #include "tests/e2e/support/entity_view.h"
 #include "tests/e2e/support/game_client.h"
 #include "tests/e2e/support/running.h"
@@ -142,13 +143,13 @@ struct PlayClient {
     }
     std::optional<morva::schema::Vec3> position() const { return position_of(entity); }
     /// Whether some component of the player's own entity passes `test`.
-    bool own(const std::function<bool(const morva::schema::ValueList&)>& test) const {
+    bool own(base::FunctionRef<bool(const morva::schema::ValueList&)> test) const {
         const EntityView* view = view_of(entity);
         return view && view->any(test);
     }
 
     /// Idles until `test` holds (at most `inputs` inputs).
-    bool idle_until(const std::function<bool()>& test, int inputs, const std::string& what) {
+    bool idle_until(base::FunctionRef<bool()> test, int inputs, const std::string& what) {
         for (int i = 0; i < inputs; ++i) {
             if (test()) return true;
             if (!idle()) return false;
@@ -158,7 +159,7 @@ struct PlayClient {
 
     /// Idles until a UI message at or after `from` passes `test`; its index, or none.
     std::optional<std::size_t> wait_ui(
-        std::size_t from, const std::function<bool(const dravo::net::UiMessageDto&)>& test,
+        std::size_t from, base::FunctionRef<bool(const dravo::net::UiMessageDto&)> test,
         const std::string& what, int inputs = 300) {
         std::optional<std::size_t> found;
         (void)idle_until(

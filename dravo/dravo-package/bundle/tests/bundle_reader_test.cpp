@@ -13,6 +13,7 @@
 #include "dravo/dravo-package/bundle/bundle_writer.h"
 #include "dravo/dravo-package/bundle/version_records.h"
 #include "dravo/dravo-package/tests/game_folder.h"
+#include "lib/base/function_ref.h"
 
 namespace dravo::package {
 namespace {
@@ -51,7 +52,7 @@ std::string failure_text(const Bytes& bytes) {
 }
 
 // A record edited for one version's parts.
-Bytes edited(std::uint8_t version, const std::function<void(BundleRecord&)>& edit) {
+Bytes edited(std::uint8_t version, base::FunctionRef<void(BundleRecord&)> edit) {
     BundleRecord r = minimal_record();
     edit(r);
     return encode(r, version);

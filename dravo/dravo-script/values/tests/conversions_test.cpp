@@ -8,6 +8,7 @@
 #include "dravo/dravo-script/ui/action_down.h"
 #include "dravo/dravo-script/values/entity_handle.h"
 #include "dravo/dravo-script/tests/eval_fixture.h"
+#include "lib/base/function_ref.h"
 #include "morva/morva-world/actions/actions.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/joins.h"
@@ -141,7 +142,7 @@ TEST(FieldConversion, PlainValues) {
 }
 
 // Pushes the values to Luau and reads them back as text through `tostring` in Luau.
-std::string lua_text(EvalFixture& f, const std::function<void(lua_State*)>& push) {
+std::string lua_text(EvalFixture& f, base::FunctionRef<void(lua_State*)> push) {
     return f.eval(R"(
         local v = V
         if type(v) ~= "table" then return tostring(v) end

@@ -15,6 +15,7 @@
 #include "dravo/dravo-server/tests/hosted_fixture.h"
 #include "dravo/dravo-server/tests/room_fixture.h"
 #include "dravo/dravo-server/tests/studio_fixture.h"
+#include "lib/base/function_ref.h"
 
 namespace dravo::server {
 namespace {
@@ -90,7 +91,7 @@ class AgentRoom : public RoomTest {
         return out;
     }
     // Ticks the agent step until `until` holds (20 s at most), keeping every text alice got.
-    bool pump_until(const std::function<bool()>& until) {
+    bool pump_until(base::FunctionRef<bool()> until) {
         for (int i = 0; i < 4000; ++i) {
             pump_agent_run(room_);
             for (auto& text : agent_texts(alice_)) seen_.push_back(std::move(text));

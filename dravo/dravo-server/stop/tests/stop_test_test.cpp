@@ -6,6 +6,7 @@
 #include "dravo/dravo-server/room/ops.h"
 #include "dravo/dravo-server/tick/tick.h"
 #include "dravo/dravo-server/tests/tick_fixture.h"
+#include "lib/base/function_ref.h"
 #include "morva/morva-world/players/player_mode.h"
 
 namespace dravo::server {
@@ -14,7 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::TickRoom;
 
-std::string captured_stdout(const std::function<void()>& work) {
+std::string captured_stdout(base::FunctionRef<void()> work) {
     ::testing::internal::CaptureStdout();
     work();
     return ::testing::internal::GetCapturedStdout();

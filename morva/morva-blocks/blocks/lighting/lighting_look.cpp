@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/base/function_ref.h"
 #include "morva/morva-schema/value_reads.h"
 
 namespace morva::blocks {
@@ -42,7 +43,7 @@ LightLook read_lighting_look(std::span<const Value> values) {
 }
 
 std::vector<PlayerLook> player_looks(std::span<const HeldComponent> overrides,
-                                     const std::function<bool(ScriptId)>& is_player) {
+                                     base::FunctionRef<bool(ScriptId)> is_player) {
     std::vector<PlayerLook> looks;
     for (const HeldComponent& held : overrides) {
         if (is_player(held.id)) looks.push_back({held.id, read_lighting_look(held.values)});

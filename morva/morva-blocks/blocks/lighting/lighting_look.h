@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "lib/base/function_ref.h"
 #include "morva/morva-blocks/config_reads.h"
 #include "morva/morva-blocks/descriptor.h"
 
@@ -72,6 +73,6 @@ struct PlayerLook {
 /// One look per holder of `LightOverrides` that is also a player, in ascending id order; the
 /// world's own look holder is no player and gives none.
 std::vector<PlayerLook> player_looks(std::span<const HeldComponent> overrides,
-                                     const std::function<bool(ScriptId)>& is_player);
+                                     base::FunctionRef<bool(ScriptId)> is_player);
 
 }  // namespace morva::blocks
