@@ -58,13 +58,14 @@ struct KitViewHook {
 };
 
 /// What one kit installs into a world and offers to the package checks. Only one installed
-/// kit may fill each of the slots `movement`, `rules` and `place_at`.
+/// kit may fill each of the slots `movement`, `rules` and `place_at`. The hooks that keep no
+/// state are plain functions (a kit keeps its state in the world), null where unset.
 struct KitHooks {
     std::vector<KitFolder> folders;
     /// Further `[[items]]` keys the kit reads.
     std::vector<std::string> item_keys;
     /// The kit's check of one item row: the one message it refuses the row with, if any.
-    std::function<std::optional<std::string>(const dravo::package::ItemDef&)> check_item;
+    std::optional<std::string> (*check_item)(const dravo::package::ItemDef&) = nullptr;
     /// Moves a player this tick, from the player's input of the tick, in place of the engine's
     /// motion; true when it did.
     std::function<bool(world::World&, ScriptId, const world::ControlInput&)> movement;
@@ -73,17 +74,17 @@ struct KitHooks {
     /// Which place a world position lies on.
     std::function<std::optional<KitPlace>(const world::World&, schema::Vec3)> place_at;
     /// Whether the world currently has places.
-    std::function<bool(const world::World&)> phases_hook;
+    bool (*phases_hook)(const world::World&) = nullptr;
     /// Run on a client world after every applied replication update.
     std::function<void(world::World&)> sync_hook;
     /// True lifts the reach limit of the player's taps and builds.
-    std::function<bool(const world::World&, ScriptId)> tap_hook;
+    bool (*tap_hook)(const world::World&, ScriptId) = nullptr;
     /// The kit's press handler: the label of what the player's interact press would do, or none
     /// when the kit does not claim it; asked at the kits' place of the press table, in kit order.
-    std::function<std::optional<std::string>(const world::World&, ScriptId)> press;
+    std::optional<std::string> (*press)(const world::World&, ScriptId) = nullptr;
     /// Told of every part body the parts builder creates: its handle and body kind (0 static,
     /// 1 kinematic, 2 dynamic).
-    std::function<void(world::World&, std::uint64_t, std::uint8_t)> part_body_hook;
+    void (*part_body_hook)(world::World&, std::uint64_t, std::uint8_t) = nullptr;
     /// Adjusts the camera settings read from the camera block's settings (the defaults when the
     /// game does not use the block).
     std::function<void(const world::World&, const CameraBlockSettings&, world::CameraSettings&)>
@@ -93,26 +94,25 @@ struct KitHooks {
     /// True when the player may have no character body now (asked in kit order).
     std::function<bool(const world::World&, ScriptId)> player_bodiless;
     /// True when characters pass through each other under the `auto` collision setting.
-    std::function<bool(const world::World&)> characters_pass;
+    bool (*characters_pass)(const world::World&) = nullptr;
     /// False when the game wants no fill bots (only the first kit with the hook is asked).
-    std::function<bool(const world::World&)> fill_bots_allowed;
+    bool (*fill_bots_allowed)(const world::World&) = nullptr;
     /// The `Sprite` field values of a player's character drawn from a character text (empty:
     /// the game's own character); none when it builds nothing.
-    std::function<std::optional<schema::ValueList>(const world::World&, std::string_view)>
-        player_sprite;
+    std::optional<schema::ValueList> (*player_sprite)(const world::World&,
+                                                      std::string_view) = nullptr;
     /// Run once when the kit is installed into a new world; gives warnings.
     std::function<dravo::package::Issues(world::World&, const dravo::package::Package&)> on_install;
     /// The kit's check of a package: appends problems (which refuse it) and warnings.
-    std::function<void(const dravo::package::Package&, dravo::package::Issues& problems,
-                       dravo::package::Issues& warnings)>
-        check_package;
+    void (*check_package)(const dravo::package::Package&, dravo::package::Issues& problems,
+                          dravo::package::Issues& warnings) = nullptr;
     /// Whether an item the trading rules allow may change hands (every kit with the hook must
     /// say yes).
-    std::function<bool(const world::World&, std::string_view)> item_tradeable;
+    bool (*item_tradeable)(const world::World&, std::string_view) = nullptr;
     /// Whether coins may be traded (every kit with the hook must say yes).
-    std::function<bool(const world::World&)> coins_tradeable;
+    bool (*coins_tradeable)(const world::World&) = nullptr;
     /// The kit's warnings about a loaded world's scene, added to the scene and block checks.
-    std::function<dravo::package::Issues(const world::World&)> scene_check;
+    dravo::package::Issues (*scene_check)(const world::World&) = nullptr;
 };
 
 /// The script front of a kit block, reached as "@blocks/<block>".

@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -84,8 +85,8 @@ struct BlockBehaviour {
     EventsHook on_events;
     PosesHook poses_at;
     CarriedHook carried_entity;
-    /// Named queries other code (the bots' sight) asks of the block; each holds a
-    /// `std::function` of the query's own signature.
+    /// Named queries other code (the bots' sight) asks of the block; each holds a plain
+    /// function pointer of the query's own signature (queries keep no state).
     std::vector<std::pair<std::string, std::any>> bot_queries;
     /// Set when the name is a kit's.
     std::optional<KitBehaviour> kit;
@@ -109,10 +110,12 @@ struct BlockBehaviours {
     /// The behaviour registered under that block or kit name; null when none was.
     const BlockBehaviour* find(std::string_view name) const;
 
-    /// A bot query of a block by name, of the signature `Fn` (a `std::function`); null when the
-    /// block registered none of that name and signature.
+    /// A bot query of a block by name, of the signature `Fn` (a function pointer); null when
+    /// the block registered none of that name and signature.
     template <typename Fn>
     const Fn* bot_query(std::string_view block, std::string_view query) const {
+        static_assert(std::is_pointer_v<Fn> && std::is_function_v<std::remove_pointer_t<Fn>>,
+                      "a bot query is a plain function pointer");
         const BlockBehaviour* b = find(block);
         if (!b) return nullptr;
         for (const auto& [name, fn] : b->bot_queries) {
@@ -162,6 +165,8 @@ class BlockBinder {
 
     template <typename Fn>
     void bot_query(std::string_view name, Fn fn) {
+        static_assert(std::is_pointer_v<Fn> && std::is_function_v<std::remove_pointer_t<Fn>>,
+                      "a bot query is a plain function pointer");
         entry().bot_queries.emplace_back(std::string(name), std::any(std::move(fn)));
     }
 

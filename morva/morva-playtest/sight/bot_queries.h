@@ -5,7 +5,6 @@
 // sight treats a query no block registered as the empty or absent answer.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,24 +25,23 @@ using world::ScriptId;
 // Signatures of the bot queries, with the block and name each is registered under.
 
 /// "tutorial" / "tutorial_card_for".
-using TutorialCardQuery =
-    std::function<std::optional<blocks::TutorialStepCard>(const world::World&, ScriptId)>;
+using TutorialCardQuery = std::optional<blocks::TutorialStepCard> (*)(const world::World&,
+                                                                      ScriptId);
 /// "navigation" / "waypoint_target_point".
-using WaypointTargetQuery = std::function<std::optional<Vec3>(const world::World&, ScriptId)>;
+using WaypointTargetQuery = std::optional<Vec3> (*)(const world::World&, ScriptId);
 /// "navigation" / "waypoint_path_of".
-using WaypointPathQuery = std::function<std::vector<Vec3>(const world::World&, ScriptId)>;
+using WaypointPathQuery = std::vector<Vec3> (*)(const world::World&, ScriptId);
 /// "lobby" / "lobby_ready".
 using LobbyReadyQuery = blocks::LobbyReadyQuery;
 /// "emotes" / "emote_for_bot": (emote id, label) pairs.
-using EmoteQuery =
-    std::function<std::vector<std::pair<std::string, std::string>>(const world::World&, ScriptId)>;
+using EmoteQuery = std::vector<std::pair<std::string, std::string>> (*)(const world::World&,
+                                                                        ScriptId);
 /// "trading" / "trade_for_bot".
-using TradeQuery =
-    std::function<std::optional<blocks::TradeBotView>(const world::World&, ScriptId)>;
+using TradeQuery = std::optional<blocks::TradeBotView> (*)(const world::World&, ScriptId);
 /// "physics_play" / "grabbables_lying".
 using GrabbablesQuery = blocks::GrabbablesLyingQuery;
 /// "pets" / "affordable_egg_stands".
-using EggStandsQuery = std::function<std::vector<Vec3>(const world::World&, ScriptId)>;
+using EggStandsQuery = std::vector<Vec3> (*)(const world::World&, ScriptId);
 
 /// Every bot query sight asks, found once in the process's bound behaviours; null where no
 /// block registered it (a query's function may also be empty).

@@ -25,8 +25,8 @@ void bind_emotes(BlockBinder& b) {
            [](world::World& world, std::vector<dravo::package::ActionDef>& actions) {
                add_emote_action(world, actions);
            });
-    b.bot_query<std::function<std::vector<std::pair<std::string, std::string>>(
-        const world::World&, ScriptId)>>("emote_for_bot", emote_for_bot);
+    b.bot_query<std::vector<std::pair<std::string, std::string>> (*)(
+        const world::World&, ScriptId)>("emote_for_bot", emote_for_bot);
     b.hook(HostHook::ui_reply,
            UiReplyHook{claims_route(UiReplyRoute::Kind::EmoteWheel),
                        [](world::World& world, ScriptId player, const dravo::net::UiReply& reply) {

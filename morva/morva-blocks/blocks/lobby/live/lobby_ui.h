@@ -33,6 +33,6 @@ enum class LobbyReady : std::uint8_t { not_ready = 0, ready = 1, nothing = 2 };
 LobbyReady lobby_ready(const world::World& world, ScriptId player);
 
 /// The bot query "lobby_ready" is registered with this signature.
-using LobbyReadyQuery = std::function<LobbyReady(const world::World&, ScriptId)>;
+using LobbyReadyQuery = LobbyReady (*)(const world::World&, ScriptId);
 
 }  // namespace morva::blocks

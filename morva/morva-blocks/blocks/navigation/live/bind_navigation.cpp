@@ -40,8 +40,8 @@ void bind_navigation(BlockBinder& b) {
                                static_cast<std::uint32_t>(classify_ui_reply(reply).number);
                            (void)pick_map_place(world, player, tapped);
                        }});
-    using TargetQuery = std::function<std::optional<schema::Vec3>(const world::World&, ScriptId)>;
-    using PathQuery = std::function<std::vector<schema::Vec3>(const world::World&, ScriptId)>;
+    using TargetQuery = std::optional<schema::Vec3> (*)(const world::World&, ScriptId);
+    using PathQuery = std::vector<schema::Vec3> (*)(const world::World&, ScriptId);
     b.bot_query<TargetQuery>(
         "waypoint_target_point",
         [](const world::World& world, ScriptId player) -> std::optional<schema::Vec3> {

@@ -28,7 +28,7 @@ void bind_pets(BlockBinder& b) {
     b.hook(HostHook::ui_tick, pets_tick_requests);
     b.hook(HostHook::ui_reply, UiReplyHook{claims_route(UiReplyRoute::Kind::Pets), pets_ui_reply});
     b.hook(HostHook::settle, flush_all_pet_xp);
-    b.bot_query<std::function<std::vector<schema::Vec3>(const world::World&, ScriptId)>>(
+    b.bot_query<std::vector<schema::Vec3> (*)(const world::World&, ScriptId)>(
         "affordable_egg_stands", [](const world::World& world, ScriptId bot) {
             std::vector<schema::Vec3> points;
             for (const auto& [x, y, z] : affordable_egg_stands(world, bot))

@@ -25,10 +25,9 @@ void bind_physics_play(BlockBinder& b) {
     b.hook(Hook::entity_destroyed, release_on_gone);
     b.hook(Hook::carried_entity, carrying_of);
     b.bot_query<GrabbablesLyingQuery>("grabbables_lying", grabbables_lying);
-    b.bot_query<std::function<std::optional<std::size_t>(const world::World&, ScriptId)>>(
+    b.bot_query<std::optional<std::size_t> (*)(const world::World&, ScriptId)>(
         "escape_presses_left", escape_presses_left);
-    b.bot_query<std::function<std::size_t(const world::World&)>>("awake_dynamic_parts",
-                                                                 awake_dynamic_parts);
+    b.bot_query<std::size_t (*)(const world::World&)>("awake_dynamic_parts", awake_dynamic_parts);
 }
 
 }  // namespace morva::blocks

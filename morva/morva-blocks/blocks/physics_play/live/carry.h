@@ -37,7 +37,7 @@ struct LyingGrabbable {
 std::vector<LyingGrabbable> grabbables_lying(const world::World& world);
 
 /// The bot query "grabbables_lying" is registered with this signature.
-using GrabbablesLyingQuery = std::function<std::vector<LyingGrabbable>(const world::World&)>;
+using GrabbablesLyingQuery = std::vector<LyingGrabbable> (*)(const world::World&);
 
 /// How many entities with a dynamic part body the physics world reports awake.
 std::size_t awake_dynamic_parts(const world::World& world);

@@ -31,6 +31,6 @@ PuzzleBotInputs puzzle_input_for_bot(const world::World& world, ScriptId player)
 
 /// The signature under which the block registers `puzzle_input_for_bot` as the bots' query of
 /// that name.
-using PuzzleBotQuery = std::function<PuzzleBotInputs(const world::World&, ScriptId)>;
+using PuzzleBotQuery = PuzzleBotInputs (*)(const world::World&, ScriptId);
 
 }  // namespace morva::blocks

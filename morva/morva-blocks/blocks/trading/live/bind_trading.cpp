@@ -43,8 +43,8 @@ void bind_trading(BlockBinder& b) {
            [](world::World& world, std::vector<dravo::package::ActionDef>& actions) {
                add_trade_action(world, actions);
            });
-    b.bot_query<std::function<std::optional<TradeBotView>(const world::World&, ScriptId)>>(
-        "trade_for_bot", trade_for_bot);
+    b.bot_query<std::optional<TradeBotView> (*)(const world::World&, ScriptId)>("trade_for_bot",
+                                                                                trade_for_bot);
     b.service(TradingService{.register_trader = note_player_account,
                              .mark_hosted = mark_trading_hosted,
                              .take_trades = drain_trade_log});

@@ -63,7 +63,7 @@ void bind_tutorial(BlockBinder& b) {
     b.hook(HostHook::ui_reply,
            UiReplyHook{claims_route(UiReplyRoute::Kind::TutorialCard), tutorial_ui_reply});
     b.hook(HostHook::menu_opened, tutorial_menu_opened);
-    b.bot_query<std::function<std::optional<TutorialStepCard>(const world::World&, ScriptId)>>(
+    b.bot_query<std::optional<TutorialStepCard> (*)(const world::World&, ScriptId)>(
         "tutorial_card_for", tutorial_card_for);
 }
 
