@@ -156,6 +156,149 @@ struct Reader {
 
 const std::string* text_or_null(const DataValue* v) { return v ? v->as_string() : nullptr; }
 
+// Reads the size, [width, height] in tiles.
+void read_size(Reader& r, const DataValue& value, TileMap& map) {
+    const DataValue* size = value.find("size");
+    const DataList* sides = size ? size->as_list() : nullptr;
+    if (!sides || sides->size() != 2) {
+        r.problem("size", "size is [width, height] in tiles");
+        return;
+    }
+    const double* w = whole_number(&(*sides)[0]);
+    const double* h = whole_number(&(*sides)[1]);
+    auto fits = [](const double* d) { return d && *d >= 1 && *d <= max_map_side; };
+    if (!fits(w) || !fits(h)) {
+        r.problem("size", fmt::format("each side is a whole number from 1 to {}", max_map_side));
+        return;
+    }
+    map.width = static_cast<std::uint32_t>(*w);
+    map.height = static_cast<std::uint32_t>(*h);
+}
+
+// Reads the tileset references: image paths or stock references.
+void read_tileset_refs(Reader& r, const DataValue& value, TileMap& map) {
+    const DataValue* refs = value.find("tileset_refs");
+    if (!refs || refs->is_null()) return;
+    const DataList* list = refs->as_list();
+    if (!list) {
+        r.problem("tileset_refs", "a list of image paths or stock: references");
+        return;
+    }
+    if (list->size() > max_tilesets) {
+        r.problem("tileset_refs", fmt::format("at most {} tilesets", max_tilesets));
+    }
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const std::string* ref = (*list)[i].as_string();
+        if (ref && !ref->empty() && ref->size() <= max_ref_bytes) {
+            map.tileset_refs.push_back(*ref);
+        } else {
+            r.problem(fmt::format("tileset_refs[{}]", i), "an image path or a stock: reference");
+        }
+    }
+}
+
+// Reads the pixel size of a frame, 8 to 256.
+void read_tile_px(Reader& r, const DataValue& value, TileMap& map) {
+    const double* px = whole_number(value.find("tile_px"));
+    if (!px) return;
+    if (*px >= 8 && *px <= 256) {
+        map.tile_px = static_cast<std::uint32_t>(*px);
+    } else {
+        r.problem("tile_px", "must be a whole number from 8 to 256");
+    }
+}
+
+// Reads the ground, overhead and decor layers (frame numbers below `largest`); without layers
+// the map is all frame 0.
+void read_layers(Reader& r, const DataValue& value, std::size_t cells, std::uint64_t largest,
+                 TileMap& map) {
+    const DataValue* layers = value.find("layers");
+    if (!layers || !layers->as_map()) {
+        map.ground.assign(cells, 0);
+        map.overhead.assign(cells, 0);
+        return;
+    }
+    map.ground = r.layer<std::uint32_t>("layers.ground", layers->find("ground"), cells, largest);
+    map.overhead =
+        r.layer<std::uint32_t>("layers.overhead", layers->find("overhead"), cells, largest);
+    const DataValue* decor = layers->find("decor");
+    if (!decor || decor->is_null()) return;
+    const DataList* list = decor->as_list();
+    if (!list) {
+        r.problem("layers.decor", "a list of layers");
+    } else if (list->size() > max_decor_layers) {
+        r.problem("layers.decor", fmt::format("at most {} decor layers", max_decor_layers));
+    } else {
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            map.decor.push_back(r.layer<std::uint32_t>(fmt::format("layers.decor[{}]", i),
+                                                       &(*list)[i], cells, largest));
+        }
+    }
+}
+
+// Reads one event: an id (a text or a whole number) not used before, whole tile numbers x and
+// y on the map (an event off the map is kept aside with a warning), its pages and other keys.
+void read_event(Reader& r, const DataValue& item, std::size_t i, TileMap& map) {
+    const DataMap* fields = item.as_map();
+    const DataValue* id_value = fields ? item.find("id") : nullptr;
+    std::optional<std::string> event_id;
+    if (id_value) {
+        if (const std::string* t = id_value->as_string()) {
+            event_id = *t;
+        } else if (const double* d = whole_number(id_value); d && *d >= 0) {
+            event_id = fmt::format("{}", saturate<std::uint64_t>(*d));
+        }
+    }
+    if (!event_id) {
+        r.problem(fmt::format("events[{}].id", i), "every event has an id");
+        return;
+    }
+    const std::string path = fmt::format("events[{}]", *event_id);
+    if (event_id->empty() || event_id->size() > max_event_id_bytes) {
+        r.problem(path, fmt::format("an event id is 1 to {} bytes", max_event_id_bytes));
+        return;
+    }
+    if (std::any_of(map.events.begin(), map.events.end(),
+                    [&](const MapEventDef& e) { return e.id == *event_id; })) {
+        r.problem(path, "two events have this id");
+        return;
+    }
+    const double* x = whole_number(item.find("x"));
+    const double* y = whole_number(item.find("y"));
+    if (!x || !y) {
+        r.problem(path, "x and y are whole tile numbers");
+        return;
+    }
+    MapEventDef event;
+    event.id = *event_id;
+    event.x = saturate<std::int32_t>(*x);
+    event.y = saturate<std::int32_t>(*y);
+    if (event.x < 0 || event.y < 0 || static_cast<std::uint32_t>(event.x) >= map.width ||
+        static_cast<std::uint32_t>(event.y) >= map.height) {
+        r.warning(path,
+                  fmt::format("({}, {}) is off the map; the event is left out", event.x, event.y));
+        map.off_map_events.push_back(item);
+        return;
+    }
+    event.pages = r.pages(path, item.find("pages"));
+    event.extra = other_keys(*fields, event_keys);
+    map.events.push_back(std::move(event));
+}
+
+// Reads the events, at most `max_events`.
+void read_events(Reader& r, const DataValue& value, TileMap& map) {
+    const DataValue* events = value.find("events");
+    if (!events || events->is_null()) return;
+    const DataList* list = events->as_list();
+    if (!list) {
+        r.problem("events", "a list of events");
+    } else if (list->size() > max_events) {
+        r.problem("events", fmt::format("at most {} events on a map", max_events));
+    } else {
+        for (std::size_t i = 0; i < list->size(); ++i) read_event(r, (*list)[i], i, map);
+    }
+}
+
 }  // namespace
 
 std::string map_file_path(std::string_view id) { return fmt::format("maps/{}.json", id); }
@@ -176,151 +319,22 @@ std::expected<ReadMap, Issues> parse_map_file(std::string_view id, const DataVal
     }
     TileMap map;
     map.id = std::string(id);
-
-    // 2. The size.
-    const DataValue* size = value.find("size");
-    const DataList* sides = size ? size->as_list() : nullptr;
-    if (!sides || sides->size() != 2) {
-        r.problem("size", "size is [width, height] in tiles");
-    } else {
-        const double* w = whole_number(&(*sides)[0]);
-        const double* h = whole_number(&(*sides)[1]);
-        auto fits = [](const double* d) { return d && *d >= 1 && *d <= max_map_side; };
-        if (!fits(w) || !fits(h)) {
-            r.problem("size", fmt::format("each side is a whole number from 1 to {}", max_map_side));
-        } else {
-            map.width = static_cast<std::uint32_t>(*w);
-            map.height = static_cast<std::uint32_t>(*h);
-        }
-    }
+    read_size(r, value, map);
     const std::size_t cells = static_cast<std::size_t>(map.width) * map.height;
-
-    // 3. The name, cut at a character boundary.
+    // The name, cut at a character boundary.
     const std::string* name = text_or_null(value.find("name"));
     map.name = std::string(base::cut_at_byte_limit(name ? *name : map.id, max_name_bytes));
-
-    // 4. The tileset references.
-    if (const DataValue* refs = value.find("tileset_refs"); refs && !refs->is_null()) {
-        if (const DataList* list = refs->as_list()) {
-            if (list->size() > max_tilesets) {
-                r.problem("tileset_refs", fmt::format("at most {} tilesets", max_tilesets));
-            }
-            for (std::size_t i = 0; i < list->size(); ++i) {
-                const std::string* ref = (*list)[i].as_string();
-                if (ref && !ref->empty() && ref->size() <= max_ref_bytes) {
-                    map.tileset_refs.push_back(*ref);
-                } else {
-                    r.problem(fmt::format("tileset_refs[{}]", i),
-                              "an image path or a stock: reference");
-                }
-            }
-        } else {
-            r.problem("tileset_refs", "a list of image paths or stock: references");
-        }
-    }
+    read_tileset_refs(r, value, map);
     const std::uint64_t largest = std::uint64_t{frames_per_tileset} * map.tileset_refs.size();
-
-    // 5. The pixel size of a frame.
-    if (const double* px = whole_number(value.find("tile_px"))) {
-        if (*px >= 8 && *px <= 256) {
-            map.tile_px = static_cast<std::uint32_t>(*px);
-        } else {
-            r.problem("tile_px", "must be a whole number from 8 to 256");
-        }
-    }
-
-    // 6. The layers.
-    const DataValue* layers = value.find("layers");
-    if (layers && layers->as_map()) {
-        map.ground = r.layer<std::uint32_t>("layers.ground", layers->find("ground"), cells, largest);
-        map.overhead =
-            r.layer<std::uint32_t>("layers.overhead", layers->find("overhead"), cells, largest);
-        if (const DataValue* decor = layers->find("decor"); decor && !decor->is_null()) {
-            if (const DataList* list = decor->as_list()) {
-                if (list->size() > max_decor_layers) {
-                    r.problem("layers.decor",
-                              fmt::format("at most {} decor layers", max_decor_layers));
-                } else {
-                    for (std::size_t i = 0; i < list->size(); ++i) {
-                        map.decor.push_back(r.layer<std::uint32_t>(
-                            fmt::format("layers.decor[{}]", i), &(*list)[i], cells, largest));
-                    }
-                }
-            } else {
-                r.problem("layers.decor", "a list of layers");
-            }
-        }
-    } else {
-        map.ground.assign(cells, 0);
-        map.overhead.assign(cells, 0);
-    }
-
-    // 7. The collision grid.
+    read_tile_px(r, value, map);
+    read_layers(r, value, cells, largest, map);
     map.collision = r.layer<std::uint8_t>("collision", value.find("collision"), cells, 1);
-
-    // 8. The flags and texts kept for the RPG kit.
+    // The flags and texts kept for the RPG kit.
     if (const DataValue* hub = value.find("hub"); hub && hub->as_bool()) map.hub = *hub->as_bool();
     if (const std::string* t = text_or_null(value.find("encounters"))) map.encounters = *t;
     if (const std::string* t = text_or_null(value.find("music"))) map.music = *t;
     if (const std::string* t = text_or_null(value.find("background"))) map.background = *t;
-
-    // 9. The events.
-    if (const DataValue* events = value.find("events"); events && !events->is_null()) {
-        const DataList* list = events->as_list();
-        if (!list) {
-            r.problem("events", "a list of events");
-        } else if (list->size() > max_events) {
-            r.problem("events", fmt::format("at most {} events on a map", max_events));
-        } else {
-            for (std::size_t i = 0; i < list->size(); ++i) {
-                const DataValue& item = (*list)[i];
-                const DataMap* fields = item.as_map();
-                const DataValue* id_value = fields ? item.find("id") : nullptr;
-                std::optional<std::string> event_id;
-                if (id_value) {
-                    if (const std::string* t = id_value->as_string()) {
-                        event_id = *t;
-                    } else if (const double* d = whole_number(id_value); d && *d >= 0) {
-                        event_id = fmt::format("{}", saturate<std::uint64_t>(*d));
-                    }
-                }
-                if (!event_id) {
-                    r.problem(fmt::format("events[{}].id", i), "every event has an id");
-                    continue;
-                }
-                const std::string path = fmt::format("events[{}]", *event_id);
-                if (event_id->empty() || event_id->size() > max_event_id_bytes) {
-                    r.problem(path, fmt::format("an event id is 1 to {} bytes", max_event_id_bytes));
-                    continue;
-                }
-                if (std::any_of(map.events.begin(), map.events.end(),
-                                [&](const MapEventDef& e) { return e.id == *event_id; })) {
-                    r.problem(path, "two events have this id");
-                    continue;
-                }
-                const double* x = whole_number(item.find("x"));
-                const double* y = whole_number(item.find("y"));
-                if (!x || !y) {
-                    r.problem(path, "x and y are whole tile numbers");
-                    continue;
-                }
-                MapEventDef event;
-                event.id = *event_id;
-                event.x = saturate<std::int32_t>(*x);
-                event.y = saturate<std::int32_t>(*y);
-                if (event.x < 0 || event.y < 0 || static_cast<std::uint32_t>(event.x) >= map.width ||
-                    static_cast<std::uint32_t>(event.y) >= map.height) {
-                    r.warning(path, fmt::format("({}, {}) is off the map; the event is left out",
-                                                event.x, event.y));
-                    map.off_map_events.push_back(item);
-                    continue;
-                }
-                event.pages = r.pages(path, item.find("pages"));
-                event.extra = other_keys(*fields, event_keys);
-                map.events.push_back(std::move(event));
-            }
-        }
-    }
+    read_events(r, value, map);
     map.extra = other_keys(*entries, map_keys);
 
     if (!r.problems.empty()) return std::unexpected(std::move(r.problems));

@@ -80,21 +80,9 @@ void snapshot(BotState& bot, const BotView& view, const FootView& foot, std::uin
     (void)view;
 }
 
-}  // namespace
-
-std::optional<world::ControlInput> explore_goal(BotState& bot, const BotView& view, bool stuck,
-                                                std::uint32_t sequence) {
-    // 1. Nothing to stand on.
-    if (!view.on_foot) return std::nullopt;
-    const FootView& foot = *view.on_foot;
-    const bool ground = is_ground_state(foot.state);
-    if (ground && !foot.ground_below) return std::nullopt;
-    ExploreMemory& m = bot.explore;
-    const std::uint32_t now = view.tick;
-    const std::uint32_t rate = rate_of(view.tick_hz);
-    const Vec3 pos = view.position;
-
-    // 2. Fall watch: a long move while falling onto seen ground marks that floor as a hazard.
+// Step: the fall watch: a long move while falling onto seen ground marks that floor as a
+// hazard, and drops the target and any turn.
+void watch_falls(ExploreMemory& m, const FootView& foot, Vec3 pos) {
     if (m.fall_watch.state != 2 && distance(m.fall_watch.position, pos) > 6.0f) {
         const auto g = m.fall_watch.ground;
         if (m.fall_watch.state == 1 && g && m.fall_watch.position.y - 0.9f - *g < 1.0f &&
@@ -107,135 +95,135 @@ std::optional<world::ControlInput> explore_goal(BotState& bot, const BotView& vi
     m.fall_watch.position = pos;
     m.fall_watch.state = foot.velocity.y < -2.0f && foot.ground_below ? 1 : 0;
     m.fall_watch.ground = foot.ground_below;
+}
 
-    // 3-4. Where the feet have been and what the bot has seen.
-    if (ground) {
-        m.grounded_feet_y = foot.feet.y;
-        sample_cell(m, foot.feet, now, rate);
-    }
-    snapshot(bot, view, foot, now);
+// Whether the target is to be chosen again: when due, stuck on the ground, missing, reached
+// or hidden.
+bool target_due(const ExploreMemory& m, Vec3 pos, std::uint32_t now, bool stuck, bool ground) {
+    if (now >= m.replan_at || (stuck && ground) || !m.explore_target) return true;
+    return horizontal_distance(*m.explore_target, pos) < 1.5f || hidden(m, pos, *m.explore_target);
+}
 
-    // 5. A turn on the spot runs its course.
-    if (m.turn) {
-        if (now < m.turn_until) return turn_step(bot, view, sequence);
-        m.turn = false;
-    }
+// A target choice, and whether the exploring heading turns toward it.
+struct Pick {
+    std::optional<Vec3> target;
+    bool set_heading = false;
+};
 
-    // 6. Keep the target unless it is due, reached or hidden.
-    bool replan = now >= m.replan_at || (stuck && ground) || !m.explore_target;
-    if (!replan) {
-        replan =
-            horizontal_distance(*m.explore_target, pos) < 1.5f || hidden(m, pos, *m.explore_target);
-    }
+// Choice: an opponent in sight, by style.
+std::optional<Vec3> opponent_target(BotState& bot, const BotView& view, Vec3 pos) {
+    const float threshold = bot.style == 0 ? 0.25f : (bot.style == 1 ? 0.7f : 0.5f);
+    if (!(uniform(bot.rng) < threshold)) return std::nullopt;
+    const auto o = nearest_opponent(view, std::numeric_limits<float>::infinity());
+    if (o && !hidden(bot.explore, pos, *o)) return o;
+    return std::nullopt;
+}
 
-    if (replan) {
-        std::optional<Vec3> target;
-        bool set_heading = false;
-        // a. An opponent, by style.
-        const float threshold = bot.style == 0 ? 0.25f : (bot.style == 1 ? 0.7f : 0.5f);
-        if (uniform(bot.rng) < threshold) {
-            const auto o = nearest_opponent(view, std::numeric_limits<float>::infinity());
-            if (o && !hidden(m, pos, *o)) target = o;
-        }
-        // b. Another player now and then.
-        if (!target) {
-            std::optional<Vec3> best;
-            float best_d = 0.0f;
-            for (const auto& other : view.others) {
-                const float h = horizontal_distance(other.position, pos);
-                if (!(h > 3.0f && h <= 30.0f) || hidden(m, pos, other.position)) continue;
-                const float d = distance(other.position, pos);
-                if (!best || d < best_d) {
-                    best = other.position;
-                    best_d = d;
-                }
-            }
-            if (best && uniform(bot.rng) < (bot.style == 3 ? 0.5f : 0.12f)) target = best;
-        }
-        // c. The best scored seen ground.
-        std::optional<Vec3> best_scored;
-        if (!target) {
-            const float w = bot.style == 0 ? 0.3f : (bot.style == 2 ? 1.5f : 0.8f);
-            float best_score = 0.0f;
-            for (const Vec3& p : m.seen_ground) {
-                const float u = uniform(bot.rng);
-                const float d = horizontal_distance(p, pos);
-                if (foot.feet.y - p.y > 1.6f || near_hazard(m, p.y) || !(d >= 1.5f) ||
-                    hidden(m, pos, p))
-                    continue;
-                std::uint32_t failed = 0;
-                for (const Vec3& f : bot.failed_hops) failed += distance(f, p) <= 1.5f ? 1 : 0;
-                const float score =
-                    0.6f * u + 0.5f * std::clamp(p.y - foot.feet.y, -1.0f, 1.5f) +
-                    (3.0f + d * w / 12.0f) * cell_novelty(bot, p) + 0.8f * heading_dot(m, pos, p) -
-                    (foot.feet.y - p.y > 1.0f ? 1.5f : 0.0f) - 4.0f * static_cast<float>(failed);
-                if (!best_scored || score > best_score) {
-                    best_scored = p;
-                    best_score = score;
-                }
-            }
-            if (best_scored && cell_novelty(bot, *best_scored) > 0.0f) {
-                target = best_scored;
-                m.misses = 0;
-                set_heading = true;
-            }
-        }
-        // d. The frontier.
-        if (!target) {
-            std::optional<Vec3> best;
-            float best_value = 0.0f;
-            for (const Vec3& p : m.frontier) {
-                if (near_hazard(m, p.y) || hidden(m, pos, p)) continue;
-                const float value = (p.y - pos.y) * 0.5f - 0.3f * horizontal_distance(p, pos) +
-                                    2.0f * heading_dot(m, pos, p);
-                if (!best || value >= best_value) {
-                    best = p;
-                    best_value = value;
-                }
-            }
-            if (best) {
-                target = best;
-                m.misses = 0;
-                set_heading = true;
-            }
-        }
-        // e. Misses, then a random safe point.
-        if (!target) {
-            ++m.misses;
-            if (m.misses > 5) {
-                m.misses = 0;
-                std::vector<Vec3> safe;
-                for (const Vec3& p : m.seen_ground) {
-                    if (foot.feet.y - p.y <= 1.0f && !near_hazard(m, p.y) && !hidden(m, pos, p))
-                        safe.push_back(p);
-                }
-                const std::uint64_t drawn = draw(bot.rng);
-                if (!safe.empty()) {
-                    target = safe[drawn % safe.size()];
-                } else if (best_scored) {
-                    target = best_scored;
-                }
-                set_heading = target.has_value();
-            }
-        }
-        if (set_heading && target) m.explore_heading = unit_flat(pos, *target);
-
-        // 8. Store, or start a turn.
-        m.explore_target = target;
-        bot.hop_wait_since.reset();
-        m.replan_at = now + ticks_for(uniform_between(bot.rng, 1.5f, 3.0f), rate);
-        if (!target) {
-            const bool positive = (draw(bot.rng) & 1u) != 0;
-            const float u = uniform(bot.rng);
-            const float amount = 1.6f + 0.9999999f * u;
-            m.turn_yaw = view.yaw + (positive ? amount : -amount);
-            m.turn_until = now + ticks_for(0.8, rate);
-            m.turn = true;
-            return turn_step(bot, view, sequence);
+// Choice: now and then the nearest other player in sight, 3 to 30 m away.
+std::optional<Vec3> player_target(BotState& bot, const BotView& view, Vec3 pos) {
+    std::optional<Vec3> best;
+    float best_d = 0.0f;
+    for (const auto& other : view.others) {
+        const float h = horizontal_distance(other.position, pos);
+        if (!(h > 3.0f && h <= 30.0f) || hidden(bot.explore, pos, other.position)) continue;
+        const float d = distance(other.position, pos);
+        if (!best || d < best_d) {
+            best = other.position;
+            best_d = d;
         }
     }
+    if (best && uniform(bot.rng) < (bot.style == 3 ? 0.5f : 0.12f)) return best;
+    return std::nullopt;
+}
 
-    // 9. Walk over the safe seen ground toward the target.
+// The best scored seen ground: novel, along the heading, a little higher, not a failed hop.
+std::optional<Vec3> best_scored_ground(BotState& bot, const FootView& foot, Vec3 pos) {
+    const ExploreMemory& m = bot.explore;
+    const float w = bot.style == 0 ? 0.3f : (bot.style == 2 ? 1.5f : 0.8f);
+    std::optional<Vec3> best_scored;
+    float best_score = 0.0f;
+    for (const Vec3& p : m.seen_ground) {
+        const float u = uniform(bot.rng);
+        const float d = horizontal_distance(p, pos);
+        if (foot.feet.y - p.y > 1.6f || near_hazard(m, p.y) || !(d >= 1.5f) || hidden(m, pos, p))
+            continue;
+        std::uint32_t failed = 0;
+        for (const Vec3& f : bot.failed_hops) failed += distance(f, p) <= 1.5f ? 1 : 0;
+        const float score =
+            0.6f * u + 0.5f * std::clamp(p.y - foot.feet.y, -1.0f, 1.5f) +
+            (3.0f + d * w / 12.0f) * cell_novelty(bot, p) + 0.8f * heading_dot(m, pos, p) -
+            (foot.feet.y - p.y > 1.0f ? 1.5f : 0.0f) - 4.0f * static_cast<float>(failed);
+        if (!best_scored || score > best_score) {
+            best_scored = p;
+            best_score = score;
+        }
+    }
+    return best_scored;
+}
+
+// Choice: the frontier point of most value (higher, nearer, along the heading).
+std::optional<Vec3> frontier_target(const ExploreMemory& m, Vec3 pos) {
+    std::optional<Vec3> best;
+    float best_value = 0.0f;
+    for (const Vec3& p : m.frontier) {
+        if (near_hazard(m, p.y) || hidden(m, pos, p)) continue;
+        const float value = (p.y - pos.y) * 0.5f - 0.3f * horizontal_distance(p, pos) +
+                            2.0f * heading_dot(m, pos, p);
+        if (!best || value >= best_value) {
+            best = p;
+            best_value = value;
+        }
+    }
+    return best;
+}
+
+// Choice, after more than 5 misses: a random safe seen point, else the best scored ground.
+Pick fallback_target(BotState& bot, const FootView& foot, Vec3 pos,
+                     const std::optional<Vec3>& best_scored) {
+    ExploreMemory& m = bot.explore;
+    ++m.misses;
+    if (m.misses <= 5) return {};
+    m.misses = 0;
+    std::vector<Vec3> safe;
+    for (const Vec3& p : m.seen_ground) {
+        if (foot.feet.y - p.y <= 1.0f && !near_hazard(m, p.y) && !hidden(m, pos, p))
+            safe.push_back(p);
+    }
+    const std::uint64_t drawn = draw(bot.rng);
+    Pick pick;
+    if (!safe.empty()) {
+        pick.target = safe[drawn % safe.size()];
+    } else if (best_scored) {
+        pick.target = best_scored;
+    }
+    pick.set_heading = pick.target.has_value();
+    return pick;
+}
+
+// Step: a new target, by the first choice that gives one: an opponent, another player, novel
+// seen ground, the frontier, then the fallback.
+Pick pick_target(BotState& bot, const BotView& view, const FootView& foot, Vec3 pos) {
+    ExploreMemory& m = bot.explore;
+    Pick pick;
+    pick.target = opponent_target(bot, view, pos);
+    if (!pick.target) pick.target = player_target(bot, view, pos);
+    if (pick.target) return pick;
+    const std::optional<Vec3> best_scored = best_scored_ground(bot, foot, pos);
+    if (best_scored && cell_novelty(bot, *best_scored) > 0.0f) {
+        m.misses = 0;
+        return {best_scored, true};
+    }
+    if (auto frontier = frontier_target(m, pos)) {
+        m.misses = 0;
+        return {frontier, true};
+    }
+    return fallback_target(bot, foot, pos, best_scored);
+}
+
+// Step: the bot walks over the safe seen ground toward the target.
+world::ControlInput walk_to_target(BotState& bot, const BotView& view, const FootView& foot,
+                                   bool stuck, std::uint32_t sequence) {
+    const ExploreMemory& m = bot.explore;
     FootView walk = foot;
     walk.ground_points.clear();
     walk.wall_points.clear();
@@ -243,6 +231,51 @@ std::optional<world::ControlInput> explore_goal(BotState& bot, const BotView& vi
         if (foot.feet.y - p.y <= 1.6f && !near_hazard(m, p.y)) walk.ground_points.push_back(p);
     }
     return steer_to(bot, view, walk, *m.explore_target, stuck, sequence);
+}
+
+}  // namespace
+
+std::optional<world::ControlInput> explore_goal(BotState& bot, const BotView& view, bool stuck,
+                                                std::uint32_t sequence) {
+    // Nothing to stand on: no exploring.
+    if (!view.on_foot) return std::nullopt;
+    const FootView& foot = *view.on_foot;
+    const bool ground = is_ground_state(foot.state);
+    if (ground && !foot.ground_below) return std::nullopt;
+    ExploreMemory& m = bot.explore;
+    const std::uint32_t now = view.tick;
+    const std::uint32_t rate = rate_of(view.tick_hz);
+    const Vec3 pos = view.position;
+
+    watch_falls(m, foot, pos);
+    // Where the feet have been and what the bot has seen.
+    if (ground) {
+        m.grounded_feet_y = foot.feet.y;
+        sample_cell(m, foot.feet, now, rate);
+    }
+    snapshot(bot, view, foot, now);
+    // A turn on the spot runs its course.
+    if (m.turn) {
+        if (now < m.turn_until) return turn_step(bot, view, sequence);
+        m.turn = false;
+    }
+    if (!target_due(m, pos, now, stuck, ground)) {
+        return walk_to_target(bot, view, foot, stuck, sequence);
+    }
+    const Pick pick = pick_target(bot, view, foot, pos);
+    if (pick.set_heading && pick.target) m.explore_heading = unit_flat(pos, *pick.target);
+    m.explore_target = pick.target;
+    bot.hop_wait_since.reset();
+    m.replan_at = now + ticks_for(uniform_between(bot.rng, 1.5f, 3.0f), rate);
+    if (pick.target) return walk_to_target(bot, view, foot, stuck, sequence);
+    // Without a target the bot turns on the spot, by 1.6 to 2.5 rad either way.
+    const bool positive = (draw(bot.rng) & 1u) != 0;
+    const float u = uniform(bot.rng);
+    const float amount = 1.6f + 0.9999999f * u;
+    m.turn_yaw = view.yaw + (positive ? amount : -amount);
+    m.turn_until = now + ticks_for(0.8, rate);
+    m.turn = true;
+    return turn_step(bot, view, sequence);
 }
 
 }  // namespace morva::playtest

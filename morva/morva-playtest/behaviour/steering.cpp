@@ -153,140 +153,171 @@ std::optional<Vec3> pick_step_point(const BotState& bot, const BotView& view, co
     return best;
 }
 
-world::ControlInput steer_to(BotState& bot, const BotView& view, const FootView& foot, Vec3 goal,
-                             bool stuck, std::uint32_t sequence) {
-    const std::uint32_t rate = rate_of(view.tick_hz);
-    const std::uint32_t now = view.tick;
-    const Vec3 pos = view.position;
-    const float feet = foot.feet.y;
+namespace {
 
-    // 1. A long move since the last tick: a fall (or a respawn) from where the bot stood.
-    if (bot.steer_last_pos && distance(*bot.steer_last_pos, pos) > 6.0f) {
+// How this tick presses jump: not at all, every other tick, or once per quarter second.
+enum class Jump { none, toggle, timed };
+
+// One steering tick, handed from step to step: what the bot stands in and can reach, the
+// point it aims at and whether it moves and jumps.
+struct Steer {
+    BotState& bot;
+    const BotView& view;
+    const FootView& foot;
+    Vec3 goal;
+    bool stuck;
+    std::uint32_t rate = rate_of(view.tick_hz);
+    std::uint32_t now = view.tick;
+    Vec3 pos = view.position;
+    float feet = foot.feet.y;
+    bool walking = is_ground_state(foot.state);
+    bool swimming = foot.state == "swim";
+    bool double_jump = has_move(foot, "double_jump");
+    float jump_height = double_jump ? 2.7f : 1.5f;
+    float reach = has_move(foot, "glide") ? 14.0f : (double_jump ? 9.5f : 5.5f);
+    float rise = double_jump ? 2.4f : 1.2f;
+    Vec3 aim = goal;
+    Jump jump = Jump::none;
+    bool moving = false;
+};
+
+// Step: a long move since the last tick is a fall (or a respawn) from where the bot stood.
+void note_fall(Steer& s) {
+    BotState& bot = s.bot;
+    if (bot.steer_last_pos && distance(*bot.steer_last_pos, s.pos) > 6.0f) {
         keep_last(bot.fall_spots, *bot.steer_last_pos, 24);
         if (bot.hop_target) keep_last(bot.failed_hops, *bot.hop_target, 24);
         bot.hop_target.reset();
         bot.hop_wait_since.reset();
         bot.needs_hop = 0;
     }
-    bot.steer_last_pos = pos;
+    bot.steer_last_pos = s.pos;
+}
 
-    // 2-3. Limits by the moves, and whether a wall needs a hop.
-    const bool walking = is_ground_state(foot.state);
-    const bool swimming = foot.state == "swim";
-    const bool double_jump = has_move(foot, "double_jump");
-    const float jump_height = double_jump ? 2.7f : 1.5f;
-    const float reach = has_move(foot, "glide") ? 14.0f : (double_jump ? 9.5f : 5.5f);
-    const float rise = double_jump ? 2.4f : 1.2f;
-    if (walking) {
-        bot.wall_dir.reset();
-        if (goal.y - feet > jump_height && horizontal_distance(goal, pos) <= 10.0f &&
-            !foot.wall_points.empty()) {
-            bot.needs_hop = pick_step_point(bot, view, foot, goal, 1, reach, rise) ? 0 : 1;
-        } else {
-            bot.needs_hop = 0;
-        }
-    }
-
-    // 4. The aim.
-    Vec3 aim = goal;
-    if (foot.velocity.y > 0.0f && bot.hop_target && !walking && !swimming &&
-        horizontal_distance(*bot.hop_target, pos) > 0.5f) {
-        aim = *bot.hop_target;
+// Step: on the ground, whether a wall needs a hop: a goal higher than a jump, near, with
+// walls around and no step point up to it.
+void plan_wall_hop(Steer& s) {
+    if (!s.walking) return;
+    BotState& bot = s.bot;
+    bot.wall_dir.reset();
+    if (s.goal.y - s.feet > s.jump_height && horizontal_distance(s.goal, s.pos) <= 10.0f &&
+        !s.foot.wall_points.empty()) {
+        bot.needs_hop = pick_step_point(bot, s.view, s.foot, s.goal, 1, s.reach, s.rise) ? 0 : 1;
     } else {
-        bot.hop_target = pick_step_point(bot, view, foot, goal, 0, reach, rise);
-        if (bot.hop_target) aim = *bot.hop_target;
+        bot.needs_hop = 0;
     }
+}
 
-    enum class Jump { none, toggle, timed };
-    Jump jump = Jump::none;
-    bool moving = false;
-    const float o = horizontal_distance(aim, pos);
-    if (bot.needs_hop) {
-        // 5. Up a wall.
-        moving = true;
-        if (foot.state == "wall" && now >= bot.next_jump_at) {
-            if (const auto w = nearest_horizontal(foot.wall_points, pos,
-                                                  std::numeric_limits<float>::infinity())) {
-                bot.wall_dir = flat_dir(pos, *w);
+// Step: the aim: the hop target while rising toward it in the air, else the next step point
+// toward the goal, else the goal.
+void choose_aim(Steer& s) {
+    BotState& bot = s.bot;
+    if (s.foot.velocity.y > 0.0f && bot.hop_target && !s.walking && !s.swimming &&
+        horizontal_distance(*bot.hop_target, s.pos) > 0.5f) {
+        s.aim = *bot.hop_target;
+    } else {
+        bot.hop_target = pick_step_point(bot, s.view, s.foot, s.goal, 0, s.reach, s.rise);
+        if (bot.hop_target) s.aim = *bot.hop_target;
+    }
+}
+
+// Step: up a wall: on a wall the bot turns to the walls behind it, else it heads for the
+// nearest wall and jumps when there.
+void climb_wall(Steer& s) {
+    BotState& bot = s.bot;
+    const FootView& foot = s.foot;
+    const Vec3 pos = s.pos;
+    s.moving = true;
+    if (foot.state == "wall" && s.now >= bot.next_jump_at) {
+        if (const auto w =
+                nearest_horizontal(foot.wall_points, pos, std::numeric_limits<float>::infinity())) {
+            bot.wall_dir = flat_dir(pos, *w);
+        }
+    }
+    if (s.goal.y - s.feet > 0.5f && !foot.wall_points.empty()) {
+        std::vector<Vec3> behind;
+        if (bot.wall_dir) {
+            for (const Vec3& w : foot.wall_points) {
+                const auto d = flat_dir(pos, w);
+                if (d && d->x * bot.wall_dir->x + d->z * bot.wall_dir->z < -0.3f)
+                    behind.push_back(w);
             }
         }
-        if (goal.y - feet > 0.5f && !foot.wall_points.empty()) {
-            std::vector<Vec3> behind;
-            if (bot.wall_dir) {
-                for (const Vec3& w : foot.wall_points) {
-                    const auto d = flat_dir(pos, w);
-                    if (d && d->x * bot.wall_dir->x + d->z * bot.wall_dir->z < -0.3f)
-                        behind.push_back(w);
-                }
-            }
-            const auto& pool = bot.wall_dir && !behind.empty() ? behind : foot.wall_points;
-            if (const auto w =
-                    nearest_horizontal(pool, pos, std::numeric_limits<float>::infinity()))
-                aim = *w;
+        const auto& pool = bot.wall_dir && !behind.empty() ? behind : foot.wall_points;
+        if (const auto w = nearest_horizontal(pool, pos, std::numeric_limits<float>::infinity()))
+            s.aim = *w;
+    }
+    if (foot.state == "wall") {
+        s.jump = (s.walking || bot.jump_toggle) ? Jump::toggle : Jump::timed;
+    } else if (s.walking && horizontal_distance(s.aim, pos) <= 1.5f) {
+        s.jump = Jump::toggle;
+    }
+}
+
+// Step: on the ground. Before an unsafe step the bot hops to a step point (after a pause by
+// its style) or, without one, waits 6 s and jumps; otherwise it walks and jumps when stuck,
+// below a near aim or before a known fall spot.
+void walk_ground(Steer& s, float o) {
+    BotState& bot = s.bot;
+    const Vec3 pos = s.pos;
+    const std::uint32_t now = s.now;
+    if (s.foot.step_safe || !(o > 1.0f)) {
+        bot.hop_wait_since.reset();
+        bot.step_wait_since.reset();
+        s.moving = true;
+        if (s.stuck || (s.aim.y - s.feet > 0.5f && o < 3.0f) ||
+            fall_spot_ahead(bot, pos, s.aim, 1.0f)) {
+            s.jump = Jump::toggle;
         }
-        if (foot.state == "wall") {
-            jump = (walking || bot.jump_toggle) ? Jump::toggle : Jump::timed;
-        } else if (walking && horizontal_distance(aim, pos) <= 1.5f) {
-            jump = Jump::toggle;
-        }
-    } else if (walking) {
-        // 6. On the ground.
-        if (!foot.step_safe && o > 1.0f) {
-            if (const auto step = pick_step_point(bot, view, foot, goal, 1, reach, rise)) {
-                bot.hop_target = step;
-                aim = *step;
-                bot.hop_wait_since.reset();
-                if (!bot.step_wait_since) bot.step_wait_since = now;
-                const double w = bot.style == 0 ? 0.5 : (bot.style == 1 ? 0.0 : 0.15);
-                const std::uint32_t wait = saturate_u32(static_cast<double>(rate) * w);
-                if (horizontal_distance(*step, pos) > 3.0f || now - *bot.step_wait_since >= wait) {
-                    moving = true;
-                    jump = Jump::toggle;
-                    bot.step_wait_since.reset();
-                }
-            } else {
-                if (!bot.hop_wait_since) bot.hop_wait_since = now;
-                if (now - *bot.hop_wait_since >= ticks_for(6.0, rate)) {
-                    bot.hop_wait_since.reset();
-                    moving = true;
-                    jump = Jump::toggle;
-                }
-            }
-        } else {
-            bot.hop_wait_since.reset();
+        return;
+    }
+    if (const auto step = pick_step_point(bot, s.view, s.foot, s.goal, 1, s.reach, s.rise)) {
+        bot.hop_target = step;
+        s.aim = *step;
+        bot.hop_wait_since.reset();
+        if (!bot.step_wait_since) bot.step_wait_since = now;
+        const double w = bot.style == 0 ? 0.5 : (bot.style == 1 ? 0.0 : 0.15);
+        const std::uint32_t wait = saturate_u32(static_cast<double>(s.rate) * w);
+        if (horizontal_distance(*step, pos) > 3.0f || now - *bot.step_wait_since >= wait) {
+            s.moving = true;
+            s.jump = Jump::toggle;
             bot.step_wait_since.reset();
-            moving = true;
-            if (stuck || (aim.y - feet > 0.5f && o < 3.0f) ||
-                fall_spot_ahead(bot, pos, aim, 1.0f)) {
-                jump = Jump::toggle;
-            }
         }
-    } else if (swimming) {
-        // 7. In water.
-        moving = true;
-        if (stuck || (aim.y - feet > 0.5f && o < 2.5f)) jump = Jump::timed;
-    } else {
-        // 7. In the air, gliding or climbing.
-        moving = true;
-        if (foot.ground_below) {
-            const float above = feet - *foot.ground_below;
-            const bool no_floor_ahead = !foot.ground_ahead || *foot.ground_ahead <= feet - 3.0f;
-            if (foot.velocity.y < 0.0f && above < 3.0f && no_floor_ahead) moving = false;
-            if (o <= 0.5f && *foot.ground_below > aim.y - 0.5f) moving = false;
-        }
-        if (now >= bot.next_jump_at) {
-            if (foot.state == "glide") {
-                if (o < 1.0f) jump = Jump::timed;
-            } else if (foot.state != "climb") {
-                const bool low =
-                    !foot.ground_below || feet - aim.y < 0.3f || feet - *foot.ground_below > 4.0f;
-                const bool can = (foot.jumps != 0 && double_jump) || has_move(foot, "glide");
-                if (foot.velocity.y < -1.0f && o >= 1.0f && low && can) jump = Jump::timed;
-            }
-        }
+        return;
     }
+    if (!bot.hop_wait_since) bot.hop_wait_since = now;
+    if (now - *bot.hop_wait_since >= ticks_for(6.0, s.rate)) {
+        bot.hop_wait_since.reset();
+        s.moving = true;
+        s.jump = Jump::toggle;
+    }
+}
 
-    // 8. The jump press.
+// Step: in the air, gliding or climbing: the bot stops pushing over a drop without floor
+// ahead and over the aim; it glides or double-jumps down toward a far, low aim.
+void steer_in_air(Steer& s, float o) {
+    const FootView& foot = s.foot;
+    const float feet = s.feet;
+    s.moving = true;
+    if (foot.ground_below) {
+        const float above = feet - *foot.ground_below;
+        const bool no_floor_ahead = !foot.ground_ahead || *foot.ground_ahead <= feet - 3.0f;
+        if (foot.velocity.y < 0.0f && above < 3.0f && no_floor_ahead) s.moving = false;
+        if (o <= 0.5f && *foot.ground_below > s.aim.y - 0.5f) s.moving = false;
+    }
+    if (s.now < s.bot.next_jump_at) return;
+    if (foot.state == "glide") {
+        if (o < 1.0f) s.jump = Jump::timed;
+    } else if (foot.state != "climb") {
+        const bool low =
+            !foot.ground_below || feet - s.aim.y < 0.3f || feet - *foot.ground_below > 4.0f;
+        const bool can = (foot.jumps != 0 && s.double_jump) || has_move(foot, "glide");
+        if (foot.velocity.y < -1.0f && o >= 1.0f && low && can) s.jump = Jump::timed;
+    }
+}
+
+// Step: the jump press this tick, from how the tick jumps.
+bool press_jump(BotState& bot, Jump jump, std::uint32_t now, std::uint32_t rate) {
     bool pressed = false;
     switch (jump) {
         case Jump::none:
@@ -306,14 +337,37 @@ world::ControlInput steer_to(BotState& bot, const BotView& view, const FootView&
             bot.jump_toggle = pressed ? 1 : 0;
             break;
     }
+    return pressed;
+}
 
-    // 9. Output.
+}  // namespace
+
+world::ControlInput steer_to(BotState& bot, const BotView& view, const FootView& foot, Vec3 goal,
+                             bool stuck, std::uint32_t sequence) {
+    Steer s{bot, view, foot, goal, stuck};
+    note_fall(s);
+    plan_wall_hop(s);
+    choose_aim(s);
+    const float o = horizontal_distance(s.aim, s.pos);
+    if (bot.needs_hop) {
+        climb_wall(s);
+    } else if (s.walking) {
+        walk_ground(s, o);
+    } else if (s.swimming) {
+        // In water the bot swims on and jumps up toward a near, higher aim.
+        s.moving = true;
+        if (stuck || (s.aim.y - s.feet > 0.5f && o < 2.5f)) s.jump = Jump::timed;
+    } else {
+        steer_in_air(s, o);
+    }
+    const bool pressed = press_jump(bot, s.jump, s.now, s.rate);
+
     world::ControlInput in = bot_input(sequence);
-    in.yaw = yaw_toward(pos, aim);
-    in.pitch = pitch_toward(pos, aim);
-    in.stick.y = moving ? -1.0f : 0.0f;
+    in.yaw = yaw_toward(s.pos, s.aim);
+    in.pitch = pitch_toward(s.pos, s.aim);
+    in.stick.y = s.moving ? -1.0f : 0.0f;
     in.jump = pressed ? 1 : 0;
-    if (moving && !fall_spot_ahead(bot, pos, aim, 3.5f))
+    if (s.moving && !fall_spot_ahead(bot, s.pos, s.aim, 3.5f))
         in.held_actions |= action_bit(view.actions, "sprint");
     return in;
 }
