@@ -128,7 +128,7 @@ void BM_MovementTickWithEffects(benchmark::State& state) {
             e.flow = {0.1f, 0, 0};
             EffectOptions o;
             if (i % 2) {
-                o.stack = StackMode::Max;
+                o.stack = StackMode::max;
                 o.key = "k" + std::to_string(i % 4);
             }
             if (!add_move_effect(w, p, e, w.tick, o)) std::abort();

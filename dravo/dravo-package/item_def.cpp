@@ -103,7 +103,7 @@ DataValue item_to_table(const ItemDef& item) {
     if (!item.description.empty()) table.push_back({"description", item.description});
     if (!item.icon.empty()) table.push_back({"icon", item.icon});
     if (item.name != item_name_from_id(item.id)) table.push_back({"name", item.name});
-    if (item.rarity != Rarity::Common) {
+    if (item.rarity != Rarity::common) {
         table.push_back({"rarity", std::string(rarity_name(item.rarity))});
     }
     for (const DataEntry& entry : item.extra) table.push_back(entry);

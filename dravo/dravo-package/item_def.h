@@ -13,7 +13,7 @@
 namespace dravo::package {
 
 /// An item's rarity; the numbers are the stored codes.
-enum class Rarity : std::uint8_t { Common = 0, Uncommon = 1, Rare = 2, Epic = 3, Legendary = 4 };
+enum class Rarity : std::uint8_t { common = 0, uncommon = 1, rare = 2, epic = 3, legendary = 4 };
 
 /// The manifest name of a rarity ("common", ...).
 std::string_view rarity_name(Rarity rarity);
@@ -28,7 +28,7 @@ struct ItemDef {
     /// A built-in icon name or a package image name; empty for none.
     std::string icon;
     std::string description;
-    Rarity rarity = Rarity::Common;
+    Rarity rarity = Rarity::common;
     /// Time between uses (ms), if any.
     std::optional<std::uint32_t> cooldown;
     /// Every further entry of the row, as read, sorted by key.

@@ -22,7 +22,7 @@ namespace dravo::package {
 inline constexpr std::string_view manifest_name = "tovlen.toml";
 
 /// The game's view; the numbers are the stored view codes.
-enum class ViewKind : std::uint8_t { ThreeD = 0, TwoDSide = 1, TwoDTop = 2 };
+enum class ViewKind : std::uint8_t { three_d = 0, two_d_side = 1, two_d_top = 2 };
 
 /// The manifest text of a view ("3d", "2d-side", "2d-top").
 std::string_view view_kind_name(ViewKind view);
@@ -63,7 +63,7 @@ struct Manifest {
     std::uint32_t tick_hz = 0;
     std::uint32_t max_players = 0;
     bool voice = true;
-    ViewKind view = ViewKind::ThreeD;
+    ViewKind view = ViewKind::three_d;
 
     bool operator==(const Manifest&) const = default;
 };

@@ -68,13 +68,13 @@ base::Result<void> Router::add(std::string method, std::string_view pattern, Han
                 return base::fail("route pattern {}: malformed parameter {}", pattern, piece);
             }
             std::string_view name = piece.substr(1, piece.size() - 2);
-            segment.kind = Segment::Kind::Param;
+            segment.kind = Segment::Kind::param;
             if (name.starts_with('*')) {
                 if (i + 1 != pieces.size() || name.size() < 2) {
                     return base::fail("route pattern {}: a wildcard must be the last segment",
                                       pattern);
                 }
-                segment.kind = Segment::Kind::Rest;
+                segment.kind = Segment::Kind::rest;
                 name.remove_prefix(1);
             }
             segment.text = std::string(name);
@@ -92,7 +92,7 @@ base::Result<void> Router::add(std::string method, std::string_view pattern, Han
         for (std::size_t i = 0; i < parsed.segments.size(); ++i) {
             const Segment& a = existing.segments[i];
             const Segment& b = parsed.segments[i];
-            if (a.kind != b.kind || (a.kind == Segment::Kind::Literal && a.text != b.text)) {
+            if (a.kind != b.kind || (a.kind == Segment::Kind::literal && a.text != b.text)) {
                 same_shape = false;
                 break;
             }
@@ -120,7 +120,7 @@ bool Router::matches(const Pattern& pattern, std::string_view path,
     captured->clear();
     for (std::size_t i = 0; i < pattern.segments.size(); ++i) {
         const Segment& segment = pattern.segments[i];
-        if (segment.kind == Segment::Kind::Rest) {
+        if (segment.kind == Segment::Kind::rest) {
             if (rest.empty()) return false;
             captured->push_back(rest);
             return true;
@@ -130,7 +130,7 @@ bool Router::matches(const Pattern& pattern, std::string_view path,
         // The last literal or parameter must take the rest whole; earlier ones need a "/" after.
         if (last != (slash == std::string_view::npos)) return false;
         const std::string_view piece = rest.substr(0, slash);
-        if (segment.kind == Segment::Kind::Literal) {
+        if (segment.kind == Segment::Kind::literal) {
             if (piece != segment.text) return false;
         } else {
             if (piece.empty()) return false;
@@ -194,7 +194,7 @@ std::variant<Router::Found, Response> Router::find(const Request& request) const
     Found found{.handler = &chosen->handler, .work = chosen->work};
     std::size_t next = 0;
     for (const Segment& segment : best->segments) {
-        if (segment.kind == Segment::Kind::Literal) continue;
+        if (segment.kind == Segment::Kind::literal) continue;
         auto decoded = percent_decode(best_captured[next++]);
         if (!decoded || !base::is_valid_utf8(*decoded)) {
             return Response::empty(status::bad_request);

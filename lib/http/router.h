@@ -61,7 +61,7 @@ class Router {
 
   private:
     struct Segment {
-        enum class Kind { Literal, Param, Rest } kind = Kind::Literal;
+        enum class Kind { literal, param, rest } kind = Kind::literal;
         std::string text;  // the literal, or the parameter's name
     };
     struct MethodRoute {

@@ -100,7 +100,7 @@ void background_draws(const world::World& world, const world::CameraView& pose,
                       std::vector<BackgroundDraw>& draws) {
     const float h = pose.ortho_half_height;
     const float H = screen.height;
-    if (world::world_view(world) != dravo::package::ViewKind::TwoDSide || pose.projection != 1 ||
+    if (world::world_view(world) != dravo::package::ViewKind::two_d_side || pose.projection != 1 ||
         !(h > 0) || !(H > 0) || !std::isfinite(h) || !std::isfinite(H)) {
         return;
     }

@@ -31,7 +31,7 @@ FlatCameraSettings flat_camera_settings(const world::World& world) {
     FlatCameraSettings s;
     s.top = v.flat_view == flat_view_top ||
             (v.flat_view == flat_view_auto &&
-             world::world_view(world) == dravo::package::ViewKind::TwoDTop);
+             world::world_view(world) == dravo::package::ViewKind::two_d_top);
     s.zoom = v.zoom;
     if (v.deadzone.size() == 1) s.deadzone_width = s.deadzone_height = v.deadzone[0];
     if (v.deadzone.size() == 2) {

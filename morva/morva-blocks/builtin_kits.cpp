@@ -40,7 +40,7 @@ GenreKit kit_2d() {
     kit.name = "2d";
     kit.uses = [](const Package& package, const std::vector<std::string>&) {
         ViewKind view = package.manifest.view;
-        return view == ViewKind::TwoDSide || view == ViewKind::TwoDTop;
+        return view == ViewKind::two_d_side || view == ViewKind::two_d_top;
     };
     kit.block_set = [] {
         KitBlockSet set;

@@ -34,7 +34,7 @@ void store(KitMoveState& s, const Timers& t) {
     std::memcpy(s.bytes.data() + 4, &t.buffer, 4);
 }
 
-bool side(ViewKind view) { return view == ViewKind::TwoDSide; }
+bool side(ViewKind view) { return view == ViewKind::two_d_side; }
 
 Vec3 steer(const KitMoveContext& c, Vec3 wish) {
     if (side(c.view)) return wish;

@@ -34,7 +34,7 @@ struct KitMoveContext {
     float vertical_speed = 0.0f;
     /// Gravity of the step (m/s², positive).
     float gravity = 20.0f;
-    ViewKind view = ViewKind::ThreeD;
+    ViewKind view = ViewKind::three_d;
     /// Grounded at the start of the step.
     bool grounded = false;
     /// The input's jump button is held.

@@ -46,7 +46,7 @@ Features package_features(const Package& package) {
     }
     f.tables = !m.tables.empty();
     f.sounds = !package.sounds.empty();
-    f.view = m.view != ViewKind::ThreeD;
+    f.view = m.view != ViewKind::three_d;
     f.maps = has_section_files(package, true);
     f.sections = has_section_files(package, false);
     f.presses = std::any_of(m.actions.begin(), m.actions.end(),
@@ -102,7 +102,7 @@ void fill_core(const Package& package, BundleCoreDto& core) {
 }
 
 std::uint8_t view_byte(ViewKind view, std::uint8_t version) {
-    if (version == 7) return view == ViewKind::TwoDTop ? 2 : 1;
+    if (version == 7) return view == ViewKind::two_d_top ? 2 : 1;
     return static_cast<std::uint8_t>(view);
 }
 

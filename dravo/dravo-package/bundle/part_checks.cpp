@@ -92,7 +92,7 @@ ItemDef item_from_dto(ItemDto& dto) {
     item.icon = std::move(dto.icon);
     item.description = std::move(dto.description);
     item.cooldown = dto.cooldown;
-    item.rarity = dto.rarity <= 4 ? static_cast<Rarity>(dto.rarity) : Rarity::Common;
+    item.rarity = dto.rarity <= 4 ? static_cast<Rarity>(dto.rarity) : Rarity::common;
     return item;
 }
 
@@ -142,8 +142,8 @@ PartResult<std::vector<PackageFile>> check_sounds_part(std::vector<FileDto>& sou
 }
 
 PartResult<ViewKind> check_v7_view(std::uint8_t view) {
-    if (view == 1) return ViewKind::TwoDSide;
-    if (view == 2) return ViewKind::TwoDTop;
+    if (view == 1) return ViewKind::two_d_side;
+    if (view == 2) return ViewKind::two_d_top;
     return std::unexpected(fmt::format("v7 view {} is not a 2D view", view));
 }
 
@@ -309,7 +309,7 @@ PartResult<BundleContent> check_bundle_parts(BundleRecord& record, std::uint8_t 
             if (!checked) return std::unexpected(std::move(checked.error()));
             sounds = std::move(*checked);
         }
-        ViewKind view = ViewKind::ThreeD;
+        ViewKind view = ViewKind::three_d;
         if (version == 7) {
             auto checked = check_v7_view(record.view);
             if (!checked) return std::unexpected(std::move(checked.error()));

@@ -24,7 +24,7 @@ struct BundleContent {
     std::vector<PackageFile> images;
     std::vector<BlockTable> tables;
     std::vector<PackageFile> sounds;
-    ViewKind view = ViewKind::ThreeD;
+    ViewKind view = ViewKind::three_d;
     /// Data folders by name; the tile maps are the folder `maps`.
     std::map<std::string, std::vector<SectionFile>> sections;
 };

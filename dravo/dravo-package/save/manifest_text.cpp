@@ -162,7 +162,7 @@ std::string manifest_text(const Manifest& manifest) {
     if (manifest.relevance_radius) {
         out += fmt::format("relevance_radius = {}\n", radius_text(*manifest.relevance_radius));
     }
-    if (manifest.view != ViewKind::ThreeD) {
+    if (manifest.view != ViewKind::three_d) {
         out += fmt::format("view = {}\n", toml_string_text(view_kind_name(manifest.view)));
     }
     if (!manifest.voice) out += "voice = false\n";
@@ -183,7 +183,7 @@ std::optional<std::string> unwritable_manifest_part(const Manifest& manifest) {
     const std::string file(manifest_name);
     const auto at = [&](std::string_view key) { return fmt::format("{}: {}", file, key); };
     if (auto bad = unwritable_text(manifest.name, at("name"))) return bad;
-    if (static_cast<unsigned>(manifest.view) > static_cast<unsigned>(ViewKind::TwoDTop)) {
+    if (static_cast<unsigned>(manifest.view) > static_cast<unsigned>(ViewKind::two_d_top)) {
         return fmt::format("{}: unknown view code {}", at("view"),
                            static_cast<unsigned>(manifest.view));
     }
@@ -222,7 +222,7 @@ std::optional<std::string> unwritable_manifest_part(const Manifest& manifest) {
               std::string_view(item.description)}) {
             if (auto bad = unwritable_text(text, path)) return bad;
         }
-        if (static_cast<unsigned>(item.rarity) > static_cast<unsigned>(Rarity::Legendary)) {
+        if (static_cast<unsigned>(item.rarity) > static_cast<unsigned>(Rarity::legendary)) {
             return fmt::format("{}.rarity: unknown rarity code {}", path,
                                static_cast<unsigned>(item.rarity));
         }

@@ -51,7 +51,7 @@ id = "a"
     EXPECT_EQ(manifest->name, "Game");
     EXPECT_EQ(manifest->tick_hz, 30u);
     EXPECT_FALSE(manifest->voice);
-    EXPECT_EQ(manifest->view, ViewKind::TwoDSide);
+    EXPECT_EQ(manifest->view, ViewKind::two_d_side);
     EXPECT_EQ(manifest->relevance_radius, 40.0f);
     ASSERT_EQ(manifest->blocks.size(), 2u);
     EXPECT_EQ(manifest->blocks[0].name, "chat");

@@ -36,13 +36,13 @@ LoopStep loop_step(Room& room, LoopSources& sources, TickInterval::Clock::time_p
         room_tick(room);
         sources.tick.consume(now + (TickInterval::Clock::now() - started));
         sources.tick_passes = true;
-        if (should_stop(room)) return {true, StopPath::StopCheck, true};
+        if (should_stop(room)) return {true, StopPath::stop_check, true};
         return {true, {}, true};
     }
     if (sources.stdin_reader) {
         if (sources.stdin_reader->closed.finished()) {
             std::fputs("stopping: the host closed stdin\n", stderr);
-            return {true, StopPath::EndOfInput};
+            return {true, StopPath::end_of_input};
         }
         if (sources.bots_open) {
             if (auto count = sources.stdin_reader->bots.try_take()) {
@@ -55,10 +55,10 @@ LoopStep loop_step(Room& room, LoopSources& sources, TickInterval::Clock::time_p
     }
     if (*sources.interrupted) {
         std::fputs("stopping\n", stderr);
-        return {true, StopPath::Interrupt};
+        return {true, StopPath::interrupt};
     }
     if (sources.stop_request) {
-        if (sources.stop_request->try_take()) return {true, StopPath::Interrupt};
+        if (sources.stop_request->try_take()) return {true, StopPath::interrupt};
         if (sources.stop_request->finished()) sources.stop_request.reset();
     }
     if (sources.reload && sources.reload->due(now)) {
@@ -75,7 +75,7 @@ LoopStep loop_step(Room& room, LoopSources& sources, TickInterval::Clock::time_p
         handle_client_message(room, std::move(*event));
         return {true, {}};
     }
-    if (sources.events.finished()) return {true, StopPath::ClosedEvents};
+    if (sources.events.finished()) return {true, StopPath::closed_events};
     if (sources.asks) {
         if (auto ask = sources.asks->try_take()) {
             on_studio_event(room, std::move(*ask));
@@ -115,13 +115,13 @@ boost::asio::awaitable<void> close_connections(Room& room, LoopSources& sources,
 
 boost::asio::awaitable<bool> run_stop_path(Room& room, StopPath path) {
     co_await game::save_all(room.saves ? &*room.saves : nullptr, room.host, room.feed);
-    if (path == StopPath::ClosedEvents) {
+    if (path == StopPath::closed_events) {
         // No draft is kept on this path, and it never ends the process: say what was lost.
         report_unkept_draft(room);
         co_return false;
     }
     const bool draft_safe = co_await save_drafts_on_exit(room);
-    if (path == StopPath::StopCheck) write_host_line(R"({"exit":"idle"})");
+    if (path == StopPath::stop_check) write_host_line(R"({"exit":"idle"})");
     co_return !draft_safe;
 }
 

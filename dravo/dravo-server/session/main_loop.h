@@ -21,7 +21,7 @@
 namespace dravo::server {
 
 /// How the main loop ended.
-enum class StopPath { StopCheck, EndOfInput, Interrupt, ClosedEvents };
+enum class StopPath { stop_check, end_of_input, interrupt, closed_events };
 
 /// The loop's sources; an absent one is skipped.
 struct LoopSources {

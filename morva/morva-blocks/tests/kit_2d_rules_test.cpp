@@ -15,7 +15,7 @@ namespace {
 const MoveRules& rules = kit_2d_move_rules();
 constexpr float deg = 3.14159265f / 180.0f;
 
-KitMoveContext context(ViewKind view = ViewKind::TwoDSide, bool grounded = true) {
+KitMoveContext context(ViewKind view = ViewKind::two_d_side, bool grounded = true) {
     KitMoveContext c;
     c.view = view;
     c.grounded = grounded;
@@ -41,7 +41,7 @@ TEST(Kit2dRules, TopViewSnapsTheWishToItsDirections) {
         float expect_degrees;
     } cases[] = {{40, true, 0}, {46, true, 90}, {20, false, 0}, {23, false, 45}, {-100, true, -90}};
     for (const Case& c : cases) {
-        KitMoveContext ctx = context(ViewKind::TwoDTop);
+        KitMoveContext ctx = context(ViewKind::two_d_top);
         if (c.four_dirs) ctx.settings.top_down_dirs = 4;
         Vec3 wish{2.0f * std::sin(c.degrees * deg), 0.0f, 2.0f * std::cos(c.degrees * deg)};
         Vec3 out = rules.steer(ctx, wish);
@@ -51,14 +51,14 @@ TEST(Kit2dRules, TopViewSnapsTheWishToItsDirections) {
         EXPECT_EQ(out.y, 0.0f);
     }
     // The side view and a zero wish pass unchanged.
-    Vec3 side = rules.steer(context(ViewKind::TwoDSide), Vec3{0.3f, 0.0f, 0.9f});
+    Vec3 side = rules.steer(context(ViewKind::two_d_side), Vec3{0.3f, 0.0f, 0.9f});
     EXPECT_EQ(side, (Vec3{0.3f, 0.0f, 0.9f}));
-    EXPECT_EQ(rules.steer(context(ViewKind::TwoDTop), Vec3{}), Vec3{});
+    EXPECT_EQ(rules.steer(context(ViewKind::two_d_top), Vec3{}), Vec3{});
 }
 
 TEST(Kit2dRules, CoyoteTimeAndJumpBuffer) {
     KitMoveState s;
-    KitMoveContext air = context(ViewKind::TwoDSide, false);
+    KitMoveContext air = context(ViewKind::two_d_side, false);
     // Left the ground 2/30 s ago: a press still jumps; 4/30 s: it does not.
     rules.tick(context(), s);
     for (int i = 0; i < 2; ++i) rules.tick(air, s);  // 2/30 s
@@ -113,7 +113,7 @@ TEST(Kit2dRules, LettingGoWhileRisingCutsTheJumpOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        KitMoveContext ctx = context(ViewKind::TwoDSide, false);
+        KitMoveContext ctx = context(ViewKind::two_d_side, false);
         ctx.jump_held = c.held;
         ctx.settings.variable_jump = c.variable;
         KitMoveState s;
@@ -130,7 +130,7 @@ TEST(Kit2dRules, LettingGoWhileRisingCutsTheJumpOnce) {
 TEST(Kit2dRules, WalkVelocityEasesTowardItsTarget) {
     // 8 m/s from standing: 0.1 s on the ground (80 m/s²), 0.2 s in the air (40 m/s²).
     for (auto [grounded, ticks] : {std::pair{true, 3}, std::pair{false, 6}}) {
-        KitMoveContext ctx = context(ViewKind::TwoDSide, grounded);
+        KitMoveContext ctx = context(ViewKind::two_d_side, grounded);
         Vec3 v;
         for (int i = 0; i < ticks - 1; ++i) v = rules.accelerate(ctx, v, Vec3{8, 0, 0});
         EXPECT_LT(v.x, 8.0f);
@@ -145,12 +145,12 @@ TEST(Kit2dRules, WalkVelocityEasesTowardItsTarget) {
 
 TEST(Kit2dRules, SideViewKeepsToThePlane) {
     Vec3 p{1, 2, 0.25f};
-    EXPECT_EQ(rules.spawn_position(ViewKind::TwoDSide, p), (Vec3{1, 2, 0}));
-    EXPECT_EQ(rules.spawn_position(ViewKind::TwoDTop, p), p);
-    EXPECT_EQ(rules.plane_velocity(ViewKind::TwoDSide, Vec3{3, 4, 5}), (Vec3{3, 4, 0}));
-    EXPECT_EQ(rules.plane_translation(ViewKind::TwoDSide, p, Vec3{0.1f, 0.2f, 0.3f}),
+    EXPECT_EQ(rules.spawn_position(ViewKind::two_d_side, p), (Vec3{1, 2, 0}));
+    EXPECT_EQ(rules.spawn_position(ViewKind::two_d_top, p), p);
+    EXPECT_EQ(rules.plane_velocity(ViewKind::two_d_side, Vec3{3, 4, 5}), (Vec3{3, 4, 0}));
+    EXPECT_EQ(rules.plane_translation(ViewKind::two_d_side, p, Vec3{0.1f, 0.2f, 0.3f}),
               (Vec3{0.1f, 0.2f, -0.25f}));
-    EXPECT_EQ(rules.plane_translation(ViewKind::TwoDTop, p, Vec3{0.1f, 0.2f, 0.3f}),
+    EXPECT_EQ(rules.plane_translation(ViewKind::two_d_top, p, Vec3{0.1f, 0.2f, 0.3f}),
               (Vec3{0.1f, 0.2f, 0.3f}));
     EXPECT_TRUE(rules.keeps_walk_velocity);
 }

@@ -30,7 +30,7 @@ std::vector<std::string> kit_names(const std::vector<const GenreKit*>& kits) {
 TEST(BuiltinKitsTest, SelectionByViewPinsAndFolders) {
     EXPECT_EQ(kit_names(package_kits(Package{}, {})), std::vector<std::string>{});
     Package side;
-    side.manifest.view = ViewKind::TwoDSide;
+    side.manifest.view = ViewKind::two_d_side;
     side.manifest.blocks.push_back(BlockPin{"rpg", DataMap{}, 1});
     EXPECT_EQ(kit_names(package_kits(side, {})), (std::vector<std::string>{"2d", "rpg"}));
 
@@ -138,12 +138,12 @@ GenreKit slot_kit(std::string name, bool movement, bool place_at, std::string wa
 
 TEST(InstallPackageTest, InstallsInOrderAndRefusesSharedSlots) {
     Package package;
-    package.manifest.view = ViewKind::TwoDTop;
+    package.manifest.view = ViewKind::two_d_top;
     package.manifest.actions.push_back(dravo::package::new_action("dash"));
     std::vector<std::string> log;
     WorldInstall install;
     install.insert_view = [&](world::World&, ViewKind v) {
-        log.push_back(v == ViewKind::TwoDTop ? "view 2d-top" : "view");
+        log.push_back(v == ViewKind::two_d_top ? "view 2d-top" : "view");
     };
     install.set_items = [&](world::World&, auto items) {
         log.push_back(fmt::format("items {}", items.size()));

@@ -48,10 +48,10 @@ Found check(std::vector<SectionFile> files, dravo::package::ViewKind view,
     return out;
 }
 
-constexpr auto top = dravo::package::ViewKind::TwoDTop;
+constexpr auto top = dravo::package::ViewKind::two_d_top;
 
 TEST(MapsFolderCheck, NamesCountsAndRepeats) {
-    EXPECT_TRUE(check({}, dravo::package::ViewKind::ThreeD).warnings.empty());
+    EXPECT_TRUE(check({}, dravo::package::ViewKind::three_d).warnings.empty());
     std::vector<SectionFile> many;
     for (int i = 0; i < 65; ++i) many.push_back(map_file("m" + std::to_string(i)));
     many.push_back(map_file("m3", R"(, "size": 9)"));
@@ -73,7 +73,7 @@ TEST(MapsFolderCheck, ViewDoorsAndStart) {
     const std::string door =
         R"(, "events": [{"id": "d", "x": 0, "y": 0, "pages": [{"commands": [{"cmd": "travel",
            "map": "cave", "x": 1}]}]}, {"id": "far", "x": 9, "y": 0}])";
-    const Found side = check({map_file("town", door)}, dravo::package::ViewKind::TwoDSide,
+    const Found side = check({map_file("town", door)}, dravo::package::ViewKind::two_d_side,
                              R"({"start_map": "town", "start_tile": [3.9, -2.7]})");
     EXPECT_TRUE(side.problems.empty());
     EXPECT_EQ(side.warnings,

@@ -23,7 +23,7 @@ using dravo::package::DataValue;
 // A 6 x 6 private map with a wall at (4, 2); players start on (1, 2).
 dravo::package::Package rpg_package() {
     dravo::package::Package package = small_package();
-    package.manifest.view = dravo::package::ViewKind::TwoDTop;
+    package.manifest.view = dravo::package::ViewKind::two_d_top;
     package.manifest.blocks.push_back(
         {"rpg",
          DataValue(DataMap{{"start_map", DataValue("field")},

@@ -48,7 +48,7 @@ void answer_picks(world::World& world, world::ScriptId player, const ScreenAnswe
     bool applied = answer.round == copy.round;
     for (const PickEntry& entry : answer.picks) {
         if (!applied) break;
-        applied = rpg::choose_pick(copy, entry.hero, entry.pick) == rpg::PickAnswer::Accepted;
+        applied = rpg::choose_pick(copy, entry.hero, entry.pick) == rpg::PickAnswer::accepted;
     }
     if (applied && rpg::heroes_to_pick(copy).empty()) {
         PlayerBattle& battle = kit_state_mut(world).battles.at(player);

@@ -18,7 +18,7 @@ dravo::package::Issues rpg_install_hook(world::World& world,
     refresh_rpg_database(world);
     static const std::vector<dravo::package::SectionFile> no_files;
     const auto maps = package.sections.find("maps");
-    const bool top_down = package.manifest.view == dravo::package::ViewKind::TwoDTop;
+    const bool top_down = package.manifest.view == dravo::package::ViewKind::two_d_top;
     return load_rpg_maps(world, maps == package.sections.end() ? no_files : maps->second, top_down);
 }
 

@@ -104,7 +104,7 @@ std::optional<rpg::Battle> expected_battle(const kr::PlayerBattle& pb,
     if (answer->round != pb.battle.round) return std::nullopt;
     rpg::Battle copy = pb.battle;
     for (const kr::PickEntry& e : answer->picks) {
-        if (rpg::choose_pick(copy, e.hero, e.pick) != rpg::PickAnswer::Accepted) {
+        if (rpg::choose_pick(copy, e.hero, e.pick) != rpg::PickAnswer::accepted) {
             return std::nullopt;
         }
     }

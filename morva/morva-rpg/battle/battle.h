@@ -189,15 +189,15 @@ struct Battle {
 
 /// What `choose_pick` answers; the refusals carry their fixed numbers.
 enum class PickAnswer : std::uint8_t {
-    NotNow = 0,
-    NoSuchHero = 1,
-    CantAct = 2,
-    UnknownSkill = 3,
-    NotEnoughMp = 4,
-    NoneLeft = 5,
-    BadTarget = 6,
-    CantFlee = 7,
-    Accepted = 8
+    not_now = 0,
+    no_such_hero = 1,
+    cant_act = 2,
+    unknown_skill = 3,
+    not_enough_mp = 4,
+    none_left = 5,
+    bad_target = 6,
+    cant_flee = 7,
+    accepted = 8
 };
 
 }  // namespace morva::rpg

@@ -19,16 +19,16 @@ PickAnswer check_command(const Battle& battle, std::uint32_t hero, const Pick& p
     switch (pick.kind) {
         case Pick::Kind::Attack:
             if (pick.enemy >= battle.enemies.size() || !is_living(battle.enemies[pick.enemy])) {
-                return PickAnswer::BadTarget;
+                return PickAnswer::bad_target;
             }
-            return PickAnswer::Accepted;
+            return PickAnswer::accepted;
         case Pick::Kind::Skill: {
             auto it = std::find_if(f.skills.begin(), f.skills.end(),
                                    [&](const SkillRow& s) { return s.id == pick.id; });
-            if (it == f.skills.end()) return PickAnswer::UnknownSkill;
-            if (f.mp < it->cost) return PickAnswer::NotEnoughMp;
-            if (!target_fits(battle, it->target, pick.target)) return PickAnswer::BadTarget;
-            return PickAnswer::Accepted;
+            if (it == f.skills.end()) return PickAnswer::unknown_skill;
+            if (f.mp < it->cost) return PickAnswer::not_enough_mp;
+            if (!target_fits(battle, it->target, pick.target)) return PickAnswer::bad_target;
+            return PickAnswer::accepted;
         }
         case Pick::Kind::Item: {
             const BattleItem* entry = bag_entry(battle, pick.id);
@@ -39,17 +39,17 @@ PickAnswer check_command(const Battle& battle, std::uint32_t hero, const Pick& p
                     --available;
                 }
             }
-            if (available < 1) return PickAnswer::NoneLeft;
+            if (available < 1) return PickAnswer::none_left;
             if (!target_fits(battle, item_target_kind(battle, pick.id), pick.target)) {
-                return PickAnswer::BadTarget;
+                return PickAnswer::bad_target;
             }
-            return PickAnswer::Accepted;
+            return PickAnswer::accepted;
         }
         case Pick::Kind::Defend:
         case Pick::Kind::Flee:
-            return PickAnswer::Accepted;
+            return PickAnswer::accepted;
     }
-    return PickAnswer::NotNow;
+    return PickAnswer::not_now;
 }
 
 }  // namespace
@@ -89,20 +89,20 @@ std::vector<std::uint32_t> heroes_to_pick(const Battle& battle) {
 }
 
 PickAnswer choose_pick(Battle& battle, std::uint32_t hero, const Pick& pick) {
-    if (battle.queue != QueueState::Choosing || battle.outcome) return PickAnswer::NotNow;
-    if (hero >= battle.heroes.size()) return PickAnswer::NoSuchHero;
+    if (battle.queue != QueueState::Choosing || battle.outcome) return PickAnswer::not_now;
+    if (hero >= battle.heroes.size()) return PickAnswer::no_such_hero;
     const Fighter& f = battle.heroes[hero];
-    if (!is_living(f) || skipping_status(f)) return PickAnswer::CantAct;
-    if (pick.kind == Pick::Kind::Flee && !battle.can_flee) return PickAnswer::CantFlee;
+    if (!is_living(f) || skipping_status(f)) return PickAnswer::cant_act;
+    if (pick.kind == Pick::Kind::Flee && !battle.can_flee) return PickAnswer::cant_flee;
     const PickAnswer answer = check_command(battle, hero, pick);
-    if (answer != PickAnswer::Accepted) return answer;
+    if (answer != PickAnswer::accepted) return answer;
     if (pick.kind == Pick::Kind::Flee) {
         battle.flee = true;
-        return PickAnswer::Accepted;
+        return PickAnswer::accepted;
     }
     if (battle.picks.size() < battle.heroes.size()) battle.picks.resize(battle.heroes.size());
     battle.picks[hero] = pick;
-    return PickAnswer::Accepted;
+    return PickAnswer::accepted;
 }
 
 void update_outcome(Battle& battle) {

@@ -48,20 +48,20 @@ TEST(ChoosePick, RefusalsInOrder) {
         Pick pick;
         PickAnswer expected;
     } cases[] = {
-        {"no such hero", 2, pick(K::Defend), PickAnswer::NoSuchHero},
-        {"attack a bad slot", 0, pick(K::Attack, "", {}, 5), PickAnswer::BadTarget},
-        {"attack the fallen", 0, pick(K::Attack, "", {}, 1), PickAnswer::BadTarget},
-        {"unknown skill", 0, pick(K::Skill, "ice", {T::Enemy, 0}), PickAnswer::UnknownSkill},
-        {"short of mp", 0, pick(K::Skill, "fire", {T::Enemy, 0}), PickAnswer::NotEnoughMp},
-        {"heal needs a hero", 0, pick(K::Skill, "cure", {T::Enemy, 0}), PickAnswer::BadTarget},
-        {"heal a hero slot", 0, pick(K::Skill, "cure", {T::Hero, 1}), PickAnswer::Accepted},
-        {"heal a far slot", 0, pick(K::Skill, "cure", {T::Hero, 9}), PickAnswer::BadTarget},
-        {"no such item", 0, pick(K::Item, "ether", {T::Hero, 0}), PickAnswer::NoneLeft},
-        {"potion on a hero", 0, pick(K::Item, "potion", {T::Hero, 1}), PickAnswer::Accepted},
-        {"potion on an enemy", 0, pick(K::Item, "potion", {T::Enemy, 0}), PickAnswer::BadTarget},
-        {"bomb on an enemy", 0, pick(K::Item, "bomb", {T::Enemy, 0}), PickAnswer::Accepted},
-        {"bomb on a hero", 0, pick(K::Item, "bomb", {T::Hero, 0}), PickAnswer::BadTarget},
-        {"flee not allowed", 0, pick(K::Flee), PickAnswer::CantFlee},
+        {"no such hero", 2, pick(K::Defend), PickAnswer::no_such_hero},
+        {"attack a bad slot", 0, pick(K::Attack, "", {}, 5), PickAnswer::bad_target},
+        {"attack the fallen", 0, pick(K::Attack, "", {}, 1), PickAnswer::bad_target},
+        {"unknown skill", 0, pick(K::Skill, "ice", {T::Enemy, 0}), PickAnswer::unknown_skill},
+        {"short of mp", 0, pick(K::Skill, "fire", {T::Enemy, 0}), PickAnswer::not_enough_mp},
+        {"heal needs a hero", 0, pick(K::Skill, "cure", {T::Enemy, 0}), PickAnswer::bad_target},
+        {"heal a hero slot", 0, pick(K::Skill, "cure", {T::Hero, 1}), PickAnswer::accepted},
+        {"heal a far slot", 0, pick(K::Skill, "cure", {T::Hero, 9}), PickAnswer::bad_target},
+        {"no such item", 0, pick(K::Item, "ether", {T::Hero, 0}), PickAnswer::none_left},
+        {"potion on a hero", 0, pick(K::Item, "potion", {T::Hero, 1}), PickAnswer::accepted},
+        {"potion on an enemy", 0, pick(K::Item, "potion", {T::Enemy, 0}), PickAnswer::bad_target},
+        {"bomb on an enemy", 0, pick(K::Item, "bomb", {T::Enemy, 0}), PickAnswer::accepted},
+        {"bomb on a hero", 0, pick(K::Item, "bomb", {T::Hero, 0}), PickAnswer::bad_target},
+        {"flee not allowed", 0, pick(K::Flee), PickAnswer::cant_flee},
     };
     for (const Case& c : cases) {
         Battle b = two_on_two();
@@ -70,31 +70,31 @@ TEST(ChoosePick, RefusalsInOrder) {
         const Battle before = b;
         const PickAnswer got = choose_pick(b, c.hero, c.pick);
         EXPECT_EQ(got, c.expected) << c.name;
-        if (got != PickAnswer::Accepted) EXPECT_EQ(b, before) << c.name;
+        if (got != PickAnswer::accepted) EXPECT_EQ(b, before) << c.name;
     }
 }
 
 TEST(ChoosePick, SharedItemsAsleepHeroesAndFlee) {
     Battle b = two_on_two();
     const Pick potion = pick(Pick::Kind::Item, "potion", {PickTarget::Kind::Hero, 0});
-    EXPECT_EQ(choose_pick(b, 0, potion), PickAnswer::Accepted);
-    EXPECT_EQ(choose_pick(b, 1, potion), PickAnswer::NoneLeft);
-    EXPECT_EQ(choose_pick(b, 0, potion), PickAnswer::Accepted);  // its own pick does not count
+    EXPECT_EQ(choose_pick(b, 0, potion), PickAnswer::accepted);
+    EXPECT_EQ(choose_pick(b, 1, potion), PickAnswer::none_left);
+    EXPECT_EQ(choose_pick(b, 0, potion), PickAnswer::accepted);  // its own pick does not count
     EXPECT_EQ(heroes_to_pick(b), (std::vector<std::uint32_t>{1}));
 
     BattleEvents events;
     add_status(b, FighterRef{Side::Hero, 1}, "sleep", 2, events);
     EXPECT_TRUE(heroes_to_pick(b).empty());
-    EXPECT_EQ(choose_pick(b, 1, pick(Pick::Kind::Defend)), PickAnswer::CantAct);
+    EXPECT_EQ(choose_pick(b, 1, pick(Pick::Kind::Defend)), PickAnswer::cant_act);
 
     Battle f = two_on_two();
-    EXPECT_EQ(choose_pick(f, 1, pick(Pick::Kind::Flee)), PickAnswer::Accepted);
+    EXPECT_EQ(choose_pick(f, 1, pick(Pick::Kind::Flee)), PickAnswer::accepted);
     EXPECT_TRUE(f.flee);
     EXPECT_FALSE(f.picks[1].has_value());
     EXPECT_TRUE(heroes_to_pick(f).empty());
 
     f.queue = QueueState::Running;
-    EXPECT_EQ(choose_pick(f, 0, pick(Pick::Kind::Defend)), PickAnswer::NotNow);
+    EXPECT_EQ(choose_pick(f, 0, pick(Pick::Kind::Defend)), PickAnswer::not_now);
 }
 
 TEST(Outcome, WinSumsRewardsAndRollsDrops) {

@@ -76,7 +76,7 @@ TEST(TurnOrder, ZeroSpeedKeepsHeroesFirstBySlot) {
 TEST(Round, WaitsForEveryStandingHero) {
     Battle b = testing::bare_battle({fighter("a", 9, 1, 1, 1), fighter("b", 9, 1, 1, 1)},
                                     {fighter("x", 9, 1, 1, 1)});
-    ASSERT_EQ(choose_pick(b, 0, Pick{Pick::Kind::Defend}), PickAnswer::Accepted);
+    ASSERT_EQ(choose_pick(b, 0, Pick{Pick::Kind::Defend}), PickAnswer::accepted);
     const Battle before = b;
     EXPECT_TRUE(run_round(b).empty());
     EXPECT_EQ(b, before);
@@ -91,7 +91,7 @@ TEST(Round, FailedFleeLetsOnlyEnemiesAct) {
         if (unit_roll(probe) >= 0.1) break;
     }
     b.rng = seed;
-    ASSERT_EQ(choose_pick(b, 0, Pick{Pick::Kind::Flee}), PickAnswer::Accepted);
+    ASSERT_EQ(choose_pick(b, 0, Pick{Pick::Kind::Flee}), PickAnswer::accepted);
     const BattleEvents events = run_round(b);
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(event_line(events[0]), "RoundStart 1");
@@ -146,7 +146,7 @@ TEST(Round, HeroShortOfMpLosesItsTurn) {
     b.heroes[0].mp = 3;
     b.heroes[0].max_mp = 3;
     ASSERT_EQ(choose_pick(b, 0, Pick{Pick::Kind::Skill, 0, "zap", {PickTarget::Kind::Enemy, 0}}),
-              PickAnswer::Accepted);
+              PickAnswer::accepted);
     b.heroes[0].mp = 1;
     const BattleEvents events = run_round(b);
     EXPECT_EQ(event_line(events[1]), "Text a hasn't enough MP");
@@ -177,9 +177,9 @@ std::string play(const char* troop, std::uint64_t seed, bool flee_in_round_2, in
             while (target < b.enemies.size() && !is_living(b.enemies[target])) ++target;
             const Pick fire{Pick::Kind::Skill, 0, "fire", {PickTarget::Kind::Enemy, target}};
             const Pick bomb{Pick::Kind::Item, 0, "bomb", {PickTarget::Kind::Enemy, target}};
-            if (choose_pick(b, hero, fire) == PickAnswer::Accepted) continue;
-            if (choose_pick(b, hero, bomb) == PickAnswer::Accepted) continue;
-            if (choose_pick(b, hero, Pick{Pick::Kind::Attack, target}) != PickAnswer::Accepted) {
+            if (choose_pick(b, hero, fire) == PickAnswer::accepted) continue;
+            if (choose_pick(b, hero, bomb) == PickAnswer::accepted) continue;
+            if (choose_pick(b, hero, Pick{Pick::Kind::Attack, target}) != PickAnswer::accepted) {
                 choose_pick(b, hero, Pick{Pick::Kind::Defend});
             }
         }
@@ -235,7 +235,7 @@ TEST(GoldenBattle, ACopiedBattleReplaysIdentically) {
     ASSERT_TRUE(setup);
     Battle original = new_battle(hero_setup(party, db, {}), *setup, {}, true, 99);
     std::string first, second;
-    ASSERT_EQ(choose_pick(original, 0, Pick{Pick::Kind::Attack, 1}), PickAnswer::Accepted);
+    ASSERT_EQ(choose_pick(original, 0, Pick{Pick::Kind::Attack, 1}), PickAnswer::accepted);
     Battle copy = original;
     first = event_lines(run_round(original));
     second = event_lines(run_round(copy));

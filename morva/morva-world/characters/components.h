@@ -80,7 +80,7 @@ using ViewKind = dravo::package::ViewKind;
 
 /// The world resource that holds the view kind.
 struct WorldView {
-    ViewKind view = ViewKind::ThreeD;
+    ViewKind view = ViewKind::three_d;
 };
 
 /// Character capsule sizes (m): half height standing and crouched, radius.

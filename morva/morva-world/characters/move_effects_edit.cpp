@@ -118,7 +118,7 @@ bool edit_move_effects(World& world, ScriptId player, std::uint32_t id, std::uin
     MoveEffects list;
     if (held) list = *held;
     auto& entries = list.effects;
-    if (options.stack == StackMode::Replace && !key.empty() && !entries.empty()) {
+    if (options.stack == StackMode::replace && !key.empty() && !entries.empty()) {
         std::erase_if(entries, [&](const MoveEffect& e) {
             return e.key == key && (!deferred || e.start >= start);
         });

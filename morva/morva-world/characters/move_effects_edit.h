@@ -27,7 +27,7 @@ struct NextId {
 struct EffectOptions {
     /// How long it lasts (s); 0 or less lasts until removed.
     double seconds = 0.0;
-    StackMode stack = StackMode::Add;
+    StackMode stack = StackMode::add;
     /// Empty for no key; cut to 32 characters.
     std::string key;
 };

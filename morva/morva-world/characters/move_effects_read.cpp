@@ -58,7 +58,7 @@ std::vector<MoveEffect> active_effects_at(const World& world, ScriptId player, s
     std::vector<std::size_t> max_records;  // positions in `out` of the max records by key
     for (const MoveEffect& e : effects->effects) {
         if (!effect_applies(e, tick)) continue;
-        if (e.stack == StackMode::Max && !e.key.empty()) {
+        if (e.stack == StackMode::max && !e.key.empty()) {
             auto it = std::find_if(max_records.begin(), max_records.end(),
                                    [&](std::size_t i) { return out[i].key == e.key; });
             if (it != max_records.end()) {

@@ -58,7 +58,7 @@ MoveSettings read_move_settings(const World& world) {
 
 ViewKind world_view(const World& world) {
     const WorldView* view = world.store.resource<WorldView>();
-    return view ? view->view : ViewKind::ThreeD;
+    return view ? view->view : ViewKind::three_d;
 }
 
 void insert_view(World& world, ViewKind view) { world.store.insert_resource(WorldView{view}); }

@@ -50,7 +50,7 @@ std::optional<ValueList> player_sprite_2d(const World& world, std::string_view t
     if (from_setting) chosen = std::string(own);
     if (chosen.empty()) chosen = "stock:hero_fox";
     if (chosen.starts_with("stock:") && chosen.find('/') == std::string::npos) {
-        chosen += world_view(world) == dravo::package::ViewKind::TwoDTop ? "/top" : "/side";
+        chosen += world_view(world) == dravo::package::ViewKind::two_d_top ? "/top" : "/side";
     }
     values[s_image] = Value::string(chosen);
     values[s_facing] = Value::enumeration(1);  // camera
@@ -66,12 +66,12 @@ std::optional<ValueList> player_sprite_2d(const World& world, std::string_view t
 }
 
 bool characters_pass_in_side_view(const World& world) {
-    return world_view(world) == dravo::package::ViewKind::TwoDSide;
+    return world_view(world) == dravo::package::ViewKind::two_d_side;
 }
 
 void camera_mode_default_flat(const World& world, const blocks::CameraBlockSettings&,
                               CameraSettings& c) {
-    if (world_view(world) != dravo::package::ViewKind::ThreeD &&
+    if (world_view(world) != dravo::package::ViewKind::three_d &&
         c.mode == CameraModeSetting::third_person) {
         c.mode = CameraModeSetting::flat;
     }

@@ -125,7 +125,7 @@ struct Motion {
 };
 
 /// How a movement effect combines with others of its key: add 0, max 1, replace 2.
-enum class StackMode : std::uint8_t { Add = 0, Max = 1, Replace = 2 };
+enum class StackMode : std::uint8_t { add = 0, max = 1, replace = 2 };
 
 /// One timed movement effect on a player.
 struct MoveEffect {
@@ -134,7 +134,7 @@ struct MoveEffect {
     /// Start and end ticks.
     std::uint32_t start = 0;
     std::uint32_t until = 0;
-    StackMode stack = StackMode::Add;
+    StackMode stack = StackMode::add;
     float speed = 1.0f;
     float jump = 1.0f;
     float gravity = 1.0f;

@@ -251,7 +251,7 @@ MoveEffects move_effects_from_values(const ValueList& v) {
         e.start = r::u32(column_item(v, 2, i), 0);
         e.until = r::u32(column_item(v, 3, i), 0);
         std::uint16_t stack = r::enum_index(column_item(v, 4, i), 0);
-        e.stack = stack == 1 ? StackMode::Max : stack == 2 ? StackMode::Replace : StackMode::Add;
+        e.stack = stack == 1 ? StackMode::max : stack == 2 ? StackMode::replace : StackMode::add;
         e.speed = r::finite_clamped(column_item(v, 5, i), 1.0f, 0.0f, 4.0f);
         e.jump = r::finite_clamped(column_item(v, 6, i), 1.0f, 0.0f, 4.0f);
         e.gravity = r::finite_clamped(column_item(v, 7, i), 1.0f, 0.0f, 4.0f);

@@ -456,9 +456,9 @@ TEST(BundleReader, DefaultsAndRepairsOfOlderVersions) {
     EXPECT_EQ(actions[1].slot, ActionSlot::Button);
     EXPECT_EQ(actions[2].slot, ActionSlot::Button);
     ASSERT_EQ(read->manifest.items.size(), 1u);
-    EXPECT_EQ(read->manifest.items[0].rarity, Rarity::Common);
+    EXPECT_EQ(read->manifest.items[0].rarity, Rarity::common);
     EXPECT_EQ(read->manifest.items[0].cooldown, 250u);
-    EXPECT_EQ(read->manifest.view, ViewKind::ThreeD);
+    EXPECT_EQ(read->manifest.view, ViewKind::three_d);
 
     r.action_slots = {2, 9};
     read = read_bundle(encode(r, 2));

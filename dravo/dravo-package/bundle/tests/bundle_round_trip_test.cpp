@@ -120,7 +120,7 @@ const Case cases[] = {
      [](Package& p) {
          ItemDef sword = item("sword");
          sword.cooldown = 1500;
-         sword.rarity = Rarity::Epic;
+         sword.rarity = Rarity::epic;
          sword.description = "sharp";
          p.manifest.items.push_back(sword);
          p.images.push_back(PackageFile{"images/props/box.png", png_bytes(16, 16)});
@@ -153,11 +153,11 @@ const Case cases[] = {
      6},
     {"2d view with sounds",
      [](Package& p) {
-         p.manifest.view = ViewKind::TwoDTop;
+         p.manifest.view = ViewKind::two_d_top;
          p.sounds.push_back(PackageFile{"sounds/step.ogg", ogg_bytes()});
      },
      7},
-    {"2d side view", [](Package& p) { p.manifest.view = ViewKind::TwoDSide; }, 7},
+    {"2d side view", [](Package& p) { p.manifest.view = ViewKind::two_d_side; }, 7},
     {"maps in 3d",
      [](Package& p) {
          p.sections["maps"] = {SectionFile{"town", map_document()},

@@ -173,7 +173,7 @@ TEST(UiTable, ServerOnly) {
 TEST(UiTable, EntryReaders) {
     UiFixture f;
     f.world.items.push_back(
-        package::ItemDef{"gem", "Shiny gem", "gem.png", "Rare.", package::Rarity::Rare});
+        package::ItemDef{"gem", "Shiny gem", "gem.png", "Rare.", package::Rarity::rare});
     EXPECT_EQ(f.run("Ui.open(E2, {kind = 'shop', stack = true, items = {{id = 'gem', price = 9.5}, "
                     "{id = 'iron_sword', locked = true, max = 0}}})"),
               "");

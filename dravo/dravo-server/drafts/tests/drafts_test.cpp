@@ -263,7 +263,7 @@ TEST(DraftsOnExit, ASlowUploadSpendsTheBudgetForTheCheckpointsToo) {
 
 // Runs the stop path of closed client events; its result is whether it asks for exit status 3.
 std::pair<bool, std::string> closed_events_stop(HostedRoom& hosted) {
-    return run_printing(hosted, run_stop_path(hosted.room, StopPath::ClosedEvents));
+    return run_printing(hosted, run_stop_path(hosted.room, StopPath::closed_events));
 }
 
 TEST(DraftsOnExit, TheClosedEventsStopReportsWhatItDidNotKeep) {

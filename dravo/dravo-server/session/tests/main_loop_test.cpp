@@ -75,7 +75,7 @@ TEST(MainLoop, ATickAndEventsReadyTogetherRunTickFirstThenOneEventPerIteration) 
     EXPECT_FALSE(loop_step(room, sources, now + 40ms).stop);
     ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(room.sessions.contains(2));
-    EXPECT_EQ(loop_step(room, sources, now + 40ms).stop, StopPath::ClosedEvents);
+    EXPECT_EQ(loop_step(room, sources, now + 40ms).stop, StopPath::closed_events);
 }
 
 TEST(MainLoop, ATickNeverFollowsATickDirectlyAndMissedTicksCountFromItsEnd) {
@@ -137,7 +137,7 @@ TEST(MainLoop, HostControlBotCountsAndTheEndOfInput) {
         step = loop_step(room, sources, now);
         if (!step.stop) std::this_thread::sleep_for(5ms);
     }
-    EXPECT_EQ(step.stop, StopPath::EndOfInput);
+    EXPECT_EQ(step.stop, StopPath::end_of_input);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "stopping: the host closed stdin\n");
     ::close(pipe_fds[0]);
 }
@@ -197,7 +197,7 @@ TEST(MainLoop, InterruptIsTakenAfterTheTickAndBeforeEvents) {
     *sources.interrupted = true;
     EXPECT_FALSE(loop_step(room, sources, now).stop);  // the tick first
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(loop_step(room, sources, now).stop, StopPath::Interrupt);
+    EXPECT_EQ(loop_step(room, sources, now).stop, StopPath::interrupt);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "stopping\n");
     EXPECT_TRUE(room.sessions.empty());
 }
@@ -258,11 +258,11 @@ TEST(StopPaths, DraftsStepAndIdleLineByPath) {
         bool lost;
     };
     const Case cases[] = {
-        {StopPath::StopCheck, true, true, true, false},
-        {StopPath::StopCheck, false, true, true, true},
-        {StopPath::EndOfInput, false, true, false, true},
-        {StopPath::Interrupt, true, true, false, false},
-        {StopPath::ClosedEvents, false, false, false, false},
+        {StopPath::stop_check, true, true, true, false},
+        {StopPath::stop_check, false, true, true, true},
+        {StopPath::end_of_input, false, true, false, true},
+        {StopPath::interrupt, true, true, false, false},
+        {StopPath::closed_events, false, false, false, false},
     };
     for (const Case& c : cases) {
         platform_api::testing::FakePlatform platform;
@@ -285,7 +285,7 @@ TEST(StopPaths, DraftsStepAndIdleLineByPath) {
     }
     // Without hosted drafts the drafts step is safe.
     Room plain = make_room(folder);
-    EXPECT_FALSE(stop(plain, StopPath::Interrupt));
+    EXPECT_FALSE(stop(plain, StopPath::interrupt));
 }
 
 TEST(StopPaths, IdleStopCountsFromTheFirstEmptyCheck) {

@@ -87,7 +87,7 @@ void check_maps_folder(const dravo::package::Package& package, dravo::package::I
         for (auto& issue : read->warnings) warnings.push_back(std::move(issue));
         kept.push_back(std::move(read->map));
     }
-    if (package.manifest.view != dravo::package::ViewKind::TwoDTop) {
+    if (package.manifest.view != dravo::package::ViewKind::two_d_top) {
         warnings.push_back(
             {"maps",
              "maps draw only in a top-down game (view = \"2d-top\"); they are not loaded"});

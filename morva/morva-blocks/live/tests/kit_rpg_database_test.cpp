@@ -229,7 +229,7 @@ TEST(KitRpgDatabase, InstallHookCachesItemsAndLoadsMaps) {
     world::set_items(w.world, {dravo::package::default_item("potion")});
     w.world.items[0].extra = {{"heal", DataValue(5.0)}};
     dravo::package::Package package;
-    package.manifest.view = dravo::package::ViewKind::TwoDTop;
+    package.manifest.view = dravo::package::ViewKind::two_d_top;
     package.sections["maps"] = {testing::json_file(
         "cave", R"({"size": [3, 3], "tileset_refs": ["images/t.png"], "events": []})")};
     const auto warnings = kit_rpg::rpg_install_hook(w.world, package);
@@ -246,7 +246,7 @@ TEST(KitRpgDatabase, InstallHookCachesItemsAndLoadsMaps) {
 
     // Maps in a game that is not top-down are not loaded; the load says so.
     RpgWorld side({});
-    package.manifest.view = dravo::package::ViewKind::TwoDSide;
+    package.manifest.view = dravo::package::ViewKind::two_d_side;
     const auto said = kit_rpg::rpg_install_hook(side.world, package);
     ASSERT_EQ(said.size(), 1u);
     EXPECT_EQ(said[0].path, "maps");

@@ -56,7 +56,7 @@ TEST(CameraModeOverride, WithoutOneTheAimRayReadsTheCameraBlocksMode) {
         }
         ASSERT_TRUE(resolve_block_contexts(w.world));
         if (c.kit_2d) {
-            insert_view(w.world, dravo::package::ViewKind::TwoDSide);
+            insert_view(w.world, dravo::package::ViewKind::two_d_side);
             ASSERT_FALSE(
                 install_kit_slots(w.world, {{"2d", blocks::live_kits().front().hooks()}}));
         }

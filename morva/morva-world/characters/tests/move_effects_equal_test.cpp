@@ -16,7 +16,7 @@ MoveEffect sample() {
     e.key = "ice";
     e.start = 10;
     e.until = 70;
-    e.stack = StackMode::Max;
+    e.stack = StackMode::max;
     e.speed = 2.0f;
     e.friction = 0.1f;
     e.force = Vec3{0, 5, 0};
@@ -40,7 +40,7 @@ TEST(MoveEffectsEqual, EveryFieldCounts) {
         {"key", [](MoveEffect& e) { e.key = "ic"; }, true, false},
         {"start", [](MoveEffect& e) { e.start = 11; }, true, false},
         {"until", [](MoveEffect& e) { e.until = 71; }, true, false},
-        {"stack", [](MoveEffect& e) { e.stack = StackMode::Replace; }, true, false},
+        {"stack", [](MoveEffect& e) { e.stack = StackMode::replace; }, true, false},
         {"speed", [](MoveEffect& e) { e.speed = 2.5f; }, false, false},
         {"jump", [](MoveEffect& e) { e.jump = 0.0f; }, false, false},
         {"gravity", [](MoveEffect& e) { e.gravity = 3.0f; }, false, false},

@@ -64,16 +64,16 @@ TEST(MoveEffects, EndTicksStackingMergeAndReplace) {
     add_move_effect(w.world, p, slow(0.5f), 100, {});
     add_move_effect(w.world, p, slow(0.5f), 100, {});
     EXPECT_EQ(active_effects_at(w.world, p, 100).size(), 2u);  // "add" records stay apart
-    add_move_effect(w.world, p, slow(0.5f), 100, {0, StackMode::Max, "k"});
-    add_move_effect(w.world, p, slow(1.5f), 100, {0, StackMode::Max, "k"});
+    add_move_effect(w.world, p, slow(0.5f), 100, {0, StackMode::max, "k"});
+    add_move_effect(w.world, p, slow(1.5f), 100, {0, StackMode::max, "k"});
     auto merged = active_effects_at(w.world, p, 100);
     ASSERT_EQ(merged.size(), 3u);
     EXPECT_EQ(merged[2].speed, 0.5f);  // |ln 0.5| > |ln 1.5|
 
     // Replace: the earlier effect of the key no longer applies from the later one's start.
     w.world.store.remove<MoveEffects>(w.entity(p));
-    add_move_effect(w.world, p, slow(0.5f), 100, {0, StackMode::Replace, "r"});
-    add_move_effect(w.world, p, slow(0.8f), 100, {0, StackMode::Replace, "r"});
+    add_move_effect(w.world, p, slow(0.5f), 100, {0, StackMode::replace, "r"});
+    add_move_effect(w.world, p, slow(0.8f), 100, {0, StackMode::replace, "r"});
     ASSERT_EQ(w.list(p).size(), 1u);  // begun at the move tick: the earlier one goes
     EXPECT_EQ(w.list(p)[0].speed, 0.8f);
 }
@@ -82,8 +82,8 @@ TEST(MoveEffects, DeferredReplaceKeepsTheEarlierRunningAndTheCapSparesLastingOne
     EffectWorld w;
     ScriptId p = w.join();
     w.world.tick = 100;
-    add_move_effect(w.world, p, slow(0.5f), 100, {0, StackMode::Replace, "r"});
-    add_move_effect(w.world, p, slow(0.8f), 106, {0, StackMode::Replace, "r"});  // deferred
+    add_move_effect(w.world, p, slow(0.5f), 100, {0, StackMode::replace, "r"});
+    add_move_effect(w.world, p, slow(0.8f), 106, {0, StackMode::replace, "r"});  // deferred
     ASSERT_EQ(w.list(p).size(), 2u);
     EXPECT_EQ(w.list(p)[0].until, 106u);
     EXPECT_EQ(active_effects_at(w.world, p, 105)[0].speed, 0.5f);
@@ -151,15 +151,15 @@ TEST(MoveEffects, ClearAndRemoveEndEffectsAtOnceOrAfterTheDelay) {
     ScriptId q = w.join(3, 0);
     w.world.tick = 50;
     std::string long_key(40, 'k');
-    add_move_effect(w.world, p, slow(0.5f), 50, {0, StackMode::Add, long_key});
+    add_move_effect(w.world, p, slow(0.5f), 50, {0, StackMode::add, long_key});
     EXPECT_EQ(w.list(p)[0].key, std::string(32, 'k'));
     ASSERT_TRUE(movement_clear(w.world, {Value::entity(p), S(long_key)}));
     EXPECT_EQ(w.list(p).size(), 1u);  // compared as given: matches nothing
     ASSERT_TRUE(w.call("clear", {Value::entity(p), S(std::string(32, 'k'))}));
     EXPECT_EQ(w.get<MoveEffects>(p), nullptr);  // the last one gone: no component
 
-    add_move_effect(w.world, p, slow(0.5f), 50, {0, StackMode::Add, "a"});
-    add_move_effect(w.world, p, slow(0.6f), 50, {0, StackMode::Add, "b"});
+    add_move_effect(w.world, p, slow(0.5f), 50, {0, StackMode::add, "a"});
+    add_move_effect(w.world, p, slow(0.6f), 50, {0, StackMode::add, "b"});
     ASSERT_TRUE(w.call("clear", {Value::entity(p)}));  // without a key: every effect
     EXPECT_EQ(w.get<MoveEffects>(p), nullptr);
 

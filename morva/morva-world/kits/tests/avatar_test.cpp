@@ -42,13 +42,13 @@ TEST(Avatar, SetCharacterChecksThenBuildsTheSprite) {
               "tovlen.toml)");
 
     ASSERT_FALSE(install_kit_slots(world, {{"2d", blocks::live_kits().front().hooks()}}));
-    insert_view(world, dravo::package::ViewKind::TwoDSide);
+    insert_view(world, dravo::package::ViewKind::two_d_side);
     ASSERT_TRUE(call_block_function(world, "avatar", "setCharacter",
                                     std::vector<Value>{Value::entity(p), S("stock:hero_mage")}));
     ValueList s = sprite_of(world, p);
     EXPECT_EQ(s[0], S("stock:hero_mage/side"));
     EXPECT_EQ(s[10], E(1));  // facing the camera
-    insert_view(world, dravo::package::ViewKind::TwoDTop);
+    insert_view(world, dravo::package::ViewKind::two_d_top);
     ASSERT_TRUE(call({Value::entity(p), S("  stock:hero_mage  ")}));
     EXPECT_EQ(sprite_of(world, p)[0], S("stock:hero_mage/top"));
 

@@ -33,7 +33,7 @@ ControlInput stick(float x, float y) {
 
 TEST(KitMove, SideViewKeepsCharactersOnThePlaneAndEasesWalking) {
     CharacterWorld w;
-    install_kit(w.world, "2d", ViewKind::TwoDSide);
+    install_kit(w.world, "2d", ViewKind::two_d_side);
     ScriptId p = w.spawn({1, 0.9f, 2.5f});
     EXPECT_EQ(w.get<Transform>(p)->position.z, 0.0f);  // spawned onto the plane
     // Knocked off the plane, the next move brings it back; walking along z stays on it.
@@ -80,7 +80,7 @@ TEST(KitMove, CoyoteTimeJumpsOnlyUnderTheKit) {
         SCOPED_TRACE(::testing::Message() << c.kit << " " << c.airborne_ticks);
         CharacterWorld w;
         w.world.tick_hz = 30;
-        if (c.kit) install_kit(w.world, "2d", ViewKind::TwoDSide);
+        if (c.kit) install_kit(w.world, "2d", ViewKind::two_d_side);
         ScriptId p = w.spawn({0, 6.0f, 0});
         // Fall from high up for the given ticks (no ground and no grace), then press jump.
         for (int i = 0; i < c.airborne_ticks; ++i) w.tick({{p, ControlInput{}}});
@@ -98,7 +98,7 @@ TEST(KitMove, JumpCutWhenTheButtonIsLetGo) {
     float peaks[2] = {};
     for (int held = 0; held < 2; ++held) {
         CharacterWorld w;
-        install_kit(w.world, "2d", ViewKind::TwoDSide);
+        install_kit(w.world, "2d", ViewKind::two_d_side);
         ScriptId p = w.spawn({0, 0.91f, 0});
         w.ticks(p, ControlInput{}, 3);
         ControlInput press;
@@ -124,12 +124,12 @@ TEST(KitMove, WhenCharactersPassEachOther) {
         bool places;
         bool pass;
     } cases[] = {
-        {"3d auto", false, ViewKind::ThreeD, std::nullopt, false, false},
-        {"3d pass", false, ViewKind::ThreeD, 2, false, true},
-        {"side view auto", true, ViewKind::TwoDSide, 0, false, true},
-        {"side view block", true, ViewKind::TwoDSide, 1, false, false},
-        {"top view auto", true, ViewKind::TwoDTop, 0, false, false},
-        {"in an owned place", false, ViewKind::ThreeD, 0, true, true},
+        {"3d auto", false, ViewKind::three_d, std::nullopt, false, false},
+        {"3d pass", false, ViewKind::three_d, 2, false, true},
+        {"side view auto", true, ViewKind::two_d_side, 0, false, true},
+        {"side view block", true, ViewKind::two_d_side, 1, false, false},
+        {"top view auto", true, ViewKind::two_d_top, 0, false, false},
+        {"in an owned place", false, ViewKind::three_d, 0, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,10 +179,10 @@ TEST(KitMove, ACarriedThingIsNoObstacle) {
 
 TEST(KitMove, FlatCameraAndBodilessHooksOfThe2dKit) {
     CharacterWorld w;
-    install_kit(w.world, "2d", ViewKind::TwoDSide);
+    install_kit(w.world, "2d", ViewKind::two_d_side);
     EXPECT_EQ(camera_settings(w.world).mode, CameraModeSetting::flat);
     EXPECT_TRUE(kit_characters_pass(w.world));
-    insert_view(w.world, ViewKind::TwoDTop);
+    insert_view(w.world, ViewKind::two_d_top);
     EXPECT_EQ(camera_settings(w.world).mode, CameraModeSetting::flat);
     EXPECT_FALSE(kit_characters_pass(w.world));
     CharacterWorld plain;

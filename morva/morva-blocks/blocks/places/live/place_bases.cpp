@@ -227,7 +227,7 @@ Vec3 base_offset(const world::World& world, std::uint32_t slot) {
     const Vec3 size{t->max.x - t->min.x, t->max.y - t->min.y, t->max.z - t->min.z};
     const auto column = static_cast<float>(slot % columns), row = static_cast<float>(slot / columns);
     Vec3 offset{spacing + t->origin_x - t->min.x + column * (size.x + spacing), 0, 0};
-    if (world::world_view(world) == dravo::package::ViewKind::TwoDSide) {
+    if (world::world_view(world) == dravo::package::ViewKind::two_d_side) {
         offset.y = row * (size.y + spacing);
     } else {
         offset.z = row * (size.z + spacing);

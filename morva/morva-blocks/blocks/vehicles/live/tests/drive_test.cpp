@@ -304,7 +304,7 @@ TEST(DriveTick, KitRulesKeepVehiclesOnTheSideViewPlane) {
         VehicleWorld w;
         w.ground();
         if (kit) {
-            insert_view(w.world, dravo::package::ViewKind::TwoDSide);
+            insert_view(w.world, dravo::package::ViewKind::two_d_side);
             ASSERT_FALSE(install_kit_slots(w.world, {{"2d", blocks::live_kits().front().hooks()}}));
         }
         // Facing +x, steering a little toward the depth.
