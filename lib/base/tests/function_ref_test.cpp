@@ -1,5 +1,5 @@
 // The non-owning callable view: it calls what it views (a lambda, a std::function, a mutable
-// functor) without copying it, and the null view is empty.
+// functor, a plain function) without copying it, and the null view is empty.
 
 #include "lib/base/function_ref.h"
 
@@ -10,6 +10,8 @@
 namespace {
 
 int twice(base::FunctionRef<int(int)> f, int x) { return f(f(x)); }
+
+int add_five(int x) { return x + 5; }
 
 TEST(FunctionRef, CallsWhatItViewsInPlace) {
     int seen = 0;
@@ -32,6 +34,10 @@ TEST(FunctionRef, CallsWhatItViewsInPlace) {
     EXPECT_TRUE(some);
     const base::FunctionRef<int(int)> copy = some;
     EXPECT_EQ(copy(4), 5);
+
+    EXPECT_EQ(twice(add_five, 1), 11) << "a plain function, kept by its pointer";
+    int (*no_function)(int) = nullptr;
+    EXPECT_FALSE(base::FunctionRef<int(int)>(no_function));
 }
 
 }  // namespace
