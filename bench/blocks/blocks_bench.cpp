@@ -15,7 +15,7 @@
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-blocks/block_list.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-blocks/settings_steps.h"
+#include "morva/morva-blocks/settings/settings_steps.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/new_world.h"
 

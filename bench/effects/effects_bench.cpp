@@ -10,8 +10,8 @@
 
 #include "bench/bench_check.h"
 #include "morva/morva-blocks/live/tests/catalog_world.h"
-#include "morva/morva-blocks/runtime/tween_reads.h"
-#include "morva/morva-blocks/runtime/tween_system.h"
+#include "morva/morva-blocks/runtime/tweens/tween_reads.h"
+#include "morva/morva-blocks/runtime/tweens/tween_system.h"
 #include "morva/morva-effects/effect_selection.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/spawn.h"

@@ -10,7 +10,7 @@
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-game/reload_rules.h"
 #include "dravo/dravo-game/tick.h"
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "morva/morva-world/tick/tick.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "dravo/dravo-net/codec_server.h"
-#include "dravo/dravo-net/tests/ws_load.h"
-#include "dravo/dravo-net/wire_quat.h"
+#include "dravo/dravo-net/codec/codec_server.h"
+#include "dravo/dravo-net/ws/tests/ws_load.h"
+#include "dravo/dravo-net/values/wire_quat.h"
 
 namespace dravo::net {
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "dravo/dravo-game/player_calls.h"
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-server/commerce/platform_requests.h"
 #include "dravo/dravo-server/room/room.h"
 #include "dravo/dravo-server/session/hosted_start.h"

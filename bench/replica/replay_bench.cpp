@@ -9,7 +9,7 @@
 #include "dravo/dravo-game/game_host.h"
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-package/bundle/bundle_reader.h"
-#include "morva/morva-client/input_frame.h"
+#include "morva/morva-client/input/input_frame.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/replica/session.h"
 #include "morva/morva-world/tick/tick.h"

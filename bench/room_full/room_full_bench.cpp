@@ -28,7 +28,7 @@
 
 #include "bench/room_tick/bench_room.h"
 #include "dravo/dravo-game/player_calls.h"
-#include "dravo/dravo-net/codec_server.h"
+#include "dravo/dravo-net/codec/codec_server.h"
 #include "dravo/dravo-server/room/messages.h"
 #include "dravo/dravo-server/room/room.h"
 #include "dravo/dravo-server/tick/tick.h"

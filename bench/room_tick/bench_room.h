@@ -12,7 +12,7 @@
 #include <string>
 
 #include "dravo/dravo-game/player_calls.h"
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-server/room/room.h"
 #include "morva/morva-world/package/validate.h"
 

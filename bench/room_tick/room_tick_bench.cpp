@@ -12,7 +12,7 @@
 #include "bench/room_tick/bench_room.h"
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-game/tick.h"
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-server/room/room.h"
 #include "dravo/dravo-server/tick/tick.h"
 #include "morva/morva-world/package/validate.h"

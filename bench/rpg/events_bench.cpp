@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "dravo/dravo-game/player_calls.h"
-#include "dravo/dravo-package/loader.h"
-#include "morva/morva-kit-rpg/adventure/bind_adventure.h"
+#include "dravo/dravo-package/loader/loader.h"
+#include "morva/morva-blocks/live/kits/rpg/bind_adventure.h"
 #include "morva/morva-kit-rpg/runner/map_runner.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
 #include "morva/morva-kit-rpg/world/travel.h"

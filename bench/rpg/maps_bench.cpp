@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "dravo/dravo-package/data_value.h"
+#include "dravo/dravo-package/values/data_value.h"
 #include "morva/morva-kit-rpg/world/tile_maps.h"
 #include "morva/morva-physics/physics_world.h"
 #include "morva/morva-world/new_world.h"

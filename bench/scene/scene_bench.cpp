@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "morva/morva-blocks/block_list.h"
-#include "morva/morva-blocks/settings_steps.h"
+#include "morva/morva-blocks/settings/settings_steps.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/scene/scene_instantiate.h"

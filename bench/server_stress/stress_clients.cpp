@@ -16,8 +16,8 @@
 #include <mutex>
 #include <regex>
 
-#include "dravo/dravo-net/codec_client.h"
-#include "dravo/dravo-net/codec_server.h"
+#include "dravo/dravo-net/codec/codec_client.h"
+#include "dravo/dravo-net/codec/codec_server.h"
 #include "dravo/dravo-server/room/join.h"
 
 namespace stress {

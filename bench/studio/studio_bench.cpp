@@ -11,7 +11,7 @@
 #include <string>
 
 #include "dravo/dravo-game/game_host.h"
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-studio/saver/saver.h"
 #include "dravo/dravo-studio/session/requests/requests.h"
 #include "morva/morva-world/package/validate.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "dravo/dravo-game/game_host.h"
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-studio/doc/doc_from_package.h"
 #include "morva/morva-studio/apply_op.h"
 #include "morva/morva-studio/doc_diff.h"

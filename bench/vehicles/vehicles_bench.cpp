@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "morva/morva-blocks/blocks/vehicles/live/autopilot.h"
+#include "morva/morva-blocks/blocks/vehicles/live/system/autopilot.h"
 #include "morva/morva-blocks/blocks/vehicles/live/engine.h"
 #include "morva/morva-blocks/blocks/vehicles/live/life.h"
-#include "morva/morva-blocks/blocks/vehicles/live/system.h"
+#include "morva/morva-blocks/blocks/vehicles/live/system/system.h"
 #include "morva/morva-blocks/blocks/vehicles/vehicles_block.h"
 #include "morva/morva-blocks/core_blocks.h"
 #include "morva/morva-blocks/live/behaviours.h"

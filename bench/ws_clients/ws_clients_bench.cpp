@@ -26,8 +26,8 @@
 #include <thread>
 #include <vector>
 
-#include "dravo/dravo-net/codec_client.h"
-#include "dravo/dravo-net/codec_server.h"
+#include "dravo/dravo-net/codec/codec_client.h"
+#include "dravo/dravo-net/codec/codec_server.h"
 #include "dravo/dravo-server/session/local_server.h"
 
 namespace {

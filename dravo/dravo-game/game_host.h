@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "dravo/dravo-net/ui_message.h"
+#include "dravo/dravo-net/messages/ui_message.h"
 #include "dravo/dravo-package/package.h"
-#include "dravo/dravo-package/stock_images.h"
+#include "dravo/dravo-package/media/stock_images.h"
 #include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/host/inbound.h"
 #include "dravo/dravo-stock3d/builtin.h"
 #include "lib/blake3/blake3.h"
-#include "morva/morva-blocks/genre_kit.h"
+#include "morva/morva-blocks/kits/genre_kit.h"
 #include "morva/morva-blocks/live/host_hooks.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/replica/log.h"

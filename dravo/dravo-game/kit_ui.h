@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "dravo/dravo-game/game_host.h"
-#include "dravo/dravo-net/client_message.h"
-#include "dravo/dravo-net/ui_message.h"
-#include "morva/morva-blocks/host/kit_ui_lent.h"
+#include "dravo/dravo-net/messages/client_message.h"
+#include "dravo/dravo-net/messages/ui_message.h"
+#include "morva/morva-blocks/live/kit_ui_lent.h"
 
 namespace dravo::game {
 

@@ -6,8 +6,8 @@
 
 #include "dravo/dravo-game/kit_ui.h"
 #include "dravo/dravo-script/ui/ui_api.h"
-#include "morva/morva-blocks/host/ui_reply_route.h"
-#include "morva/morva-blocks/kit_dispatch.h"
+#include "morva/morva-blocks/live/ui_reply_route.h"
+#include "morva/morva-blocks/kits/kit_dispatch.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/players/seats.h"

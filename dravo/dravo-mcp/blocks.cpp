@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "dravo/dravo-mcp/tools/bodies.h"
-#include "morva/morva-blocks/kit_dispatch.h"
+#include "morva/morva-blocks/kits/kit_dispatch.h"
 
 namespace dravo::mcp_tools {
 

@@ -8,7 +8,7 @@
 #include "dravo/dravo-agent/reference.h"
 #include "dravo/dravo-game/game_host.h"
 #include "dravo/dravo-mcp/tools/bodies.h"
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-server/mcp_thread/agent_playtest.h"
 #include "lib/luau/runtime/state.h"
 #include "morva/morva-world/package/validate.h"

@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "dravo/dravo-net/client_message.h"
+#include "dravo/dravo-net/messages/client_message.h"
 #include "dravo/dravo-net/queue.h"
 
 namespace dravo::net {

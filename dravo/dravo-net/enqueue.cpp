@@ -1,6 +1,6 @@
 #include "dravo/dravo-net/enqueue.h"
 
-#include "dravo/dravo-net/codec_server.h"
+#include "dravo/dravo-net/codec/codec_server.h"
 
 namespace dravo::net {
 

@@ -5,8 +5,8 @@
 #include <expected>
 
 #include "dravo/dravo-net/conn.h"
-#include "dravo/dravo-net/encode_error.h"
-#include "dravo/dravo-net/server_message.h"
+#include "dravo/dravo-net/codec/encode_error.h"
+#include "dravo/dravo-net/messages/server_message.h"
 
 namespace dravo::net {
 

@@ -1,6 +1,6 @@
 #include "dravo/dravo-net/framing.h"
 
-#include "dravo/dravo-net/codec_client.h"
+#include "dravo/dravo-net/codec/codec_client.h"
 
 namespace dravo::net {
 

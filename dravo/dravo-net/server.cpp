@@ -3,8 +3,8 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
 
-#include "dravo/dravo-net/server_ws.h"
-#include "dravo/dravo-net/server_wt.h"
+#include "dravo/dravo-net/ws/server_ws.h"
+#include "dravo/dravo-net/webtransport/server_wt.h"
 #include "lib/webtransport/session.h"
 
 namespace dravo::net {

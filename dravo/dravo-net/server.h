@@ -12,8 +12,8 @@
 #include <string>
 
 #include "dravo/dravo-net/conn.h"
-#include "dravo/dravo-net/ws_tls.h"
-#include "dravo/dravo-net/wt_limits.h"
+#include "dravo/dravo-net/ws/ws_tls.h"
+#include "dravo/dravo-net/webtransport/wt_limits.h"
 #include "lib/base/error.h"
 
 namespace boost::asio {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "dravo/dravo-package/data_value.h"
+#include "dravo/dravo-package/values/data_value.h"
 #include "dravo/dravo-package/issue.h"
 
 namespace dravo::package {

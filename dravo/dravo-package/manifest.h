@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dravo/dravo-package/action_def.h"
-#include "dravo/dravo-package/data_value.h"
+#include "dravo/dravo-package/values/data_value.h"
 #include "dravo/dravo-package/issue.h"
 #include "dravo/dravo-package/item_def.h"
 

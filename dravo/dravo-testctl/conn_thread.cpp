@@ -16,7 +16,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 #include <optional>
 
-#include "dravo/dravo-net/ws_close_procedure.h"
+#include "dravo/dravo-net/ws/ws_close_procedure.h"
 #include "dravo/dravo-testctl/conn_shared.h"
 #include "dravo/dravo-testctl/ws_read.h"
 

@@ -7,7 +7,7 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
 
-#include "dravo/dravo-net/ws_close_procedure.h"
+#include "dravo/dravo-net/ws/ws_close_procedure.h"
 #include "dravo/dravo-testctl/codec.h"
 #include "dravo/dravo-testctl/ws_read.h"
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "lib/base/text.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/declare.h"
 #include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-schema/coerce_dynamic.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "morva/morva-blocks/blocks/respawn/live/death_screen.h"
-#include "morva/morva-blocks/runtime/navigation_reads.h"
+#include "morva/morva-blocks/runtime/navigation/navigation_reads.h"
 #include "morva/morva-blocks/runtime/pet_reads.h"
 #include "morva/morva-world/world.h"
 

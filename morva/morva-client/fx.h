@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "dravo/dravo-net/snapshot.h"
+#include "dravo/dravo-net/messages/snapshot.h"
 
 namespace morva::client {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "dravo/dravo-net/client_message.h"
-#include "dravo/dravo-net/ui_message.h"
-#include "morva/morva-blocks/kit_view_state.h"
+#include "dravo/dravo-net/messages/client_message.h"
+#include "dravo/dravo-net/messages/ui_message.h"
+#include "morva/morva-blocks/kits/kit_view_state.h"
 
 namespace morva::client {
 

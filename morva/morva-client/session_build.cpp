@@ -1,8 +1,8 @@
 #include "morva/morva-client/session_build.h"
 
-#include "morva/morva-client/ball_scene_source.h"
-#include "morva/morva-blocks/package_kits.h"
-#include "morva/morva-blocks/runtime/tween_system.h"
+#include "morva/morva-client/prediction/ball_scene_source.h"
+#include "morva/morva-blocks/kits/package_kits.h"
+#include "morva/morva-blocks/runtime/tweens/tween_system.h"
 #include "morva/morva-world/actions/actions.h"
 #include "morva/morva-world/registry/define_component.h"
 #include "morva/morva-blocks/live/behaviours.h"

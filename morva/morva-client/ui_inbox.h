@@ -12,8 +12,8 @@
 #include <set>
 #include <vector>
 
-#include "dravo/dravo-net/client_message.h"
-#include "dravo/dravo-net/ui_message.h"
+#include "dravo/dravo-net/messages/client_message.h"
+#include "dravo/dravo-net/messages/ui_message.h"
 
 namespace morva::client {
 

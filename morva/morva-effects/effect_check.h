@@ -7,7 +7,7 @@
 #include <expected>
 #include <string>
 
-#include "dravo/dravo-net/snapshot.h"
+#include "dravo/dravo-net/messages/snapshot.h"
 
 namespace morva::effects {
 

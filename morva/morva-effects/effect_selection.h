@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "dravo/dravo-net/snapshot.h"
+#include "dravo/dravo-net/messages/snapshot.h"
 #include "morva/morva-world/effects/effect_event.h"
 
 namespace morva::effects {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "dravo/dravo-net/client_message.h"
-#include "dravo/dravo-net/ui_message.h"
+#include "dravo/dravo-net/messages/client_message.h"
+#include "dravo/dravo-net/messages/ui_message.h"
 
 namespace morva::gameui {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dravo/dravo-package/data_value.h"
+#include "dravo/dravo-package/values/data_value.h"
 #include "dravo/dravo-package/issue.h"
 #include "morva/morva-schema/field_type.h"
 #include "morva/morva-schema/value.h"

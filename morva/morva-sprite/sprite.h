@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dravo/dravo-package/sprite_animation.h"
-#include "dravo/dravo-package/stock_images.h"
+#include "dravo/dravo-package/media/stock_images.h"
 #include "morva/morva-schema/value.h"
 
 namespace morva::sprite {

@@ -16,7 +16,7 @@
 
 #include "dravo/dravo-studio/doc/doc.h"
 #include "dravo/dravo-studio/doc/ops.h"
-#include "morva/morva-blocks/settings_rules.h"
+#include "morva/morva-blocks/settings/settings_rules.h"
 #include "morva/morva-studio/edit_schema.h"
 
 namespace morva::studio {

@@ -1,6 +1,6 @@
 #include "morva/morva-studio/edit_schema.h"
 
-#include "morva/morva-blocks/kit_dispatch.h"
+#include "morva/morva-blocks/kits/kit_dispatch.h"
 #include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/world.h"
 

@@ -6,7 +6,7 @@
 
 #include "dravo/dravo-package/action_def.h"
 #include "dravo/dravo-package/item_def.h"
-#include "morva/morva-blocks/kit_dispatch.h"
+#include "morva/morva-blocks/kits/kit_dispatch.h"
 #include "morva/morva-studio/doc_tables.h"
 #include "morva/morva-world/package/validate.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dravo/dravo-package/data_value.h"
+#include "dravo/dravo-package/values/data_value.h"
 
 namespace morva::tilemap {
 

@@ -2,7 +2,7 @@
 // What installing a package writes into a world, as the world code provides it: the items, the
 // game actions and the kits (their slots checked again as they are stored).
 
-#include "morva/morva-blocks/package_kits.h"
+#include "morva/morva-blocks/kits/package_kits.h"
 
 namespace morva::world {
 

@@ -22,7 +22,7 @@
 #include "lib/base/error.h"
 #include "lib/ecs/world.h"
 #include "morva/morva-blocks/descriptor.h"
-#include "morva/morva-blocks/genre_kit.h"
+#include "morva/morva-blocks/kits/genre_kit.h"
 #include "morva/morva-physics/physics_world.h"
 #include "morva/morva-world/blocks/event_handle.h"
 #include "morva/morva-world/camera/shots.h"

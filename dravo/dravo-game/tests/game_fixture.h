@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dravo/dravo-game/game_host.h"
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "dravo/dravo-package/manifest.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/tick/tick.h"

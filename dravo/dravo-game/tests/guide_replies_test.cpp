@@ -6,7 +6,7 @@
 
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-game/tests/game_fixture.h"
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "morva/morva-blocks/blocks/navigation/live/nav_state.h"
 #include "morva/morva-blocks/blocks/tutorial/live/tutorial_run.h"
 #include "morva/morva-world/blocks/block_runtime.h"

@@ -5,7 +5,7 @@
 #include "dravo/dravo-game/kit_ui.h"
 #include "dravo/dravo-game/tests/game_fixture.h"
 #include "dravo/dravo-game/tick.h"
-#include "morva/morva-blocks/host/ui_reply_route.h"
+#include "morva/morva-blocks/live/ui_reply_route.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/players/seats.h"
 

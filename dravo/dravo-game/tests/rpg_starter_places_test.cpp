@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dravo/dravo-game/player_calls.h"
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "morva/morva-kit-rpg/book/event_book.h"
 #include "morva/morva-kit-rpg/world/travel.h"
 #include "morva/morva-world/package/validate.h"

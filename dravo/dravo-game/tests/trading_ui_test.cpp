@@ -7,9 +7,9 @@
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-game/tests/game_fixture.h"
 #include "dravo/dravo-game/tick.h"
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
-#include "morva/morva-blocks/blocks/trading/live/trade_record.h"
+#include "morva/morva-blocks/blocks/trading/live/trades/trade_record.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
 namespace dravo::game {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "dravo/dravo-mcp/maps/ops.h"
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "lib/json/reader.h"
 #include "morva/morva-tilemap/read.h"
 

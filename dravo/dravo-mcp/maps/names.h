@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "dravo/dravo-package/stock_images.h"
+#include "dravo/dravo-package/media/stock_images.h"
 
 namespace dravo::mcp_tools {
 

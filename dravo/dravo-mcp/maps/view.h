@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "dravo/dravo-mcp/maps/names.h"
-#include "dravo/dravo-package/data_value.h"
+#include "dravo/dravo-package/values/data_value.h"
 #include "dravo/dravo-studio/doc/shared.h"
 #include "lib/mcp/protocol.h"
 

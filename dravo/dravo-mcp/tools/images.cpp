@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "dravo/dravo-mcp/tools/png_codec.h"
-#include "dravo/dravo-package/media_folders.h"
+#include "dravo/dravo-package/media/media_folders.h"
 #include "dravo/dravo-package/sprite_animation.h"
 #include "lib/sys/files.h"
 #include "morva/morva-sprite/grid.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "dravo/dravo-net/codec_client.h"
+#include "dravo/dravo-net/codec/codec_client.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace dravo::net;

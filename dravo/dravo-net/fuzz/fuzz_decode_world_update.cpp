@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "dravo/dravo-net/wire_io.h"
+#include "dravo/dravo-net/codec/wire_io.h"
 
 namespace {
 

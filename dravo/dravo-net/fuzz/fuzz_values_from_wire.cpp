@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "dravo/dravo-net/wire_io.h"
+#include "dravo/dravo-net/codec/wire_io.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace dravo::net;

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "dravo/dravo-net/codec_client.h"
+#include "dravo/dravo-net/codec/codec_client.h"
 #include "dravo/dravo-net/enqueue.h"
 #include "dravo/dravo-net/framing.h"
 #include "dravo/dravo-net/tests/test_bytes.h"

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "dravo/dravo-net/server.h"
-#include "dravo/dravo-net/server_wt.h"
+#include "dravo/dravo-net/webtransport/server_wt.h"
 #include "dravo/dravo-net/tests/run_io.h"
 #include "lib/base/hex.h"
 #include "lib/webtransport/session.h"

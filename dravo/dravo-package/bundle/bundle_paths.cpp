@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "dravo/dravo-package/media_folders.h"
+#include "dravo/dravo-package/media/media_folders.h"
 
 namespace dravo::package {
 namespace {

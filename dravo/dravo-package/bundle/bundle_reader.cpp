@@ -9,7 +9,7 @@
 #include "dravo/dravo-package/bundle/bundle_size.h"
 #include "dravo/dravo-package/bundle/part_checks.h"
 #include "dravo/dravo-package/bundle/version_records.h"
-#include "dravo/dravo-package/media_folders.h"
+#include "dravo/dravo-package/media/media_folders.h"
 #include "lib/binser/reader.h"
 
 namespace dravo::package {

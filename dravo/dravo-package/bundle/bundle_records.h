@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dravo/dravo-package/value_node.h"
+#include "dravo/dravo-package/values/value_node.h"
 
 namespace dravo::package {
 

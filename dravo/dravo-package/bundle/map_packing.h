@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dravo/dravo-package/bundle/bundle_records.h"
-#include "dravo/dravo-package/data_value.h"
+#include "dravo/dravo-package/values/data_value.h"
 
 namespace dravo::package {
 

@@ -4,7 +4,7 @@
 
 #include <system_error>
 
-#include "dravo/dravo-package/folder_listing.h"
+#include "dravo/dravo-package/loader/folder_listing.h"
 #include "dravo/dravo-package/save/maps.h"
 #include "lib/sys/files.h"
 

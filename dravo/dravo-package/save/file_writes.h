@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "dravo/dravo-package/data_value.h"
+#include "dravo/dravo-package/values/data_value.h"
 #include "lib/base/error.h"
 
 namespace dravo::package {

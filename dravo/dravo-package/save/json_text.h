@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "dravo/dravo-package/data_value.h"
+#include "dravo/dravo-package/values/data_value.h"
 
 namespace dravo::package {
 

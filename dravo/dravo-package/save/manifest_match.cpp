@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "dravo/dravo-package/save/save.h"
 
 namespace dravo::package {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dravo/dravo-package/data_value.h"
+#include "dravo/dravo-package/values/data_value.h"
 
 namespace dravo::package {
 

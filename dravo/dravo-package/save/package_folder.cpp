@@ -12,9 +12,9 @@
 #include <system_error>
 
 #include "dravo/dravo-package/bundle/read_back_losses.h"
-#include "dravo/dravo-package/data_text.h"
-#include "dravo/dravo-package/folder_listing.h"
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/values/data_text.h"
+#include "dravo/dravo-package/loader/folder_listing.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-package/save/file_writes.h"
 #include "dravo/dravo-package/save/json_text.h"
 #include "dravo/dravo-package/save/maps.h"

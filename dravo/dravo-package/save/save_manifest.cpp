@@ -3,7 +3,7 @@
 
 #include <fmt/format.h>
 
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-package/save/file_writes.h"
 #include "dravo/dravo-package/save/manifest_merge.h"
 #include "dravo/dravo-package/save/manifest_text.h"

@@ -1,7 +1,7 @@
 #include "dravo/dravo-package/save/unchanged.h"
 
-#include "dravo/dravo-package/data_text.h"
-#include "dravo/dravo-package/scene_reader.h"
+#include "dravo/dravo-package/values/data_text.h"
+#include "dravo/dravo-package/loader/scene_reader.h"
 #include "lib/sys/files.h"
 
 namespace dravo::package {

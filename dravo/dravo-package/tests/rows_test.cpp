@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dravo/dravo-package/action_def.h"
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "dravo/dravo-package/item_def.h"
 
 namespace dravo::package {

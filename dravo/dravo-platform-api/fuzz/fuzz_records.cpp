@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dravo/dravo-platform-api/client_credits.h"
-#include "dravo/dravo-platform-api/client_studio.h"
+#include "dravo/dravo-platform-api/hosted/client_credits.h"
+#include "dravo/dravo-platform-api/hosted/client_studio.h"
 #include "dravo/dravo-platform-api/records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dravo/dravo-platform-api/client_commerce.h"
-#include "dravo/dravo-platform-api/client_leaderboards.h"
-#include "dravo/dravo-platform-api/client_trades.h"
+#include "dravo/dravo-platform-api/hosted/client_commerce.h"
+#include "dravo/dravo-platform-api/hosted/client_leaderboards.h"
+#include "dravo/dravo-platform-api/hosted/client_trades.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace dravo::platform_api;

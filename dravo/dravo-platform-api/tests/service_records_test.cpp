@@ -6,9 +6,9 @@
 #include <cmath>
 #include <limits>
 
-#include "dravo/dravo-platform-api/client_commerce.h"
-#include "dravo/dravo-platform-api/client_leaderboards.h"
-#include "dravo/dravo-platform-api/client_trades.h"
+#include "dravo/dravo-platform-api/hosted/client_commerce.h"
+#include "dravo/dravo-platform-api/hosted/client_leaderboards.h"
+#include "dravo/dravo-platform-api/hosted/client_trades.h"
 
 namespace dravo::platform_api {
 namespace {

@@ -14,7 +14,7 @@
 #include "dravo/dravo-package/bundle/bundle_reader.h"
 #include "lib/base/text.h"
 #include "morva/morva-blocks/blocks/vehicles/live/status.h"
-#include "morva/morva-client/input_frame.h"
+#include "morva/morva-client/input/input_frame.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/input/input_wire.h"

@@ -9,7 +9,7 @@
 #include "dravo/dravo-game/game_host.h"
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-game/tick.h"
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-playtest/report/verdict.h"
 #include "dravo/dravo-playtest/run/observations.h"
 #include "dravo/dravo-playtest/run/probe_client.h"

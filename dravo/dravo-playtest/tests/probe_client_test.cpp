@@ -10,7 +10,7 @@
 
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-game/tick.h"
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-playtest/run/observations.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/entities/entities.h"

@@ -7,7 +7,7 @@
 #include "lib/base/embedded_file.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state.h"
-#include "morva/morva-blocks/kit_dispatch.h"
+#include "morva/morva-blocks/kits/kit_dispatch.h"
 
 namespace dravo::script {
 

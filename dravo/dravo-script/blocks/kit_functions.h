@@ -12,7 +12,7 @@
 
 #include "dravo/dravo-script/host/host.h"
 #include "lib/base/error.h"
-#include "morva/morva-blocks/genre_kit.h"
+#include "morva/morva-blocks/kits/genre_kit.h"
 
 namespace luau {
 class State;

@@ -26,7 +26,7 @@
 #include "lib/base/function_ref.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-blocks/kit_dispatch.h"
+#include "morva/morva-blocks/kits/kit_dispatch.h"
 #include "morva/morva-world/world.h"
 
 namespace dravo::script {

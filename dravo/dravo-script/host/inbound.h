@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "dravo/dravo-net/client_message.h"
+#include "dravo/dravo-net/messages/client_message.h"
 #include "dravo/dravo-script/host/host.h"
 #include "morva/morva-world/package/validate.h"
 

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "lib/base/embedded_file.h"
-#include "morva/morva-blocks/kit_dispatch.h"
+#include "morva/morva-blocks/kits/kit_dispatch.h"
 
 namespace dravo::script {
 

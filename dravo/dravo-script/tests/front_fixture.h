@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "dravo/dravo-net/ui_message.h"
+#include "dravo/dravo-net/messages/ui_message.h"
 #include "dravo/dravo-script/load/load.h"
 #include "dravo/dravo-script/host/step.h"
 #include "dravo/dravo-script/tests/host_fixture.h"

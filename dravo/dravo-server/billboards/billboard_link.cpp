@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "dravo/dravo-platform-api/client_commerce.h"
+#include "dravo/dravo-platform-api/hosted/client_commerce.h"
 #include "dravo/dravo-server/commerce/service_fetch.h"
 #include "dravo/dravo-server/room/room.h"
 #include "lib/base/text.h"

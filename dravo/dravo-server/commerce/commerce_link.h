@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "dravo/dravo-platform-api/client_commerce.h"
+#include "dravo/dravo-platform-api/hosted/client_commerce.h"
 #include "dravo/dravo-server/commerce/service_links.h"
 #include "dravo/dravo-server/session/options.h"
 

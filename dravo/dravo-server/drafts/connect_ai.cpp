@@ -1,6 +1,6 @@
 #include "dravo/dravo-server/drafts/connect_ai.h"
 
-#include "dravo/dravo-platform-api/client_studio.h"
+#include "dravo/dravo-platform-api/hosted/client_studio.h"
 #include "dravo/dravo-server/drafts/drafts.h"
 #include "dravo/dravo-server/jobs/jobs_spawn.h"
 #include "dravo/dravo-server/studio/events.h"

@@ -5,7 +5,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "dravo/dravo-net/studio_answer.h"
+#include "dravo/dravo-net/messages/studio_answer.h"
 #include "dravo/dravo-platform-api/platform_client.h"
 #include "dravo/dravo-server/room/room.h"
 

@@ -6,7 +6,7 @@
 
 #include "dravo/dravo-package/bundle/bundle_digest.h"
 #include "dravo/dravo-package/bundle/bundle_writer.h"
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-platform-api/calls.h"
 #include "dravo/dravo-platform-api/request.h"
 #include "dravo/dravo-server/drafts/checkpoints.h"

@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "dravo/dravo-net/codec_client.h"
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-net/codec/codec_client.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-server/room/messages.h"
 #include "dravo/dravo-server/room/ops.h"
 #include "dravo/dravo-server/tick/tick.h"

@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-server/room/messages.h"
 #include "dravo/dravo-server/studio/events.h"
 #include "dravo/dravo-server/tick/tick.h"

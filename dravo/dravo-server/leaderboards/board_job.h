@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "dravo/dravo-platform-api/client_leaderboards.h"
+#include "dravo/dravo-platform-api/hosted/client_leaderboards.h"
 #include "dravo/dravo-server/commerce/service_links.h"
 #include "morva/morva-blocks/blocks/leaderboards/score_queue.h"
 

@@ -17,7 +17,7 @@
 #include "dravo/dravo-agent/run/agent_run.h"
 #include "dravo/dravo-agent/wire/agent_update.h"
 #include "dravo/dravo-net/conn.h"
-#include "dravo/dravo-platform-api/client_credits.h"
+#include "dravo/dravo-platform-api/hosted/client_credits.h"
 #include "dravo/dravo-server/jobs/jobs.h"
 #include "dravo/dravo-server/mcp_thread/agent_checks.h"
 #include "morva/morva-agent/pipeline.h"

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <variant>
 
-#include "dravo/dravo-net/client_message.h"
+#include "dravo/dravo-net/messages/client_message.h"
 #include "dravo/dravo-net/queue.h"
-#include "dravo/dravo-net/studio_answer.h"
+#include "dravo/dravo-net/messages/studio_answer.h"
 #include "dravo/dravo-server/lines/console_ring.h"
 #include "dravo/dravo-server/session/options.h"
 #include "dravo/dravo-studio/doc/doc.h"

@@ -7,7 +7,7 @@
 
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-game/reload_rules.h"
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-server/room/join.h"
 #include "dravo/dravo-server/room/send.h"
 #include "dravo/dravo-server/saves/save_traffic.h"

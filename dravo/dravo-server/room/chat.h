@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "dravo/dravo-net/server_message.h"
+#include "dravo/dravo-net/messages/server_message.h"
 #include "dravo/dravo-server/room/room.h"
 
 namespace dravo::server {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "dravo/dravo-net/client_message.h"
-#include "dravo/dravo-net/server_message.h"
+#include "dravo/dravo-net/messages/client_message.h"
+#include "dravo/dravo-net/messages/server_message.h"
 #include "dravo/dravo-server/room/room.h"
 
 namespace dravo::server {

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "dravo/dravo-net/codec_server.h"
+#include "dravo/dravo-net/codec/codec_server.h"
 #include "dravo/dravo-server/room/join.h"
 #include "dravo/dravo-server/room/sessions.h"
 #include "morva/morva-moderation/text_words.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "dravo/dravo-net/encode_error.h"
-#include "dravo/dravo-net/server_message.h"
+#include "dravo/dravo-net/codec/encode_error.h"
+#include "dravo/dravo-net/messages/server_message.h"
 #include "dravo/dravo-server/room/room.h"
 #include "morva/morva-moderation/voice.h"
 

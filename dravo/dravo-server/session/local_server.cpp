@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "morva/morva-world/package/validate.h"
 
 namespace dravo::server {

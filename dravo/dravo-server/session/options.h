@@ -11,7 +11,7 @@
 
 #include "dravo/dravo-agent/config/agent_config.h"
 #include "dravo/dravo-net/server.h"
-#include "dravo/dravo-net/ws_tls.h"
+#include "dravo/dravo-net/ws/ws_tls.h"
 #include "lib/base/error.h"
 
 namespace dravo::server {

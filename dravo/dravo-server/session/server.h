@@ -10,7 +10,7 @@
 
 #include "dravo/dravo-net/queue.h"
 #include "dravo/dravo-net/server.h"
-#include "dravo/dravo-net/server_wt.h"
+#include "dravo/dravo-net/webtransport/server_wt.h"
 #include "dravo/dravo-package/package.h"
 #include "dravo/dravo-server/mcp_thread/agent_checks.h"
 #include "dravo/dravo-server/mcp_thread/mcp_thread.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "dravo/dravo-game/game_host.h"
-#include "dravo/dravo-net/codec_server.h"
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-net/codec/codec_server.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-server/reload/reload.h"
 #include "dravo/dravo-server/room/send.h"
 #include "dravo/dravo-studio/doc/doc_from_package.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "dravo/dravo-net/studio_answer.h"
+#include "dravo/dravo-net/messages/studio_answer.h"
 #include "dravo/dravo-server/mcp_thread/mcp_thread.h"
 #include "dravo/dravo-server/room/room.h"
 #include "dravo/dravo-studio/session/update.h"

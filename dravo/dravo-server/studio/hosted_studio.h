@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dravo/dravo-net/conn.h"
-#include "dravo/dravo-net/studio_answer.h"
+#include "dravo/dravo-net/messages/studio_answer.h"
 #include "dravo/dravo-platform-api/api_error.h"
 #include "dravo/dravo-platform-api/platform_client.h"
 #include "dravo/dravo-platform-api/records.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dravo/dravo-net/codec_server.h"
+#include "dravo/dravo-net/codec/codec_server.h"
 #include "dravo/dravo-net/conn.h"
 #include "dravo/dravo-server/room/messages.h"
 #include "dravo/dravo-server/tests/server_fixture.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-server/session/server.h"
 #include "morva/morva-world/package/validate.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dravo/dravo-game/player_calls.h"
-#include "dravo/dravo-net/codec_server.h"
+#include "dravo/dravo-net/codec/codec_server.h"
 #include "dravo/dravo-server/room/room.h"
 #include "dravo/dravo-server/tests/server_fixture.h"
 

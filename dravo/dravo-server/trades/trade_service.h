@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "dravo/dravo-platform-api/client_trades.h"
+#include "dravo/dravo-platform-api/hosted/client_trades.h"
 #include "dravo/dravo-server/commerce/service_links.h"
 #include "dravo/dravo-server/session/options.h"
 #include "morva/morva-blocks/blocks/trading/pending_trade.h"

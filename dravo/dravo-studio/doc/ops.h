@@ -12,7 +12,7 @@
 #include <string_view>
 #include <variant>
 
-#include "dravo/dravo-package/data_value.h"
+#include "dravo/dravo-package/values/data_value.h"
 #include "dravo/dravo-package/manifest.h"
 #include "dravo/dravo-package/package.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "dravo/dravo-net/conn.h"
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-package/manifest.h"
 #include "dravo/dravo-package/package.h"
 #include "dravo/dravo-studio/doc/doc.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dravo/dravo-net/studio_answer.h"
+#include "dravo/dravo-net/messages/studio_answer.h"
 
 namespace dravo::studio {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "dravo/dravo-game/game_host.h"
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-studio/session/requests/requests.h"
 #include "dravo/dravo-studio/session/session.h"
 #include "morva/morva-world/package/validate.h"

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "dravo/dravo-package/manifest.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-blocks/package_kits.h"
+#include "morva/morva-blocks/kits/package_kits.h"
 #include "morva/morva-physics/physics_world.h"
 #include "morva/morva-world/install.h"
 #include "morva/morva-world/new_world.h"

@@ -17,7 +17,7 @@
 #include "dravo/dravo-agent/reference.h"
 #include "dravo/dravo-stock3d/builtin.h"
 #include "dravo/dravo-stock3d/lookups.h"
-#include "morva/morva-blocks/kit_dispatch.h"
+#include "morva/morva-blocks/kits/kit_dispatch.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "dravo/dravo-package/manifest.h"
-#include "morva/morva-blocks/block_settings_check.h"
-#include "morva/morva-blocks/genre_kit.h"
+#include "morva/morva-blocks/settings/block_settings_check.h"
+#include "morva/morva-blocks/kits/genre_kit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

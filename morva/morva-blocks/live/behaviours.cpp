@@ -7,8 +7,8 @@
 #include "morva/morva-blocks/blocks/interact/live/press_handlers.h"
 #include "morva/morva-blocks/blocks/vehicles/live/engine.h"
 #include "morva/morva-blocks/core_blocks.h"
-#include "morva/morva-blocks/kit_dispatch.h"
-#include "morva/morva-blocks/package_kits.h"
+#include "morva/morva-blocks/kits/kit_dispatch.h"
+#include "morva/morva-blocks/kits/package_kits.h"
 
 namespace morva::blocks {
 

@@ -8,8 +8,8 @@
 
 #include "dravo/dravo-package/issue.h"
 #include "dravo/dravo-package/manifest.h"
-#include "morva/morva-blocks/block_settings_check.h"
-#include "morva/morva-blocks/genre_kit.h"
+#include "morva/morva-blocks/settings/block_settings_check.h"
+#include "morva/morva-blocks/kits/genre_kit.h"
 #include "morva/morva-blocks/live/binder.h"
 
 namespace morva::blocks {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "morva/morva-blocks/descriptor.h"
-#include "morva/morva-blocks/genre_kit.h"
+#include "morva/morva-blocks/kits/genre_kit.h"
 #include "morva/morva-blocks/live/host_hooks.h"
 #include "morva/morva-world/blocks/block_context.h"
 

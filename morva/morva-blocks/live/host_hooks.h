@@ -16,14 +16,14 @@
 #include <utility>
 #include <vector>
 
-#include "dravo/dravo-net/client_message.h"
-#include "dravo/dravo-net/ui_message.h"
+#include "dravo/dravo-net/messages/client_message.h"
+#include "dravo/dravo-net/messages/ui_message.h"
 #include "morva/morva-blocks/blocks/commerce/purchase_outcome.h"
 #include "morva/morva-blocks/blocks/leaderboards/score_queue.h"
 #include "morva/morva-blocks/blocks/trading/pending_trade.h"
 #include "morva/morva-blocks/descriptor.h"
 #include "morva/morva-blocks/host/save_format.h"
-#include "morva/morva-blocks/host/ui_reply_route.h"
+#include "morva/morva-blocks/live/ui_reply_route.h"
 #include "morva/morva-world/players/players.h"
 
 namespace morva::blocks {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/blocks/abilities/abilities_context.h"
+#include "morva/morva-blocks/runtime/contexts/abilities_context.h"
 #include "morva/morva-blocks/blocks/abilities/status_defs.h"
-#include "morva/morva-blocks/blocks/health/health_context.h"
+#include "morva/morva-blocks/runtime/contexts/health_context.h"
 #include "morva/morva-blocks/blocks/health/status_entries.h"
 #include "morva/morva-blocks/runtime/health_reads.h"
 #include "morva/morva-world/entities/entities.h"

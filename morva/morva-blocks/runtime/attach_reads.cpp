@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-blocks/blocks/attach/attach_context.h"
+#include "morva/morva-blocks/runtime/contexts/attach_context.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/spectating.h"
 #include "morva/morva-world/registry/engine_components.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"

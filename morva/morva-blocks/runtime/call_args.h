@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "morva/morva-blocks/settings_rules.h"
+#include "morva/morva-blocks/settings/settings_rules.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-blocks/blocks/inventory/inventory_context.h"
-#include "morva/morva-blocks/blocks/stock3d/stock3d_context.h"
-#include "morva/morva-blocks/blocks/weapons/weapons_context.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/contexts/inventory_context.h"
+#include "morva/morva-blocks/runtime/contexts/stock3d_context.h"
+#include "morva/morva-blocks/runtime/contexts/weapons_context.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/items/items.h"
 #include "morva/morva-world/queries/queries.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "dravo/dravo-net/client_message.h"
+#include "dravo/dravo-net/messages/client_message.h"
 #include "morva/morva-blocks/blocks/drag/drag_settings.h"
 #include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"

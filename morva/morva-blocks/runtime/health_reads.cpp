@@ -1,6 +1,6 @@
 #include "morva/morva-blocks/runtime/health_reads.h"
 
-#include "morva/morva-blocks/blocks/health/health_context.h"
+#include "morva/morva-blocks/runtime/contexts/health_context.h"
 #include "morva/morva-world/entities/entities.h"
 
 namespace morva::blocks {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/blocks/respawn/respawn_context.h"
-#include "morva/morva-blocks/blocks/rounds/rounds_context.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/contexts/respawn_context.h"
+#include "morva/morva-blocks/runtime/contexts/rounds_context.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/entities/entities.h"
 
 namespace morva::blocks {

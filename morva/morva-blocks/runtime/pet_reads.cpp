@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/blocks/pets/live/pets_settings.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/contexts/pets_settings.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "morva/morva-blocks/blocks/progression/live/progression_context.h"
+#include "morva/morva-blocks/runtime/contexts/progression_context.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"

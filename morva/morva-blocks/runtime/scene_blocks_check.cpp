@@ -1,7 +1,7 @@
 #include "morva/morva-blocks/runtime/scene_blocks_check.h"
 
 #include "lib/base/number_text.h"
-#include "morva/morva-blocks/runtime/places_reads.h"
+#include "morva/morva-blocks/runtime/building/places_reads.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -20,10 +20,10 @@
 #include "morva/morva-blocks/blocks/quests/quest_defs.h"
 #include "morva/morva-blocks/blocks/tutorial/tutorial_steps.h"
 #include "morva/morva-blocks/blocks/weapons/weapon_reads.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-rotation/rotation.h"
-#include "morva/morva-blocks/runtime/puzzle_check.h"
-#include "morva/morva-blocks/runtime/places_reads.h"
+#include "morva/morva-blocks/runtime/puzzles/puzzle_check.h"
+#include "morva/morva-blocks/runtime/building/places_reads.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/folders/folders.h"
 #include "morva/morva-world/players/players.h"

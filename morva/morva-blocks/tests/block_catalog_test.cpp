@@ -9,8 +9,8 @@
 
 #include "morva/morva-blocks/block_list.h"
 #include "morva/morva-blocks/core_blocks.h"
-#include "morva/morva-blocks/genre_kit.h"
-#include "morva/morva-blocks/kit_dispatch.h"
+#include "morva/morva-blocks/kits/genre_kit.h"
+#include "morva/morva-blocks/kits/kit_dispatch.h"
 #include "morva/morva-blocks/tests/declaration_text.h"
 
 namespace morva::blocks {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <map>
 
-#include "dravo/dravo-package/data_value.h"
+#include "dravo/dravo-package/values/data_value.h"
 #include "morva/morva-blocks/blocks/emotes/emote_rows.h"
 #include "morva/morva-blocks/blocks/guide/guide_goals.h"
 #include "morva/morva-blocks/blocks/lighting/lighting_look.h"

@@ -5,15 +5,15 @@
 
 #include <string>
 
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "dravo/dravo-package/manifest.h"
-#include "morva/morva-blocks/block_settings_check.h"
+#include "morva/morva-blocks/settings/block_settings_check.h"
 #include "morva/morva-blocks/blocks/build/placeable_rows.h"
 #include "morva/morva-blocks/blocks/inventory/item_spec.h"
 #include "morva/morva-blocks/blocks/pets/pet_row_checks.h"
 #include "morva/morva-blocks/blocks/pets/pets_rows.h"
 #include "morva/morva-blocks/blocks/tutorial/tutorial_steps.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 namespace {

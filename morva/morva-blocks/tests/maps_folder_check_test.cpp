@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 
 namespace morva::blocks {
 namespace {

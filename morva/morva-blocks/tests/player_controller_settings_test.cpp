@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "morva/morva-blocks/blocks/player_controller/player_controller_block.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/tests/named_positions.h"
 #include "morva/morva-schema/value_reads.h"

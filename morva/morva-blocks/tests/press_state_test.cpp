@@ -2,7 +2,7 @@
 // sets off, the item bar and its take rule, and what using an item does.
 #include <gtest/gtest.h>
 
-#include "dravo/dravo-package/data_value.h"
+#include "dravo/dravo-package/values/data_value.h"
 #include "morva/morva-blocks/blocks/abilities/ability_casts.h"
 #include "morva/morva-blocks/blocks/inventory/inventory_state.h"
 

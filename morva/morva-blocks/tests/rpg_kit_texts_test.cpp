@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "morva/morva-blocks/kit_dispatch.h"
+#include "morva/morva-blocks/kits/kit_dispatch.h"
 
 namespace morva::blocks {
 namespace {

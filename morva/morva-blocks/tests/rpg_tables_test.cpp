@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "dravo/dravo-package/manifest.h"
-#include "morva/morva-blocks/kit_dispatch.h"
+#include "morva/morva-blocks/kits/kit_dispatch.h"
 #include "morva/morva-blocks/tests/declaration_text.h"
 
 namespace morva::blocks {

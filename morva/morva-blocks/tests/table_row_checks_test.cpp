@@ -3,15 +3,15 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "dravo/dravo-package/manifest.h"
-#include "morva/morva-blocks/block_settings_check.h"
+#include "morva/morva-blocks/settings/block_settings_check.h"
 #include "morva/morva-blocks/blocks/abilities/abilities_block.h"
 #include "morva/morva-blocks/blocks/abilities/ability_actions.h"
 #include "morva/morva-blocks/blocks/crafting/crafting_block.h"
 #include "morva/morva-blocks/blocks/currency/currency_block.h"
 #include "morva/morva-blocks/blocks/leaderboards/leaderboards_block.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 namespace {

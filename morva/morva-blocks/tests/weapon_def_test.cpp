@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "morva/morva-blocks/block_settings_check.h"
+#include "morva/morva-blocks/settings/block_settings_check.h"
 #include "morva/morva-blocks/blocks/weapons/weapons_block.h"
 
 namespace morva::blocks {

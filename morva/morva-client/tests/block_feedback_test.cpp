@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "morva/morva-client/ability_press.h"
+#include "morva/morva-client/input/ability_press.h"
 #include "morva/morva-client/feedback.h"
 #include "morva/morva-client/session.h"
 #include "morva/morva-client/tests/manifest_world.h"

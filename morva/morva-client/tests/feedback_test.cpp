@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "morva/morva-client/held_use.h"
+#include "morva/morva-client/input/held_use.h"
 #include "morva/morva-client/session.h"
 #include "morva/morva-client/tests/manifest_world.h"
 #include "morva/morva-world/entities/entities.h"

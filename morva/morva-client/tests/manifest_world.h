@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "dravo/dravo-package/manifest.h"
-#include "morva/morva-blocks/package_kits.h"
+#include "morva/morva-blocks/kits/package_kits.h"
 #include "morva/morva-world/actions/actions.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/new_world.h"

@@ -14,7 +14,7 @@
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-game/tests/game_fixture.h"
 #include "dravo/dravo-package/bundle/bundle_reader.h"
-#include "morva/morva-client/input_frame.h"
+#include "morva/morva-client/input/input_frame.h"
 #include "morva/morva-world/input/input_wire.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/replica/session.h"

@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "dravo/dravo-net/client_message.h"
-#include "dravo/dravo-net/ui_message.h"
+#include "dravo/dravo-net/messages/client_message.h"
+#include "dravo/dravo-net/messages/ui_message.h"
 #include "morva/morva-kit-rpg/screen/messages.h"
 #include "morva/morva-rpg/battle/actions.h"
 #include "morva/morva-world/ids.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "dravo/dravo-package/data_value.h"
+#include "dravo/dravo-package/values/data_value.h"
 #include "dravo/dravo-package/issue.h"
 #include "morva/morva-rpg/events/event_command.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dravo/dravo-package/data_value.h"
+#include "dravo/dravo-package/values/data_value.h"
 #include "dravo/dravo-package/issue.h"
 #include "morva/morva-kit-rpg/book/event_book.h"
 

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "dravo/dravo-package/manifest.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-kit-rpg/battles/battle_reply.h"

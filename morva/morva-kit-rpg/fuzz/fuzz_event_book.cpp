@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "morva/morva-kit-rpg/book/command_reader.h"
 #include "morva/morva-kit-rpg/book/event_book.h"
 #include "morva/morva-kit-rpg/book/event_lint.h"

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "dravo/dravo-package/manifest.h"
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-kit-rpg/adventure/bind_adventure.h"
+#include "morva/morva-blocks/live/kits/rpg/bind_adventure.h"
 #include "morva/morva-kit-rpg/events/run/event_calls.h"
 #include "morva/morva-kit-rpg/events/run/event_step.h"
 #include "morva/morva-kit-rpg/events/run/page_start.h"

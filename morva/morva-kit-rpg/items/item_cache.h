@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dravo/dravo-net/ui_message.h"
+#include "dravo/dravo-net/messages/ui_message.h"
 #include "dravo/dravo-package/item_def.h"
 #include "morva/morva-rpg/database/rows.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dravo/dravo-package/bundle/bundle_records.h"
-#include "dravo/dravo-package/data_value.h"
+#include "dravo/dravo-package/values/data_value.h"
 #include "dravo/dravo-package/issue.h"
 #include "dravo/dravo-package/item_def.h"
 #include "morva/morva-rpg/database/rows.h"

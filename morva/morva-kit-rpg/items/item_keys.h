@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "dravo/dravo-package/data_value.h"
+#include "dravo/dravo-package/values/data_value.h"
 #include "dravo/dravo-package/manifest.h"
 #include "morva/morva-rpg/database/rows.h"
 #include "morva/morva-schema/value.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dravo/dravo-net/client_message.h"
+#include "dravo/dravo-net/messages/client_message.h"
 #include "morva/morva-world/ids.h"
 
 namespace morva::world {

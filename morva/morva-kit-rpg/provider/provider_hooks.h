@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "morva/morva-blocks/genre_kit.h"
+#include "morva/morva-blocks/kits/genre_kit.h"
 #include "morva/morva-schema/value.h"
 
 namespace morva::world {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "morva/morva-blocks/kit_view_state.h"
+#include "morva/morva-blocks/kits/kit_view_state.h"
 #include "morva/morva-kit-rpg/screen/battle_screen.h"
 
 namespace morva::kit_rpg {

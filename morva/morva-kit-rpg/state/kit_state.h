@@ -16,7 +16,7 @@
 #include <variant>
 #include <vector>
 
-#include "dravo/dravo-net/ui_message.h"
+#include "dravo/dravo-net/messages/ui_message.h"
 #include "morva/morva-kit-rpg/screen/messages.h"
 #include "morva/morva-kit-rpg/screen/records.h"
 #include "morva/morva-rpg/adventure/flags.h"

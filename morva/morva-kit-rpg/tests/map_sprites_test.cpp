@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "morva/morva-kit-rpg/world/map_files.h"
 
 namespace morva::kit_rpg {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "dravo/dravo-package/package.h"
-#include "dravo/dravo-package/stock_images.h"
+#include "dravo/dravo-package/media/stock_images.h"
 #include "morva/morva-kit-rpg/world/event_sprites.h"
 
 namespace morva::kit_rpg {

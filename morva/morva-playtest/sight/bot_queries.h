@@ -12,7 +12,7 @@
 
 #include "morva/morva-blocks/blocks/lobby/live/lobby_ui.h"
 #include "morva/morva-blocks/blocks/physics_play/live/carry.h"
-#include "morva/morva-blocks/blocks/trading/live/trade_log.h"
+#include "morva/morva-blocks/blocks/trading/live/trades/trade_log.h"
 #include "morva/morva-blocks/blocks/tutorial/live/tutorial_run.h"
 #include "morva/morva-schema/value.h"
 #include "morva/morva-world/world.h"

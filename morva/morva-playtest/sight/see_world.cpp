@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-blocks/blocks/abilities/abilities_context.h"
+#include "morva/morva-blocks/runtime/contexts/abilities_context.h"
 #include "morva/morva-blocks/blocks/disguise/live/disguise_context.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
@@ -11,8 +11,8 @@
 #include "morva/morva-blocks/blocks/vehicles/live/status.h"
 #include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
 #include "morva/morva-blocks/runtime/ability_reads.h"
-#include "morva/morva-blocks/runtime/build_poses.h"
-#include "morva/morva-blocks/runtime/build_reads.h"
+#include "morva/morva-blocks/runtime/building/build_poses.h"
+#include "morva/morva-blocks/runtime/building/build_reads.h"
 #include "morva/morva-blocks/runtime/carry_reads.h"
 #include "morva/morva-playtest/sight/view.h"
 #include "morva/morva-playtest/sight/world_reads.h"

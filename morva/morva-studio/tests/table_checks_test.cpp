@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dravo/dravo-studio/doc/ops.h"
-#include "morva/morva-blocks/kit_dispatch.h"
+#include "morva/morva-blocks/kits/kit_dispatch.h"
 #include "morva/morva-studio/apply_op.h"
 #include "morva/morva-studio/tests/edit_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "dravo/dravo-game/game_host.h"
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-studio/doc/doc_from_package.h"
 #include "dravo/dravo-studio/doc/op_json.h"
 #include "morva/morva-studio/apply_op.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "morva/morva-tilemap/edit.h"
 #include "morva/morva-tilemap/query.h"
 #include "morva/morva-tilemap/read.h"

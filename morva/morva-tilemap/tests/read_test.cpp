@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 
 namespace morva::tilemap {
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "dravo/dravo-package/manifest.h"
-#include "morva/morva-blocks/kit_move_rules.h"
+#include "morva/morva-blocks/kits/kit_move_rules.h"
 #include "morva/morva-physics/physics_types.h"
 #include "morva/morva-world/registry/engine_components.h"
 

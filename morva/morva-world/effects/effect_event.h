@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "dravo/dravo-net/snapshot.h"
+#include "dravo/dravo-net/messages/snapshot.h"
 #include "morva/morva-schema/value.h"
 #include "morva/morva-world/ids.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dravo/dravo-package/data_value.h"
+#include "dravo/dravo-package/values/data_value.h"
 #include "dravo/dravo-package/issue.h"
 #include "morva/morva-schema/component_record.h"
 #include "morva/morva-world/ids.h"

@@ -15,7 +15,7 @@
 //   tap                       <-> action 5 `Tap` (normal as the extra point)
 // The wire's `jump` is the held button: the world reads it as both the press and the hold.
 
-#include "dravo/dravo-net/client_message.h"
+#include "dravo/dravo-net/messages/client_message.h"
 #include "morva/morva-world/input/control_input.h"
 
 namespace morva::world {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "morva/morva-blocks/blocks/camera/camera_settings.h"
-#include "morva/morva-blocks/genre_kit.h"
+#include "morva/morva-blocks/kits/genre_kit.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::world {

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "morva/morva-blocks/package_kits.h"
+#include "morva/morva-blocks/kits/package_kits.h"
 
 namespace morva::world {
 

@@ -18,9 +18,9 @@
 #include "dravo/dravo-package/bundle/bundle_reader.h"
 #include "dravo/dravo-package/issue.h"
 #include "dravo/dravo-package/item_def.h"
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-package/package.h"
-#include "morva/morva-blocks/genre_kit.h"
+#include "morva/morva-blocks/kits/genre_kit.h"
 #include "morva/morva-schema/field_type.h"
 #include "morva/morva-schema/value.h"
 

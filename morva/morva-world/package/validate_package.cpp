@@ -11,7 +11,7 @@
 #include "dravo/dravo-package/sprite_animation.h"
 #include "lib/base/number_text.h"
 #include "lib/base/text.h"
-#include "morva/morva-blocks/kit_dispatch.h"
+#include "morva/morva-blocks/kits/kit_dispatch.h"
 #include "morva/morva-world/package/lint.h"
 #include "morva/morva-world/package/validate.h"
 #include "morva/morva-world/package/validate_text.h"

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "dravo/dravo-net/snapshot.h"
+#include "dravo/dravo-net/messages/snapshot.h"
 #include "morva/morva-world/replica/log.h"
 
 namespace morva::world {

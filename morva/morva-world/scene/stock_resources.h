@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "dravo/dravo-package/stock_images.h"
+#include "dravo/dravo-package/media/stock_images.h"
 #include "dravo/dravo-stock3d/lookups.h"
 #include "dravo/dravo-stock3d/stock_library.h"
 #include "morva/morva-physics/physics_types.h"

@@ -7,7 +7,7 @@
 #include <map>
 #include <optional>
 
-#include "dravo/dravo-net/decoded_update.h"
+#include "dravo/dravo-net/codec/decoded_update.h"
 #include "lib/base/function_ref.h"
 #include "morva/morva-schema/value.h"
 

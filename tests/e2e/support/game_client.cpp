@@ -10,8 +10,8 @@
 #include <optional>
 #include <regex>
 
-#include "dravo/dravo-net/codec_client.h"
-#include "dravo/dravo-net/codec_server.h"
+#include "dravo/dravo-net/codec/codec_client.h"
+#include "dravo/dravo-net/codec/codec_server.h"
 
 namespace e2e {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "dravo/dravo-net/client_message.h"
-#include "dravo/dravo-net/server_message.h"
+#include "dravo/dravo-net/messages/client_message.h"
+#include "dravo/dravo-net/messages/server_message.h"
 
 namespace e2e {
 

@@ -3,11 +3,11 @@
 #include <fmt/format.h>
 
 #include "apps/cli/commands/local/check_world.h"
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "lib/base/text.h"
 #include "lib/luau/frontend/compile.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-blocks/package_kits.h"
+#include "morva/morva-blocks/kits/package_kits.h"
 #include "morva/morva-world/package/validate.h"
 
 namespace cli {

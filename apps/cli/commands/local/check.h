@@ -8,7 +8,7 @@
 #include "dravo/dravo-package/issue.h"
 #include "dravo/dravo-package/package.h"
 #include "morva/morva-blocks/descriptor.h"
-#include "morva/morva-blocks/genre_kit.h"
+#include "morva/morva-blocks/kits/genre_kit.h"
 
 namespace cli {
 

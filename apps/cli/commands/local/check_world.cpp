@@ -8,7 +8,7 @@
 #include "dravo/dravo-stock3d/builtin.h"
 #include "morva/morva-blocks/blocks/tutorial/tutorial_actions.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-blocks/package_kits.h"
+#include "morva/morva-blocks/kits/package_kits.h"
 #include "morva/morva-blocks/runtime/scene_blocks_check.h"
 #include "morva/morva-kit-rpg/script/script_fns.h"
 #include "morva/morva-world/actions/actions.h"

@@ -10,7 +10,7 @@
 
 #include "apps/cli/commands/local/check.h"
 #include "apps/cli/commands/local/editor_types.h"
-#include "dravo/dravo-package/folder_listing.h"
+#include "dravo/dravo-package/loader/folder_listing.h"
 #include "lib/sys/files.h"
 
 namespace cli {

@@ -8,7 +8,7 @@
 
 #include "apps/cli/commands/local/check_world.h"
 #include "apps/cli/commands/local/script_api_text.h"
-#include "dravo/dravo-package/folder_listing.h"
+#include "dravo/dravo-package/loader/folder_listing.h"
 #include "dravo/dravo-script/load/typedefs.h"
 #include "lib/base/text.h"
 #include "lib/sys/files.h"

@@ -12,7 +12,7 @@
 #include "dravo/dravo-package/bundle/bundle_reader.h"
 #include "dravo/dravo-package/bundle/bundle_size.h"
 #include "dravo/dravo-package/bundle/bundle_writer.h"
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-package/save/save.h"
 #include "dravo/dravo-platform-api/calls.h"
 #include "lib/base/text.h"

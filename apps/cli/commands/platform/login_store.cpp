@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "apps/cli/commands/platform/toml_reader.h"
-#include "dravo/dravo-package/respelt_path.h"
+#include "dravo/dravo-package/loader/respelt_path.h"
 #include "lib/base/text.h"
 #include "lib/sys/files.h"
 #include "lib/sys/paths.h"

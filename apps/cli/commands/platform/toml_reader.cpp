@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "lib/base/number_text.h"
 #include "lib/toml_edit/depth_guard.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "lib/base/error.h"
 
 namespace cli {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dravo/dravo-mcp/maps/view.h"
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 
 namespace dravo::mcp_tools::testing {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-package/tests/game_folder.h"
 
 namespace dravo::package {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "lib/toml_edit/document.h"
 
 namespace dravo::package {

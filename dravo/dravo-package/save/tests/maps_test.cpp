@@ -6,7 +6,7 @@
 #include <fstream>
 #include <limits>
 
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "dravo/dravo-package/save/file_writes.h"
 #include "lib/sys/files.h"
 

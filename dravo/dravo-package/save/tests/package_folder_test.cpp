@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "dravo/dravo-package/bundle/read_back_losses.h"
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-package/save/save.h"
 #include "save_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "dravo/dravo-package/manifest.h"
 #include "lib/sys/files.h"
 

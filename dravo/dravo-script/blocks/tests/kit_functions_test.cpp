@@ -7,7 +7,7 @@
 
 #include "dravo/dravo-script/values/entity_handle.h"
 #include "dravo/dravo-script/tests/eval_fixture.h"
-#include "morva/morva-blocks/kit_dispatch.h"
+#include "morva/morva-blocks/kits/kit_dispatch.h"
 #include "morva/morva-world/camera/mode.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/tests/core_world.h"

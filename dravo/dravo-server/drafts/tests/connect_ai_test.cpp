@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dravo/dravo-platform-api/client_studio.h"
+#include "dravo/dravo-platform-api/hosted/client_studio.h"
 #include "dravo/dravo-server/tests/hosted_fixture.h"
 
 namespace dravo::server {

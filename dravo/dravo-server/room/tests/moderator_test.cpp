@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dravo/dravo-net/codec_server.h"
+#include "dravo/dravo-net/codec/codec_server.h"
 #include "dravo/dravo-server/tests/server_fixture.h"
 
 namespace dravo::server {

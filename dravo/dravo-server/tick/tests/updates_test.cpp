@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dravo/dravo-game/player_calls.h"
-#include "dravo/dravo-net/codec_server.h"
+#include "dravo/dravo-net/codec/codec_server.h"
 #include "dravo/dravo-server/room/messages.h"
 #include "dravo/dravo-server/tests/tick_fixture.h"
 #include "dravo/dravo-server/tick/tick.h"

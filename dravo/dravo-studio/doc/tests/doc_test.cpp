@@ -6,7 +6,7 @@
 
 #include "dravo/dravo-package/action_def.h"
 #include "dravo/dravo-package/item_def.h"
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-studio/doc/data_json.h"
 #include "dravo/dravo-studio/doc/doc_from_package.h"
 #include "dravo/dravo-studio/doc/doc_json.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "dravo/dravo-net/client_message.h"
+#include "dravo/dravo-net/messages/client_message.h"
 #include "dravo/dravo-studio/session/session.h"
 
 namespace dravo::studio {

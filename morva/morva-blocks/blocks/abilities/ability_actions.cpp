@@ -9,7 +9,7 @@
 #include "dravo/dravo-package/action_rules.h"
 #include "lib/base/text.h"
 #include "morva/morva-blocks/blocks/abilities/ability_rows.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 

@@ -4,8 +4,8 @@
 
 #include "morva/morva-blocks/blocks/abilities/abilities_block.h"
 #include "morva/morva-blocks/blocks/abilities/status_defs.h"
-#include "morva/morva-blocks/config_reads.h"
-#include "morva/morva-blocks/settings_rules.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/settings/settings_rules.h"
 
 namespace morva::blocks {
 

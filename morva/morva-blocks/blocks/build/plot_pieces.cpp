@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-rotation/rotation.h"
 
 namespace morva::blocks {

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/config_reads.h"
-#include "morva/morva-blocks/settings_rules.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/settings/settings_rules.h"
 
 namespace morva::blocks {
 

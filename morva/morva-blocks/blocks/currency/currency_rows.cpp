@@ -4,8 +4,8 @@
 #include <set>
 
 #include "morva/morva-blocks/blocks/currency/currency_block.h"
-#include "morva/morva-blocks/config_reads.h"
-#include "morva/morva-blocks/settings_rules.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/settings/settings_rules.h"
 
 namespace morva::blocks {
 

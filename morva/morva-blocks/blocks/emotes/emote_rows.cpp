@@ -9,8 +9,8 @@
 #include "morva/morva-avatar/clips/builtin_clips.h"
 #include "morva/morva-avatar/clips/check_clip.h"
 #include "morva/morva-blocks/blocks/emotes/emote_settings.h"
-#include "morva/morva-blocks/config_reads.h"
-#include "morva/morva-blocks/settings_rules.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/settings/settings_rules.h"
 
 namespace morva::blocks {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 

@@ -1,6 +1,6 @@
 #include "morva/morva-blocks/blocks/inventory/item_spec.h"
 
-#include "morva/morva-blocks/settings_rules.h"
+#include "morva/morva-blocks/settings/settings_rules.h"
 
 namespace morva::blocks {
 

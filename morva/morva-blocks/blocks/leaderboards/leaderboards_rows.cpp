@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "morva/morva-blocks/blocks/leaderboards/leaderboards_block.h"
-#include "morva/morva-blocks/config_reads.h"
-#include "morva/morva-blocks/row_ids.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/settings/row_ids.h"
 
 namespace morva::blocks {
 

@@ -4,7 +4,7 @@
 
 #include "morva/morva-blocks/blocks/rounds/rounds_settings.h"
 #include "morva/morva-blocks/blocks/teams/teams_settings.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 

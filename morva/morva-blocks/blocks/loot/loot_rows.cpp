@@ -5,8 +5,8 @@
 
 #include "morva/morva-blocks/blocks/inventory/item_spec.h"
 #include "morva/morva-blocks/blocks/loot/loot_block.h"
-#include "morva/morva-blocks/config_reads.h"
-#include "morva/morva-blocks/settings_rules.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/settings/settings_rules.h"
 
 namespace morva::blocks {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 

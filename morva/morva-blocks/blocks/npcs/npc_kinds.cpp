@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "morva/morva-blocks/blocks/npcs/npcs_settings.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-names/tag.h"
 
 namespace morva::blocks {

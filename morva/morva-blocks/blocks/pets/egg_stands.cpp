@@ -1,7 +1,7 @@
 #include "morva/morva-blocks/blocks/pets/egg_stands.h"
 
 #include "morva/morva-blocks/blocks/pets/pets_rows.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "morva/morva-blocks/settings_rules.h"
+#include "morva/morva-blocks/settings/settings_rules.h"
 
 namespace morva::blocks {
 

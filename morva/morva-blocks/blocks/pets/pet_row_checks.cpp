@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "lib/base/text.h"
-#include "morva/morva-blocks/config_reads.h"
-#include "morva/morva-blocks/settings_rules.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/settings/settings_rules.h"
 
 namespace morva::blocks {
 

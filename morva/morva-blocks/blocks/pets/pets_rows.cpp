@@ -6,8 +6,8 @@
 
 #include "lib/base/number_text.h"
 #include "morva/morva-blocks/blocks/pets/pet_row_checks.h"
-#include "morva/morva-blocks/config_reads.h"
-#include "morva/morva-blocks/settings_rules.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/settings/settings_rules.h"
 
 namespace morva::blocks {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "dravo/dravo-package/data_value.h"
+#include "dravo/dravo-package/values/data_value.h"
 #include "dravo/dravo-package/issue.h"
 #include "dravo/dravo-package/manifest.h"
 #include "morva/morva-blocks/descriptor.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/settings_rules.h"
+#include "morva/morva-blocks/settings/settings_rules.h"
 
 namespace morva::blocks {
 

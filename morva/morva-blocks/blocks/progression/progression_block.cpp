@@ -2,7 +2,7 @@
 
 #include "morva/morva-blocks/blocks/progression/progression_settings.h"
 #include "morva/morva-blocks/declare.h"
-#include "morva/morva-blocks/row_ids.h"
+#include "morva/morva-blocks/settings/row_ids.h"
 
 namespace morva::blocks {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "morva/morva-blocks/blocks/progression/progression_block.h"
-#include "morva/morva-blocks/settings_rules.h"
+#include "morva/morva-blocks/settings/settings_rules.h"
 #include "morva/morva-blocks/value_debug_text.h"
 
 namespace morva::blocks {

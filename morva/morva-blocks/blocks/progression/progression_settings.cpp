@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 

@@ -7,7 +7,7 @@
 
 #include "lib/base/float_narrow.h"
 #include "lib/base/text.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 

@@ -1,6 +1,6 @@
 #include "morva/morva-blocks/blocks/respawn/checkpoint_entry.h"
 
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "morva/morva-blocks/blocks/runs/course_rows.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "morva/morva-blocks/blocks/tutorial/tutorial_steps.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 

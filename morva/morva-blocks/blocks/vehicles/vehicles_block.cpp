@@ -4,7 +4,7 @@
 
 #include "morva/morva-blocks/blocks/vehicles/vehicles_settings.h"
 #include "morva/morva-blocks/declare.h"
-#include "morva/morva-blocks/settings_rules.h"
+#include "morva/morva-blocks/settings/settings_rules.h"
 #include "morva/morva-schema/coerce_dynamic.h"
 #include "morva/morva-schema/value_reads.h"
 

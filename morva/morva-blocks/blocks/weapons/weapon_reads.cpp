@@ -1,6 +1,6 @@
 #include "morva/morva-blocks/blocks/weapons/weapon_reads.h"
 
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 

@@ -10,7 +10,7 @@
 #include <set>
 
 #include "morva/morva-blocks/blocks/drag/live/drag_step.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/tests/catalog_world.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/drag_reads.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "morva/morva-blocks/blocks/lobby/live/lobby_state.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/live/tests/catalog_world.h"
 #include "morva/morva-blocks/runtime/call_args.h"

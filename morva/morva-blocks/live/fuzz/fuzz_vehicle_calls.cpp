@@ -9,7 +9,7 @@
 #include "morva/morva-blocks/blocks/vehicles/live/components.h"
 #include "morva/morva-blocks/blocks/vehicles/live/engine.h"
 #include "morva/morva-blocks/blocks/vehicles/live/life.h"
-#include "morva/morva-blocks/blocks/vehicles/live/system.h"
+#include "morva/morva-blocks/blocks/vehicles/live/system/system.h"
 #include "morva/morva-blocks/blocks/vehicles/vehicle_def.h"
 #include "morva/morva-blocks/blocks/vehicles/vehicles_block.h"
 #include "morva/morva-blocks/core_blocks.h"

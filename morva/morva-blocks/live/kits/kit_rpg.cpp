@@ -4,13 +4,13 @@
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/live/kits/kit_rpg_book.h"
 #include "morva/morva-blocks/live/kits/kit_rpg_state.h"
-#include "morva/morva-kit-rpg/battles/bind_battles.h"
-#include "morva/morva-kit-rpg/runner/bind_runner.h"
+#include "morva/morva-blocks/live/kits/rpg/bind_battles.h"
+#include "morva/morva-blocks/live/kits/rpg/bind_runner.h"
 #include "morva/morva-kit-rpg/screen/view_state.h"
-#include "morva/morva-kit-rpg/script/bind_script.h"
+#include "morva/morva-blocks/live/kits/rpg/bind_script.h"
 #include "morva/morva-kit-rpg/state/rpg_settings.h"
-#include "morva/morva-kit-rpg/view/bind_view.h"
-#include "morva/morva-kit-rpg/walk/bind_walking.h"
+#include "morva/morva-blocks/live/kits/rpg/bind_view.h"
+#include "morva/morva-blocks/live/kits/rpg/bind_walking.h"
 #include "morva/morva-kit-rpg/world/map_patch.h"
 
 namespace morva::blocks {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-kit-rpg/world/event_copies.h"
 #include "morva/morva-kit-rpg/world/tile_maps.h"

@@ -11,7 +11,7 @@
 #include "morva/morva-blocks/blocks/vehicles/live/tests/vehicle_world.h"
 #include "morva/morva-blocks/blocks/vehicles/vehicles_block.h"
 #include "morva/morva-blocks/core_blocks.h"
-#include "morva/morva-blocks/kit_dispatch.h"
+#include "morva/morva-blocks/kits/kit_dispatch.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/live/host_hooks.h"
 #include "morva/morva-blocks/tests/declaration_text.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "dravo/dravo-package/manifest.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-physics/physics_world.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "morva/morva-blocks/blocks/puzzles/puzzle_board.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 
 namespace morva::blocks::testing {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "dravo/dravo-package/manifest.h"
-#include "dravo/dravo-package/scene_reader.h"
+#include "dravo/dravo-package/loader/scene_reader.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/new_world.h"

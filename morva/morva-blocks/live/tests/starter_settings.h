@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "morva/morva-blocks/live/behaviours.h"
 
 namespace morva::blocks::testing {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 
 namespace morva::kit_rpg {
 namespace {

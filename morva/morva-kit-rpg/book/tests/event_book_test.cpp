@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "morva/morva-kit-rpg/book/event_lint.h"
 #include "morva/morva-tilemap/read.h"
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "dravo/dravo-net/ui_message.h"
+#include "dravo/dravo-net/messages/ui_message.h"
 #include "morva/morva-rpg/events/event_command.h"
 
 namespace morva::world {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "morva/morva-blocks/block_list.h"
-#include "morva/morva-blocks/settings_steps.h"
+#include "morva/morva-blocks/settings/settings_steps.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/destroy.h"
 #include "morva/morva-blocks/live/behaviours.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-blocks/genre_kit.h"
+#include "morva/morva-blocks/kits/genre_kit.h"
 #include "morva/morva-world/camera/camera.h"
 #include "morva/morva-world/kits/kits.h"
 #include "morva/morva-world/queries/part_body.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "morva/morva-blocks/block_list.h"
-#include "morva/morva-blocks/settings_steps.h"
+#include "morva/morva-blocks/settings/settings_steps.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/scene/scene_instantiate.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "morva/morva-blocks/block_list.h"
-#include "morva/morva-blocks/settings_steps.h"
+#include "morva/morva-blocks/settings/settings_steps.h"
 #include "morva/morva-world/registry/define_component.h"
 #include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-blocks/live/behaviours.h"

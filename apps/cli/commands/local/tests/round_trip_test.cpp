@@ -13,7 +13,7 @@
 #include "dravo/dravo-package/bundle/bundle_reader.h"
 #include "dravo/dravo-package/bundle/bundle_writer.h"
 #include "dravo/dravo-package/bundle/read_back_losses.h"
-#include "dravo/dravo-package/loader.h"
+#include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-package/save/save.h"
 
 namespace cli {

@@ -21,7 +21,7 @@
 
 #include "dravo/dravo-script/tests/eval_fixture.h"
 #include "lib/base/text.h"
-#include "morva/morva-blocks/kit_dispatch.h"
+#include "morva/morva-blocks/kits/kit_dispatch.h"
 
 namespace cli {
 namespace {

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <set>
 
-#include "morva/morva-blocks/blocks/abilities/abilities_context.h"
+#include "morva/morva-blocks/runtime/contexts/abilities_context.h"
 #include "morva/morva-blocks/blocks/abilities/live/pads.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"

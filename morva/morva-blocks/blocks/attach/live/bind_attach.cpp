@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "morva/morva-blocks/blocks/attach/attach_context.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/contexts/attach_context.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/attach_reads.h"
 #include "morva/morva-rotation/rotation.h"

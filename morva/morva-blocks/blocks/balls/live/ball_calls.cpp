@@ -9,7 +9,7 @@
 
 #include "morva/morva-blocks/blocks/balls/live/balls_context.h"
 #include "morva/morva-blocks/blocks/balls/live/roll.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "morva/morva-blocks/blocks/balls/live/balls_context.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-rotation/vec3_math.h"

@@ -9,7 +9,7 @@
 #include "morva/morva-ball/flipper.h"
 #include "morva/morva-ball/solve.h"
 #include "morva/morva-blocks/block_values.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/blocks/block_runtime.h"

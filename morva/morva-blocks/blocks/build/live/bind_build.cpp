@@ -15,7 +15,7 @@
 #include "morva/morva-blocks/blocks/build/live/build_state.h"
 #include "morva/morva-blocks/blocks/plots/live/plot_ops.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-blocks/runtime/build_reads.h"
+#include "morva/morva-blocks/runtime/building/build_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/progression_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"

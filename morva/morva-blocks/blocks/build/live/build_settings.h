@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "morva/morva-blocks/runtime/build_checks.h"
-#include "morva/morva-blocks/runtime/build_context.h"
+#include "morva/morva-blocks/runtime/building/build_checks.h"
+#include "morva/morva-blocks/runtime/building/build_context.h"
 
 namespace morva::blocks {
 

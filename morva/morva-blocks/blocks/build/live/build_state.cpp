@@ -4,7 +4,7 @@
 
 #include "morva/morva-blocks/blocks/build/live/build_settings.h"
 #include "morva/morva-blocks/blocks/plots/live/plot_ops.h"
-#include "morva/morva-blocks/runtime/build_checks.h"
+#include "morva/morva-blocks/runtime/building/build_checks.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/command/command.h"

@@ -1,6 +1,6 @@
 #include "morva/morva-blocks/blocks/build/live/placeables.h"
 
-#include "morva/morva-blocks/runtime/build_reads.h"
+#include "morva/morva-blocks/runtime/building/build_reads.h"
 
 namespace morva::blocks {
 

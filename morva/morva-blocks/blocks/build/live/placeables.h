@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "morva/morva-blocks/runtime/build_context.h"
+#include "morva/morva-blocks/runtime/building/build_context.h"
 
 namespace morva::blocks {
 

@@ -4,7 +4,7 @@
 
 #include "morva/morva-blocks/blocks/chat/chat_text.h"
 #include "morva/morva-blocks/blocks/chat/live/speaker.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"

@@ -5,7 +5,7 @@
 #include "morva/morva-blocks/blocks/commerce/live/commerce_context.h"
 #include "morva/morva-blocks/blocks/commerce/live/commerce_state.h"
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"

@@ -6,7 +6,7 @@
 
 #include "morva/morva-blocks/blocks/crafting/live/craft_steps.h"
 #include "morva/morva-blocks/blocks/crafting/live/crafting_context.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "morva/morva-blocks/blocks/currency/live/currency_context.h"
-#include "morva/morva-blocks/blocks/inventory/inventory_context.h"
+#include "morva/morva-blocks/runtime/contexts/inventory_context.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"

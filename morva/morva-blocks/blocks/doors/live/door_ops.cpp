@@ -8,10 +8,10 @@
 
 #include "morva/morva-blocks/blocks/doors/live/doors_context.h"
 #include "morva/morva-blocks/blocks/interact/press_table.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
-#include "morva/morva-blocks/runtime/tween_part_to.h"
-#include "morva/morva-blocks/runtime/tween_reads.h"
+#include "morva/morva-blocks/runtime/tweens/tween_part_to.h"
+#include "morva/morva-blocks/runtime/tweens/tween_reads.h"
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"

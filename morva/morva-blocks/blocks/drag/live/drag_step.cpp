@@ -5,7 +5,7 @@
 #include <string>
 
 #include "morva/morva-blocks/block_values.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/drag_reads.h"
 #include "morva/morva-world/actions/press_layout.h"

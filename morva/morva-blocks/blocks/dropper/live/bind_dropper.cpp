@@ -5,7 +5,7 @@
 
 #include "morva/morva-blocks/blocks/dropper/live/dropper_context.h"
 #include "morva/morva-blocks/blocks/dropper/live/dropper_system.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"

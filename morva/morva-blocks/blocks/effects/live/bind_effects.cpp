@@ -8,8 +8,8 @@
 #include "morva/morva-blocks/blocks/effects/live/telegraph.h"
 #include "morva/morva-blocks/blocks/effects/live/tween_call.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-blocks/runtime/effects_context.h"
-#include "morva/morva-blocks/runtime/tween_system.h"
+#include "morva/morva-blocks/runtime/tweens/effects_context.h"
+#include "morva/morva-blocks/runtime/tweens/tween_system.h"
 
 namespace morva::blocks {
 

@@ -1,6 +1,6 @@
 #include "morva/morva-blocks/blocks/effects/live/effects_settings.h"
 
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 EffectsSettings read_effects_settings(const world::World& world) {

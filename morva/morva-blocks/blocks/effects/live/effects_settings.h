@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "morva/morva-blocks/runtime/effects_context.h"
+#include "morva/morva-blocks/runtime/tweens/effects_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "morva/morva-blocks/blocks/effects/live/effects_settings.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-effects/effect_check.h"
 #include "morva/morva-world/command/command.h"

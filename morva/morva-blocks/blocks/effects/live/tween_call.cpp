@@ -1,9 +1,9 @@
 #include "morva/morva-blocks/blocks/effects/live/tween_call.h"
 
 #include "morva/morva-blocks/blocks/effects/live/effects_settings.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
-#include "morva/morva-blocks/runtime/tween_reads.h"
+#include "morva/morva-blocks/runtime/tweens/tween_reads.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dravo/dravo-net/client_message.h"
+#include "dravo/dravo-net/messages/client_message.h"
 #include "morva/morva-blocks/descriptor.h"
 
 namespace morva::blocks {

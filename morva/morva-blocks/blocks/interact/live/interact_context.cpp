@@ -2,7 +2,7 @@
 
 #include "dravo/dravo-package/item_def.h"
 #include "morva/morva-blocks/blocks/disguise/disguise_settings.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
 namespace morva::blocks {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/blocks/inventory/inventory_context.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/contexts/inventory_context.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"

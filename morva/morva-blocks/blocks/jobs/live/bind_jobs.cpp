@@ -2,7 +2,7 @@
 
 #include "morva/morva-blocks/blocks/jobs/live/job_ops.h"
 #include "morva/morva-blocks/blocks/jobs/live/jobs_context.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "morva/morva-blocks/blocks/jobs/live/jobs_context.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"

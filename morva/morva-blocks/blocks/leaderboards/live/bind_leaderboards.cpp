@@ -8,7 +8,7 @@
 #include "morva/morva-blocks/blocks/leaderboards/live/board_scores.h"
 #include "morva/morva-blocks/blocks/leaderboards/live/leaderboards_context.h"
 #include "morva/morva-blocks/blocks/leaderboards/live/local_exchange.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"

@@ -6,7 +6,7 @@
 
 #include "morva/morva-blocks/blocks/leaderboards/leaderboards_block.h"
 #include "morva/morva-blocks/blocks/leaderboards/live/leaderboards_context.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"

@@ -7,7 +7,7 @@
 #include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/leaderboards/live/board_defs.h"
 #include "morva/morva-blocks/blocks/leaderboards/live/leaderboards_context.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"

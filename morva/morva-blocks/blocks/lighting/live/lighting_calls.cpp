@@ -5,7 +5,7 @@
 
 #include "morva/morva-blocks/blocks/lighting/live/looks.h"
 #include "morva/morva-blocks/blocks/lighting/live/sky.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"

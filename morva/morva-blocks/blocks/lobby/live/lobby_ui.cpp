@@ -5,7 +5,7 @@
 #include <charconv>
 
 #include "morva/morva-blocks/blocks/lobby/live/lobby_state.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"

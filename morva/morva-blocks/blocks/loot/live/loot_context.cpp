@@ -1,6 +1,6 @@
 #include "morva/morva-blocks/blocks/loot/live/loot_context.h"
 
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
 namespace morva::blocks {

@@ -10,7 +10,7 @@
 #include "morva/morva-blocks/blocks/matchmaking/matchmaking_settings.h"
 #include "morva/morva-blocks/blocks/rounds/live/match_time.h"
 #include "morva/morva-blocks/blocks/teams/live/parties.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/players/player_mode.h"

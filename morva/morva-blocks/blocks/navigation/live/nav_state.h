@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "morva/morva-blocks/runtime/navigation_context.h"
+#include "morva/morva-blocks/runtime/navigation/navigation_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {

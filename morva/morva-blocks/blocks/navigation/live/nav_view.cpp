@@ -14,7 +14,7 @@
 #include "morva/morva-blocks/blocks/quests/live/quest_log.h"
 #include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-gameui/notices.h"
 #include "morva/morva-world/blocks/block_runtime.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dravo/dravo-net/ui_message.h"
+#include "dravo/dravo-net/messages/ui_message.h"
 #include "morva/morva-blocks/blocks/navigation/live/nav_state.h"
 
 namespace morva::blocks {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "morva/morva-blocks/blocks/navigation/live/nav_view.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/spawn.h"

@@ -13,7 +13,7 @@
 #include "morva/morva-blocks/blocks/npcs/live/npc_spawn.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_waves.h"
 #include "morva/morva-blocks/blocks/npcs/npc_floors.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-nav/paths.h"
 #include "morva/morva-rotation/vec3_math.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-rotation/vec3_math.h"

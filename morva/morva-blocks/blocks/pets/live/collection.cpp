@@ -6,8 +6,8 @@
 
 #include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/pets/live/persist.h"
-#include "morva/morva-blocks/blocks/pets/live/pets_settings.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/contexts/pets_settings.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "morva/morva-blocks/blocks/pets/live/pets_settings.h"
+#include "morva/morva-blocks/runtime/contexts/pets_settings.h"
 #include "morva/morva-blocks/blocks/pets/pet_collection.h"
 #include "morva/morva-world/world.h"
 

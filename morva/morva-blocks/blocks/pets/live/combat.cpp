@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "morva/morva-blocks/blocks/pets/live/follow.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"

@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "morva/morva-blocks/blocks/pets/live/combat.h"
-#include "morva/morva-blocks/blocks/pets/live/pets_settings.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/contexts/pets_settings.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/blocks/block_runtime.h"

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "dravo/dravo-net/client_message.h"
-#include "dravo/dravo-net/ui_message.h"
+#include "dravo/dravo-net/messages/client_message.h"
+#include "dravo/dravo-net/messages/ui_message.h"
 #include "morva/morva-blocks/live/host_hooks.h"
 #include "morva/morva-world/world.h"
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/blocks/pets/live/pets_settings.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/contexts/pets_settings.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/queries/aimed.h"
 #include "morva/morva-world/registry/registry.h"

@@ -6,7 +6,7 @@
 
 #include "morva/morva-blocks/blocks/pets/live/levels.h"
 #include "morva/morva-blocks/blocks/pets/live/persist.h"
-#include "morva/morva-blocks/blocks/pets/live/pets_settings.h"
+#include "morva/morva-blocks/runtime/contexts/pets_settings.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
 namespace morva::blocks {

@@ -11,7 +11,7 @@
 #include "morva/morva-blocks/blocks/physics_play/physics_play_reads.h"
 #include "morva/morva-blocks/blocks/weapons/live/hit_tests.h"
 #include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/carry_reads.h"
 #include "morva/morva-rotation/vec3_math.h"

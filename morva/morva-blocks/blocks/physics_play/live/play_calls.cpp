@@ -10,7 +10,7 @@
 #include "morva/morva-blocks/blocks/physics_play/live/blast.h"
 #include "morva/morva-blocks/blocks/physics_play/live/carry.h"
 #include "morva/morva-blocks/blocks/physics_play/live/hold.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/players.h"

@@ -8,7 +8,7 @@
 #include "morva/morva-blocks/blocks/places/live/place_visits.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
-#include "morva/morva-blocks/runtime/places_reads.h"
+#include "morva/morva-blocks/runtime/building/places_reads.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/players/players.h"
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "morva/morva-blocks/runtime/places_reads.h"
+#include "morva/morva-blocks/runtime/building/places_reads.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {

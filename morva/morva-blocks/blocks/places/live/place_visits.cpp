@@ -4,7 +4,7 @@
 #include <map>
 
 #include "morva/morva-blocks/blocks/places/live/place_bases.h"
-#include "morva/morva-blocks/runtime/places_reads.h"
+#include "morva/morva-blocks/runtime/building/places_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/kits/kit_engine.h"

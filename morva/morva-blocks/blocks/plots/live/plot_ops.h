@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "morva/morva-blocks/runtime/plots_context.h"
+#include "morva/morva-blocks/runtime/building/plots_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {

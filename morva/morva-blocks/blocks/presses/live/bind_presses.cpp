@@ -2,7 +2,7 @@
 
 #include "morva/morva-blocks/blocks/presses/live/press_act.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-blocks/runtime/press_reads.h"
+#include "morva/morva-blocks/runtime/presses/press_reads.h"
 
 namespace morva::blocks {
 

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "morva/morva-blocks/config_reads.h"
-#include "morva/morva-blocks/runtime/press_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/runtime/presses/press_reads.h"
 #include "morva/morva-world/actions/actions.h"
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/blocks/block_runtime.h"

@@ -10,11 +10,11 @@
 #include "morva/morva-blocks/blocks/progression/live/perk_deal.h"
 #include "morva/morva-blocks/blocks/progression/live/progress_record.h"
 #include "morva/morva-blocks/blocks/progression/live/progress_save.h"
-#include "morva/morva-blocks/blocks/progression/live/progression_context.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/runtime/contexts/progression_context.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
-#include "morva/morva-blocks/settings_rules.h"
+#include "morva/morva-blocks/settings/settings_rules.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
 namespace morva::blocks {

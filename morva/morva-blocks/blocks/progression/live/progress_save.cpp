@@ -5,10 +5,10 @@
 
 #include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/progression/live/perk_deal.h"
-#include "morva/morva-blocks/blocks/progression/live/progression_context.h"
+#include "morva/morva-blocks/runtime/contexts/progression_context.h"
 #include "morva/morva-blocks/blocks/progression/perk_offer.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
-#include "morva/morva-blocks/settings_rules.h"
+#include "morva/morva-blocks/settings/settings_rules.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"

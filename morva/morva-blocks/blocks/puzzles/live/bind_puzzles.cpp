@@ -6,7 +6,7 @@
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_targets.h"
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_tick.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-blocks/runtime/puzzle_reads.h"
+#include "morva/morva-blocks/runtime/puzzles/puzzle_reads.h"
 
 namespace morva::blocks {
 

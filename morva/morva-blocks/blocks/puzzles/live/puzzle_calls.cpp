@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_targets.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
-#include "morva/morva-blocks/runtime/puzzle_reads.h"
+#include "morva/morva-blocks/runtime/puzzles/puzzle_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 

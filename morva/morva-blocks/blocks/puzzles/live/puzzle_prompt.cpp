@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "lib/base/text.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
-#include "morva/morva-blocks/runtime/puzzle_reads.h"
+#include "morva/morva-blocks/runtime/puzzles/puzzle_reads.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/queries/aimed.h"
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <utility>
 
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
-#include "morva/morva-blocks/runtime/puzzle_reads.h"
-#include "morva/morva-blocks/runtime/tween_part_to.h"
+#include "morva/morva-blocks/runtime/puzzles/puzzle_reads.h"
+#include "morva/morva-blocks/runtime/tweens/tween_part_to.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"

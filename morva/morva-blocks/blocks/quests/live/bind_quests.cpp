@@ -5,7 +5,7 @@
 #include "morva/morva-blocks/blocks/quests/live/quest_keys.h"
 #include "morva/morva-blocks/blocks/quests/live/quest_log.h"
 #include "morva/morva-blocks/blocks/quests/live/quests_context.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"

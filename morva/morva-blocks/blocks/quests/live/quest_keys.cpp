@@ -9,7 +9,7 @@
 #include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/quests/live/quests_context.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/players.h"

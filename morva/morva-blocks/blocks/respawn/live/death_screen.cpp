@@ -4,7 +4,7 @@
 
 #include "morva/morva-blocks/blocks/npcs/live/npc_record.h"
 #include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/match_reads.h"
 #include "morva/morva-blocks/runtime/player_reads.h"
 #include "morva/morva-world/entities/entities.h"

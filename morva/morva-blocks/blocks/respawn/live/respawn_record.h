@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "morva/morva-blocks/blocks/respawn/checkpoint_entry.h"
-#include "morva/morva-blocks/blocks/respawn/respawn_context.h"
+#include "morva/morva-blocks/runtime/contexts/respawn_context.h"
 #include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "morva/morva-blocks/blocks/rounds/rounds_context.h"
+#include "morva/morva-blocks/runtime/contexts/rounds_context.h"
 #include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "morva/morva-blocks/blocks/runs/live/course_runs.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/blocks/block_runtime.h"

@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "morva/morva-blocks/blocks/scoreboard/scoreboard_settings.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/command/command.h"

@@ -7,7 +7,7 @@
 #include "morva/morva-blocks/blocks/interact/press_table.h"
 #include "morva/morva-blocks/blocks/shop/live/shop_context.h"
 #include "morva/morva-blocks/blocks/shop/live/shop_purchase.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/actions/press_routing.h"

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "morva/morva-blocks/blocks/stock3d/stock3d_context.h"
+#include "morva/morva-blocks/runtime/contexts/stock3d_context.h"
 #include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 

@@ -8,7 +8,7 @@
 #include "morva/morva-blocks/blocks/teams/live/parties.h"
 #include "morva/morva-blocks/blocks/teams/live/seeded_draw.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/players/spectating.h"
 

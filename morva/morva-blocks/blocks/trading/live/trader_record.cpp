@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "morva/morva-blocks/blocks/trading/live/trading_context.h"
-#include "morva/morva-blocks/config_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 

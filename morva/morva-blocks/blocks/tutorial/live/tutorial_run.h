@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dravo/dravo-net/client_message.h"
+#include "dravo/dravo-net/messages/client_message.h"
 #include "morva/morva-blocks/blocks/tutorial/tutorial_settings.h"
 #include "morva/morva-blocks/blocks/tutorial/tutorial_steps.h"
 #include "morva/morva-world/blocks/block_context.h"

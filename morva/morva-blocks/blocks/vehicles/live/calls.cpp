@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-blocks/blocks/vehicles/live/autopilot.h"
-#include "morva/morva-blocks/blocks/vehicles/live/commit.h"
+#include "morva/morva-blocks/blocks/vehicles/live/system/autopilot.h"
+#include "morva/morva-blocks/blocks/vehicles/live/driving/commit.h"
 #include "morva/morva-blocks/blocks/vehicles/live/life.h"
 #include "morva/morva-blocks/blocks/vehicles/live/queries.h"
-#include "morva/morva-blocks/blocks/vehicles/live/seats.h"
+#include "morva/morva-blocks/blocks/vehicles/live/seats/seats.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/core/vehicle_lookups.h"
 #include "morva/morva-world/players/player_calls.h"

@@ -1,12 +1,12 @@
 #include "morva/morva-blocks/blocks/vehicles/live/engine.h"
 
 #include "morva/morva-blocks/blocks/vehicles/live/calls.h"
-#include "morva/morva-blocks/blocks/vehicles/live/commit.h"
-#include "morva/morva-blocks/blocks/vehicles/live/drive.h"
+#include "morva/morva-blocks/blocks/vehicles/live/driving/commit.h"
+#include "morva/morva-blocks/blocks/vehicles/live/driving/drive.h"
 #include "morva/morva-blocks/blocks/vehicles/live/life.h"
 #include "morva/morva-blocks/blocks/vehicles/live/queries.h"
-#include "morva/morva-blocks/blocks/vehicles/live/system.h"
-#include "morva/morva-blocks/blocks/vehicles/live/targets.h"
+#include "morva/morva-blocks/blocks/vehicles/live/system/system.h"
+#include "morva/morva-blocks/blocks/vehicles/live/seats/targets.h"
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/core/vehicle_hooks.h"
 

@@ -3,9 +3,9 @@
 #include <bit>
 #include <cmath>
 
-#include "morva/morva-blocks/blocks/vehicles/live/commit.h"
+#include "morva/morva-blocks/blocks/vehicles/live/driving/commit.h"
 #include "morva/morva-blocks/blocks/vehicles/live/queries.h"
-#include "morva/morva-blocks/blocks/vehicles/live/seats.h"
+#include "morva/morva-blocks/blocks/vehicles/live/seats/seats.h"
 #include "morva/morva-blocks/blocks/vehicles/live/vehicles_context.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/blocks/block_runtime.h"

@@ -1,6 +1,6 @@
 #include "morva/morva-blocks/blocks/vehicles/live/mirror.h"
 
-#include "morva/morva-blocks/blocks/vehicles/live/commit.h"
+#include "morva/morva-blocks/blocks/vehicles/live/driving/commit.h"
 #include "morva/morva-world/core/vehicle_values.h"
 
 namespace morva::world::vehicle {

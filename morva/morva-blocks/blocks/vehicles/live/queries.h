@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "morva/morva-blocks/blocks/vehicles/live/autopilot.h"
+#include "morva/morva-blocks/blocks/vehicles/live/system/autopilot.h"
 #include "morva/morva-blocks/blocks/vehicles/live/components.h"
 #include "morva/morva-world/core/vehicle_hooks.h"
 #include "morva/morva-world/core/vehicle_lookups.h"

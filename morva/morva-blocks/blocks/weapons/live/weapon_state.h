@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "morva/morva-blocks/blocks/weapons/weapon_def.h"
-#include "morva/morva-blocks/blocks/weapons/weapons_context.h"
+#include "morva/morva-blocks/runtime/contexts/weapons_context.h"
 #include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 

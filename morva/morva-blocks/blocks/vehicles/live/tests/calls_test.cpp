@@ -8,10 +8,10 @@
 #include <cmath>
 #include <limits>
 
-#include "morva/morva-blocks/blocks/vehicles/live/autopilot.h"
+#include "morva/morva-blocks/blocks/vehicles/live/system/autopilot.h"
 #include "morva/morva-blocks/blocks/vehicles/live/life.h"
 #include "morva/morva-blocks/blocks/vehicles/live/queries.h"
-#include "morva/morva-blocks/blocks/vehicles/live/seats.h"
+#include "morva/morva-blocks/blocks/vehicles/live/seats/seats.h"
 #include "morva/morva-blocks/blocks/vehicles/live/tests/vehicle_world.h"
 #include "morva/morva-world/entities/destroy.h"
 

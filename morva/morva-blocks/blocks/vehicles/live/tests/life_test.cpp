@@ -9,7 +9,7 @@
 #include <numbers>
 
 #include "morva/morva-blocks/blocks/vehicles/live/queries.h"
-#include "morva/morva-blocks/blocks/vehicles/live/seats.h"
+#include "morva/morva-blocks/blocks/vehicles/live/seats/seats.h"
 #include "morva/morva-blocks/blocks/vehicles/live/tests/vehicle_world.h"
 #include "morva/morva-world/entities/destroy.h"
 #include "morva/morva-world/registry/engine_kinds.h"

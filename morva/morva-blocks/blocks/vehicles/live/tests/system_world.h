@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "morva/morva-blocks/blocks/vehicles/live/system.h"
+#include "morva/morva-blocks/blocks/vehicles/live/system/system.h"
 #include "morva/morva-blocks/blocks/vehicles/live/tests/vehicle_world.h"
 #include "morva/morva-world/tick/tick.h"
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "dravo/dravo-package/data_text.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "dravo/dravo-package/manifest.h"
 #include "morva/morva-blocks/blocks/vehicles/live/components.h"
 #include "morva/morva-blocks/blocks/vehicles/live/engine.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-blocks/package_kits.h"
+#include "morva/morva-blocks/kits/package_kits.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/new_world.h"

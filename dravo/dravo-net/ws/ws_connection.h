@@ -1,0 +1,336 @@
+#pragma once
+// One WebSocket connection on Beast, plain or over TLS, for the two .cpp files that serve them
+// (it pulls in Beast): an object driven by completion handlers that waits on its socket, its
+// two queues (through a posted wake-up) and its idle deadline, and never on the room. A frame
+// header that declares more than the message limit closes it as a protocol error at once; on
+// a loopback listener an upgrade request for another host gets 421, one that names no host (no
+// Host, two, or a malformed one) 400.
+
+#include <boost/asio.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "dravo/dravo-net/codec/codec_client.h"
+#include "dravo/dravo-net/origin.h"
+#include "dravo/dravo-net/server.h"
+#include "dravo/dravo-net/ws/ws_close_procedure.h"
+#include "dravo/dravo-net/ws/ws_tls_impl.h"
+#include "lib/http/host_rule.h"
+
+namespace dravo::net::ws_detail {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+/// The largest incoming message, all frames together, and the largest frame (bytes).
+inline constexpr std::size_t max_message = 65536;
+/// Beast's own read and write buffers (bytes).
+inline constexpr std::size_t io_buffer = 131072;
+
+using PlainStream = beast::tcp_stream;
+using TlsStream = asio::ssl::stream<beast::tcp_stream>;
+
+/// One connection task; `Next` is the layer under the WebSocket (plain TCP or TLS).
+template <class Next>
+class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
+  public:
+    static constexpr bool tls = std::is_same_v<Next, TlsStream>;
+
+    template <class... StreamArgs>
+    WsConnection(std::optional<IpAddress> peer, EventSink sink, const WsTimeouts& timeouts,
+                 std::optional<std::uint16_t> loopback_port,
+                 std::shared_ptr<const TlsConfig> config, StreamArgs&&... stream_args)
+        : ws_(std::forward<StreamArgs>(stream_args)...),
+          peer_(peer),
+          loopback_port_(loopback_port),
+          sink_(std::move(sink)),
+          t_(timeouts),
+          config_(std::move(config)),
+          idle_timer_(ws_.get_executor()),
+          write_timer_(ws_.get_executor()) {}
+
+    void start() {
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), ignored);
+        if constexpr (tls) {
+            beast::get_lowest_layer(ws_).expires_after(t_.tls_handshake);
+            ws_.next_layer().next_layer().async_handshake(
+                asio::ssl::stream_base::server,
+                [self = this->shared_from_this()](beast::error_code ec) {
+                    if (!ec) self->read_upgrade();
+                });
+        } else {
+            read_upgrade();
+        }
+    }
+
+  private:
+    void read_upgrade() {
+        beast::get_lowest_layer(ws_).expires_after(t_.ws_handshake);
+        http::async_read(ws_.next_layer(), buffer_, request_,
+                         [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                             if (!ec) self->accept();
+                         });
+    }
+
+    void accept() {
+        if (loopback_port_) {
+            if (const auto refusal = ::http::loopback_refusal(::http::host_fields_of(request_),
+                                                              request_.target(), *loopback_port_)) {
+                return refuse(*refusal);
+            }
+        }
+        const auto origin = request_.find(http::field::origin);
+        foreign_origin_ = is_foreign_origin(origin == request_.end()
+                                                ? std::nullopt
+                                                : std::optional<std::string_view>(origin->value()));
+        ws_.read_message_max(0);
+        ws_.auto_fragment(false);
+        ws_.write_buffer_bytes(io_buffer);
+        ws_.async_accept(request_, [self = this->shared_from_this()](beast::error_code ec) {
+            if (!ec) self->registered();
+        });
+    }
+
+    // The answer to an upgrade request that names no host (400) or another host (421); the
+    // connection then ends unregistered.
+    void refuse(unsigned status) {
+        auto answer = std::make_shared<http::response<http::string_body>>(
+            static_cast<http::status>(status), request_.version());
+        answer->keep_alive(false);
+        answer->prepare_payload();
+        http::async_write(
+            ws_.next_layer(), *answer,
+            [self = this->shared_from_this(), answer](beast::error_code, std::size_t) {
+                beast::error_code ignored;
+                beast::get_lowest_layer(self->ws_).socket().shutdown(tcp::socket::shutdown_send,
+                                                                     ignored);
+            });
+    }
+
+    void registered() {
+        beast::get_lowest_layer(ws_).expires_never();
+        // The closing handshake Beast runs for a peer's Close is bounded like our own.
+        websocket::stream_base::timeout limits{};
+        limits.handshake_timeout = t_.close_procedure;
+        limits.idle_timeout = websocket::stream_base::none();
+        limits.keep_alive_pings = false;
+        ws_.set_option(limits);
+        ws_.binary(true);
+        std::weak_ptr<WsConnection> weak = this->shared_from_this();
+        ws_.control_callback([weak](websocket::frame_type kind, beast::string_view) {
+            auto self = weak.lock();
+            if (self && kind != websocket::frame_type::close) self->last_read_ = Clock::now();
+        });
+        reg_ = register_connection(sink_, peer_, foreign_origin_);
+        last_read_ = Clock::now();
+        auto wake = [weak, ex = ws_.get_executor()] {
+            asio::post(ex, [weak] {
+                if (auto self = weak.lock()) self->pump();
+            });
+        };
+        reg_.out.set_notify(wake);
+        reg_.close.set_notify(wake);
+        // Called inside a read's completion, before Beast sees the header: the turn is posted.
+        ws_.next_layer().watch(max_message, wake);
+        request_ = {};
+        buffer_.consume(buffer_.size());
+        start_read();
+        arm_idle();
+        pump();
+    }
+
+    void start_read() {
+        reading_ = true;
+        const std::size_t room = max_message + 1 - message_.size();
+        ws_.async_read_some(message_, room,
+                            [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                                self->reading_ = false;
+                                if (self->ended_ || self->closing_) return;
+                                self->last_read_ = Clock::now();
+                                self->read_result_ = ec;
+                                self->read_ready_ = true;
+                                self->pump();
+                            });
+    }
+
+    void arm_idle() {
+        idle_timer_.expires_at(last_read_ + t_.idle);
+        idle_timer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
+            if (ec || self->ended_ || self->closing_) return;
+            self->pump();
+            if (!self->ended_ && !self->closing_) self->arm_idle();
+        });
+    }
+
+    // One turn of the connection loop: a close request first, then a read outcome, then the
+    // idle deadline, then the outbound queue.
+    void pump() {
+        if (ended_ || closing_ || writing_) return;
+        if (close_open_) {
+            if (auto request = reg_.close.try_take()) {
+                server_close(std::move(request->reason));
+                return;
+            }
+            if (reg_.close.finished()) close_open_ = false;
+        }
+        if (read_ready_ || ws_.next_layer().oversized()) {
+            read_ready_ = false;
+            handle_read();
+            if (ended_ || closing_) return;
+        }
+        if (Clock::now() >= last_read_ + t_.idle) {
+            close_ws(1001, "idle timeout", "idle timeout");
+            return;
+        }
+        if (out_open_) {
+            if (auto item = reg_.out.try_take()) {
+                writing_ = true;
+                send_within(std::move(item->bytes), t_.write, [this](bool ok) {
+                    writing_ = false;
+                    if (!ok) return end("write timeout");
+                    pump();
+                });
+                return;
+            }
+            if (reg_.out.finished()) out_open_ = false;
+        }
+    }
+
+    void handle_read() {
+        if (ws_.next_layer().oversized()) return close_ws(1002, "protocol error", "protocol error");
+        const beast::error_code ec = read_result_;
+        if (ec) {
+            if (ec == websocket::error::closed) return drain_then_end();
+            if (ec == asio::error::eof || ec == http::error::end_of_stream) {
+                return end("peer closed");
+            }
+            return end("read error");
+        }
+        if (ws_.got_text() || message_.size() > max_message) {
+            return close_ws(1002, "protocol error", "protocol error");
+        }
+        if (ws_.is_message_done()) {
+            const auto data = message_.cdata();
+            auto msg = decode_client_message(
+                std::span(static_cast<const std::uint8_t*>(data.data()), data.size()));
+            message_.consume(message_.size());
+            if (!msg) return close_ws(1002, "protocol error", "protocol error");
+            post_message(sink_, reg_.conn, std::move(*msg));
+        }
+        start_read();
+    }
+
+    // Writes one binary message; `done(true)` when it was written before the time-out.
+    template <class Done>
+    void send_within(std::vector<std::uint8_t> bytes, std::chrono::milliseconds limit, Done done) {
+        write_bytes_ = std::move(bytes);
+        timed_out_ = false;
+        write_timer_.expires_after(limit);
+        write_timer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
+            if (ec) return;
+            self->timed_out_ = true;
+            beast::error_code ignored;
+            beast::get_lowest_layer(self->ws_).socket().close(ignored);
+        });
+        ws_.async_write(asio::buffer(write_bytes_),
+                        [self = this->shared_from_this(), done](beast::error_code ec, std::size_t) {
+                            self->write_timer_.cancel();
+                            if (self->ended_) return;
+                            done(!ec && !self->timed_out_);
+                        });
+    }
+
+    // Sends what is still queued for at most the flush time, then closes with the room's reason.
+    void server_close(std::string reason) {
+        closing_ = true;
+        flush_deadline_ = Clock::now() + t_.close_flush;
+        flush_then_close(std::move(reason));
+    }
+
+    void flush_then_close(std::string reason) {
+        std::optional<Outbound> item;
+        if (out_open_ && Clock::now() < flush_deadline_) item = reg_.out.try_take();
+        if (!item) return close_ws(1000, reason, "closed by server: " + reason);
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(flush_deadline_ - Clock::now());
+        send_within(std::move(item->bytes), std::min(left, t_.close_flush),
+                    [self = this->shared_from_this(), reason](bool ok) {
+                        if (!ok) return self->close_ws(1000, reason, "closed by server: " + reason);
+                        self->flush_then_close(reason);
+                    });
+    }
+
+    // The close procedure (a Close frame, then the peer's answer and the end of the stream,
+    // within its limit); then the connection ends with `end_reason`.
+    void close_ws(std::uint16_t code, std::string reason, std::string end_reason) {
+        closing_ = true;
+        asio::co_spawn(
+            ws_.get_executor(), net::close_ws(ws_, code, std::move(reason), t_.close_procedure),
+            [self = this->shared_from_this(),
+             end_reason = std::move(end_reason)](std::exception_ptr) { self->end(end_reason); });
+    }
+
+    // The peer sent a Close: Beast answers it while the rest is read and discarded.
+    void drain_then_end() {
+        closing_ = true;
+        asio::co_spawn(
+            ws_.get_executor(), drain_ws_close(ws_, t_.close_procedure),
+            [self = this->shared_from_this()](std::exception_ptr) { self->end("peer closed"); });
+    }
+
+    void end(const std::string& reason) {
+        if (ended_) return;
+        ended_ = true;
+        idle_timer_.cancel();
+        write_timer_.cancel();
+        report_closed(sink_, reg_.conn, reason);
+        reg_.out = {};
+        reg_.close = {};
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws_).socket().close(ignored);
+    }
+
+    websocket::stream<WatchedStream<Next>> ws_;
+    std::optional<IpAddress> peer_;
+    /// The listener's port when it listens on a loopback address (the Host rule applies).
+    std::optional<std::uint16_t> loopback_port_;
+    EventSink sink_;
+    WsTimeouts t_;
+    std::shared_ptr<const TlsConfig> config_;
+    beast::flat_buffer buffer_;
+    http::request<http::string_body> request_;
+    bool foreign_origin_ = false;
+    Registration reg_;
+    beast::flat_buffer message_;
+    Clock::time_point last_read_{};
+    Clock::time_point flush_deadline_{};
+    asio::steady_timer idle_timer_;
+    asio::steady_timer write_timer_;
+    std::vector<std::uint8_t> write_bytes_;
+    beast::error_code read_result_;
+    bool reading_ = false;
+    bool read_ready_ = false;
+    bool writing_ = false;
+    bool timed_out_ = false;
+    bool closing_ = false;
+    bool ended_ = false;
+    bool close_open_ = true;
+    bool out_open_ = true;
+};
+
+}  // namespace dravo::net::ws_detail

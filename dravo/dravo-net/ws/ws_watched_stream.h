@@ -1,0 +1,111 @@
+#pragma once
+// The layer under a served WebSocket (it pulls in Beast): it passes every byte between Beast
+// and the TCP or TLS stream below unchanged, and once watching is switched on it reads the
+// client's frame headers (FrameWatch), so that a frame declared too large is known as its
+// header arrives instead of when its payload has come (or never).
+
+#include <algorithm>
+#include <boost/asio/async_result.hpp>
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/compose.hpp>
+#include <boost/beast/core/error.hpp>
+#include <boost/beast/core/role.hpp>
+#include <boost/beast/websocket/teardown.hpp>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <span>
+#include <utility>
+
+#include "dravo/dravo-net/ws/ws_frame_watch.h"
+
+namespace dravo::net {
+
+template <class Next>
+class WatchedStream {
+  public:
+    using executor_type = typename Next::executor_type;
+    using next_layer_type = Next;
+
+    template <class... Args>
+    explicit WatchedStream(Args&&... args) : next_(std::forward<Args>(args)...) {}
+
+    executor_type get_executor() noexcept { return next_.get_executor(); }
+    Next& next_layer() noexcept { return next_; }
+    const Next& next_layer() const noexcept { return next_; }
+
+    /// From now on, reads frame headers; `oversized` runs once, inside a read's completion,
+    /// when a declared length passes `limit`.
+    void watch(std::uint64_t limit, std::function<void()> oversized) {
+        watch_.emplace(limit);
+        oversized_ = std::move(oversized);
+    }
+
+    /// A declared length passed the limit.
+    bool oversized() const { return watch_ && watch_->oversized(); }
+
+    template <class Buffers, class Token>
+    auto async_read_some(const Buffers& buffers, Token&& token) {
+        return boost::asio::async_compose<Token, void(boost::beast::error_code, std::size_t)>(
+            ReadOp<Buffers>{*this, buffers}, token, next_);
+    }
+
+    template <class Buffers, class Token>
+    auto async_write_some(const Buffers& buffers, Token&& token) {
+        return next_.async_write_some(buffers, std::forward<Token>(token));
+    }
+
+  private:
+    template <class Buffers>
+    struct ReadOp {
+        WatchedStream& stream;
+        Buffers buffers;
+        bool started = false;
+
+        template <class Self>
+        void operator()(Self& self, boost::beast::error_code ec = {}, std::size_t size = 0) {
+            if (!started) {
+                started = true;
+                stream.next_.async_read_some(buffers, std::move(self));
+                return;
+            }
+            stream.seen(buffers, size);
+            self.complete(ec, size);
+        }
+    };
+
+    template <class Buffers>
+    void seen(const Buffers& buffers, std::size_t size) {
+        if (!watch_ || watch_->oversized() || size == 0) return;
+        for (auto it = boost::asio::buffer_sequence_begin(buffers);
+             it != boost::asio::buffer_sequence_end(buffers) && size > 0; ++it) {
+            const boost::asio::const_buffer piece(*it);
+            const std::size_t take = std::min(size, piece.size());
+            size -= take;
+            if (watch_->feed(std::span(static_cast<const std::uint8_t*>(piece.data()), take))) {
+                if (oversized_) std::exchange(oversized_, {})();
+                return;
+            }
+        }
+    }
+
+    Next next_;
+    std::optional<FrameWatch> watch_;
+    std::function<void()> oversized_;
+};
+
+/// Beast's closing of the stream under a WebSocket reaches through to the layer below.
+template <class Next>
+void teardown(boost::beast::role_type role, WatchedStream<Next>& stream,
+              boost::beast::error_code& ec) {
+    using boost::beast::websocket::teardown;
+    teardown(role, stream.next_layer(), ec);
+}
+
+template <class Next, class Handler>
+void async_teardown(boost::beast::role_type role, WatchedStream<Next>& stream, Handler&& handler) {
+    using boost::beast::websocket::async_teardown;
+    async_teardown(role, stream.next_layer(), std::forward<Handler>(handler));
+}
+
+}  // namespace dravo::net

@@ -1,0 +1,44 @@
+#include "morva/morva-blocks/blocks/vehicles/live/system/system.h"
+
+#include "morva/morva-blocks/blocks/vehicles/live/driving/bumps.h"
+#include "morva/morva-blocks/blocks/vehicles/live/driving/drive.h"
+#include "morva/morva-blocks/blocks/vehicles/live/vehicles_context.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/registry/engine_kinds.h"
+
+namespace morva::world::vehicle {
+
+void bump_vehicles(World& world) { bump_vehicles(world, ids_with_vehicle(world)); }
+
+void bump_vehicles(World& world, std::span<const ScriptId> vehicles) {
+    std::vector<VehicleView> views;
+    views.reserve(vehicles.size());
+    for (ScriptId id : vehicles) {
+        if (auto view = vehicle_view(world, id)) views.push_back(*view);
+    }
+    if (views.size() < 2) return;
+    auto [corrections, contacts] = resolve_vehicle_bumps(views);
+    for (std::size_t i = 0; i < views.size(); ++i)
+        apply_vehicle_push(world, views[i], corrections[i]);
+    for (const BumpContact& c : contacts) {
+        if (!(c.speed > crash_speed)) continue;
+        const Value speed = Value::number(static_cast<double>(c.speed));
+        world::emit_event(world, &blocks::VehiclesContext::crashed,
+                          {Value::entity(c.a), Value::entity(c.b), speed});
+        world::emit_event(world, &blocks::VehiclesContext::crashed,
+                          {Value::entity(c.b), Value::entity(c.a), speed});
+    }
+}
+
+void vehicles_system(World& world) {
+    if (world.mirror) return;
+    // No stage before the presses adds or removes a vehicle: one list serves them all.
+    const std::vector<ScriptId> vehicles = ids_with_vehicle(world);
+    autopilot_step(world);
+    step_idle_vehicles(world, vehicles);
+    bump_vehicles(world, vehicles);
+    push_walkers(world, vehicles);
+    answer_interact_presses(world);
+}
+
+}  // namespace morva::world::vehicle

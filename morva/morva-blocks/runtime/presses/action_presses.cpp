@@ -1,0 +1,65 @@
+#include "morva/morva-blocks/runtime/presses/action_presses.h"
+
+#include <string_view>
+
+#include "morva/morva-world/blocks/world_events.h"
+
+namespace morva::blocks {
+
+namespace {
+
+// The source name of presses queued without ids.
+constexpr std::string_view actions_source = "actions";
+
+bool has_ids(const BlockEvent& e) { return e.block_index != BlockEvent::no_index; }
+
+}  // namespace
+
+bool is_engine_press(const BlockEvent& e, std::uint32_t press) {
+    if (has_ids(e)) return e.block_index == world::action_events && e.event_index == press;
+    static const world::ActionEvents engine;
+    return press < engine.names.size() && e.block == actions_source &&
+           e.event == engine.names[press];
+}
+
+bool is_action_press(const BlockEvent& e) {
+    return has_ids(e) ? e.block_index == world::action_events : e.block == actions_source;
+}
+
+void ActionPresses::refresh(const world::World& world, const std::shared_ptr<const void>& owner,
+                            std::span<const std::string> names) {
+    const std::size_t seen = world::action_name_count(world);
+    const bool same_owner =
+        !owner_.expired() && !owner_.owner_before(owner) && !owner.owner_before(owner_);
+    if (same_owner && seen == names_seen_) return;
+    if (!same_owner) {
+        owner_ = owner;
+        names_.assign(names.begin(), names.end());
+    }
+    names_seen_ = seen;
+    ids_.clear();
+    ids_.reserve(names_.size());
+    for (const std::string& name : names_) {
+        const world::EventHandle h = world::find_world_event(world, actions_source, name);
+        ids_.push_back(h.block == world::action_events ? h.event : BlockEvent::no_index);
+    }
+}
+
+bool ActionPresses::presses(const BlockEvent& e, std::size_t which) const {
+    if (which >= names_.size()) return false;
+    if (has_ids(e)) {
+        return e.block_index == world::action_events && ids_[which] != BlockEvent::no_index &&
+               e.event_index == ids_[which];
+    }
+    return e.block == actions_source && e.event == names_[which];
+}
+
+std::optional<std::size_t> ActionPresses::pressed(const BlockEvent& e) const {
+    if (!is_action_press(e)) return std::nullopt;
+    for (std::size_t k = 0; k < names_.size(); ++k) {
+        if (presses(e, k)) return k;
+    }
+    return std::nullopt;
+}
+
+}  // namespace morva::blocks

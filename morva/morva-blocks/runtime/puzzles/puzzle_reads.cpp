@@ -1,0 +1,239 @@
+#include "morva/morva-blocks/runtime/puzzles/puzzle_reads.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "lib/base/float_narrow.h"
+#include "morva/morva-blocks/blocks/doors/doors_settings.h"
+#include "morva/morva-blocks/blocks/inventory/inventory_state.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/registry.h"
+
+namespace morva::blocks {
+
+using world::World;
+
+namespace {
+
+using Kind = std::optional<world::KindIndex> PuzzlesContext::*;
+
+// The field of that name of a kind; none without the kind or the field.
+std::optional<FieldPlace> field_place(const World& world, std::optional<world::KindIndex> kind,
+                                      std::string_view field) {
+    if (!kind) return std::nullopt;
+    const auto& fields = world.registry.kinds[*kind].fields;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].name == field) return FieldPlace{*kind, static_cast<std::uint16_t>(i)};
+    }
+    return std::nullopt;
+}
+
+bool holds(const World& world, ScriptId entity, std::optional<world::KindIndex> kind) {
+    return kind && world::has_component(world, entity, *kind);
+}
+
+bool holds(const World& world, ScriptId entity, Kind kind) {
+    return holds(world, entity, world::kind_of(world, kind));
+}
+
+}  // namespace
+
+PuzzlesContext resolve_puzzles_context(world::ContextResolver& r) {
+    const World& world = r.world();
+    PuzzlesContext c;
+    c.settings = r.settings(puzzles_settings_table());
+    for (std::size_t k = 0; k < puzzle_kind_count; ++k)
+        c.nodes[k] = r.component(puzzle_kind_names[k]);
+    c.wired = r.component("Wired");
+    c.transform = r.kind("Transform");
+    c.part = r.kind("Part");
+    c.door = r.kind("Door");
+    c.grabbable = r.kind("Grabbable");
+    c.inventory = r.kind("Inventory");
+    c.light = r.kind("Light");
+    const std::string_view enablers[] = {"Dropper", "Emitter", "Spawner"};
+    for (std::size_t i = 0; i < c.enablers.size(); ++i) {
+        c.enablers[i] = r.kind(enablers[i]);
+        c.enabled[i] = field_place(world, c.enablers[i], "enabled");
+    }
+    c.light_enabled = field_place(world, c.light, "enabled");
+    c.part_visible = field_place(world, c.part, "visible");
+    c.part_collide = field_place(world, c.part, "collide");
+    c.part_color = field_place(world, c.part, "color");
+    c.door_locked = field_place(world, c.door, "locked");
+    c.changed = r.event("Changed");
+    c.solved = r.event("Solved");
+    c.pressed = r.event("Pressed");
+    c.refused = r.event("Refused");
+    c.round_started = r.event_of("rounds", "Started");
+    c.world_flag = r.call_if_used("save", "worldFlag");
+    c.clear_world = r.call_if_used("save", "clearWorld");
+    c.set_world_flag = r.call_if_used("save", "setWorldFlag");
+    c.take = r.call_if_used("inventory", "take");
+    c.open = r.call_if_used("doors", "setOpen");
+    c.lock = r.call_if_used("doors", "lock");
+    if (world::uses_block(world.registry, "doors"))
+        c.press_reach = static_cast<float>(
+            doors_settings_table().read(world::block_settings(world, "doors")).range);
+    return c;
+}
+
+std::optional<world::KindIndex> puzzle_node_kind(const World& world, PuzzleKind kind) {
+    const PuzzlesContext* c = puzzles_context(world);
+    if (!c) return std::nullopt;
+    return c->nodes[static_cast<std::size_t>(kind)];
+}
+
+PuzzlesSettings puzzles_settings(const World& world) {
+    const PuzzlesContext* c = puzzles_context(world);
+    return c ? c->settings : puzzles_settings_table().defaults();
+}
+
+std::vector<PuzzleNode> read_puzzle_nodes(const World& world) {
+    std::vector<PuzzleNode> nodes;
+    const PuzzlesContext* c = puzzles_context(world);
+    if (!c) return nodes;
+    for (std::size_t k = 0; k < puzzle_kind_count; ++k) {
+        const world::KindIndex kind = c->nodes[k];
+        for (ScriptId id : world::query_ids(world, std::span(&kind, 1))) {
+            std::optional<ValueList> spare;
+            const ValueList* values = world::component_values_or_copy(world, id, kind, spare);
+            if (!values) continue;
+            nodes.push_back(node_from_values(static_cast<PuzzleKind>(k), id, *values));
+        }
+    }
+    return nodes;
+}
+
+std::optional<Wire> read_wire(const World& world, ScriptId part) {
+    const auto kind = world::kind_of(world, &PuzzlesContext::wired);
+    if (!kind) return std::nullopt;
+    const auto values = world::get_component(world, part, *kind);
+    if (!values) return std::nullopt;
+    return wire_from_values(part, *values);
+}
+
+std::vector<Wire> read_wires(const World& world) {
+    std::vector<Wire> wires;
+    const auto kind = world::kind_of(world, &PuzzlesContext::wired);
+    if (!kind) return wires;
+    for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
+        std::optional<ValueList> spare;
+        if (const ValueList* values = world::component_values_or_copy(world, id, *kind, spare))
+            wires.push_back(wire_from_values(id, *values));
+    }
+    return wires;
+}
+
+std::optional<Value> component_field(const World& world, ScriptId entity,
+                                     const std::optional<FieldPlace>& place) {
+    if (!place) return std::nullopt;
+    const auto values = world::get_component(world, entity, place->kind);
+    if (!values || place->field >= values->size()) return std::nullopt;
+    return (*values)[place->field];
+}
+
+void set_component_field(World& world, ScriptId entity, const std::optional<FieldPlace>& place,
+                         Value value) {
+    if (!place || !world::has_component(world, entity, place->kind)) return;
+    (void)world::apply_world_op(
+        world, world::op::SetField{entity, place->kind, place->field, std::move(value)});
+}
+
+std::optional<std::pair<schema::Vec3, schema::Rgb>> part_look(const World& world, ScriptId entity) {
+    const auto kind = world::kind_of(world, &PuzzlesContext::part);
+    if (!kind) return std::nullopt;
+    const auto values = world::get_component(world, entity, *kind);
+    if (!values) return std::nullopt;
+    std::pair<schema::Vec3, schema::Rgb> look{{1, 1, 1}, {0.5f, 0.5f, 0.5f}};
+    if (values->size() < 2) return look;
+    look.first = vec3_of(&(*values)[1], {1, 1, 1});
+    if (const Value* color = item_at(*values, 2); color && color->as_color())
+        look.second = *color->as_color();
+    return look;
+}
+
+void remember_origin(const World& world, Board& board, ScriptId entity) {
+    if (board.origins.contains(entity)) return;
+    PartOrigin origin;
+    if (const auto transform = world::kind_of(world, &PuzzlesContext::transform)) {
+        if (const auto values = world::get_component(world, entity, *transform))
+            origin.position = vec3_of(item_at(*values, 0));
+    }
+    if (const auto lever = puzzle_node_kind(world, PuzzleKind::Lever)) {
+        if (const auto values = world::get_component(world, entity, *lever);
+            values && values->size() >= 2)
+            origin.lever_on = bool_of(&(*values)[1]);
+    }
+    if (const auto look = part_look(world, entity)) origin.color = look->second;
+    board.origins.emplace(entity, origin);
+}
+
+bool node_output(const World& world, std::string_view id) {
+    const Board* board = world.store.resource<Board>();
+    if (!board) return false;
+    const auto state = board->states.find(id);
+    return state != board->states.end() && state->second.on;
+}
+
+std::optional<std::string> check_wire_target(const World& world, ScriptId part,
+                                             std::string_view action) {
+    auto needs = [&](std::string_view noun) {
+        return fmt::format("a wire that does \"{}\" needs {} on its entity", action, noun);
+    };
+    if (action == "enable") {
+        const PuzzlesContext* c = puzzles_context(world);
+        if (c && std::ranges::any_of(c->enablers, [&](std::optional<world::KindIndex> kind) {
+                return holds(world, part, kind);
+            }))
+            return std::nullopt;
+        return needs("a Dropper, Emitter or Spawner");
+    }
+    if (action == "light")
+        return holds(world, part, &PuzzlesContext::light) ? std::nullopt
+                                                          : std::optional(needs("a Light"));
+    if (action == "open") {
+        if (holds(world, part, &PuzzlesContext::door) || holds(world, part, &PuzzlesContext::part))
+            return std::nullopt;
+        return needs("a Door or a Part");
+    }
+    if (action == "show" || action == "hide")
+        return holds(world, part, &PuzzlesContext::part) ? std::nullopt
+                                                         : std::optional(needs("a Part"));
+    return std::nullopt;
+}
+
+bool has_item(const World& world, ScriptId player, std::string_view item) {
+    const auto kind = world::kind_of(world, &PuzzlesContext::inventory);
+    if (!kind) return false;
+    const auto values = world::get_component(world, player, *kind);
+    if (!values) return false;
+    const InventoryState bar = read_inventory_state(*values);
+    for (std::size_t i = 0; i < bar.items.size() && i < bar.counts.size(); ++i) {
+        if (bar.items[i] == item && bar.counts[i] > 0) return true;
+    }
+    return false;
+}
+
+std::optional<std::pair<PuzzleKind, ValueList>> input_component(const World& world,
+                                                                ScriptId entity) {
+    for (PuzzleKind kind : {PuzzleKind::Button, PuzzleKind::Lever, PuzzleKind::Keyhole}) {
+        const auto index = puzzle_node_kind(world, kind);
+        if (!index) continue;
+        if (auto values = world::get_component(world, entity, *index))
+            return std::pair{kind, std::move(*values)};
+    }
+    return std::nullopt;
+}
+
+float puzzle_press_reach(const World& world) {
+    const PuzzlesContext* c = puzzles_context(world);
+    return c ? c->press_reach : 3.0f;
+}
+
+}  // namespace morva::blocks
