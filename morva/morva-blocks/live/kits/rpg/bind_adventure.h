@@ -1,6 +1,6 @@
 #pragma once
 // The kit's calls of the save, inventory and currency blocks, as the game's own
-// blocks answer them. Included by the kit's binding only (it sits above this library).
+// blocks answer them. Included by the kit's binding only.
 
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The battles' part of the rpg block's behaviour: the `battles` system and the player-left
-// hook. Included by the kit's binding only (it sits above this library).
+// hook. Included by the kit's binding only.
 
 #include "morva/morva-blocks/live/binder.h"
 #include "morva/morva-kit-rpg/battles/battle_round.h"

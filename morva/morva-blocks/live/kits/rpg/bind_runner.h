@@ -1,7 +1,7 @@
 #pragma once
 // The map-event runner's part of the rpg block's behaviour: the `rpg_events` system, with the
 // adventure save's calls of the game's own save, inventory and currency blocks. Included by
-// the kit's binding only (it sits above this library).
+// the kit's binding only.
 
 #include "morva/morva-blocks/live/binder.h"
 #include "morva/morva-blocks/live/kits/rpg/bind_adventure.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The natives of the rpg block's script functions and its action-list hook. Included by the kit's
-// binding only (it sits above this library).
+// binding only.
 
 #include "morva/morva-blocks/live/binder.h"
 #include "morva/morva-kit-rpg/script/field_fns.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The view hooks' part of the rpg kit's behaviour: the reply claim and handler, the tick's
 // screens and the screen of an admitted player, on the road's lent reply and message types.
-// Included by the kit's binding only (it sits above this library).
+// Included by the kit's binding only.
 
 #include "morva/morva-blocks/live/kit_ui_lent.h"
 #include "morva/morva-blocks/live/binder.h"

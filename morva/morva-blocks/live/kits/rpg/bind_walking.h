@@ -1,6 +1,6 @@
 #pragma once
 // The walking part of the rpg kit's behaviour: grid walking as the kit's movement hook.
-// Included by the kit's binding only (it sits above this library).
+// Included by the kit's binding only.
 
 #include "morva/morva-blocks/live/binder.h"
 #include "morva/morva-kit-rpg/walk/grid_walk.h"
