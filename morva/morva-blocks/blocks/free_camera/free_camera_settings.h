@@ -3,8 +3,9 @@
 // world: plain data below the world, so that the 2D kit's free camera reads it through
 // `world::block_context<FreeCameraContext>`.
 
+#include <cstdint>
+
 #include "morva/morva-blocks/field_table.h"
-#include "morva/morva-world/ids.h"
 
 namespace morva::blocks {
 
@@ -21,7 +22,9 @@ const FieldTable<FreeCameraSettings>& free_camera_settings_table();
 /// kind.
 struct FreeCameraContext {
     FreeCameraSettings settings;
-    world::KindIndex free_camera = 0;
+    /// The kind's position in the world's registry (a `world::KindIndex`, which is defined
+    /// above this header).
+    std::uint16_t free_camera = 0;
 };
 
 }  // namespace morva::blocks
