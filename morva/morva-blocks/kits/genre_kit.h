@@ -29,7 +29,7 @@ struct ControlInput;
 namespace morva::blocks {
 
 /// A player's answer to a menu or panel, and one UI message to a player; both are defined by
-/// the game host (host/kit_ui_lent.h); a kit reads them only in its binding.
+/// the game host (live/kit_ui_lent.h); a kit reads them only in its binding.
 struct UiReply;
 struct UiMessage;
 
