@@ -121,7 +121,7 @@ void aim_and_press(e2e::PlayClient& seeker, std::uint32_t target) {
     ASSERT_TRUE(seeker.exchange(aim)) << seeker.failure;
 }
 
-// The seeker walks to 2.5 m of the standing hider and tags them, until everyone is told.
+// The seeker walks to 3 m of the standing hider and tags them, until everyone is told.
 void tag(Room& room, e2e::PlayClient& seeker, std::uint32_t hider, const std::string& told) {
     room.lead(seeker);
     const std::size_t mark = seeker.ui.size();
@@ -137,8 +137,9 @@ void tag(Room& room, e2e::PlayClient& seeker, std::uint32_t hider, const std::st
         const double dx = target->x - me->x, dz = target->z - me->z;
         const double d = std::hypot(dx, dz);
         if (d > 3.2) {
-            ASSERT_TRUE(seeker.walk_to(target->x - dx / d * 2.5, target->z - dz / d * 2.5, 0.4))
-                << seeker.failure;
+            // Straight at the hider until within the tagging distance: a point short of them can
+            // lie against a wall that stops the seeker half a metre away.
+            ASSERT_TRUE(seeker.walk_to(target->x, target->z, 3.0)) << seeker.failure;
             ASSERT_TRUE(seeker.idle_for(5)) << seeker.failure;
         }
         ASSERT_NO_FATAL_FAILURE(aim_and_press(seeker, hider));
