@@ -136,6 +136,20 @@ void release(lua_State* lua, State::Impl& impl, std::optional<std::chrono::nanos
     write_counter(lua, static_cast<double>(grant));
 }
 
+// Counts `checks` of native work that must not raise: the next budget check runs the budget
+// function when the count ran out or the work adds up to a clock reading's worth, and the
+// checks passed stay as counted (the counter is never left above zero then).
+void charge_checks(lua_State* lua, std::uint64_t checks) {
+    State_Budget& budget = detail::impl_of(lua).budget;
+    double counter = read_counter(lua) - static_cast<double>(checks);
+    budget.native_checks += checks;
+    if (counter > 0 && budget.native_checks >= k_native_checks_per_reading) {
+        budget.base -= static_cast<std::uint64_t>(counter);
+        counter = 0;
+    }
+    write_counter(lua, counter);
+}
+
 }  // namespace
 
 namespace detail {
@@ -203,6 +217,15 @@ int push_chunk(lua_State* lua, std::string_view lua_text, const char* chunk_name
 }
 
 }  // namespace detail
+
+void charge_native_bytes(lua_State* lua, std::uint64_t bytes) {
+    State_Budget& budget = detail::impl_of(lua).budget;
+    budget.native_bytes += bytes;
+    if (budget.native_bytes < detail::k_bytes_per_check) return;
+    std::uint64_t checks = budget.native_bytes / detail::k_bytes_per_check;
+    budget.native_bytes %= detail::k_bytes_per_check;
+    charge_checks(lua, checks);
+}
 
 void State::set_interrupt(InterruptCallback callback) {
     impl_->budget.interrupt = std::move(callback);

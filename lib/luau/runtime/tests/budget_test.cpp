@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state.h"
 
 namespace {
@@ -298,6 +299,70 @@ TEST(Budget, LoopsOfLongNativeCallsEndNearTheDeadline) {
         EXPECT_LT(spent, 40ms) << "the deadline was 5 ms";
         state->clear_deadline();
     }
+}
+
+// An embedding program's native function that charges the work of what it was handed: it
+// finishes every call, and the running code's next check sees the budget spent. `charge(n)`
+// charges n bytes and counts its returns in `done`.
+void add_charging_native(State& state) {
+    lua_State* lua = luau::raw_state(state);
+    luau::push_function(lua, [](lua_State* l) {
+        luau::charge_native_bytes(l, static_cast<std::uint64_t>(lua_tonumber(l, 1)));
+        lua_getglobal(l, "done");
+        lua_pushnumber(l, lua_tonumber(l, -1) + 1);
+        lua_setglobal(l, "done");
+        return 0;
+    });
+    lua_setglobal(lua, "charge");
+}
+
+TEST(Budget, ChargedNativeWorkEndsTheCodeAtItsNextCheck) {
+    struct Case {
+        const char* source;
+        double done;  ///< calls finished when a deterministic budget of 5000 checks ends
+    };
+    // A MiB is 1024 checks; short charges add up, what is short of a KiB carried over. Each loop
+    // round is one check more, the chunk's entry one.
+    const Case cases[] = {
+        {"while true do charge(2 ^ 20) end", 5},
+        {"while true do charge(2 ^ 20 - 1) end", 5},
+        {"while true do charge(512) end", 3333},
+        {"while true do charge(0) end", 4999},
+        // The native never raises, so a pcall around it does not catch the end.
+        {"pcall(charge, 2 ^ 23) while true do end", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        auto state = make_state(1ns);
+        add_charging_native(*state);
+        ASSERT_TRUE(state->run("done = 0", "setup"));
+        state->set_deadline(state->cpu_time() + 5000ns);
+        auto result = state->run(c.source, "charged");
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().message, "cpu budget exceeded");
+        state->clear_deadline();
+        EXPECT_EQ(global_number(*state, "done"), c.done);
+    }
+    // On the thread's clock, after a cheap loop has made checks look cheap, a loop of natives
+    // whose work (here a busy wait of 50 us) is charged ends within a few ms of its deadline.
+    auto state = make_state();
+    lua_State* lua = luau::raw_state(*state);
+    luau::push_function(lua, [&state](lua_State* l) {
+        auto until = state->cpu_time() + 50us;
+        while (state->cpu_time() < until) {
+        }
+        luau::charge_native_bytes(l, 64 * 1024);
+        return 0;
+    });
+    lua_setglobal(lua, "work");
+    auto start = state->cpu_time();
+    state->set_deadline(start + 5ms);
+    auto result =
+        state->run("local x = 0 for i = 1, 2e5 do x += i end while true do work() end", "native");
+    auto spent = state->cpu_time() - start;
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message, "cpu budget exceeded");
+    EXPECT_LT(spent, 40ms) << "the deadline was 5 ms";
 }
 
 TEST(Budget, InterruptCallbackStopsCodeAndStaysExpired) {
