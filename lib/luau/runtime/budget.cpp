@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lib/luau/runtime/native_charge.h"
 #include "lib/luau/runtime/state_impl.h"
 #include "lib/sys/cpu_clock.h"
 

@@ -146,14 +146,6 @@ T& check_userdata(lua_State* lua, int index, std::string_view type_name) {
 /// userdata with destructors) the state holds now.
 std::size_t owned_object_count(lua_State* lua);
 
-/// Counts native work over `bytes` bytes (a text copied or checked, a table walked: what a
-/// native function does in proportion to what a script handed it) against the running code's
-/// CPU budget, as the runtime's own library functions count theirs: a check per KiB, what is
-/// left carried to the next call. It never raises, so the native finishes its work; once the
-/// work adds up to a clock reading's worth, the next budget check of the running code reads
-/// the clock and raises there when the budget is spent. Short work costs an addition.
-void charge_native_bytes(lua_State* lua, std::uint64_t bytes);
-
 /// Sets the one pointer the embedding program keeps with the state (null: none), for native
 /// functions that read it on every call: cheaper than a registry lookup.
 void set_host_pointer(lua_State* lua, void* pointer);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "lib/luau/runtime/lua_api.h"
+#include "lib/luau/runtime/native_charge.h"
 #include "lib/luau/runtime/state.h"
 
 namespace {
