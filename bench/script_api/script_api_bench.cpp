@@ -3,19 +3,20 @@
 // that returns its argument: the JIT can inline a Luau function (`f`, kept for reference) but
 // must call a native one, through the same boundary the API's functions cross. The baseline of
 // World.get is a Luau function that builds the same table. Results go to an outer local so that
-// the JIT cannot sink the tables. Each iteration makes 10,000 calls from a Luau loop with the
-// world lent.
+// the JIT cannot sink the tables. World.set with a 64 KiB text for a 256-byte field costs what
+// the field holds, not what the script handed in. Each iteration makes 10,000 calls from a Luau
+// loop with the world lent.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
-#include "dravo/dravo-script/values/entity_handle.h"
 #include "dravo/dravo-script/host/host.h"
+#include "dravo/dravo-script/values/entity_handle.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/entities/entities.h"
-#include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/new_world.h"
+#include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace {
@@ -35,6 +36,8 @@ const std::pair<const char*, const char*> k_bodies[] = {
     {"Players.name", "Players.name(E)"},
     {"plain_table", "last = g(E)"},
     {"World.get", "last = World.get(E, 'Health')"},
+    {"World.set", "World.set(E, 'Health', 'hp', 50)"},
+    {"World.set_64KiB_text", "World.set(E, 'Label', 'text', long)"},
 };
 
 // The native baseline: one argument in, the same value out.
@@ -57,6 +60,11 @@ struct Bench {
               schema::field("armor", schema::FieldType::number(0, 10), schema::Value::number(1))},
              false,
              std::nullopt});
+        block.components.push_back(
+            {"Label",
+             {schema::field("text", schema::FieldType::string(256), schema::Value::string(""))},
+             false,
+             std::nullopt});
         auto made = mw::new_world({}, {mw::block_config_defaults(std::move(block))}, nullptr);
         auto created = dravo::script::create_script_host({}, false);
         if (!made || !created) {
@@ -73,6 +81,8 @@ struct Bench {
         mw::ScriptId id = joined->second;
         mw::set_component(world, id, *mw::component_by_name(world.registry, "Health"),
                           {schema::Value::number(50), schema::Value::number(1)});
+        mw::set_component(world, id, *mw::component_by_name(world.registry, "Label"),
+                          {schema::Value::string("")});
         host.lua->set_memory_limit(0);
         for (std::size_t i = 0; i < std::size(k_bodies); ++i) {
             auto env = host.lua->new_env();
@@ -90,7 +100,7 @@ struct Bench {
             std::string source =
                 "local function f(e) return e end "
                 "local function g(e) return {hp = 50, armor = 1} end "
-                "local last "
+                "local last local long = string.rep('x', 65536) "
                 "return function(E) for i = 1, " +
                 std::to_string(k_calls) + " do " + k_bodies[i].second + " end return last end";
             auto chunk = host.lua->load(source, k_bodies[i].first, &*env);

@@ -4,14 +4,15 @@
 
 #include <cmath>
 
+#include "dravo/dravo-script/api/world_api.h"
+#include "dravo/dravo-script/host/host.h"
+#include "dravo/dravo-script/host/native_table.h"
 #include "dravo/dravo-script/values/api_errors.h"
 #include "dravo/dravo-script/values/arg_readers.h"
 #include "dravo/dravo-script/values/declared_names.h"
 #include "dravo/dravo-script/values/field_specs.h"
-#include "dravo/dravo-script/host/host.h"
-#include "dravo/dravo-script/host/native_table.h"
+#include "dravo/dravo-script/values/native_work.h"
 #include "dravo/dravo-script/values/script_type.h"
-#include "dravo/dravo-script/api/world_api.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-schema/coerce_value.h"
 #include "morva/morva-world/registry/define_component.h"
@@ -113,6 +114,7 @@ int world_enum(lua_State* lua) {
     luau::push_table_contents(lua, 2);
     int contents = lua_gettop(lua);
     for (int i = 1;; ++i) {
+        charge_entry_work(lua);
         lua_rawgeti(lua, contents, i);
         int type = lua_type(lua, -1);
         if (type == LUA_TNIL) break;

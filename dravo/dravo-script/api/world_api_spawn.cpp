@@ -11,6 +11,7 @@
 #include "dravo/dravo-script/values/api_errors.h"
 #include "dravo/dravo-script/values/conversions.h"
 #include "dravo/dravo-script/values/entity_handle.h"
+#include "dravo/dravo-script/values/native_work.h"
 #include "dravo/dravo-script/values/script_type.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/command/command.h"
@@ -49,6 +50,7 @@ int world_spawn(lua_State* lua, ScriptState& state) {
     int contents = lua_gettop(lua);
     lua_pushnil(lua);
     while (lua_next(lua, contents) != 0) {
+        charge_entry_work(lua);
         int key_type = lua_type(lua, -2);
         if (key_type != LUA_TSTRING && key_type != LUA_TNUMBER) {
             raise_error(lua,
@@ -81,7 +83,8 @@ int world_spawn(lua_State* lua, ScriptState& state) {
     components.reserve(entries.size());
     for (const SpawnEntry& entry : entries) {
         luau::push_ref(lua, entry.fields_table);
-        auto values = lua_table_to_fields(lua, entry.kind_name, entry.fields, lua_gettop(lua));
+        auto values = lua_table_to_fields(lua, entry.kind_name, entry.fields, lua_gettop(lua),
+                                          LongTexts::Mode::Cut);
         lua_pop(lua, 1);
         if (!values) raise_text(lua, api_error("World.spawn", values.error()));
         components.emplace_back(entry.kind, std::move(*values));

@@ -4,13 +4,14 @@
 
 #include <fmt/format.h>
 
-#include "dravo/dravo-script/values/arg_readers.h"
-#include "dravo/dravo-script/values/entity_handle.h"
+#include "dravo/dravo-script/api/world_borrow.h"
 #include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/host/native_table.h"
+#include "dravo/dravo-script/values/arg_readers.h"
+#include "dravo/dravo-script/values/entity_handle.h"
+#include "dravo/dravo-script/values/native_work.h"
 #include "dravo/dravo-script/values/script_type.h"
 #include "dravo/dravo-script/values/vector3_value.h"
-#include "dravo/dravo-script/api/world_borrow.h"
 #include "lib/base/float_narrow.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/queries/queries.h"
@@ -70,6 +71,7 @@ mw::QueryFilter read_hit_options(lua_State* lua, int options, std::string_view n
         std::vector<std::string> names;
         luau::push_table_contents(lua, teams);
         for (int i = 1;; ++i) {
+            charge_entry_work(lua);
             lua_rawgeti(lua, -1, i);
             if (lua_isnil(lua, -1)) break;
             if (lua_type(lua, -1) != LUA_TSTRING) {
@@ -78,6 +80,7 @@ mw::QueryFilter read_hit_options(lua_State* lua, int options, std::string_view n
             }
             std::size_t length = 0;
             const char* chars = lua_tolstring(lua, -1, &length);
+            charge_text_work(lua, length);
             names.emplace_back(chars, length);
             lua_pop(lua, 1);
         }

@@ -183,15 +183,33 @@ bool is_plain_kind(TypeKind kind) {
            kind == TypeKind::Entity;
 }
 
+// How a call's arguments take texts past their parameters' limits (see `refuse_long_texts`),
+// and the parameter of the first text refused.
+struct ArgumentTexts {
+    LongTexts long_texts;
+    std::size_t refused = 0;
+
+    explicit ArgumentTexts(const BlockCall& call) {
+        long_texts.mode = call.refuses_long_texts ? LongTexts::Mode::Refuse : LongTexts::Mode::Cut;
+    }
+    // Notes the parameter `k` when its argument brought the first refusal.
+    void after(std::size_t k, bool refused_before) {
+        if (!refused_before && long_texts.refusal) refused = k;
+    }
+};
+
 // The arguments at positions 1..`last` as one value per parameter, in parameter order (nil past
 // `last`); raises "<call>: argument <parameter>: <reason>" for the first that does not convert.
 void read_arguments(lua_State* lua, const BlockCall& call, std::span<const FieldDef> params,
-                    int last, Arguments& values) {
+                    int last, Arguments& values, ArgumentTexts& texts) {
     for (std::size_t k = 0; k < params.size(); ++k) {
         const int position = 1 + static_cast<int>(k);
         if (position <= last && read_plain_argument(lua, params[k], position, values)) continue;
         if (position > last) lua_pushnil(lua);
-        auto value = lua_to_field_value(lua, position > last ? -1 : position, params[k].type);
+        const bool refused_before = texts.long_texts.refusal.has_value();
+        auto value = lua_to_field_value(lua, position > last ? -1 : position, params[k].type,
+                                        texts.long_texts);
+        texts.after(k, refused_before);
         if (position > last) lua_pop(lua, 1);
         if (!value) {
             raise_error(lua, "{}: argument {}: {}", call.text(), params[k].name, value.error());
@@ -204,14 +222,17 @@ void read_arguments(lua_State* lua, const BlockCall& call, std::span<const Field
 // it is of that kind, else handed on as it is (nil and what has no plain value as an empty
 // entity) for the native to refuse in its own order. Positions past the last given are nil.
 void read_own_checked_arguments(lua_State* lua, const BlockCall& call,
-                                std::span<const FieldDef> params, int last, Arguments& values) {
+                                std::span<const FieldDef> params, int last, Arguments& values,
+                                ArgumentTexts& texts) {
     for (std::size_t k = 0; k < params.size(); ++k) {
         const int position = 1 + static_cast<int>(k);
         if (position > last || lua_isnil(lua, position)) {
             values.push_back(Value::entity(std::nullopt));
             continue;
         }
-        auto fitted = lua_to_field_value(lua, position, params[k].type);
+        const bool refused_before = texts.long_texts.refusal.has_value();
+        auto fitted = lua_to_field_value(lua, position, params[k].type, texts.long_texts);
+        texts.after(k, refused_before);
         if (fitted) {
             values.push_back(std::move(*fitted));
             continue;
@@ -246,14 +267,12 @@ bool can_hold_text(const morva::schema::FieldType& type) {
 
 // A block call cuts a text past its parameter's limit and goes ahead as if it had the whole text
 // (a save under a cut value, an item named by its first bytes): a script's longer text is
-// refused, with the argument's name and limit.
-void refuse_long_texts(lua_State* lua, const BlockCall& call, std::span<const Value> values) {
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const morva::blocks::ParamDecl& param = call.function.params[i];
-        if (auto refused = long_text_refusal(values[i], param.type)) {
-            raise_error(lua, "{}: argument {}: {}", call.text(), param.name, *refused);
-        }
-    }
+// refused, with the argument's name and limit. The arguments were read without the long
+// texts (see `ArgumentTexts`), which noted the first.
+void refuse_long_texts(lua_State* lua, const BlockCall& call, const ArgumentTexts& texts) {
+    if (!texts.long_texts.refusal) return;
+    raise_error(lua, "{}: argument {}: {}", call.text(), call.function.params[texts.refused].name,
+                *texts.long_texts.refusal);
 }
 
 // Raises the call's refusal, or pushes its result; a callback's request is kept for the block's
@@ -418,12 +437,13 @@ int call_function(lua_State* lua, BlockCall& call) {
     while (given > static_cast<std::size_t>(m) && function.params[given - 1].optional) --given;
     const std::span<const FieldDef> passed = std::span(call.params).first(given);
     Arguments values;
+    ArgumentTexts texts(call);
     if (call.own_checks) {
-        read_own_checked_arguments(lua, call, passed, m, values);
+        read_own_checked_arguments(lua, call, passed, m, values, texts);
     } else {
-        read_arguments(lua, call, passed, m, values);
+        read_arguments(lua, call, passed, m, values, texts);
     }
-    if (call.refuses_long_texts) refuse_long_texts(lua, call, values);
+    refuse_long_texts(lua, call, texts);
     morva::world::World* world = lent_world(lua);
     if (world == nullptr) raise_error(lua, "{}", k_world_not_lent);
     call.resolve(*world);

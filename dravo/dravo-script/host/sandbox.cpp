@@ -8,6 +8,7 @@
 
 #include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/host/kept_memory.h"
+#include "dravo/dravo-script/values/native_work.h"
 #include "lib/base/number_text.h"
 #include "lib/base/text.h"
 #include "lib/luau/runtime/lua_api.h"
@@ -80,6 +81,7 @@ void append_log_text(lua_State* lua, int index, const luau::Ref& tostring, std::
         case LUA_TSTRING: {
             std::size_t length = 0;
             const char* text = lua_tolstring(lua, index, &length);
+            charge_text_work(lua, length);
             if (!base::is_valid_utf8(std::string_view(text, length))) {
                 raise_error(lua, "log: argument is not valid UTF-8");
             }
@@ -95,6 +97,7 @@ void append_log_text(lua_State* lua, int index, const luau::Ref& tostring, std::
     std::size_t length = 0;
     const char* text = lua_tolstring(lua, -1, &length);
     if (text == nullptr) raise_error(lua, "log: tostring did not give a text");
+    charge_text_work(lua, length);
     out.append(text, length);
     lua_pop(lua, 1);
 }

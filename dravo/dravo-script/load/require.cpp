@@ -9,6 +9,7 @@
 #include "dravo/dravo-script/blocks/blocks.h"
 #include "dravo/dravo-script/blocks/fronts.h"
 #include "dravo/dravo-script/host/host.h"
+#include "dravo/dravo-script/values/native_work.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/world.h"
@@ -82,6 +83,7 @@ int script_require(lua_State* lua, const std::shared_ptr<ScriptState>& shared) {
     }
     std::size_t length = 0;
     const char* chars = lua_tolstring(lua, 1, &length);
+    charge_text_work(lua, length);
     std::string name(chars, length);
     std::string_view view = name;
     lua_settop(lua, 1);

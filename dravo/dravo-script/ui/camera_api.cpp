@@ -7,13 +7,14 @@
 #include <optional>
 #include <string>
 
+#include "dravo/dravo-script/api/world_borrow.h"
+#include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/values/api_errors.h"
 #include "dravo/dravo-script/values/arg_readers.h"
 #include "dravo/dravo-script/values/entity_handle.h"
-#include "dravo/dravo-script/host/host.h"
+#include "dravo/dravo-script/values/native_work.h"
 #include "dravo/dravo-script/values/script_type.h"
 #include "dravo/dravo-script/values/vector3_value.h"
-#include "dravo/dravo-script/api/world_borrow.h"
 #include "lib/base/float_narrow.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/camera/camera.h"
@@ -91,6 +92,7 @@ std::optional<std::string> text_option(lua_State* lua, int options, const char* 
     if (lua_type(lua, -1) == LUA_TSTRING) {
         std::size_t length = 0;
         const char* chars = lua_tolstring(lua, -1, &length);
+        charge_text_work(lua, length);
         value.emplace(chars, length);
     } else if (!lua_isnil(lua, -1)) {
         raise_error(lua, "invalid option '{}' (string expected, got {})", key,

@@ -2,9 +2,10 @@
 
 #include "dravo/dravo-script/ui/interact_api.h"
 
-#include "dravo/dravo-script/values/arg_readers.h"
-#include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/api/world_borrow.h"
+#include "dravo/dravo-script/host/host.h"
+#include "dravo/dravo-script/values/arg_readers.h"
+#include "dravo/dravo-script/values/native_work.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/scene/client_ui.h"
 #include "morva/morva-world/world.h"
@@ -28,6 +29,7 @@ int interact_prompt(lua_State* lua, const ScriptState& state) {
 int device_index(lua_State* lua, const ScriptState& state) {
     std::size_t length = 0;
     const char* chars = lua_type(lua, 2) == LUA_TSTRING ? lua_tolstring(lua, 2, &length) : nullptr;
+    charge_text_work(lua, length);
     const std::string key = chars ? std::string(chars, length) : luau::type_name(lua, 2);
     if (auto refused = require_side(state.client_side, true, "Device." + key)) {
         raise_text(lua, *refused);

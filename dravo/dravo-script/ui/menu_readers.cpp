@@ -8,8 +8,9 @@
 
 #include <cmath>
 
-#include "dravo/dravo-script/values/color_value.h"
 #include "dravo/dravo-script/host/native_table.h"
+#include "dravo/dravo-script/values/color_value.h"
+#include "dravo/dravo-script/values/native_work.h"
 #include "lib/base/text.h"
 #include "lib/luau/runtime/lua_api.h"
 
@@ -84,6 +85,8 @@ Read<gui::Action> read_item_action(lua_State* lua, int index, std::string_view f
     if (lua_type(lua, index) == LUA_TSTRING) {
         std::size_t length = 0;
         const char* chars = lua_tolstring(lua, index, &length);
+        // Copied, checked and made into a label.
+        charge_text_work(lua, 3 * length);
         std::string id(chars, length);
         if (!base::is_valid_utf8(id)) return std::unexpected(name + " must be UTF-8 text");
         std::string label = label_from_id(id);
@@ -116,6 +119,7 @@ Read<std::uint8_t> read_rarity(lua_State* lua, int index, std::uint8_t fallback)
         std::size_t length = 0;
         const char* chars = lua_tolstring(lua, index, &length);
         const std::string_view text(chars, length);
+        charge_text_work(lua, length);
         for (std::size_t i = 0; i < rarity_names.size(); ++i) {
             if (text == rarity_names[i]) return static_cast<std::uint8_t>(i);
         }
@@ -185,6 +189,7 @@ Read<std::vector<gui::Action>> next_item_action(lua_State* lua, int index, std::
     luau::push_table_contents(lua, list);
     const int contents = lua_gettop(lua);
     for (int i = 1;; ++i) {
+        charge_entry_work(lua);
         lua_rawgeti(lua, contents, i);
         if (lua_isnil(lua, -1)) break;
         auto action = read_item_action(lua, lua_gettop(lua), field);
@@ -361,6 +366,7 @@ Read<gui::ShopItem> read_shop_item(lua_State* lua, const luau::Ref& entry, std::
         } else if (locked_type == LUA_TSTRING) {
             std::size_t length = 0;
             const char* chars = lua_tolstring(lua, locked_at, &length);
+            charge_text_work(lua, length);
             out.locked.assign(chars, length);
         } else if (locked_type != LUA_TNIL) {
             lua_pop(lua, 1);

@@ -2,12 +2,13 @@
 
 #include "dravo/dravo-script/ui/panel_api.h"
 
-#include "dravo/dravo-script/values/api_errors.h"
-#include "dravo/dravo-script/values/arg_readers.h"
-#include "dravo/dravo-script/values/entity_handle.h"
 #include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/host/native_table.h"
 #include "dravo/dravo-script/ui/panel_spec.h"
+#include "dravo/dravo-script/values/api_errors.h"
+#include "dravo/dravo-script/values/arg_readers.h"
+#include "dravo/dravo-script/values/entity_handle.h"
+#include "dravo/dravo-script/values/native_work.h"
 #include "dravo/dravo-script/values/script_type.h"
 #include "lib/luau/runtime/lua_api.h"
 
@@ -36,6 +37,7 @@ std::optional<std::string> text_at(lua_State* lua, int index) {
     if (type != LUA_TSTRING && type != LUA_TNUMBER) return std::nullopt;
     std::size_t length = 0;
     const char* chars = lua_tolstring(lua, index, &length);
+    charge_text_work(lua, length);
     return std::string(chars, length);
 }
 
@@ -117,6 +119,7 @@ int panel_set(lua_State* lua, ScriptState& state) {
     const int contents = lua_gettop(lua);
     lua_pushnil(lua);
     while (lua_next(lua, contents) != 0) {
+        charge_entry_work(lua);
         const bool skipped =
             lua_type(lua, -2) == LUA_TSTRING &&
             (string_at_index(lua, -2) == "id" || string_at_index(lua, -2) == "children");

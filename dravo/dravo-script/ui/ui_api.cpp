@@ -6,14 +6,15 @@
 
 #include <cmath>
 
+#include "dravo/dravo-script/api/world_borrow.h"
+#include "dravo/dravo-script/host/host.h"
+#include "dravo/dravo-script/host/native_table.h"
+#include "dravo/dravo-script/ui/menu_spec.h"
 #include "dravo/dravo-script/values/api_errors.h"
 #include "dravo/dravo-script/values/arg_readers.h"
 #include "dravo/dravo-script/values/entity_handle.h"
-#include "dravo/dravo-script/host/host.h"
-#include "dravo/dravo-script/ui/menu_spec.h"
-#include "dravo/dravo-script/host/native_table.h"
+#include "dravo/dravo-script/values/native_work.h"
 #include "dravo/dravo-script/values/spec_readers.h"
-#include "dravo/dravo-script/api/world_borrow.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/world.h"
 
@@ -47,6 +48,7 @@ void copy_into(lua_State* lua, int from, int out, int memo, int depth, std::stri
     const int contents = lua_gettop(lua);
     lua_pushnil(lua);
     while (lua_next(lua, contents) != 0) {
+        charge_entry_work(lua);
         if (lua_type(lua, -1) == LUA_TTABLE) {
             const int value = lua_gettop(lua);
             lua_pushvalue(lua, value);

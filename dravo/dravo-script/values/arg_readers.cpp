@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "dravo/dravo-script/host/host.h"
+#include "dravo/dravo-script/values/native_work.h"
 #include "dravo/dravo-script/values/script_type.h"
 #include "lib/base/float_narrow.h"
 #include "lib/base/text.h"
@@ -66,6 +67,7 @@ std::string read_text_arg(lua_State* lua, int position, std::string_view member)
     std::size_t length = 0;
     const char* chars = lua_tolstring(lua, position, &length);
     std::string_view text(chars, length);
+    charge_text_work(lua, length);
     if (!base::is_valid_utf8(text)) raise_argument_error(lua, position, "UTF-8 text", member);
     return std::string(text);
 }

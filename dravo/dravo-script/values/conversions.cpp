@@ -8,6 +8,7 @@
 #include "dravo/dravo-script/values/api_errors.h"
 #include "dravo/dravo-script/values/color_value.h"
 #include "dravo/dravo-script/values/entity_handle.h"
+#include "dravo/dravo-script/values/native_work.h"
 #include "dravo/dravo-script/values/rotation_value.h"
 #include "dravo/dravo-script/values/script_type.h"
 #include "dravo/dravo-script/values/vector3_value.h"
@@ -39,6 +40,31 @@ std::string_view string_at(lua_State* lua, int index) {
     return {chars, length};
 }
 
+bool is_continuation_byte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// The string at `index` for a text field of at most `limit` bytes, read as `long_texts` says.
+std::expected<Value, std::string> text_value(lua_State* lua, int index, std::uint64_t limit,
+                                             LongTexts& long_texts) {
+    std::string_view text = string_at(lua, index);
+    if (text.size() <= limit || long_texts.mode == LongTexts::Mode::Whole) {
+        charge_text_work(lua, text.size());
+        if (!base::is_valid_utf8(text)) return std::unexpected(std::string(k_not_utf8));
+        return Value::string(std::string(text));
+    }
+    // The text is read up to the first character boundary at or past the limit (a character
+    // has at most three bytes after its first): valid that far, it is taken as UTF-8.
+    std::size_t read = static_cast<std::size_t>(limit);
+    while (read < text.size() && read < limit + 4 && is_continuation_byte(text[read])) ++read;
+    charge_text_work(lua, read);
+    if (!base::is_valid_utf8(text.substr(0, read))) {
+        return std::unexpected(std::string(k_not_utf8));
+    }
+    std::string_view kept = base::cut_at_byte_limit(text, static_cast<std::size_t>(limit));
+    if (long_texts.mode == LongTexts::Mode::Cut) return Value::string(std::string(kept));
+    if (!long_texts.refusal) long_texts.refusal = long_text_refusal_text(limit, text.size());
+    return Value::string(std::string());
+}
+
 // The text with each invalid UTF-8 sequence replaced by U+FFFD.
 std::string lossy_utf8(std::string_view text) {
     if (base::is_valid_utf8(text)) return std::string(text);
@@ -62,6 +88,7 @@ std::expected<Value, std::string> convert_list(lua_State* lua, int index, Conver
     int contents = lua_gettop(lua);
     ValueList items;
     for (int i = 1;; ++i) {
+        charge_entry_work(lua);
         lua_rawgeti(lua, contents, i);
         if (lua_isnil(lua, -1)) break;
         auto item = convert(lua_gettop(lua));
@@ -77,15 +104,17 @@ std::expected<Value, std::string> convert_list(lua_State* lua, int index, Conver
 }
 
 std::expected<Value, std::string> record_value(lua_State* lua, int index,
-                                               const morva::schema::RecordType& record) {
+                                               const morva::schema::RecordType& record,
+                                               LongTexts& long_texts) {
     ValueList values;
     values.reserve(record.fields.size());
+    charge_entry_work(lua, record.fields.size());
     for (const FieldDef& field : record.fields) {
         lua_getfield(lua, index, field.name.c_str());
         if (lua_isnil(lua, -1)) {
             values.push_back(field.default_value);
         } else {
-            auto value = lua_to_field_value(lua, lua_gettop(lua), field.type);
+            auto value = lua_to_field_value(lua, lua_gettop(lua), field.type, long_texts);
             if (!value) {
                 lua_pop(lua, 1);
                 return std::unexpected(prefix_field_error(field, value.error()));
@@ -164,6 +193,12 @@ void component_to_lua(lua_State* lua, std::span<const FieldDef> fields,
 
 std::expected<Value, std::string> lua_to_field_value(lua_State* lua, int index,
                                                      const FieldType& type) {
+    LongTexts whole;
+    return lua_to_field_value(lua, index, type, whole);
+}
+
+std::expected<Value, std::string> lua_to_field_value(lua_State* lua, int index,
+                                                     const FieldType& type, LongTexts& long_texts) {
     index = absolute_index(lua, index);
     int kind = lua_type(lua, index);
     switch (type.kind()) {
@@ -188,13 +223,13 @@ std::expected<Value, std::string> lua_to_field_value(lua_State* lua, int index,
             break;
         case TypeKind::String:
             if (kind == LUA_TSTRING) {
-                std::string_view text = string_at(lua, index);
-                if (!base::is_valid_utf8(text)) return std::unexpected(std::string(k_not_utf8));
-                return Value::string(std::string(text));
+                return text_value(lua, index, type.as_string()->max_bytes, long_texts);
             }
             break;
         case TypeKind::Enum:
             if (kind == LUA_TSTRING) {
+                // The text is copied, and on a mismatch quoted in the refusal.
+                charge_text_work(lua, 2 * lua_objlen(lua, index));
                 std::string text = lossy_utf8(string_at(lua, index));
                 const auto& variants = type.as_enum()->variants;
                 for (std::size_t k = 0; k < variants.size(); ++k) {
@@ -212,12 +247,15 @@ std::expected<Value, std::string> lua_to_field_value(lua_State* lua, int index,
         case TypeKind::List:
             if (kind == LUA_TTABLE) {
                 const FieldType& element = type.as_list()->element();
-                return convert_list(
-                    lua, index, [&](int item) { return lua_to_field_value(lua, item, element); });
+                return convert_list(lua, index, [&](int item) {
+                    return lua_to_field_value(lua, item, element, long_texts);
+                });
             }
             break;
         case TypeKind::Record:
-            if (kind == LUA_TTABLE) return record_value(lua, index, *type.as_record());
+            if (kind == LUA_TTABLE) {
+                return record_value(lua, index, *type.as_record(), long_texts);
+            }
             break;
     }
     return mismatch(lua, index, type);
@@ -226,17 +264,20 @@ std::expected<Value, std::string> lua_to_field_value(lua_State* lua, int index,
 std::expected<ValueList, std::string> lua_table_to_fields(lua_State* lua,
                                                           std::string_view kind_name,
                                                           std::span<const FieldDef> fields,
-                                                          int index) {
+                                                          int index, LongTexts::Mode mode) {
     ValueList values;
     values.reserve(fields.size());
     for (const FieldDef& field : fields) values.push_back(field.default_value);
     if (index == 0) return values;
     index = absolute_index(lua, index);
     if (lua_isnoneornil(lua, index)) return values;
+    LongTexts long_texts{.mode = mode};
     luau::push_table_contents(lua, index);
     int contents = lua_gettop(lua);
     lua_pushnil(lua);
     while (lua_next(lua, contents) != 0) {
+        charge_entry_work(lua, fields.size());
+        if (lua_type(lua, -2) == LUA_TSTRING) charge_text_work(lua, 2 * lua_objlen(lua, -2));
         if (lua_type(lua, -2) == LUA_TSTRING && !base::is_valid_utf8(string_at(lua, -2))) {
             lua_pop(lua, 3);
             return std::unexpected(std::string(k_not_utf8));
@@ -250,7 +291,7 @@ std::expected<ValueList, std::string> lua_table_to_fields(lua_State* lua,
             lua_pop(lua, 3);
             return std::unexpected(fmt::format("{} has no field {}", kind_name, key));
         }
-        auto value = lua_to_field_value(lua, -1, fields[position].type);
+        auto value = lua_to_field_value(lua, -1, fields[position].type, long_texts);
         if (!value) {
             lua_pop(lua, 3);
             return std::unexpected(
@@ -274,6 +315,7 @@ std::expected<Value, std::string> plain_value(lua_State* lua, int index, int dep
             return number_value(lua_tonumber(lua, index));
         case LUA_TSTRING: {
             std::string_view text = string_at(lua, index);
+            charge_text_work(lua, text.size());
             if (!base::is_valid_utf8(text)) return std::unexpected(std::string(k_not_utf8));
             return Value::string(std::string(text));
         }
@@ -324,27 +366,8 @@ std::expected<ValueList, std::string> next_arg_field_value(lua_State* lua,
     return values;
 }
 
-std::optional<std::string> long_text_refusal(const Value& value, const FieldType& type) {
-    if (const morva::schema::StringType* text = type.as_string()) {
-        const std::string* held = value.as_str();
-        if (!held || held->size() <= text->max_bytes) return std::nullopt;
-        return fmt::format("expected a text of at most {} bytes, got {} bytes", text->max_bytes,
-                           held->size());
-    }
-    const ValueList* items = value.as_list();
-    if (!items) return std::nullopt;
-    if (const morva::schema::ListType* list = type.as_list()) {
-        for (const Value& item : *items) {
-            if (auto refused = long_text_refusal(item, list->element())) return refused;
-        }
-    } else if (const morva::schema::RecordType* record = type.as_record()) {
-        for (std::size_t i = 0; i < items->size() && i < record->fields.size(); ++i) {
-            if (auto refused = long_text_refusal((*items)[i], record->fields[i].type)) {
-                return refused;
-            }
-        }
-    }
-    return std::nullopt;
+std::string long_text_refusal_text(std::uint64_t limit, std::uint64_t size) {
+    return fmt::format("expected a text of at most {} bytes, got {} bytes", limit, size);
 }
 
 int next_field_to_lua(lua_State* lua, std::span<const Value> values,

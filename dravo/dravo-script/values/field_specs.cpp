@@ -9,6 +9,7 @@
 
 #include "dravo/dravo-script/values/color_value.h"
 #include "dravo/dravo-script/values/declared_names.h"
+#include "dravo/dravo-script/values/native_work.h"
 #include "dravo/dravo-script/values/rotation_value.h"
 #include "dravo/dravo-script/values/script_type.h"
 #include "dravo/dravo-script/values/vector3_value.h"
@@ -51,6 +52,7 @@ std::expected<Candidate, std::string> candidate_of(lua_State* lua, int index) {
             std::size_t length = 0;
             const char* chars = lua_tolstring(lua, index, &length);
             std::string_view text(chars, length);
+            charge_text_work(lua, length);
             if (!base::is_valid_utf8(text))
                 return std::unexpected(std::string("expected UTF-8 text"));
             return Candidate{FieldType::string(k_inferred_text_bytes),
@@ -132,6 +134,7 @@ std::expected<std::vector<FieldDef>, std::string> infer_field_spec(lua_State* lu
     std::optional<std::string> failure;
     lua_pushnil(lua);
     while (!failure && lua_next(lua, contents) != 0) {
+        charge_entry_work(lua);
         int key_type = lua_type(lua, -2);
         if (key_type != LUA_TSTRING && key_type != LUA_TNUMBER) {
             failure = fmt::format("a field name is a string, got {}", script_type_name(lua, -2));

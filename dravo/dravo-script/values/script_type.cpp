@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "dravo/dravo-script/values/native_work.h"
 #include "lib/base/number_text.h"
 #include "lib/luau/runtime/lua_api.h"
 
@@ -40,6 +41,7 @@ std::string key_text(lua_State* lua, int index) {
         case LUA_TSTRING: {
             std::size_t length = 0;
             const char* chars = lua_tolstring(lua, index, &length);
+            charge_text_work(lua, length);
             return std::string(chars, length);
         }
         case LUA_TNUMBER: {

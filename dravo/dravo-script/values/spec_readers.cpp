@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "dravo/dravo-script/values/native_work.h"
 #include "dravo/dravo-script/values/script_type.h"
 #include "lib/base/float_narrow.h"
 #include "lib/base/text.h"
@@ -43,6 +44,7 @@ std::optional<std::string> item_text(lua_State* lua, int index, bool& utf8_ok) {
     std::size_t length = 0;
     const char* chars = lua_tolstring(lua, index, &length);
     std::string_view text(chars, length);
+    charge_text_work(lua, length);
     utf8_ok = base::is_valid_utf8(text);
     return std::string(text);
 }
@@ -121,6 +123,7 @@ std::expected<void, std::string> walk_list_field(const SpecTable& spec, const ch
     }
     luau::push_table_contents(lua, read.index());
     for (int i = 1;; ++i) {
+        charge_entry_work(lua);
         lua_rawgeti(lua, -1, i);
         if (lua_isnil(lua, -1)) return {};
         if (auto fault = item(lua_gettop(lua)); !fault.empty()) {

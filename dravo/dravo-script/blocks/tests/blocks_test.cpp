@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/host/step.h"
 #include "dravo/dravo-script/load/load.h"
@@ -156,6 +158,41 @@ TEST(BlockModules, ALongTextIsRefusedNotCut) {
                   "main: false door.label: argument tags: expected a text of at most 4 bytes, "
                   "got 5 bytes",
               }));
+}
+
+// A long text is refused unread past its limit, so a loop of calls with 256 KiB each stays
+// within the budget; a long list is walked item by item, and that work ends the loop at the
+// budget.
+TEST(BlockModules, ALongArgumentCostsWhatTheCallReads) {
+    struct Case {
+        const char* call;
+        bool timed_out;
+    };
+    const Case cases[] = {
+        {"pcall(door.label, big, {})", false},
+        {"pcall(door.label, 'a', {big})", false},
+        {"pcall(door.label, 'a', list)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        DoorFixture f;
+        // 10,000 checks of the deterministic clock, a check per KiB of native work.
+        f.host.cpu_budget = std::chrono::microseconds(200);
+        auto errors = f.load_main(std::string(R"(
+            local door = require("@blocks/door")
+            local big, list = string.rep("x", 2 ^ 18), table.create(2 ^ 13, "x")
+            for i = 1, 1000 do )") +
+                                  c.call + R"( end
+            log("done")
+        )");
+        if (c.timed_out) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].kind, ScriptErrorKind::Timeout) << errors[0].message;
+        } else {
+            EXPECT_TRUE(errors.empty()) << errors[0].message;
+            EXPECT_EQ(f.take_log(), std::vector<std::string>{"main: done"});
+        }
+    }
 }
 
 TEST(BlockModules, ACallbackWaitsForTheBlocksAnswer) {

@@ -136,13 +136,18 @@ TEST(EconomyScripts, ChatKeepsCuttingALongLine) {
         local chat = require("@blocks/chat")
         chat.onSystem(function(text) log("system", #text) end)
         log(pcall(chat.post, string.rep("x", 2000)))
+        -- A MiB is cut at the parameter's limit unread past it: a loop of them stays in budget.
+        local big = string.rep("y", 2 ^ 20)
+        for i = 1, 1000 do chat.post(big) end
     )"}},
                      f.world);
     ASSERT_FALSE(errors && !errors->empty()) << (*errors)[0].message;
     EXPECT_EQ(f.take_log(), std::vector<std::string>{"main: true"});
     const auto events = world::step_world(f.world);
-    EXPECT_EQ(step_scripts(f.host, f.world, events, {}).log_lines,
-              std::vector<std::string>{"main: system 120"});
+    const std::vector<std::string> lines = step_scripts(f.host, f.world, events, {}).log_lines;
+    ASSERT_EQ(lines.size(), 1001u);
+    EXPECT_EQ(lines[0], "main: system 120");
+    EXPECT_EQ(lines[1000], "main: system 120");
 }
 
 TEST(EconomyScripts, ShopLootPickupsAndNodesFromLuau) {

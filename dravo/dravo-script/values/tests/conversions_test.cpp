@@ -5,9 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "dravo/dravo-script/tests/eval_fixture.h"
 #include "dravo/dravo-script/ui/action_down.h"
 #include "dravo/dravo-script/values/entity_handle.h"
-#include "dravo/dravo-script/tests/eval_fixture.h"
 #include "lib/base/function_ref.h"
 #include "morva/morva-world/actions/actions.h"
 #include "morva/morva-world/entities/entities.h"
@@ -49,6 +49,61 @@ Converted to_field(EvalFixture& f, const std::string& expression, const FieldTyp
 
 std::string error_of(const Converted& converted) {
     return converted ? std::string("(converted)") : converted.error();
+}
+
+// A text past its field's limit is cut or refused reading no further than the limit and the
+// character the limit cuts: invalid bytes past that are never seen, those before it still are.
+TEST(FieldConversion, LongTextsAreCutOrRefusedAtTheLimit) {
+    EvalFixture f;
+    using Mode = LongTexts::Mode;
+    struct Case {
+        const char* text;  ///< a Luau expression
+        Mode mode;
+        const char* expected;  ///< the text kept, or "error: " and the conversion's refusal
+        const char* refusal = "";
+    };
+    const Case cases[] = {
+        {"'12345678'", Mode::Cut, "12345678"},
+        {"'12345678'", Mode::Refuse, "12345678"},
+        {"'123456789'", Mode::Cut, "12345678"},
+        {"'123456789'", Mode::Whole, "123456789"},
+        {"'123456789'", Mode::Refuse, "", "expected a text of at most 8 bytes, got 9 bytes"},
+        // A character across the limit is cut whole.
+        {"'1234567\\u{e9}'", Mode::Cut, "1234567"},
+        {"'1234567\\u{20ac}x'", Mode::Cut, "1234567"},
+        // A MiB, and one whose bytes past the cut character are no UTF-8.
+        {"string.rep('x', 2^20)", Mode::Cut, "xxxxxxxx"},
+        {"string.rep('x', 2^20)", Mode::Refuse, "",
+         "expected a text of at most 8 bytes, got 1048576 bytes"},
+        {"'123456789' .. string.rep('\\xff', 2^20)", Mode::Cut, "12345678"},
+        {"'123456789' .. string.rep('\\xff', 2^20)", Mode::Refuse, "",
+         "expected a text of at most 8 bytes, got 1048585 bytes"},
+        // Invalid bytes up to the first character boundary past the limit are still found.
+        {"'1234\\xff6789'", Mode::Cut, "error: expected UTF-8 text"},
+        {"'1234\\xff6789'", Mode::Refuse, "error: expected UTF-8 text"},
+        {"'12345678\\xff'", Mode::Cut, "12345678"},
+        {"'12345678' .. string.rep('\\x80', 10)", Mode::Cut, "error: expected UTF-8 text"},
+        {"'1234567\\xe2\\x82'", Mode::Cut, "error: expected UTF-8 text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LongTexts long_texts{.mode = c.mode};
+        auto converted = convert_expr(f, c.text, [&](lua_State* l, int index) {
+            return lua_to_field_value(l, index, FieldType::string(8), long_texts);
+        });
+        const std::string got = converted ? *converted->as_str() : "error: " + converted.error();
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(long_texts.refusal.value_or(""), c.refusal);
+    }
+    // In a list the first long text is the one noted; the walk goes on.
+    LongTexts refuse{.mode = Mode::Refuse};
+    auto listed =
+        convert_expr(f, "{'ab', 'abcdefghi', string.rep('y', 20)}", [&](lua_State* l, int index) {
+            return lua_to_field_value(l, index, FieldType::list(FieldType::string(8), 10), refuse);
+        });
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->as_list()->size(), 3u);
+    EXPECT_EQ(refuse.refusal, "expected a text of at most 8 bytes, got 9 bytes");
 }
 
 TEST(FieldConversion, ShapesAndMismatchTexts) {
