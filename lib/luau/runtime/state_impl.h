@@ -258,6 +258,7 @@ void add_value_errors(lua_State* lua, int metatable);
 void add_arithmetic_errors(lua_State* lua, int metatable);
 void open_table(lua_State* lua);
 void open_table_sort(lua_State* lua);
+void open_table_walks(lua_State* lua);
 void open_string(lua_State* lua);
 void open_string_pack(lua_State* lua);
 void open_patterns(lua_State* lua);

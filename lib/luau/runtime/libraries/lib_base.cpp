@@ -24,6 +24,8 @@ void push_tostring(lua_State* lua, int index) {
         lua_pushvalue(lua, index);
         lua_call(lua, 1, 1);
         leave_native_call(lua);
+        // The callback may call nothing, and so check nothing itself.
+        spend_budget(lua, 1);
         // A number is taken as its text, as Luau reads the result as a string.
         if (lua_type(lua, -1) == LUA_TNUMBER) {
             std::string text = format_number(lua_tonumber(lua, -1));
@@ -214,6 +216,8 @@ end
 int base_collectgarbage(lua_State* lua) {
     std::string_view option = luaL_optstring(lua, 1, "collect");
     if (option == "collect") {
+        // A full collection walks the whole heap: charged by its size before it runs.
+        detail::spend_bytes(lua, static_cast<std::uint64_t>(lua_gc(lua, LUA_GCCOUNT, 0)) * 1024);
         lua_gc(lua, LUA_GCCOLLECT, 0);
         return 0;
     }
@@ -235,6 +239,7 @@ int base_print(lua_State* lua) {
         line.append(text, length);
         lua_pop(lua, 1);
     }
+    detail::spend_bytes(lua, line.size());
     auto& impl = detail::impl_of(lua);
     if (impl.print) impl.print(line);
     return 0;
@@ -481,6 +486,8 @@ int base_loadstring(lua_State* lua) {
     size_t name_length = length;
     const char* given = luaL_optlstring(lua, 2, source, &name_length);
     std::string name(given, name_length);
+    // Compiling walks the source several times: charged by its bytes before it starts.
+    detail::spend_bytes(lua, length);
     RunResult<std::string> text =
         detail::compile_luau(std::string_view(source, length), detail::chunk_id(name));
     if (!text) {

@@ -105,6 +105,9 @@ int os_date(lua_State* lua) {
         }
         return 1;
     }
+    // Each conversion is a call into the C library: a format's byte is charged as 32 bytes of
+    // native work.
+    detail::spend_bytes(lua, std::strlen(format) * 32);
     luaL_Buffer buffer;
     luaL_buffinit(lua, &buffer);
     for (; *format != '\0'; ++format) {

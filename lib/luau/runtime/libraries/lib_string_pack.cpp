@@ -172,9 +172,16 @@ void check_size(lua_State* lua, std::size_t size) {
         luaL_error(lua, "format result too large");
 }
 
+// The reader of a format up to its first zero byte, whose walk is charged by its bytes first.
+Reader format_reader(lua_State* lua, const char* format) {
+    std::size_t length = std::strlen(format);
+    detail::spend_bytes(lua, length);
+    return Reader{lua, format, format + length};
+}
+
 int string_pack(lua_State* lua) {
     const char* format = luaL_checkstring(lua, 1);
-    Reader reader{lua, format, format + std::strlen(format)};  // up to a zero byte
+    Reader reader = format_reader(lua, format);
     std::string out;
     int arg = 1;
     while (!reader.done()) {
@@ -250,13 +257,14 @@ int string_pack(lua_State* lua) {
         }
         check_size(lua, out.size());
     }
+    detail::spend_bytes(lua, out.size());
     lua_pushlstring(lua, out.data(), out.size());
     return 1;
 }
 
 int string_packsize(lua_State* lua) {
     const char* format = luaL_checkstring(lua, 1);
-    Reader reader{lua, format, format + std::strlen(format)};  // up to a zero byte
+    Reader reader = format_reader(lua, format);
     std::size_t total = 0;
     while (!reader.done()) {
         Item item = reader.next(total);
@@ -285,7 +293,7 @@ int string_unpack(lua_State* lua) {
     luaL_argcheck(lua, static_cast<size_t>(start) <= data_length + 1, 3,
                   "initial position out of string");
     std::size_t position = static_cast<std::size_t>(start - 1);
-    Reader reader{lua, format, format + std::strlen(format)};  // up to a zero byte
+    Reader reader = format_reader(lua, format);
     int results = 0;
     auto need = [&](std::size_t bytes) {
         if (bytes > data_length || position > data_length - bytes) {

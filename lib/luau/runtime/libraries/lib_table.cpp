@@ -246,6 +246,7 @@ int table_move(lua_State* lua) {
 
 int table_pack(lua_State* lua) {
     int count = lua_gettop(lua);
+    detail::spend_budget(lua, static_cast<std::uint64_t>(count) / 1024);
     lua_createtable(lua, count, 1);
     lua_insert(lua, 1);
     for (int i = count; i >= 1; --i) lua_rawseti(lua, 1, i);

@@ -166,6 +166,7 @@ void open_library_parts(lua_State* lua) {
     detail::open_error_wording(lua);
     detail::open_table(lua);
     detail::open_table_sort(lua);
+    detail::open_table_walks(lua);
     detail::open_string(lua);
     detail::open_string_pack(lua);
     detail::open_patterns(lua);

@@ -250,7 +250,11 @@ TEST(Budget, LongNativeWorkSpendsTheBudget) {
 // stay the compiler's own functions and are charged only for long slices.
 TEST(Budget, LoopsOfLongNativeCallsEndNearTheDeadline) {
     const char* setup =
-        "s = string.rep('a', 2 ^ 19) t = table.create(2 ^ 16, 1) short = string.rep('b', 1000)";
+        "s = string.rep('a', 2 ^ 19) t = table.create(2 ^ 16, 1) short = string.rep('b', 1000)\n"
+        "b = buffer.create(2 ^ 19) format = string.rep('x', 2 ^ 16) dates = string.rep('%Y', 2 ^ "
+        "14)\n"
+        "shown = table.create(4000, setmetatable({}, {__tostring = function() return 'x' end}))\n"
+        "source = string.rep('local a = 1 ', 2 ^ 12) keep = table.create(2 ^ 17, {})";
     const char* cases[] = {
         "utf8.len(s)",
         "utf8.len(short)",
@@ -282,6 +286,26 @@ TEST(Budget, LoopsOfLongNativeCallsEndNearTheDeadline) {
         "string.byte(short, '1', '-1')",
         "string.rep('x', 2 ^ 20)",
         "table.create(2 ^ 16, 1)",
+        // Callbacks that call nothing have no entry check: the walks that call them charge.
+        "table.foreach(t, function() end)",
+        "table.foreachi(t, function() end)",
+        "table.foreach(table.freeze(table.clone(t)), function() end)",
+        "table.maxn(t)",
+        "print(table.unpack(shown, 1, 4000))",
+        "table.pack(table.unpack(t, 1, 4000))",
+        "collectgarbage()",
+        "loadstring(source)",
+        "buffer.fill(b, 0, 1)",
+        "buffer.copy(b, 0, b)",
+        "buffer.tostring(b)",
+        "buffer.fromstring(s)",
+        "buffer.readstring(b, 0, #s)",
+        "buffer.writestring(b, 0, s)",
+        "buffer.create(2 ^ 19)",
+        "string.pack(format)",
+        "string.packsize(format)",
+        "string.unpack(format, s)",
+        "os.date(dates)",
     };
     for (const char* work : cases) {
         SCOPED_TRACE(work);

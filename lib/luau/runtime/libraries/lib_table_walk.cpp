@@ -1,0 +1,112 @@
+// The table library's walks over a whole table: foreach, foreachi, maxn and getn. LuaJIT's own
+// run their loops with no budget check (foreach's are Lua with none of the emitted checks), so
+// a callback that calls nothing, which has no entry check of its own, ran on past any
+// deadline; and they read a read-only table's emptied slots. These read the contents, charge
+// the budget as they go and count their callbacks as a native level, as Luau's own call back
+// from its C stack.
+
+#include "lib/luau/runtime/lua_api.h"
+#include "lib/luau/runtime/state_impl.h"
+
+namespace luau {
+namespace {
+
+// A callback costs far more than a loop round of scripts: one check every few of them.
+constexpr std::uint32_t k_callbacks_per_check = 8;
+
+// Calls the function at 2 with the two values on top of the stack (popped), leaving its one
+// result; true when that result is nil (and then pops it).
+bool call_gives_nil(lua_State* lua) {
+    lua_pushvalue(lua, 2);
+    lua_insert(lua, -3);
+    lua_call(lua, 2, 1);
+    if (!lua_isnil(lua, -1)) return false;
+    lua_pop(lua, 1);
+    return true;
+}
+
+int table_foreach(lua_State* lua) {
+    luaL_checktype(lua, 1, LUA_TTABLE);
+    luaL_checktype(lua, 2, LUA_TFUNCTION);
+    lua_settop(lua, 2);
+    push_table_contents(lua, 1);
+    int contents = lua_gettop(lua);
+    detail::BudgetSteps steps(lua, k_callbacks_per_check);
+    detail::enter_native_call(lua);
+    lua_pushnil(lua);
+    while (lua_next(lua, contents) != 0) {
+        steps.step();
+        lua_pushvalue(lua, -2);
+        lua_insert(lua, -2);
+        if (!call_gives_nil(lua)) {
+            detail::leave_native_call(lua);
+            return 1;
+        }
+    }
+    detail::leave_native_call(lua);
+    return 0;
+}
+
+int table_foreachi(lua_State* lua) {
+    luaL_checktype(lua, 1, LUA_TTABLE);
+    luaL_checktype(lua, 2, LUA_TFUNCTION);
+    lua_settop(lua, 2);
+    push_table_contents(lua, 1);
+    int contents = lua_gettop(lua);
+    // The length is taken once, raw, as Luau's loop takes it.
+    int count = static_cast<int>(lua_objlen(lua, contents));
+    detail::BudgetSteps steps(lua, k_callbacks_per_check);
+    detail::enter_native_call(lua);
+    for (int i = 1; i <= count; ++i) {
+        steps.step();
+        lua_pushinteger(lua, i);
+        lua_rawgeti(lua, contents, i);
+        if (!call_gives_nil(lua)) {
+            detail::leave_native_call(lua);
+            return 1;
+        }
+    }
+    detail::leave_native_call(lua);
+    return 0;
+}
+
+// The largest positive number key that holds a value (0 when none).
+int table_maxn(lua_State* lua) {
+    luaL_checktype(lua, 1, LUA_TTABLE);
+    push_table_contents(lua, 1);
+    int contents = lua_gettop(lua);
+    double most = 0;
+    detail::BudgetSteps steps(lua);
+    lua_pushnil(lua);
+    while (lua_next(lua, contents) != 0) {
+        steps.step();
+        lua_pop(lua, 1);
+        if (lua_type(lua, -1) == LUA_TNUMBER && lua_tonumber(lua, -1) > most)
+            most = lua_tonumber(lua, -1);
+    }
+    lua_pushnumber(lua, most);
+    return 1;
+}
+
+int table_getn(lua_State* lua) {
+    luaL_checktype(lua, 1, LUA_TTABLE);
+    push_table_contents(lua, 1);
+    lua_pushinteger(lua, static_cast<lua_Integer>(lua_objlen(lua, -1)));
+    return 1;
+}
+
+}  // namespace
+
+namespace detail {
+
+void open_table_walks(lua_State* lua) {
+    lua_getglobal(lua, "table");
+    set_function(lua, -1, "foreach", table_foreach);
+    set_function(lua, -1, "foreachi", table_foreachi);
+    set_function(lua, -1, "maxn", table_maxn);
+    set_function(lua, -1, "getn", table_getn);
+    lua_pop(lua, 1);
+}
+
+}  // namespace detail
+}  // namespace luau
