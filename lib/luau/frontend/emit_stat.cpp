@@ -886,6 +886,7 @@ void Emitter::stat_assign(AstStatAssign* s) {
         assign_value(name, s->values[0]);
         return;
     }
+    if (s->vars.size() > 1 && assign_in_order(s)) return;
     for (std::size_t i = 0; i < s->vars.size(); ++i) {
         if (i) put(",");
         store_target_ = s->vars[i];

@@ -75,6 +75,9 @@ class Emitter {
     void stat_local(AstStatLocal* stat);
     void emit_local(AstStatLocal* stat);
     void stat_assign(AstStatAssign* stat);
+    /// An assignment of several targets in Luau's order (emit_assign.cpp); false (nothing
+    /// written) in a function with too many locals for its temporaries.
+    bool assign_in_order(AstStatAssign* stat);
     void stat_compound(AstStatCompoundAssign* stat);
     void stat_return(AstStatReturn* stat);
     /// `return f(x)`: every result of the call, returned without a tail call.
