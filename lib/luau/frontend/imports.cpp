@@ -125,7 +125,6 @@ class ImportWalker {
     };
     std::vector<Read> reads;
     std::unordered_set<std::string_view> assigned;
-    bool swaps_environment = false;
     /// Reads that are the function of a returned call of a one-result library function.
     std::unordered_set<const AstExpr*> returned;
     /// The chunk names `debug`, whose `info(level, "f")` hands out running functions.
@@ -197,7 +196,6 @@ class ImportWalker {
     }
 
     void global(std::string_view name) {
-        if (name == "getfenv" || name == "setfenv") swaps_environment = true;
         if (name == "debug") names_debug = true;
     }
 
@@ -400,7 +398,6 @@ ImportPlan plan_imports(AstStatBlock* root, std::size_t most) {
     if (most == 0) return plan;
     ImportWalker walker;
     walker.block(root);
-    if (walker.swaps_environment) return plan;
 
     // Uses per import, in the order of their first use.
     using Key = std::tuple<std::string_view, std::string_view, bool>;

@@ -1,8 +1,10 @@
 #pragma once
 // Imports: reads of library globals (`type`, `math.sqrt`) that the loader resolves once, into
 // locals of its own, instead of on every use through the environment's lookup chain. A name is
-// imported when the chunk never assigns that global and never names `getfenv` or `setfenv` (which
-// could swap the environment under it). The runtime decides at load which imports hold a value
+// imported when the chunk never assigns that global. A chunk that names `getfenv` or `setfenv`
+// imports too, as Luau's does: the runtime clears the imports of every chunk of an environment
+// once a script had it from `getfenv` or gave it to `setfenv` (it may then change what its names
+// read), so they hold until then. The runtime decides at load which imports hold a value
 // (only values read out of read-only tables); each use falls back to the plain lookup when its
 // import is nil, so a use reads the same value, and fails with the same message, as before.
 

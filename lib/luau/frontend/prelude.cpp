@@ -6,7 +6,7 @@ namespace {
 
 constexpr std::string_view prelude_source = R"lua(
 local tostring_fn, raw_getmetatable, plain_getmetatable, cdata_meta, library_next, frozen,
-  table_new = ...
+  table_new, counted_eq = ...
 tostring_fn = tostring_fn or tostring
 local type, next, rawget, error, select, tonumber = type, next, rawget, error, select, tonumber
 local floor, huge, table_concat = math.floor, math.huge, table.concat
@@ -32,16 +32,31 @@ local function metamethod(value, name)
   return nil
 end
 
--- Equality as Luau has it: a table or userdata compared with itself still asks its __eq.
+-- Equality as Luau has it: a table or userdata compared with itself still asks its __eq, and
+-- a vector is compared by its components (one with a nan component equals nothing). Two
+-- objects that carry metatables compare through the runtime's counted `==` (a level of its
+-- nesting, as Luau's __eq is a call from its C stack).
 local rawequal = rawequal
+counted_eq = counted_eq or function(handler, a, b)
+  if handler then return handler(a, b) end
+  return a == b
+end
 function helpers.eq(a, b)
+  local t = type(a)
   if rawequal(a, b) then
-    local t = type(a)
     if t == "table" or t == "userdata" then
       local handler = metamethod(a, "__eq")
-      if handler then return not not handler(a, b) end
+      if handler then
+        local equal = counted_eq(handler, a, b)
+        return not not equal
+      end
     end
-    return true
+    if t ~= "cdata" then return true end
+  end
+  if (t == "table" or t == "userdata") and type(b) == t and plain_getmetatable(a) ~= nil and
+      plain_getmetatable(b) ~= nil then
+    local equal = counted_eq(nil, a, b)
+    return equal
   end
   return a == b
 end

@@ -105,14 +105,6 @@ void make_window(lua_State* lua, int index, int contents_index, int metatable_in
     lua_pop(lua, 1);
 }
 
-// A read-only view of the table at `index` that reads it directly (for metatables, which the
-// VM reads raw and so cannot be emptied).
-void push_readonly_view(lua_State* lua, int index) {
-    index = detail::abs_index(lua, index);
-    lua_newtable(lua);
-    make_window(lua, lua_gettop(lua), index, 0);
-}
-
 }  // namespace
 
 void raise_readonly_error(lua_State* lua, bool with_position) {
@@ -138,8 +130,16 @@ void push_table_contents(lua_State* lua, int index) {
 void freeze_table(lua_State* lua, int index) {
     index = detail::abs_index(lua, index);
     if (lua_type(lua, index) != LUA_TTABLE || is_frozen(lua, index)) return;
-    lua_newtable(lua);
+    // The contents keep the table's length: its positions up to the border go into the array
+    // part first, where LuaJIT's `#` finds that border again (a constructor's `{1, nil, 3}`
+    // measures 3, as in Luau).
+    int length = static_cast<int>(lua_objlen(lua, index));
+    lua_createtable(lua, length, 0);
     int contents = lua_gettop(lua);
+    for (int i = 1; i <= length; ++i) {
+        lua_rawgeti(lua, index, i);
+        lua_rawseti(lua, contents, i);
+    }
     lua_pushnil(lua);
     while (lua_next(lua, index) != 0) {
         lua_pushvalue(lua, -2);
@@ -179,11 +179,17 @@ RunResult<void> State::sandbox() {
             if (lua_istable(lua, -1) && !lua_rawequal(lua, -1, globals)) freeze_table(lua, -1);
             lua_pop(lua, 1);
         }
-        // The string metatable stays readable by the VM; scripts only reach a read-only view.
+        // The string metatable stays the VM's (its error metamethods word Luau's texts); scripts
+        // reach a read-only table that holds only its __index, as Luau's string metatable.
         lua_pushliteral(lua, "");
         if (lua_getmetatable(lua, -1)) {
             int metatable = lua_gettop(lua);
-            push_readonly_view(lua, metatable);
+            lua_newtable(lua);
+            lua_createtable(lua, 0, 1);
+            lua_getfield(lua, metatable, "__index");
+            lua_setfield(lua, -2, "__index");
+            make_window(lua, lua_gettop(lua) - 1, lua_gettop(lua), 0);
+            lua_pop(lua, 1);
             lua_setfield(lua, metatable, "__metatable");
         }
         lua_settop(lua, globals);

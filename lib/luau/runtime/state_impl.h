@@ -99,6 +99,8 @@ inline constexpr const char* k_unsafe_envs_key = "luau.unsafeenvs";
 inline constexpr const char* k_raw_yield_key = "luau.rawyield";
 /// The same, counting the nesting of resumes down (for bodies that coroutine.wrap runs).
 inline constexpr const char* k_body_yield_key = "luau.bodyyield";
+/// The equality of objects that may have __eq, counted as a level of the resume nesting.
+inline constexpr const char* k_counted_eq_key = "luau.countedeq";
 /// The chunk name of the function below the script's at the bottom of coroutines that
 /// coroutine.wrap makes: a position naming it is no position.
 inline constexpr const char* k_coroutine_start_source = "=[luau coroutine]";

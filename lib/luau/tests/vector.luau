@@ -172,7 +172,7 @@ local refused: { { any } } = {
 	{ function() return v .. "" end, "attempt to concatenate vector with string" },
 	{ function() return v() end, "attempt to call a vector value" },
 	{ function() return v.w end, "attempt to index vector with 'w'" },
-	{ function() return v[1] end, "attempt to index vector with number" },
+	{ function() return v[1] end, "attempt to index vector with '1'" },
 	{ function() local w = v; w.q = 1 end, "attempt to index vector with 'q'" },
 	{ function() local w = v; w.x = 1 end, "attempt to index vector with 'x'" },
 	{ function() return vector.create(1) end, "missing argument #2 to 'create' (number expected)" },

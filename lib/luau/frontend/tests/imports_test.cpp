@@ -46,9 +46,10 @@ TEST(Imports, PlannedForGlobalsTheChunkNeverAssigns) {
         {"return string:len()", "string"},
         // `function a.b()` keeps its name chain as it stands.
         {"function lib.f() end return lib.g", "lib.g"},
-        // The environment can be swapped: nothing is imported.
-        {"local e = getfenv() return math.abs(1)", ""},
-        {"setfenv(1, {}) return type(1)", ""},
+        // A chunk that can swap its environment imports too: the runtime clears its imports
+        // once getfenv or setfenv runs.
+        {"local e = getfenv() return math.abs(1)", "getfenv math.abs()"},
+        {"setfenv(1, {}) return type(1)", "setfenv type()"},
         // Names emitted code spells otherwise; `next` itself is imported (its fallback reads
         // the globals table), no field of it.
         {"return goto, __luau_x, next.x", ""},
@@ -77,11 +78,12 @@ TEST(Imports, PlannedForGlobalsTheChunkNeverAssigns) {
          "coroutine.yield coroutine.wrap"},
         {"coroutine.wrap(print, function() coroutine.yield() end)",
          "coroutine.wrap print coroutine.yield"},
-        // A `coroutine` that is no library's, a chunk that can swap its environment or that
-        // names debug.
+        // A `coroutine` that is no library's, a chunk that names debug; one that can swap its
+        // environment keeps its yields' imports until getfenv or setfenv clears them.
         {"local coroutine = c coroutine.wrap(function() coroutine.yield() end)", "c"},
         {"coroutine = c coroutine.wrap(function() coroutine.yield() end)", "c"},
-        {"coroutine.wrap(function() coroutine.yield() end) getfenv()", ""},
+        {"coroutine.wrap(function() coroutine.yield() end) getfenv()",
+         "coroutine.wrap coroutine.yield wrap getfenv"},
         {"coroutine.wrap(function() coroutine.yield() end) return debug",
          "coroutine.wrap coroutine.yield debug"},
     };

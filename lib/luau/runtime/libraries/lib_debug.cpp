@@ -839,6 +839,10 @@ std::optional<std::string> refine_rethrown(lua_State* lua, lua_State* thread, in
         position = fmt::format("{}:{}: ", caller.short_src, caller.currentline);
     if (!text.starts_with(position)) return std::nullopt;
     std::string_view own = text.substr(position.size());
+    // LuaJIT's wrap refuses a coroutine that resumed another one as it refuses a running one:
+    // the wrap's own coroutine is not the one it was called in, so it was a normal one.
+    if (own == "cannot resume running coroutine")
+        return position + "cannot resume normal coroutine";
     remember_failure_line(lua, inner, own);
     return position + refine_error(lua, inner, 0, own);
 }

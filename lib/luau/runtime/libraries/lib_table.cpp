@@ -78,8 +78,9 @@ int table_find(lua_State* lua) {
         lua_rawgeti(lua, contents, static_cast<int>(i));
         if (lua_isnil(lua, -1)) break;
         // Equality as `==` has it: tables and userdata meet through their __eq, vectors by
-        // their components.
-        if (detail::raw_equal(lua, -1, 2) || lua_equal(lua, -1, 2)) {
+        // their components only (LuaJIT's lua_equal finds a nan vector equal to itself).
+        bool vectors = lua_type(lua, -1) > LUA_TTHREAD || lua_type(lua, 2) > LUA_TTHREAD;
+        if (detail::raw_equal(lua, -1, 2) || (!vectors && lua_equal(lua, -1, 2))) {
             lua_pushinteger(lua, i);
             return 1;
         }
@@ -244,12 +245,32 @@ int table_move(lua_State* lua) {
     return 1;
 }
 
+// Luau's `#` of a table whose array part holds the `count` values from stack slot 1: `count`
+// when the last holds a value, else the border its binary search over them finds.
+int packed_border(lua_State* lua, int count) {
+    if (count == 0 || !lua_isnil(lua, count)) return count;
+    int base = 0;
+    for (int rest = count, half = rest / 2; half > 0; half = rest / 2) {
+        if (!lua_isnil(lua, base + half + 1)) base += half;
+        rest -= half;
+    }
+    return lua_isnil(lua, base + 1) ? base : base + 1;
+}
+
 int table_pack(lua_State* lua) {
     int count = lua_gettop(lua);
     detail::spend_budget(lua, static_cast<std::uint64_t>(count) / 1024);
-    lua_createtable(lua, count, 1);
+    // The values up to Luau's border fill the array part and the rest go into the hash part,
+    // where LuaJIT's `#` finds that border too.
+    int border = packed_border(lua, count);
+    lua_createtable(lua, border, count - border + 1);
     lua_insert(lua, 1);
-    for (int i = count; i >= 1; --i) lua_rawseti(lua, 1, i);
+    for (int i = count; i >= 1; --i) {
+        if (i > border && lua_isnil(lua, -1))
+            lua_pop(lua, 1);
+        else
+            lua_rawseti(lua, 1, i);
+    }
     lua_pushinteger(lua, count);
     lua_setfield(lua, 1, "n");
     return 1;
@@ -428,8 +449,11 @@ void open_table(lua_State* lua) {
     set_function(lua, table, "isfrozen", table_isfrozen);
     set_function(lua, table, "move", table_move);
     set_function(lua, table, "pack", table_pack);
+    // The same function as the global unpack, but a function of its own, as in Luau.
     lua_getglobal(lua, "unpack");
+    lua_pushcfunction(lua, lua_tocfunction(lua, -1));
     lua_setfield(lua, table, "unpack");
+    lua_pop(lua, 1);
     lua_getfield(lua, table, "concat");
     int raw_concat = lua_gettop(lua);
     set_function(lua, table, "concat", table_concat);

@@ -111,11 +111,15 @@ end
 
 -- The upper-case names of the components, compared one by one: a trace that reads `v.X` knows
 -- the key, so the comparisons fold away and the field read is a constant offset.
+-- A read takes its key as a string, as Luau's does: a number in its text, anything else refused.
 meta.__index = function(v, k)
   if k == "X" then return v.x end
   if k == "Y" then return v.y end
   if k == "Z" then return v.z end
-  error("attempt to index vector with " .. key_text(k), 2)
+  local kind = type(k)
+  if kind == "number" then k = text_of(k) end
+  if kind == "string" or kind == "number" then error("attempt to index vector with '" .. k .. "'", 2) end
+  error("invalid argument #2 (string expected, got " .. name_of(k) .. ")", 2)
 end
 meta.__newindex = function(_, k)
   error("attempt to index vector with " .. key_text(k), 2)

@@ -50,6 +50,11 @@ local function is_overflow(message)
     return type(message) == "string" and find(message, "stack overflow", -14, true) ~= nil
 end
 
+local sub = string.sub
+local function is_c_overflow(message)
+    return find(message, "C stack overflow", -16, true) ~= nil
+end
+
 -- Past a stack overflow the stack stays at its overflow size until a collection shrinks it,
 -- once the protected call has unwound.
 local function recovered(message)
@@ -70,9 +75,25 @@ local function settle(saved, ok, ...)
     local message = ...
     -- A stack that overflows in a handler that runs past the C stack's bound (the count of
     -- nested calls is still past it there) has gone past the handlers' share of it.
-    if nesting >= max_nesting and is_overflow(message) then message = "error in error handling" end
+    local past_bound = nesting >= max_nesting and is_overflow(message)
+    if past_bound then message = "error in error handling" end
     nesting = saved
-    if message == "error in error handling" and last_failure ~= nil then message = last_failure end
+    -- LuaJIT leaves the handler out, or no room for it to finish, only where compiled code
+    -- that a recursion through metamethods ran went past the stack's end (a plain recursion
+    -- enters it and reads its frames): Luau's C stack bounds such a recursion. The position,
+    -- where LuaJIT gave one, stays.
+    local unhandled = handling == 0 and not past_bound and
+        (last_failure == nil or (message == "error in error handling" and is_overflow(last_failure)))
+    if message == "error in error handling" and last_failure ~= nil then
+        message = last_failure
+    end
+    if unhandled then
+        if message == "error in error handling" then
+            message = "C stack overflow"
+        elseif is_overflow(message) and not is_c_overflow(message) then
+            message = sub(message, 1, #message - 14) .. "C stack overflow"
+        end
+    end
     last_failure = nil
     return false, reword(recovered(message))
 end
@@ -222,8 +243,27 @@ co.close = function(...)
     return true
 end
 
--- For the native side: the count (its one upvalue) and the counted yield.
-return function() return nesting end, body_yield
+-- `==` of two objects that may have an __eq of their own, for the front end's equality helper:
+-- Luau calls __eq from its C stack, so a recursion through it ends at the nesting's bound
+-- ("C stack overflow" at the script's line that compared) long before LuaJIT's stack would, and
+-- the text never names the helper.
+-- With a `handler` (the __eq of an object compared with itself) it calls that instead.
+local function counted_eq(handler, a, b)
+    local saved = nesting
+    if saved >= max_nesting then error("C stack overflow", 3) end
+    nesting = saved + 1
+    local equal
+    if handler then
+        equal = handler(a, b)
+    else
+        equal = a == b
+    end
+    nesting = saved
+    return equal
+end
+
+-- For the native side: the count (its one upvalue), the counted yield and equality.
+return function() return nesting end, body_yield, counted_eq
 )lua";
 
 int reword(lua_State* lua) {
@@ -438,7 +478,8 @@ void open_wrappers(lua_State* lua) {
     lua_call(lua, 0, 1);
     lua_pushcfunction(lua, hand_out);
     push_weak_table(lua);
-    lua_call(lua, 10, 2);
+    lua_call(lua, 10, 3);
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_counted_eq_key);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_body_yield_key);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_nesting_key);
     lua_getglobal(lua, "coroutine");

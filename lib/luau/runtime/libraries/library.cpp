@@ -370,7 +370,8 @@ void open_prelude(lua_State* lua) {
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_next_key);
     detail::push_frozen_map(lua);
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_table_new_key);
-    lua_call(lua, 7, 1);
+    lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_counted_eq_key);
+    lua_call(lua, 8, 1);
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_next_key);
     lua_setglobal(lua, "next");
     lua_insert(lua, -2);
