@@ -114,8 +114,6 @@ inline constexpr const char* k_vector_meta_key = "luau.vectormeta";    ///< vect
 inline constexpr const char* k_plain_rawequal_key = "luau.plainrawequal";
 /// LuaJIT's table.new, which no script sees (the helpers make presized tables with it).
 inline constexpr const char* k_table_new_key = "luau.tablenew";
-/// Vectors that stand for their value as table keys: 12 component bytes -> vector (weak values).
-inline constexpr const char* k_vector_keys_key = "luau.vectorkeys";
 /// The function that gives a table key as Luau compares keys (see lib_vector.cpp).
 inline constexpr const char* k_vector_key_key = "luau.vectorkey";
 /// What getmetatable gives for a vector (a read-only table).

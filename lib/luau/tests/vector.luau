@@ -75,6 +75,32 @@ do
 		end
 	end
 	check(sum, 3312800, "a grid keyed by positions")
+	-- Keys whose components mix to one number (infinite components, and a finite vector that
+	-- meets them) stay apart, equal ones still meet, also once the first of them has gone.
+	local inf = math.huge
+	local met = { vector.create(inf, 0, 0), vector.create(inf, 1, 0), vector.create(0, -inf, 2), vector.create(0, 0, 0.5) }
+	local mixed = {}
+	for i, m in met do
+		mixed[m] = i
+	end
+	for round = 1, 2 do
+		for i = round, #met do
+			local m = met[i]
+			check(mixed[vector.create(m.x, m.y, m.z)], i, `a key that meets others {i}`)
+			check(rawget(mixed, vector.create(m.x, m.y, m.z)), i, `rawget of a key that meets others {i}`)
+		end
+		local count = 0
+		for _ in mixed do
+			count += 1
+		end
+		check(count, #met - round + 1, "keys that meet stay apart")
+		mixed[met[1]] = nil
+		table.remove(met, 1)
+		table.insert(met, 1, false)
+		collectgarbage("collect")
+	end
+	mixed[vector.create(inf, 0, 0)] = "again"
+	check(mixed[vector.create(inf, 0, 0)], "again", "a key that meets others, stored again")
 	-- A loop variable that keys several reads of a round: an equal vector stored as a key in
 	-- the round, before or after the variable's reads, is the same key.
 	local positions = { vector.create(1, 2, 3), vector.create(4, 5, 6) }

@@ -4,9 +4,11 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/number_format.h"
@@ -23,10 +25,51 @@ constexpr std::string_view k_specials = "^$*+?.([%-";
 
 int uchar(char c) { return static_cast<unsigned char>(c); }
 
+// Only the captures below the matcher's level are ever read: they start uninitialized, as a
+// matcher is made for every call.
 struct Capture {
-    const char* start = nullptr;
-    std::ptrdiff_t length = 0;  ///< or k_unfinished / k_position
+    const char* start;
+    std::ptrdiff_t length;  ///< or k_unfinished / k_position
 };
+
+// The classes of `%a`, `%d` ... as bits, read from <cctype> once (the C locale's), so that a
+// class test is a table read rather than a call into the C library.
+enum ClassBit : std::uint16_t {
+    k_alpha = 1 << 0,
+    k_cntrl = 1 << 1,
+    k_digit = 1 << 2,
+    k_graph = 1 << 3,
+    k_lower = 1 << 4,
+    k_punct = 1 << 5,
+    k_space = 1 << 6,
+    k_upper = 1 << 7,
+    k_alnum = 1 << 8,
+    k_xdigit = 1 << 9,
+    k_zero = 1 << 10,
+};
+
+struct ClassTable {
+    std::uint16_t of_char[256] = {};
+    std::uint16_t of_letter[256] = {};  ///< the bit a class letter (lower case) stands for
+    ClassTable() {
+        for (int c = 0; c < 256; ++c) {
+            of_char[c] = static_cast<std::uint16_t>(
+                (std::isalpha(c) ? k_alpha : 0) | (std::iscntrl(c) ? k_cntrl : 0) |
+                (std::isdigit(c) ? k_digit : 0) | (std::isgraph(c) ? k_graph : 0) |
+                (std::islower(c) ? k_lower : 0) | (std::ispunct(c) ? k_punct : 0) |
+                (std::isspace(c) ? k_space : 0) | (std::isupper(c) ? k_upper : 0) |
+                (std::isalnum(c) ? k_alnum : 0) | (std::isxdigit(c) ? k_xdigit : 0) |
+                (c == 0 ? k_zero : 0));
+        }
+        const std::pair<char, ClassBit> letters[] = {
+            {'a', k_alpha}, {'c', k_cntrl},  {'d', k_digit}, {'g', k_graph},
+            {'l', k_lower}, {'p', k_punct},  {'s', k_space}, {'u', k_upper},
+            {'w', k_alnum}, {'x', k_xdigit}, {'z', k_zero}};
+        for (auto [letter, bit] : letters) of_letter[static_cast<unsigned char>(letter)] = bit;
+    }
+};
+
+const ClassTable k_classes;
 
 class Matcher {
   public:
@@ -93,45 +136,11 @@ class Matcher {
     }
 
     static bool in_class(int c, int cl) {
-        bool found;
-        switch (std::tolower(cl)) {
-            case 'a':
-                found = std::isalpha(c);
-                break;
-            case 'c':
-                found = std::iscntrl(c);
-                break;
-            case 'd':
-                found = std::isdigit(c);
-                break;
-            case 'g':
-                found = std::isgraph(c);
-                break;
-            case 'l':
-                found = std::islower(c);
-                break;
-            case 'p':
-                found = std::ispunct(c);
-                break;
-            case 's':
-                found = std::isspace(c);
-                break;
-            case 'u':
-                found = std::isupper(c);
-                break;
-            case 'w':
-                found = std::isalnum(c);
-                break;
-            case 'x':
-                found = std::isxdigit(c);
-                break;
-            case 'z':
-                found = c == 0;
-                break;
-            default:
-                return cl == c;
-        }
-        return std::isupper(cl) ? !found : found;
+        bool upper = cl >= 'A' && cl <= 'Z';
+        std::uint16_t bit = k_classes.of_letter[upper ? cl + ('a' - 'A') : cl];
+        if (bit == 0) return cl == c;
+        bool found = (k_classes.of_char[c] & bit) != 0;
+        return upper ? !found : found;
     }
 
     // `p` is the set's '[', `last` its ']'.

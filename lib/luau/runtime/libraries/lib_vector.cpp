@@ -313,8 +313,32 @@ lib.one = Vector(1, 1, 1)
 -- nan component, which no vector equals: as a lookup it finds nothing. `keep` makes a lookup
 -- keep the vector as the key of its value when none is kept yet (for a loop variable that
 -- stands for its round's key).
-local key_bits = ffi.new("float[3]")
-local bytes_of = ffi.string
+-- The map's key is a number mixed from the components, so that a lookup makes no string and
+-- calls nothing; the vector found there is compared by its components. Vectors whose numbers
+-- meet another's (rare: the factors keep whole grids apart) are kept in a weak set of their
+-- own under that number; the first stays in the map, and may go before them.
+local next, setmetatable = next, setmetatable
+local shared = {}  -- number -> weak set of the vectors past the first that mix to it
+local shared_meta = { __mode = "k" }
+local function other_key(k, h, x, y, z, kept)
+  local set = shared[h]
+  if set ~= nil then
+    for v in next, set do
+      if v.x == x and v.y == y and v.z == z then return v end
+    end
+  end
+  if not kept then return k end
+  if keys[h] == nil then
+    keys[h] = k
+    return k
+  end
+  if set == nil then
+    set = setmetatable({}, shared_meta)
+    shared[h] = set
+  end
+  set[k] = true
+  return k
+end
 local function key(k, store, keep)
   if type(k) ~= "cdata" then return k end
   local x, y, z = k.x, k.y, k.z
@@ -322,12 +346,17 @@ local function key(k, store, keep)
     if store then error("table index contains NaN", store) end
     return k
   end
-  key_bits[0], key_bits[1], key_bits[2] = x + 0, y + 0, z + 0
-  local bytes = bytes_of(key_bits, 12)
-  local found = keys[bytes]
-  if found ~= nil then return found end
-  if store or keep then keys[bytes] = k end
-  return k
+  -- Adding zero makes a -0 number 0; infinite components mix to one number of their own.
+  local h = (x * 1.6180339887498949 + y) * 2.6457513110645906 + z + 0
+  if h - h ~= 0 then h = 0.5 end
+  local found = keys[h]
+  if found ~= nil then
+    if found.x == x and found.y == y and found.z == z then return found end
+  elseif shared[h] == nil then
+    if store or keep then keys[h] = k end
+    return k
+  end
+  return other_key(k, h, x, y, z, store or keep)
 end
 
 -- What getmetatable shows of a vector: a read-only table whose __index reads components, as
@@ -376,8 +405,6 @@ void open_vector(lua_State* lua) {
     lua_pushliteral(lua, "v");
     lua_setfield(lua, -2, "__mode");
     lua_setmetatable(lua, -2);
-    lua_pushvalue(lua, -1);
-    lua_setfield(lua, LUA_REGISTRYINDEX, k_vector_keys_key);
     lua_call(lua, 6, 4);
     lua_getglobal(lua, "table");
     lua_getfield(lua, -1, "freeze");
@@ -409,29 +436,21 @@ void vector_key(lua_State* lua, int index, bool store) {
     const float* v = vector_components(lua, index);
     if (v == nullptr) return;
     if (std::isnan(v[0]) || std::isnan(v[1]) || std::isnan(v[2])) {
-        if (store) luaL_error(lua, "table index contains NaN");
+        // As Luau's rawset: the text carries no position.
+        if (store) {
+            lua_pushliteral(lua, "table index contains NaN");
+            lua_error(lua);
+        }
         return;
     }
     if (index < 0) index = lua_gettop(lua) + index + 1;
-    // Adding zero makes -0 components 0.
-    const float bits[3] = {v[0] + 0.0f, v[1] + 0.0f, v[2] + 0.0f};
-    lua_getfield(lua, LUA_REGISTRYINDEX, k_vector_keys_key);
-    lua_pushlstring(lua, reinterpret_cast<const char*>(bits), sizeof bits);
-    lua_pushvalue(lua, -1);
-    lua_rawget(lua, -3);
-    if (!lua_isnil(lua, -1)) {
-        lua_replace(lua, index);
-        lua_pop(lua, 2);
-        return;
-    }
-    lua_pop(lua, 1);
-    if (store) {
-        lua_pushvalue(lua, index);
-        lua_rawset(lua, -3);
-        lua_pop(lua, 1);
-        return;
-    }
-    lua_pop(lua, 2);
+    // The key function of the emitted code, which keeps the map (a store keeps its vector).
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_vector_key_key);
+    lua_pushvalue(lua, index);
+    lua_pushnil(lua);
+    lua_pushboolean(lua, store);
+    lua_call(lua, 3, 1);
+    lua_replace(lua, index);
 }
 
 bool raw_equal(lua_State* lua, int a, int b) {
