@@ -25,26 +25,33 @@ bool call_gives_nil(lua_State* lua) {
     return true;
 }
 
+// Runs `walk` as a native level: it returns true when a callback gave a value, which is then
+// the walk's one result (on top of the stack).
+template <class Walk>
+int walk_as_native_level(lua_State* lua, Walk walk) {
+    detail::enter_native_call(lua);
+    bool found = walk();
+    detail::leave_native_call(lua);
+    return found ? 1 : 0;
+}
+
 int table_foreach(lua_State* lua) {
     luaL_checktype(lua, 1, LUA_TTABLE);
     luaL_checktype(lua, 2, LUA_TFUNCTION);
     lua_settop(lua, 2);
     push_table_contents(lua, 1);
     int contents = lua_gettop(lua);
-    detail::BudgetSteps steps(lua, k_callbacks_per_check);
-    detail::enter_native_call(lua);
-    lua_pushnil(lua);
-    while (lua_next(lua, contents) != 0) {
-        steps.step();
-        lua_pushvalue(lua, -2);
-        lua_insert(lua, -2);
-        if (!call_gives_nil(lua)) {
-            detail::leave_native_call(lua);
-            return 1;
+    return walk_as_native_level(lua, [lua, contents] {
+        detail::BudgetSteps steps(lua, k_callbacks_per_check);
+        lua_pushnil(lua);
+        while (lua_next(lua, contents) != 0) {
+            steps.step();
+            lua_pushvalue(lua, -2);
+            lua_insert(lua, -2);
+            if (!call_gives_nil(lua)) return true;
         }
-    }
-    detail::leave_native_call(lua);
-    return 0;
+        return false;
+    });
 }
 
 int table_foreachi(lua_State* lua) {
@@ -55,19 +62,16 @@ int table_foreachi(lua_State* lua) {
     int contents = lua_gettop(lua);
     // The length is taken once, raw, as Luau's loop takes it.
     int count = static_cast<int>(lua_objlen(lua, contents));
-    detail::BudgetSteps steps(lua, k_callbacks_per_check);
-    detail::enter_native_call(lua);
-    for (int i = 1; i <= count; ++i) {
-        steps.step();
-        lua_pushinteger(lua, i);
-        lua_rawgeti(lua, contents, i);
-        if (!call_gives_nil(lua)) {
-            detail::leave_native_call(lua);
-            return 1;
+    return walk_as_native_level(lua, [lua, contents, count] {
+        detail::BudgetSteps steps(lua, k_callbacks_per_check);
+        for (int i = 1; i <= count; ++i) {
+            steps.step();
+            lua_pushinteger(lua, i);
+            lua_rawgeti(lua, contents, i);
+            if (!call_gives_nil(lua)) return true;
         }
-    }
-    detail::leave_native_call(lua);
-    return 0;
+        return false;
+    });
 }
 
 // The largest positive number key that holds a value (0 when none).

@@ -15,3 +15,6 @@ print(pcall(function() return one[{}] end))
 print(pcall(function() return one.w end))
 print(pcall(function() one[1] = 1 end))
 print(pcall(function() one.x = 1 end))
+-- rawset refuses a nan vector key as it refuses a nan number, with no position.
+print(pcall(function() rawset({}, vector.create(0 / 0, 0, 0), 1) end))
+print(pcall(rawset, {}, vector.create(0, 0 / 0, 0), 1))
