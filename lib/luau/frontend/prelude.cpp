@@ -42,8 +42,8 @@ counted_eq = counted_eq or function(handler, a, b)
   return a == b
 end
 function helpers.eq(a, b)
-  local t = type(a)
   if rawequal(a, b) then
+    local t = type(a)
     if t == "table" or t == "userdata" then
       local handler = metamethod(a, "__eq")
       if handler then
@@ -52,7 +52,9 @@ function helpers.eq(a, b)
       end
     end
     if t ~= "cdata" then return true end
+    return a == b
   end
+  local t = type(a)
   if (t == "table" or t == "userdata") and type(b) == t and plain_getmetatable(a) ~= nil and
       plain_getmetatable(b) ~= nil then
     local equal = counted_eq(nil, a, b)
