@@ -610,6 +610,9 @@ lua_State* thread_argument(lua_State* lua, int& arg) {
 
 // debug.info([thread,] function or level, options): per option letter s (source), l (line),
 // n (name), a (parameter count and vararg), f (function); nothing past the stack's end.
+// Frames a walk down the stack reads for each budget check (a deep stack is a long walk).
+constexpr std::uint32_t k_frames_per_check = 16;
+
 int debug_info(lua_State* lua) {
     int arg = 1;
     lua_State* thread = thread_argument(lua, arg);
@@ -642,6 +645,8 @@ int debug_info(lua_State* lua) {
     } else if (lua_isnumber(lua, arg)) {
         int level = static_cast<int>(lua_tointeger(lua, arg));
         luaL_argcheck(lua, level >= 0, arg, "level can't be negative");
+        // The walk down to a deep level is a loop as long as the script asks.
+        detail::spend_budget(lua, static_cast<std::uint64_t>(level) / k_frames_per_check);
         if (!detail::find_frame(thread, level, &frame)) return 0;
         lua_getinfo(thread, "Sl", &frame);
         push_frame_function(lua, thread, &frame);
@@ -711,7 +716,9 @@ int debug_traceback(lua_State* lua) {
     // find_frame leaves them out.
     lua_Debug frame;
     int seen = -1;
+    detail::BudgetSteps steps(lua, k_frames_per_check);
     for (detail::FrameWalker frames(thread); frames.next(&frame);) {
+        steps.step();
         if (!lua_getinfo(thread, "Sl", &frame)) break;
         if (detail::is_internal_frame(thread, &frame)) continue;
         if (++seen < level || std::strcmp(frame.what, "C") == 0) continue;

@@ -254,7 +254,9 @@ TEST(Budget, LoopsOfLongNativeCallsEndNearTheDeadline) {
         "b = buffer.create(2 ^ 19) format = string.rep('x', 2 ^ 16) dates = string.rep('%Y', 2 ^ "
         "14)\n"
         "shown = table.create(4000, setmetatable({}, {__tostring = function() return 'x' end}))\n"
-        "source = string.rep('local a = 1 ', 2 ^ 12) keep = table.create(2 ^ 17, {})";
+        "source = string.rep('local a = 1 ', 2 ^ 12) keep = table.create(2 ^ 17, {})\n"
+        "function deep(n) if n > 0 then return deep(n - 1) end\n"
+        "  while true do debug.traceback() debug.info(399, 'l') end end";
     const char* cases[] = {
         "utf8.len(s)",
         "utf8.len(short)",
@@ -306,6 +308,8 @@ TEST(Budget, LoopsOfLongNativeCallsEndNearTheDeadline) {
         "string.packsize(format)",
         "string.unpack(format, s)",
         "os.date(dates)",
+        // A deep stack walked again and again.
+        "deep(400)",
     };
     for (const char* work : cases) {
         SCOPED_TRACE(work);
