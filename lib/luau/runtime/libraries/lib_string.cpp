@@ -210,6 +210,8 @@ int string_format(lua_State* lua) {
         }
     }
     luaL_pushresult(&buffer);
+    // The text made is the work done (a long format, a long `%s` or `%q`).
+    detail::spend_bytes(lua, lua_objlen(lua, -1));
     return 1;
 }
 

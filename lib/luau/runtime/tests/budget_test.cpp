@@ -276,6 +276,7 @@ TEST(Budget, LoopsOfLongNativeCallsEndNearTheDeadline) {
         "s:reverse()",
         "string.find(s, 'b', 1, true)",
         "string.format('%s', s)",
+        "string.format('%q', s)",
         "table.unpack(t, 1, 4000)",
         "s:sub(1, #s)",
         "s:sub(2)",
