@@ -118,8 +118,11 @@ std::string origin_form(std::string_view target) {
     const std::string_view rest = target.substr(prefix);
     const auto path = rest.find_first_of("/?#");
     if (path == std::string_view::npos || rest[path] == '#') return "/";
-    if (rest[path] == '?') return "/" + std::string(rest.substr(path));
-    return std::string(rest.substr(path));
+    std::string origin;
+    // A query alone gets the root path before it.
+    if (rest[path] == '?') origin = "/";
+    origin += rest.substr(path);
+    return origin;
 }
 
 bool is_loopback_name(std::string_view name) {

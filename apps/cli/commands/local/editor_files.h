@@ -9,11 +9,11 @@
 
 namespace cli {
 
-/// `.luaurc`: non-strict mode and the `blocks` and `shared` require aliases, as paths from the
-/// game folder that Luau's require resolver takes ("./...").
+/// `.luaurc`: non-strict mode and the `blocks`, `shared` and `std` require aliases, as paths from
+/// the game folder that Luau's require resolver takes ("./...").
 inline constexpr std::string_view luaurc_text =
     "{\"languageMode\":\"nonstrict\",\"aliases\":{\"blocks\":\"./types/blocks\",\"shared\":"
-    "\"./shared\"}}\n";
+    "\"./shared\",\"std\":\"./types/std\"}}\n";
 /// `.vscode/settings.json`: the language server's platform, definition file and ignored types.
 inline constexpr std::string_view vscode_settings_text =
     "{\r\n"

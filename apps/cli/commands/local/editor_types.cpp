@@ -162,6 +162,9 @@ std::expected<std::vector<fs::path>, Issues> generate_types(const fs::path& dir)
     std::vector<std::pair<fs::path, std::string>> files;
     files.emplace_back("globals.d.luau", globals_typedefs(block_component_types(used)));
     for (auto& module : modules) files.push_back(std::move(module));
+    for (const auto& [name, text] : std_module_declarations()) {
+        files.emplace_back(fs::path("std") / name, std::string(text));
+    }
 
     // The type files go only where the game folder itself is: a `types` folder linked
     // elsewhere receives nothing.

@@ -1,7 +1,9 @@
 #pragma once
 // The editor type files of a game: `types/globals.d.luau` (every global a script sees and one
-// table type per component kind) and `types/blocks/<name>.luau` per block the game uses, which a
-// script reaches through `require("@blocks/<name>")`.
+// table type per component kind), `types/blocks/<name>.luau` per block the game uses, which a
+// script reaches through `require("@blocks/<name>")`, and `types/std/<module>.luau` per library
+// module a script may require as "@std/<module>" (the engine-UI modules, which no script can
+// require, have none, so a require of one stays unresolved in the editor).
 
 #include <expected>
 #include <filesystem>

@@ -11,4 +11,12 @@ std::string_view script_api_declarations() {
     return {};
 }
 
+std::vector<std::pair<std::string_view, std::string_view>> std_module_declarations() {
+    std::vector<std::pair<std::string_view, std::string_view>> files;
+    for (const EmbeddedFile& file : script_api_files()) {
+        if (file.group == "std") files.emplace_back(file.path, file.bytes);
+    }
+    return files;
+}
+
 }  // namespace cli

@@ -45,7 +45,8 @@ PlacesSettings places_settings(const world::World& world) {
 
 std::optional<Bounds> placed_bounds(const world::World& world, std::span<const ScriptId> ids) {
     const PlacesContext* c = places_context(world);
-    const auto part = c ? c->part : std::nullopt;
+    // The world's Part kind, read in place from the context.
+    const world::KindIndex* part = c && c->part ? &*c->part : nullptr;
     std::optional<Bounds> box;
     for (const ScriptId id : ids) {
         auto t = world::transform_of(world, id);

@@ -36,7 +36,15 @@ class GameFolder : public ::testing::Test {
 TEST_F(GameFolder, SettingsFilesAreCreatedWithTheirBytesAndNeverOverwritten) {
     ASSERT_TRUE(refresh_editor_files(dir_));
     EXPECT_EQ(read_bytes(dir_ / ".luaurc"), luaurc_text);
-    EXPECT_EQ(luaurc_text.size(), 87u);
+    EXPECT_EQ(luaurc_text.size(), 107u);
+    // The `std` alias finds a type file for each library module a script may require, and none
+    // for an engine-UI module, which no script can require.
+    EXPECT_NE(luaurc_text.find("\"std\":\"./types/std\""), std::string_view::npos);
+    for (const char* module : {"chat", "hotbar", "signals", "trading_players", "trading_window"}) {
+        const std::string text = read_bytes(dir_ / "types/std" / (std::string(module) + ".luau"));
+        EXPECT_EQ(text.rfind(std::string("-- require(\"@std/") + module + "\")", 0), 0u) << module;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "types/std/build.luau"));
     EXPECT_EQ(read_bytes(dir_ / ".vscode/settings.json"), vscode_settings_text);
     EXPECT_EQ(vscode_settings_text.size(), 193u);
     EXPECT_EQ(read_bytes(dir_ / ".vscode/extensions.json"), vscode_extensions_text);

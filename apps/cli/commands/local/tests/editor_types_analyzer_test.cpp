@@ -1,6 +1,8 @@
 // The editor type files under a Luau analyzer, the way a creator's editor reads a new game: every
 // starter as `init` writes it, with its own `.luaurc` (non-strict mode), analyzes without an
-// error, and the usual mistakes planted into a starter's script are reported.
+// error over server/, client/, shared/ and tests/, and the usual mistakes planted into a
+// starter's script are reported; a require of a library module ("@std/signals") finds its type
+// file through the `std` alias, one of an engine-UI module ("@std/build") none.
 //
 // The analyzer is not part of the build: set TOVLEN_LUAU_ANALYZE to an analyzer binary that
 // loads a definitions file given as `--definitions=<file>` (Luau's own command line loads none;
@@ -149,7 +151,8 @@ class AnalyzerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!analyzer()) {
-            GTEST_SKIP() << "TOVLEN_LUAU_ANALYZE names no analyzer";
+            GTEST_SKIP() << "skipped: TOVLEN_LUAU_ANALYZE names no Luau analyzer (one that loads "
+                             "--definitions=<file>), so the editor types are not analyzed";
         }
         root_ = fs::temp_directory_path() / ("editor-types-analyzer-" + std::to_string(::getpid()));
         fs::remove_all(root_);
@@ -193,6 +196,9 @@ struct Planted {
     const char* planted;
     Solver solver;
     const char* report;  ///< what the error at the planted line says
+    /// Whether the file is made strict (`--!strict` put before it): only then does the analyzer
+    /// report a require it cannot resolve.
+    bool strict = false;
 };
 
 TEST_F(AnalyzerTest, PlantedMistakesAreReportedAtTheirLine) {
@@ -231,6 +237,14 @@ TEST_F(AnalyzerTest, PlantedMistakesAreReportedAtTheirLine) {
         {"World.set without field and value", "topdown-2d", "server/main.luau",
          "World.set(door, \"Part\", \"collide\", false)", "World.set(door, \"Part\")", Solver::Old,
          "Function 'World.set' expects 3 to 4 arguments, but only 2 are specified"},
+        // The `std` alias finds the library modules' types; an engine-UI module has none.
+        {"a text for a signal's name", "obby", "client/hud.luau", "require(\"@std/chat\")",
+         "require(\"@std/signals\").emit(5)", Solver::Old,
+         "Expected this to be 'string', but got 'number'"},
+        {"an engine-UI module required", "obby", "client/hud.luau", "require(\"@std/chat\")",
+         "require(\"@std/build\")", Solver::Default, "Unknown require", true},
+        {"an engine-UI module required", "obby", "client/hud.luau", "require(\"@std/chat\")",
+         "require(\"@std/build\")", Solver::Old, "Unknown require", true},
     };
     int count = 0;
     for (const Planted& c : cases) {
@@ -240,6 +254,9 @@ TEST_F(AnalyzerTest, PlantedMistakesAreReportedAtTheirLine) {
         const std::size_t at = text.find(c.original);
         ASSERT_NE(at, std::string::npos) << c.file << " no longer holds " << c.original;
         text.replace(at, std::string_view(c.original).size(), c.planted);
+        const std::string_view strict = c.strict ? "--!strict\n" : "";
+        text.insert(0, strict);
+        at += strict.size();
         std::ofstream(game / c.file, std::ios::binary) << text;
         const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
 

@@ -14,14 +14,19 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/tests/eval_fixture.h"
+#include "dravo/dravo-script/values/entity_handle.h"
 #include "lib/base/text.h"
 #include "morva/morva-blocks/kits/kit_dispatch.h"
+#include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/tests/core_world.h"
 
 namespace cli {
 namespace {
@@ -496,6 +501,262 @@ TEST(ScriptApiDeclarations, TheDeclaredTablesAreTheHostsTables) {
     for (const auto& [name, members] : declared) {
         EXPECT_EQ(members, runtime[name]) << name;
     }
+}
+
+/// The parameter types of a declared table's function, `Table.function`, in order (a `...`
+/// parameter as "..."); none when the declaration has no such function.
+std::optional<std::vector<std::string>> declared_params(std::string_view text,
+                                                        std::string_view function) {
+    const std::size_t dot = function.find('.');
+    const std::string table(function.substr(0, dot));
+    const std::string name(function.substr(dot + 1));
+    std::string current;
+    for (const std::string& line : statements(text)) {
+        if (current.empty()) {
+            current = opened_table(line);
+            continue;
+        }
+        std::string_view rest = line;
+        if (trim(line) == "}") {
+            current.clear();
+            continue;
+        }
+        if (current != table || !take(rest, "    ") || take_name(rest) != name) continue;
+        if (!take(rest, ": ")) continue;
+        take(rest, "@checked ");
+        const std::size_t close = past_close(rest, 0);
+        if (!rest.starts_with("(") || close == std::string_view::npos) return std::nullopt;
+        std::vector<std::string> types;
+        for (const std::string& param : split_top(rest.substr(1, close - 2), ',')) {
+            if (param.empty()) continue;
+            const std::size_t colon = param.find(':');
+            types.push_back(param.starts_with("...") ? "..." : trim(param.substr(colon + 1)));
+        }
+        return types;
+    }
+    return std::nullopt;
+}
+
+/// The type aliases of the declaration text and their values.
+std::map<std::string, std::string> type_aliases(std::string_view text) {
+    std::map<std::string, std::string> values;
+    for (std::string_view line : statements(text)) {
+        take(line, "export ");
+        if (!take(line, "type ")) continue;
+        const std::string name = take_name(line);
+        if (take(line, " = ")) values[name] = trim(line);
+    }
+    return values;
+}
+
+/// The options of a type, through unions, brackets, `?` and aliases: "nil" for a `?`.
+void type_options(const std::map<std::string, std::string>& aliases, std::string_view type,
+                  std::set<std::string>& options, int depth = 0) {
+    for (std::string option : split_top(type, '|')) {
+        if (option.ends_with("?")) {
+            options.insert("nil");
+            option.pop_back();
+        }
+        if (option.starts_with("(") && past_close(option, 0) == option.size()) {
+            type_options(aliases, std::string_view(option).substr(1, option.size() - 2), options,
+                         depth);
+            continue;
+        }
+        const auto alias = aliases.find(option);
+        if (alias != aliases.end() && depth < 8) {
+            options.insert(option);
+            type_options(aliases, alias->second, options, depth + 1);
+            continue;
+        }
+        options.insert(option);
+    }
+}
+
+/// One argument of a call: its Luau text and what the declaration must take for it: a type name
+/// ("Entity", "string", "PanelSpec", ...), a string literal or "nil".
+struct Arg {
+    const char* text;
+    const char* type;
+};
+
+/// How many arguments the analyzer requires in non-strict mode: every parameter up to the last
+/// one that does not take nil.
+std::size_t required_count(const std::map<std::string, std::string>& aliases,
+                           const std::vector<std::string>& params) {
+    std::size_t required = 0;
+    for (std::size_t i = 0; i < params.size() && params[i] != "..."; ++i) {
+        std::set<std::string> options;
+        type_options(aliases, params[i], options);
+        if (!options.contains("nil")) required = i + 1;
+    }
+    return required;
+}
+
+/// Why the declared parameters do not take the arguments, or empty when they do.
+std::string refusal(const std::map<std::string, std::string>& aliases,
+                    const std::vector<std::string>& params, const std::vector<Arg>& args) {
+    const bool variadic = !params.empty() && params.back() == "...";
+    const std::size_t fixed = params.size() - (variadic ? 1 : 0);
+    const std::size_t required = required_count(aliases, params);
+    if (args.size() < required || (!variadic && args.size() > fixed)) {
+        return "takes " + std::to_string(required) + " to " + std::to_string(fixed) +
+               " arguments, not " + std::to_string(args.size());
+    }
+    for (std::size_t i = 0; i < args.size() && i < fixed; ++i) {
+        std::set<std::string> options;
+        type_options(aliases, params[i], options);
+        const std::string type = args[i].type;
+        const bool string_literal = type.starts_with("\"");
+        if (options.contains("any") || options.contains(type) ||
+            (string_literal && options.contains("string"))) {
+            continue;
+        }
+        return "argument " + std::to_string(i + 1) + " is no " + params[i];
+    }
+    return {};
+}
+
+/// A call that a side's host takes, for a function whose parameters differ between the sides.
+struct SideCall {
+    const char* function;
+    bool client;
+    std::vector<Arg> args;
+};
+
+std::string call_text(const SideCall& call) {
+    std::string text = std::string(call.function) + "(";
+    for (std::size_t i = 0; i < call.args.size(); ++i) {
+        text += (i > 0 ? ", " : "") + std::string(call.args[i].text);
+    }
+    return text + ")";
+}
+
+constexpr const char* k_spec = "{id = 'p', root = {type = 'text', id = 't', text = 'Hi'}}";
+
+/// Both sides' forms of every function whose parameters differ between the server and the
+/// client: the server names the player first. Each call runs after the ones before it on its
+/// side (a panel is shown before it is changed and removed).
+const std::vector<SideCall>& side_calls() {
+    static const std::vector<SideCall> calls = {
+        {"Panel.show", false, {{"P", "Entity"}, {k_spec, "PanelSpec"}}},
+        {"Panel.set", false, {{"P", "Entity"}, {"'p'", "string"}, {"'t'", "string"},
+                               {"{text = 'Ho'}", "table"}}},
+        {"Panel.remove", false, {{"P", "Entity"}, {"'p'", "string"}}},
+        {"Camera.setMode", false, {{"P", "Entity"}, {"'top_down'", "\"top_down\""}}},
+        {"Camera.setMode", false, {{"P", "Entity"}, {"nil", "nil"}}},
+        {"Panel.show", true, {{k_spec, "PanelSpec"}}},
+        {"Panel.set", true, {{"'p'", "string"}, {"'t'", "string"}, {"{text = 'Ho'}", "table"}}},
+        {"Panel.remove", true, {{"'p'", "string"}}},
+        {"Camera.setMode", true, {{"'top_down'", "\"top_down\""}}},
+        {"Camera.setMode", true, {}},
+    };
+    return calls;
+}
+
+/// A core world with Ana joined (`P` in the snippets; the local player on a client) and a
+/// script running.
+struct SideFixture : dravo::script::testing::EvalFixture {
+    morva::world::ScriptId ana = 0;
+    explicit SideFixture(bool client)
+        : EvalFixture(dravo::script::testing::deterministic_config(), client) {
+        morva::world::WorldOptions options;
+        options.tick_hz = 30;
+        world = morva::world::testing::core_world({}, options);
+        ana = morva::world::join_player_entity(world, "Ana")->second;
+        if (client) world.local_player = ana;
+        sync();
+        host.scripts.push_back(dravo::script::LoadedScript{"main"});
+        host.state->current_script = 0;
+    }
+    std::string run(const std::string& source) {
+        return eval(source, [this](lua_State* l, int env) {
+            dravo::script::push_entity(l, ana);
+            lua_setfield(l, env, "P");
+        });
+    }
+};
+
+TEST(ScriptApiDeclarations, EachSidesFormOfAFunctionIsTakenByItsHostAndTheDeclaration) {
+    const std::string_view text = script_api_declarations();
+    const auto aliases = type_aliases(text);
+    for (bool client : {false, true}) {
+        SideFixture host(client);
+        for (const SideCall& call : side_calls()) {
+            if (call.client != client) continue;
+            const std::string source = call_text(call);
+            SCOPED_TRACE(std::string(client ? "client: " : "server: ") + source);
+            EXPECT_EQ(host.run(source), "");
+            const auto params = declared_params(text, call.function);
+            ASSERT_TRUE(params) << call.function << " is not declared";
+            EXPECT_EQ(refusal(aliases, *params, call.args), "");
+        }
+    }
+    // Each side's host refuses the other side's form, so that both forms stay in the table.
+    for (const SideCall& call : side_calls()) {
+        if (call.args.empty() || call.args[0].type != std::string_view("Entity")) continue;
+        SideFixture host(true);
+        EXPECT_TRUE(host.run(call_text(call)).starts_with("error: ")) << call_text(call);
+    }
+}
+
+TEST(ScriptApiDeclarations, ACallWithNoArgumentIsRefusedByTheHostWhenTheDeclarationNeedsOne) {
+    const std::string_view text = script_api_declarations();
+    const auto aliases = type_aliases(text);
+    auto declared = declared_tables(text);
+    declared.erase("test");
+    for (bool client : {false, true}) {
+        const auto present = host_tables(client, declared);
+        SideFixture host(client);
+        for (const auto& [table, members] : present) {
+            for (const std::string& member : members) {
+                const std::string function = table + "." + member;
+                const auto params = declared_params(text, function);
+                if (!params) continue;  // a value, not a function
+                const std::string out = host.run(function + "()");
+                // The other side's function.
+                if (out.find(" is only available on the ") != std::string::npos) continue;
+                const bool needs_one = required_count(aliases, *params) > 0;
+                EXPECT_EQ(out.starts_with("error: "), needs_one)
+                    << (client ? "client: " : "server: ") << function << "() gives " << out;
+            }
+        }
+    }
+}
+
+TEST(ScriptApiDeclarations, TheParameterReaderRefusesWhatTheAnalyzerRefuses) {
+    const std::string text =
+        "type Mode = \"a\" | \"b\"\n"
+        "type Spec = { id: string }\n"
+        "declare T: {\n"
+        "    one: @checked (spec: Spec | any) -> (),\n"
+        "    mode: @checked (mode: Mode?) -> (),\n"
+        "    both: @checked (first: Entity | Mode?, mode: Mode?) -> (),\n"
+        "    many: @checked (name: string, ...any) -> (),\n"
+        "    [string]: typeof(__notAMember),\n"
+        "}\n";
+    const auto aliases = type_aliases(text);
+    struct Case {
+        const char* function;
+        std::vector<Arg> args;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"T.one", {{"P", "Entity"}, {"{}", "Spec"}}, "takes 1 to 1 arguments, not 2"},
+        {"T.one", {}, "takes 1 to 1 arguments, not 0"},
+        {"T.mode", {}, ""},
+        {"T.mode", {{"'b'", "\"b\""}}, ""},
+        {"T.mode", {{"P", "Entity"}}, "argument 1 is no Mode?"},
+        {"T.both", {{"P", "Entity"}, {"'a'", "\"a\""}}, ""},
+        {"T.both", {{"3", "number"}}, "argument 1 is no Entity | Mode?"},
+        {"T.many", {{"'x'", "string"}, {"1", "number"}, {"2", "number"}}, ""},
+        {"T.many", {}, "takes 1 to 1 arguments, not 0"},
+    };
+    for (const Case& c : cases) {
+        const auto params = declared_params(text, c.function);
+        ASSERT_TRUE(params) << c.function;
+        EXPECT_EQ(refusal(aliases, *params, c.args), c.refusal) << c.function;
+    }
+    EXPECT_FALSE(declared_params(text, "T.none"));
 }
 
 }  // namespace

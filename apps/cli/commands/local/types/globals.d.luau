@@ -1,6 +1,8 @@
--- Globals every script sees. Hud, Camera (but Camera.setMode(player, mode)),
--- Input, Actions, Interact and Device work on the client only;
--- Players.onAction and Ui on the server only; Panel on both.
+-- Globals every script sees. Hud, Camera (but Camera.setMode), Input, Actions,
+-- Interact and Device work on the client only; Players.onAction and Ui on the server
+-- only; Panel on both. One file serves the scripts of both sides, so a function whose
+-- parameters differ between the sides (Panel's, Camera.setMode: the server names the
+-- player first) takes either side's form.
 
 -- Every function is @checked, so that the analyzer checks its arguments in non-strict
 -- mode too. A table or function parameter also takes any: the analyzer cannot test an
@@ -341,8 +343,10 @@ declare Camera: {
     setDistance: @checked (distance: number) -> number,
     -- Origin and direction of the player's aim, or nil and nil.
     aim: @checked () -> (Vector3?, Vector3?),
-    -- On the server: Camera.setMode(player, mode); nil goes back to the game's mode.
-    setMode: @checked (mode: CameraMode?) -> (),
+    -- Camera.setMode(mode) on the client, Camera.setMode(player, mode) on the server; nil
+    -- goes back to the game's mode. In 2D games the server also takes "free" (with
+    -- options) and "follow".
+    setMode: @checked (playerOrMode: Entity | CameraMode?, mode: (CameraMode | "free" | "follow")?, options: FreeCameraOptions? | any) -> (),
     -- Also "kit" or "follow" when the world reports them.
     mode: @checked () -> string,
     setAiming: @checked (on: any) -> (),
@@ -450,12 +454,14 @@ type PanelHandle = {
 }
 
 declare Panel: {
-    -- On the server the player comes first: Panel.show(player, spec).
-    show: @checked (spec: PanelSpec | any) -> PanelHandle,
-    -- On the server: Panel.set(player, panel, id, changes).
-    set: @checked (panel: PanelHandle | string | any, id: string, changes: { [string]: any } | any) -> (),
-    -- On the server: Panel.remove(player, panel). True when the panel was shown.
-    remove: @checked (panel: PanelHandle | string | any) -> boolean,
+    -- Panel.show(spec) on the client, Panel.show(player, spec) on the server.
+    show: @checked (playerOrSpec: Entity | PanelSpec | any, spec: PanelSpec? | any) -> PanelHandle,
+    -- Panel.set(panel, id, changes) on the client, Panel.set(player, panel, id, changes) on
+    -- the server.
+    set: @checked (playerOrPanel: Entity | PanelHandle | string | any, panelOrId: PanelHandle | string | any, idOrChanges: string | { [string]: any } | any, changes: { [string]: any }? | any) -> (),
+    -- Panel.remove(panel) on the client, Panel.remove(player, panel) on the server. True
+    -- when the panel was shown.
+    remove: @checked (playerOrPanel: Entity | PanelHandle | string | any, panel: (PanelHandle | string)? | any) -> boolean,
     [string]: typeof(__notAMember),
 }
 
