@@ -14,8 +14,9 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initi
 
 # With TOVLEN_WERROR (the CI build of `make test` sets it) a compiler warning fails the build.
 # Two kinds stay warnings: in a sanitizer build, GCC's flow-based ones (uninitialized values,
-# object sizes), which the sanitizers' instrumentation makes fire on correct code, inside the
-# standard library's templates too (GCC's manual advises against -Werror with sanitizers); and in
+# object sizes, allocation pairs), which the sanitizers' instrumentation makes fire on correct
+# code, inside the standard library's and Boost's templates too (GCC's manual advises against
+# -Werror with sanitizers; the Release build, which has no sanitizer, reports them); and in
 # test programs the ambiguous-else warning that the test framework's assertion macros give
 # under an unbraced `if` (tovlen_test).
 option(TOVLEN_WERROR "Fail the build on a compiler warning" OFF)
@@ -23,7 +24,8 @@ if(TOVLEN_WERROR)
   add_compile_options(-Werror)
   if(TOVLEN_SANITIZE)
     add_compile_options(-Wno-error=maybe-uninitialized -Wno-error=stringop-overflow
-                        -Wno-error=stringop-overread -Wno-error=array-bounds -Wno-error=restrict)
+                        -Wno-error=stringop-overread -Wno-error=array-bounds -Wno-error=restrict
+                        -Wno-error=mismatched-new-delete)
   endif()
 endif()
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_text.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
 #include "morva/morva-blocks/blocks/weapons/live/firing.h"
@@ -80,7 +81,7 @@ Arena make_arena() {
     (void)apply_world_op(a.world, std::move(ground));
     static const char* arms[] = {"pistol", "shotgun", "rocket"};
     for (int i = 0; i < 50; ++i) {
-        const ScriptId p = join_player_entity(a.world, "p" + std::to_string(i))->second;
+        const ScriptId p = join_player_entity(a.world, bench::numbered("p", i))->second;
         teleport_player(a.world, p, {float(i % 10) * 4 - 20, 0.91f, float(i / 10) * 4 - 10});
         a.players.push_back(p);
     }

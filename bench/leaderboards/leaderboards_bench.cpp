@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "bench/bench_text.h"
 #include "morva/morva-blocks/blocks/leaderboards/live/board_scores.h"
 #include "morva/morva-blocks/blocks/leaderboards/live/local_exchange.h"
 #include "morva/morva-blocks/live/tests/catalog_world.h"
@@ -92,7 +93,7 @@ void BM_DrainAndLocalSync(benchmark::State& state) {
         64);
     std::vector<morva::world::ScriptId> players;
     for (int i = 0; i < 50; ++i) {
-        players.push_back(morva::world::join_player_entity(w, "p" + std::to_string(i))->second);
+        players.push_back(morva::world::join_player_entity(w, bench::numbered("p", i))->second);
     }
     std::int64_t n = 0;
     for (auto _ : state) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_text.h"
 #include "morva/morva-blocks/blocks/lobby/live/lobby_state.h"
 #include "morva/morva-blocks/live/tests/catalog_world.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -66,7 +67,7 @@ void BM_MatchFlowTick(benchmark::State& state) {
     }
     std::vector<std::pair<PlayerKey, ScriptId>> players;
     for (int i = 0; i < 50; ++i) {
-        const auto joined = join_player_entity(w, "p" + std::to_string(i));
+        const auto joined = join_player_entity(w, bench::numbered("p", i));
         if (!joined) std::abort();
         teleport_player(w, joined->second, {float(i % 10) * 12 - 60, 0.91f, float(i / 10) * 12 - 30});
         players.push_back(*joined);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/bench_check.h"
+#include "bench/bench_text.h"
 #include "morva/morva-blocks/core_blocks.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-physics/physics_world.h"
@@ -129,7 +130,7 @@ void BM_MovementTickWithEffects(benchmark::State& state) {
             EffectOptions o;
             if (i % 2) {
                 o.stack = StackMode::max;
-                o.key = "k" + std::to_string(i % 4);
+                o.key = bench::numbered("k", i % 4);
             }
             if (!add_move_effect(w, p, e, w.tick, o)) std::abort();
         }

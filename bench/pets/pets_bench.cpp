@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_text.h"
 #include "morva/morva-blocks/blocks/pets/live/follow.h"
 #include "morva/morva-blocks/blocks/save/live/player_saves.h"
 #include "morva/morva-blocks/live/tests/pets_drive.h"
@@ -47,7 +48,7 @@ Pen make_pen() {
     box(p.world, {0, -0.5f, 0}, {400, 1, 400});
     for (int i = 0; i < 8; ++i) box(p.world, {float(i) * 8 - 28, 1, 2}, {3, 2, 0.3f});
     for (std::size_t i = 0; i < 50; ++i) {
-        const ScriptId id = join_player_entity(p.world, "p" + std::to_string(i))->second;
+        const ScriptId id = join_player_entity(p.world, bench::numbered("p", i))->second;
         teleport_player(p.world, id, place(i, 0));
         (void)mb::load_as_new_player(p.world, id);
         p.players.push_back(id);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_text.h"
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-server/commerce/platform_requests.h"
@@ -50,7 +51,7 @@ struct BenchRoom {
         for (int i = 0; i < 50; ++i) {
             auto registration = net::register_connection(sink, std::nullopt, false);
             auto event = events.try_take();
-            auto joined = game::join_player(room.host, {"p" + std::to_string(i), ""});
+            auto joined = game::join_player(room.host, {bench::numbered("p", i), ""});
             if (!joined) std::abort();
             server::Session session;
             session.handle = std::move(std::get<net::NetEvent::Connected>(event->kind).handle);

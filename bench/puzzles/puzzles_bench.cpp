@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_text.h"
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_tick.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/actions/press_routing.h"
@@ -87,7 +88,7 @@ void BM_QuietPuzzleTick(benchmark::State& state) {
         spawn(w, "Lever", {text("l" + n), f(), text(""), f(), f()});
         spawn(w, "Gate",
               {text("g" + n), text("or"),
-               Value::list({text("l" + n), text("l" + std::to_string((i + 1) % 128))}), f(), f()});
+               Value::list({text("l" + n), text(bench::numbered("l", (i + 1) % 128))}), f(), f()});
         spawn(w, "Timer",
               {text("t" + n), text("g" + n), Value::number(1), Value::enumeration(0), f(),
                Value::number(0), f(), f()});
@@ -101,7 +102,7 @@ void BM_QuietPuzzleTick(benchmark::State& state) {
     for (int i = 0; i < 256; ++i) {
         const ScriptId p = part(w, {float(i % 16) * 3, 1, float(i / 16) * 3}, {1, 1, 1});
         set(w, p, "Wired",
-            {text("g" + std::to_string(i % 128)), Value::enumeration(2), Value::vec3(0, 0, 0),
+            {text(bench::numbered("g", i % 128)), Value::enumeration(2), Value::vec3(0, 0, 0),
              Value::number(1)});
     }
     for (int i = 0; i < 3; ++i) {

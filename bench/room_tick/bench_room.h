@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/bench_text.h"
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-server/room/room.h"
@@ -70,7 +71,7 @@ struct BenchRoom {
             auto registration = net::register_connection(sink, std::nullopt, false);
             auto event = events.try_take();
             auto& connected = std::get<net::NetEvent::Connected>(event->kind);
-            auto joined = game::join_player(room.host, {"p" + std::to_string(i), ""});
+            auto joined = game::join_player(room.host, {bench::numbered("p", i), ""});
             if (!joined) std::abort();
             server::Session session;
             session.handle = std::move(connected.handle);

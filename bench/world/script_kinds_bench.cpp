@@ -22,16 +22,17 @@ std::atomic<std::size_t> allocations{0};
 
 }  // namespace
 
-// Every allocation of the process is counted; g++ cannot see that these pair with malloc.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
+// Every allocation of the process is counted. The replacements pair `malloc` with `free` and stay
+// out of line: inlined where the program allocates or frees, they would show the compiler
+// `malloc`'s pointer going to `operator delete`, or `operator new`'s to `free`, which it
+// reports as mismatched pairs.
+[[gnu::noinline]] void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

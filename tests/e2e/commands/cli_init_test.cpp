@@ -62,7 +62,7 @@ TEST(CliInit, EveryStarterWritesTheCommonFiles) {
         EXPECT_EQ(read_bytes(dir / ".gitignore"), "/runs/\n/types/\n");
         EXPECT_EQ(read_bytes(dir / ".luaurc"),
                   "{\"languageMode\":\"nonstrict\",\"aliases\":{\"blocks\":\"./types/blocks\","
-                  "\"shared\":\"./shared\"}}\n");
+                  "\"shared\":\"./shared\",\"std\":\"./types/std\"}}\n");
         const std::string settings = read_bytes(dir / ".vscode/settings.json");
         EXPECT_EQ(settings.size(), 193u);
         EXPECT_TRUE(settings.ends_with("\"luau-lsp.ignoreGlobs\": [\"types/**\"]\r\n}\r\n"));

@@ -152,7 +152,7 @@ class AnalyzerTest : public ::testing::Test {
     void SetUp() override {
         if (!analyzer()) {
             GTEST_SKIP() << "skipped: TOVLEN_LUAU_ANALYZE names no Luau analyzer (one that loads "
-                             "--definitions=<file>), so the editor types are not analyzed";
+                            "--definitions=<file>), so the editor types are not analyzed";
         }
         root_ = fs::temp_directory_path() / ("editor-types-analyzer-" + std::to_string(::getpid()));
         fs::remove_all(root_);
@@ -251,7 +251,7 @@ TEST_F(AnalyzerTest, PlantedMistakesAreReportedAtTheirLine) {
         SCOPED_TRACE(std::string(c.mistake) + ", " + solver_name(c.solver) + " solver");
         const fs::path game = init(c.starter, "planted-" + std::to_string(++count));
         std::string text = read_bytes(game / c.file);
-        const std::size_t at = text.find(c.original);
+        std::size_t at = text.find(c.original);
         ASSERT_NE(at, std::string::npos) << c.file << " no longer holds " << c.original;
         text.replace(at, std::string_view(c.original).size(), c.planted);
         const std::string_view strict = c.strict ? "--!strict\n" : "";

@@ -639,8 +639,9 @@ constexpr const char* k_spec = "{id = 'p', root = {type = 'text', id = 't', text
 const std::vector<SideCall>& side_calls() {
     static const std::vector<SideCall> calls = {
         {"Panel.show", false, {{"P", "Entity"}, {k_spec, "PanelSpec"}}},
-        {"Panel.set", false, {{"P", "Entity"}, {"'p'", "string"}, {"'t'", "string"},
-                               {"{text = 'Ho'}", "table"}}},
+        {"Panel.set",
+         false,
+         {{"P", "Entity"}, {"'p'", "string"}, {"'t'", "string"}, {"{text = 'Ho'}", "table"}}},
         {"Panel.remove", false, {{"P", "Entity"}, {"'p'", "string"}}},
         {"Camera.setMode", false, {{"P", "Entity"}, {"'top_down'", "\"top_down\""}}},
         {"Camera.setMode", false, {{"P", "Entity"}, {"nil", "nil"}}},
@@ -651,6 +652,12 @@ const std::vector<SideCall>& side_calls() {
         {"Camera.setMode", true, {}},
     };
     return calls;
+}
+
+/// Whether the side-form table holds `function`.
+bool side_differs(std::string_view function) {
+    return std::any_of(side_calls().begin(), side_calls().end(),
+                       [&](const SideCall& call) { return call.function == function; });
 }
 
 /// A core world with Ana joined (`P` in the snippets; the local player on a client) and a
@@ -712,6 +719,8 @@ TEST(ScriptApiDeclarations, ACallWithNoArgumentIsRefusedByTheHostWhenTheDeclarat
                 const std::string function = table + "." + member;
                 const auto params = declared_params(text, function);
                 if (!params) continue;  // a value, not a function
+                // Its two sides' forms are the table above's; a task waits only inside a task.
+                if (side_differs(function) || function == "task.wait") continue;
                 const std::string out = host.run(function + "()");
                 // The other side's function.
                 if (out.find(" is only available on the ") != std::string::npos) continue;

@@ -1,13 +1,16 @@
--- Globals every script sees. Hud, Camera (but Camera.setMode), Input, Actions,
--- Interact and Device work on the client only; Players.onAction and Ui on the server
--- only; Panel on both. One file serves the scripts of both sides, so a function whose
--- parameters differ between the sides (Panel's, Camera.setMode: the server names the
--- player first) takes either side's form.
+-- Globals every script sees. Hud, Camera (but Camera.setMode(player, mode)),
+-- Input, Actions, Interact and Device work on the client only;
+-- Players.onAction and Ui on the server only; Panel on both.
+
+-- One file serves the scripts of both sides, so a function whose parameters differ
+-- between the sides (Panel's, Camera.setMode: the server names the player first)
+-- takes either side's form.
 
 -- Every function is @checked, so that the analyzer checks its arguments in non-strict
 -- mode too. A table or function parameter also takes any: the analyzer cannot test an
 -- argument against a table or a function type, and the editor still takes the parameter
--- types of a callback from its function type.
+-- types of a callback from its function type. A switch (`on`, `visible`, `shown`) takes
+-- any value as its truth, and none as false.
 
 -- Non-strict mode reports nothing about a member that a table or a value class lacks; it
 -- only tests the arguments of @checked calls. So every table ends with an indexer that
@@ -286,7 +289,7 @@ declare Players: {
     -- True when it starts a cooldown, false while one named key still runs.
     cooldown: @checked (player: Entity, key: string, seconds: number) -> boolean,
     -- Server only.
-    setSpectator: @checked (player: Entity, on: any) -> (),
+    setSpectator: @checked (player: Entity, on: boolean? | any) -> (),
     isSpectator: @checked (player: Entity) -> boolean,
     -- Ascending.
     spectators: @checked () -> { Entity },
@@ -334,7 +337,7 @@ declare Hud: {
     toast: @checked (text: string, options: HudToastOptions? | any) -> (),
     -- At most 80 characters.
     banner: @checked (text: string) -> (),
-    setVisible: @checked (visible: any) -> (),
+    setVisible: @checked (visible: boolean? | any) -> (),
     [string]: typeof(__notAMember),
 }
 
@@ -349,7 +352,7 @@ declare Camera: {
     setMode: @checked (playerOrMode: Entity | CameraMode?, mode: (CameraMode | "free" | "follow")?, options: FreeCameraOptions? | any) -> (),
     -- Also "kit" or "follow" when the world reports them.
     mode: @checked () -> string,
-    setAiming: @checked (on: any) -> (),
+    setAiming: @checked (on: boolean? | any) -> (),
     -- Seconds.
     shake: @checked (intensity: number, duration: number) -> (),
     moveTo: @checked (position: Vector3, options: CameraMoveOptions? | any) -> (),
@@ -363,7 +366,7 @@ declare Camera: {
     -- The spectated player's name, or nil.
     spectator: @checked () -> string?,
     -- 2D games only.
-    setBackground: @checked (layers: { BackgroundLayer } | any) -> (),
+    setBackground: @checked (layers: { BackgroundLayer }? | any) -> (),
     -- 2D games only: the play-plane point under a screen point, for the local player.
     screenToWorld: @checked (player: Entity, x: number, y: number) -> Vector3?,
     [string]: typeof(__notAMember),
@@ -383,8 +386,8 @@ declare Input: {
 
 declare Actions: {
     define: @checked (spec: ActionSpec | any) -> (),
-    show: @checked (id: string, shown: any) -> (),
-    quickUse: @checked (on: any) -> (),
+    show: @checked (id: string, shown: boolean? | any) -> (),
+    quickUse: @checked (on: boolean? | any) -> (),
     [string]: typeof(__notAMember),
 }
 

@@ -172,7 +172,7 @@ local function checkGoal(colony)
     end
 end
 
-Save.onLoaded(function(player: Entity)
+Save.onLoaded(function(player)
     local colony = State.load(player, function(key: string): number
         return Save.number(player, key) or 0
     end, function(key: string): string
@@ -252,7 +252,7 @@ local FACING_OUT = 3
 
 -- A build request in the owner's base: a room goes into the middle of the empty slot it was
 -- aimed at; a lift or a ladder goes where it was aimed.
-Build.onRequested(function(player: Entity, placeable: string, position: Vector3, turn: number, face: number)
+Build.onRequested(function(player, placeable: string, position: Vector3, turn: number, face: number)
     local colony = colonies[player.id]
     if colony == nil then
         return
