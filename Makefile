@@ -15,7 +15,7 @@ deps:
 	@scripts/install-deps.sh
 
 # Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, then every test; a compiler
-# warning fails it (TOVLEN_WERROR, cmake/Toolchain.cmake).
+# warning outside the tests fails it (TOVLEN_WERROR, cmake/Toolchain.cmake).
 test: deps
 	@scripts/install-deps.sh --test
 	@cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVLEN_SANITIZE=ON -DTOVLEN_WERROR=ON >/dev/null

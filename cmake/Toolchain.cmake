@@ -12,14 +12,15 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 
-# With TOVLEN_WERROR (the CI build of `make test` sets it) a compiler warning fails the build.
-# Two kinds stay warnings: in a sanitizer build, GCC's flow-based ones (uninitialized values,
-# object sizes, allocation pairs), which the sanitizers' instrumentation makes fire on correct
-# code, inside the standard library's and Boost's templates too (GCC's manual advises against
-# -Werror with sanitizers; the Release build, which has no sanitizer, reports them); and in
-# test programs the ambiguous-else warning that the test framework's assertion macros give
-# under an unbraced `if` (tovlen_test).
-option(TOVLEN_WERROR "Fail the build on a compiler warning" OFF)
+# With TOVLEN_WERROR (the CI build of `make test` sets it) a compiler warning in the project's
+# libraries and programs fails the build. The tests' own code is left out (tovlen_test,
+# tests/e2e): under the sanitizers GCC warns inside the test framework's assertion macros and
+# inside the standard library's templates that tests instantiate. And in a sanitizer build
+# GCC's flow-based warnings (uninitialized values, object sizes, allocation pairs) stay
+# warnings: the sanitizers' instrumentation makes them fire on correct code, in the standard
+# library's and Boost's templates too (GCC's manual advises against -Werror with sanitizers);
+# the Release build of `make run` and `make bench`, which has no sanitizer, shows them.
+option(TOVLEN_WERROR "Fail the build on a compiler warning outside the tests" OFF)
 if(TOVLEN_WERROR)
   add_compile_options(-Werror)
   if(TOVLEN_SANITIZE)

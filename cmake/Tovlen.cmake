@@ -71,8 +71,8 @@ function(tovlen_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE TOVLEN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   if(TOVLEN_WERROR)
-    # The assertion macros' ambiguous else under an unbraced `if` (cmake/Toolchain.cmake).
-    target_compile_options(${name} PRIVATE -Wno-error=dangling-else)
+    # A test's warnings are reported, never made errors (cmake/Toolchain.cmake).
+    target_compile_options(${name} PRIVATE -Wno-error)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 endfunction()

@@ -121,7 +121,7 @@ void colony_starts(e2e::PlayClient& p, e2e::PlayClient& other, CrewSeen* seen = 
     for (const auto& [id, distance] : moved) stayed += distance < 0.5 ? 1 : 0;
     EXPECT_EQ(stayed, 2);
     p.company = {};
-    if (seen) *seen = {{origin.x, origin.y - 0.9, origin.z}, crew};
+    if (seen) *seen = {{origin.x, origin.y - 0.9f, origin.z}, crew};
 }
 
 // The starter under `dev --headless`, and two players not yet joined: Ann sends her input at
