@@ -14,7 +14,7 @@ namespace luau {
 namespace {
 
 constexpr const char* k_vector_source = R"lua(
-local ffi, text_of, type, number_meta, string_meta, keys = ...
+local ffi, text_of, type, number_meta, string_meta, keys, charge, raw_next = ...
 local sqrt, floor, ceil, abs, atan2, huge = math.sqrt, math.floor, math.ceil, math.abs, math.atan2,
   math.huge
 local select, error, typeof, tonumber, ipairs = select, error, typeof, tonumber, ipairs
@@ -315,16 +315,22 @@ lib.one = Vector(1, 1, 1)
 -- stands for its round's key).
 -- The map's key is a number mixed from the components, so that a lookup makes no string and
 -- calls nothing; the vector found there is compared by its components. Vectors whose numbers
--- meet another's (rare: the factors keep whole grids apart) are kept in a weak set of their
--- own under that number; the first stays in the map, and may go before them.
-local next, setmetatable = next, setmetatable
+-- meet another's (rare: the factors keep whole grids apart, but a component far larger than
+-- the others drowns them) are kept in a weak set of their own under that number; the first
+-- stays in the map, and may go before them. A walk of such a set spends the budget as a loop
+-- of scripts would: a script can make its sets as long as it likes.
+-- LuaJIT's own next: the library's reads a vector key through this map.
+local next, setmetatable = raw_next, setmetatable
 local shared = {}  -- number -> weak set of the vectors past the first that mix to it
 local shared_meta = { __mode = "k" }
 local function other_key(k, h, x, y, z, kept)
   local set = shared[h]
   if set ~= nil then
+    local walked = 0
     for v in next, set do
       if v.x == x and v.y == y and v.z == z then return v end
+      walked = walked + 1
+      if walked % 64 == 0 then charge() end
     end
   end
   if not kept then return k end
@@ -374,6 +380,12 @@ end
 return lib, meta, key, { __index = shown_index }
 )lua";
 
+// Charges 64 steps of a walk over vectors that share a key's number: one budget check.
+int charge_walk(lua_State* lua) {
+    detail::spend_budget(lua, 1);
+    return 0;
+}
+
 // Luau's text of a vector component.
 int component_text(lua_State* lua) {
     detail::push_tostring(lua, 1);
@@ -405,7 +417,9 @@ void open_vector(lua_State* lua) {
     lua_pushliteral(lua, "v");
     lua_setfield(lua, -2, "__mode");
     lua_setmetatable(lua, -2);
-    lua_call(lua, 6, 4);
+    lua_pushcfunction(lua, charge_walk);
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_next_key);
+    lua_call(lua, 8, 4);
     lua_getglobal(lua, "table");
     lua_getfield(lua, -1, "freeze");
     lua_remove(lua, -2);

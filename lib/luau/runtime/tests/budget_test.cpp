@@ -256,7 +256,8 @@ TEST(Budget, LoopsOfLongNativeCallsEndNearTheDeadline) {
         "shown = table.create(4000, setmetatable({}, {__tostring = function() return 'x' end}))\n"
         "source = string.rep('local a = 1 ', 2 ^ 12) keep = table.create(2 ^ 17, {})\n"
         "function deep(n) if n > 0 then return deep(n - 1) end\n"
-        "  while true do debug.traceback() debug.info(399, 'l') end end";
+        "  while true do debug.traceback() debug.info(399, 'l') end end\n"
+        "met = {} for i = 1, 3000 do met[vector.create(i, 0, 1e30)] = i end";
     const char* cases[] = {
         "utf8.len(s)",
         "utf8.len(short)",
@@ -311,6 +312,8 @@ TEST(Budget, LoopsOfLongNativeCallsEndNearTheDeadline) {
         "os.date(dates)",
         // A deep stack walked again and again.
         "deep(400)",
+        // Vector keys whose mixed numbers meet: a large component drowns the others.
+        "local v = vector.create(0.5, 0, 1e30) met[v] = true met[v] = nil",
     };
     for (const char* work : cases) {
         SCOPED_TRACE(work);
