@@ -35,12 +35,17 @@ int walk_as_native_level(lua_State* lua, Walk walk) {
     return found ? 1 : 0;
 }
 
-int table_foreach(lua_State* lua) {
+// Checks the table and the function; pushes the table's contents and gives their index.
+int check_walk(lua_State* lua) {
     luaL_checktype(lua, 1, LUA_TTABLE);
     luaL_checktype(lua, 2, LUA_TFUNCTION);
     lua_settop(lua, 2);
     push_table_contents(lua, 1);
-    int contents = lua_gettop(lua);
+    return lua_gettop(lua);
+}
+
+int table_foreach(lua_State* lua) {
+    int contents = check_walk(lua);
     return walk_as_native_level(lua, [lua, contents] {
         detail::BudgetSteps steps(lua, k_callbacks_per_check);
         lua_pushnil(lua);
@@ -55,11 +60,7 @@ int table_foreach(lua_State* lua) {
 }
 
 int table_foreachi(lua_State* lua) {
-    luaL_checktype(lua, 1, LUA_TTABLE);
-    luaL_checktype(lua, 2, LUA_TFUNCTION);
-    lua_settop(lua, 2);
-    push_table_contents(lua, 1);
-    int contents = lua_gettop(lua);
+    int contents = check_walk(lua);
     // The length is taken once, raw, as Luau's loop takes it.
     int count = static_cast<int>(lua_objlen(lua, contents));
     return walk_as_native_level(lua, [lua, contents, count] {
