@@ -55,23 +55,9 @@ bool named(const std::vector<SpriteAnimation>& list, std::string_view name) {
                        [&](const SpriteAnimation& a) { return a.name == name; });
 }
 
-// A pair field: empty, or exactly two numbers of the given range.
-bool pair_ok(const ValueList* list, double lo, double hi) {
-    if (!list || list->empty()) return true;
-    if (list->size() != 2) return false;
-    for (const Value& v : *list) {
-        double d = 0;
-        if (const double* f = v.as_float()) {
-            d = *f;
-        } else if (const std::int64_t* n = v.as_int()) {
-            d = static_cast<double>(*n);
-        } else {
-            return false;
-        }
-        if (!(d >= lo && d <= hi)) return false;
-    }
-    return true;
-}
+// A pair field is written empty or as two values; the ranges of the two are the kind's own
+// limits, held when the value is stored, so only the length is a problem here.
+bool pair_length_ok(const ValueList* list) { return !list || list->empty() || list->size() == 2; }
 
 }  // namespace
 
@@ -118,13 +104,10 @@ std::vector<std::string> sprite_problems(const ValueList& fields) {
                         "\"stock:hero_fox/side\"",
                         img));
     }
-    if (!pair_ok(list_at(fields, frame), 1, 2048)) {
-        out.push_back("frame must be empty or two sizes of 1 to 2048 pixels");
-    }
-    if (!pair_ok(list_at(fields, pivot), 0, 1))
-        out.push_back("pivot must be empty or two numbers from 0 to 1");
-    if (!pair_ok(list_at(fields, tile), 0.01, 1000)) {
-        out.push_back("tile must be empty or two sizes from 0.01 to 1000");
+    for (const auto& [field, index] :
+         {std::pair<const char*, std::size_t>{"frame", frame}, {"pivot", pivot}, {"tile", tile}}) {
+        if (!pair_length_ok(list_at(fields, index)))
+            out.push_back(fmt::format("{} must be two numbers, like [16, 16]", field));
     }
     std::vector<SpriteAnimation> own;
     if (const ValueList* texts = list_at(fields, animations)) {

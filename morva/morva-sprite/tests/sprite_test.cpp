@@ -87,8 +87,14 @@ TEST(Sprite, DurationsAndTheStateAfterAOncePlay) {
 
 TEST(Sprite, ProblemsOfItsFields) {
     ValueList bad = fields("hero.gif", {"walk 0,1", "walk 2", "Bad!"}, "run", false, "fly");
-    bad[1] = Value::list({Value::integer(0), Value::integer(16)});
-    bad[6] = Value::list({Value::number(2)});
+    bad[1] = Value::list({Value::integer(16), Value::integer(16), Value::integer(16)});
+    bad[6] = Value::list({Value::number(0.5)});
+    bad[11] = Value::list({Value::number(1), Value::number(1), Value::number(1)});
+    // Two values of any size are the right shape: their range is the kind's to hold.
+    ValueList pairs = fields("images/a.png", {}, "");
+    pairs[1] = Value::list({Value::integer(0), Value::integer(16)});
+    pairs[6] = Value::list({Value::number(2), Value::number(0)});
+    pairs[11] = Value::list({});
     const std::string long_name(25, 'a');
     struct Case {
         const char* name;
@@ -97,6 +103,7 @@ TEST(Sprite, ProblemsOfItsFields) {
     };
     const std::vector<Case> cases = {
         {"sound", fields("images/hero.png", {"walk 0,1"}, "walk"), {}},
+        {"pairs of two or none", pairs, {}},
         {"a stock sheet's names are not looked up",
          fields("stock:hero_fox/side", {}, "anything"),
          {}},
@@ -104,9 +111,8 @@ TEST(Sprite, ProblemsOfItsFields) {
          bad,
          {"image \"hero.gif\" must be a package image like \"images/sprites/fox.png\" or a "
           "stock sprite like \"stock:hero_fox/side\"",
-          "frame must be empty or two sizes of 1 to 2048 pixels",
-          "pivot must be empty or two numbers from 0 to 1",
-          "animations[1]: \"walk\" is there twice",
+          "frame must be two numbers, like [16, 16]", "pivot must be two numbers, like [16, 16]",
+          "tile must be two numbers, like [16, 16]", "animations[1]: \"walk\" is there twice",
           "animations[2]: animation name \"Bad!\" must match [a-z0-9_]{1,24}",
           "playing \"run\" isn't one of the sprite's animations (walk)",
           "resume \"fly\" isn't one of the sprite's animations (walk)"}},
