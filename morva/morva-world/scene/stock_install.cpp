@@ -2,13 +2,16 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <set>
 
+#include "dravo/dravo-package/sprite_animation.h"
+#include "morva/morva-world/core/vehicle_hooks.h"
+#include "morva/morva-world/core/vehicle_lookups.h"
+#include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/engine_kinds.h"
 #include "morva/morva-world/scene/parts_builder.h"
 #include "morva/morva-world/scene/stock_resources.h"
-#include "morva/morva-world/core/vehicle_hooks.h"
-#include "morva/morva-world/core/vehicle_lookups.h"
 
 namespace morva::world::scene {
 
@@ -20,6 +23,28 @@ constexpr std::size_t smooth_distinct_models = 150;
 std::string entity_label(const World& world, ScriptId id) {
     if (auto name = entity_name(world, id)) return fmt::format("entity {} (\"{}\")", id, *name);
     return fmt::format("entity {}", id);
+}
+
+// Sprites that name a stock picture the world's sprite sheets lack; a world without sheets (its
+// library did not read, which the build already told) is not searched.
+void check_sprite_images(const World& world, std::vector<std::string>& texts) {
+    const auto& sheets = sprite_sheets(world);
+    const auto kind = world.registry.known.sprite;
+    if (sheets.empty() || !kind) return;
+    const KindIndex kinds[] = {*kind};
+    for (const ScriptId id : query_ids(world, kinds)) {
+        const auto fields = get_component(world, id, *kind);
+        const std::string* image = fields && !fields->empty() ? (*fields)[0].as_str() : nullptr;
+        const auto ref = image ? dravo::package::parse_stock_ref(*image) : std::nullopt;
+        if (!ref) continue;
+        const bool found = std::any_of(sheets.begin(), sheets.end(), [&](const auto& sheet) {
+            return sheet.set == ref->first && sheet.name == ref->second;
+        });
+        if (!found) {
+            texts.push_back(fmt::format("{}: image \"{}\" isn't in the stock library",
+                                        entity_label(world, id), *image));
+        }
+    }
 }
 
 }  // namespace
@@ -61,6 +86,7 @@ std::vector<std::string> check_stock_usage(const World& world) {
                 fmt::format("vehicles {}: body {} isn't in the stock library", kind, body));
         }
     }
+    check_sprite_images(world, texts);
     std::size_t count = 0;
     std::set<std::string> distinct;
     for (const ScriptId id : shown) {

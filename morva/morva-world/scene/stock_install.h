@@ -1,7 +1,7 @@
 #pragma once
 // Installing the stock library (and with it the parts builder) into a world, and the warnings about
-// the scene's use of it: references the library lacks and scenes that show more stock models than a
-// phone draws smoothly.
+// the scene's use of it: references the library (or the stock sprite sheets) lack and scenes that
+// show more stock models than a phone draws smoothly.
 
 #include <memory>
 #include <string>
@@ -19,7 +19,8 @@ void install_stock_library(World& world, std::shared_ptr<const StockLibrary> lib
 /// The same with a library of the world's own.
 void install_stock_library(World& world, StockLibrary library);
 
-/// The scene's stock warnings: missing models, missing materials, then the model counts.
+/// The scene's stock warnings: missing models, missing materials, missing vehicle bodies,
+/// sprites naming stock pictures the sheets lack, then the model counts.
 std::vector<std::string> check_stock_usage(const World& world);
 
 }  // namespace morva::world::scene

@@ -4,11 +4,12 @@
 
 #include <algorithm>
 
+#include "dravo/dravo-package/media/stock_images.h"
 #include "dravo/dravo-script/load/load.h"
 #include "dravo/dravo-stock3d/builtin.h"
 #include "morva/morva-blocks/blocks/tutorial/tutorial_actions.h"
-#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/kits/package_kits.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/scene_blocks_check.h"
 #include "morva/morva-kit-rpg/script/script_fns.h"
 #include "morva/morva-world/actions/actions.h"
@@ -16,6 +17,7 @@
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/scene/scene_instantiate.h"
 #include "morva/morva-world/scene/stock_install.h"
+#include "morva/morva-world/scene/stock_resources.h"
 
 namespace cli {
 
@@ -29,8 +31,15 @@ std::expected<World, Issues> build_check_world(const PackageForCheck& loaded,
                                          loaded.configs, morva::physics::new_physics_world());
     if (!world) return std::unexpected(Issues{new_issue("tovlen.toml", world.error().message())});
     morva::blocks::install_block_world(*world);
-    (void)morva::blocks::install_package(*world, loaded.package, loaded.kits,
-                                         morva::world::world_install());
+    // The stock sprite sheets as the game host installs them, so the check sees the pictures a
+    // scene's sprites name; a library that does not read leaves none (the game host tells it).
+    auto install = morva::world::world_install();
+    install.insert_sprite_sheets = [](World& w) {
+        if (auto sheets = dravo::package::load_stock_images()) {
+            morva::world::scene::insert_sprite_sheets(w, std::move(*sheets));
+        }
+    };
+    (void)morva::blocks::install_package(*world, loaded.package, loaded.kits, install);
     // The built-in stock library, as the game host installs it; a failed load leaves the check
     // world without stock data (the game host reports it).
     if (auto library = dravo::stock3d::shared_stock3d_library()) {

@@ -71,6 +71,11 @@ TEST_F(CheckWorld, EveryStarterPassesTheWorldSteps) {
         const CheckReport report = check(game);
         EXPECT_EQ(lacks(report.errors), std::vector<std::string>{}) << starter << "\n"
                                                                     << lines(report.errors);
+        // Every picture a starter's sprites name is in the stock library.
+        for (const Issue& warning : report.warnings) {
+            EXPECT_EQ(warning.message.find("isn't in the stock library"), std::string::npos)
+                << starter << ": " << warning.to_string();
+        }
     }
 }
 
@@ -98,6 +103,13 @@ TEST_F(CheckWorld, SceneLateWritesAndStockFindings) {
          R"({"entities": [{"id": "lamp", "components": {"Part": {}, "Model": {"name": "lamp"}}}]})",
          "warning: scene.json: entity 1 (\"lamp\"): Model lamp isn't in the stock library\n",
          "[blocks.stock3d]\nversion = \"1\"\n"},
+        {"stock sprites the library lacks",
+         R"({"entities": [{"id": "bush", "components": {"Sprite": {"image": "stock:decor/bushh"}}},
+                          {"id": "fox", "components": {"Sprite": {"image": "stock:hero_fox/side"}}},
+                          {"id": "top", "components": {"Sprite": {"image": "stock:tiles_grass/top"}}}]})",
+         "warning: scene.json: entity 1 (\"bush\"): image \"stock:decor/bushh\" isn't in the stock "
+         "library\nwarning: scene.json: entity 3 (\"top\"): image \"stock:tiles_grass/top\" isn't in "
+         "the stock library\n"},
         {"a weapon's hand model without the stock library", R"({"entities": []})",
          "warning: tovlen.toml: weapon rifle holds crate, but only a game with [blocks.stock3d] "
          "shows held models\n",

@@ -3,8 +3,8 @@ require("@std/chat")
 require("shared/remotes")
 
 Camera.setBackground({
-    { image = "stock:colony_lobby/sea", factor = 0 },
-    { image = "stock:colony_lobby/kelp", factor = 0.3, repeat_x = true },
+    { image = "stock:deepsea_lobby/sea", factor = 0 },
+    { image = "stock:deepsea_lobby/kelp", factor = 0.3, repeat_x = true },
 })
 Hud.objective("Build a kelp farm, a water still and an air pump")
 

@@ -14,6 +14,6 @@ Hud.objective("Run to the chest at the end of the hills")
 World.system("platformer_hud", { "RunCoins" }, function(_dt, player: Entity, run)
     local me = Players.localPlayer()
     if me and me.id == player.id then
-        Hud.counter("coins", { value = run.count, icon = "stock:items/coin" })
+        Hud.counter("coins", { value = run.count, icon = "stock:tiles_grass/coin" })
     end
 end)

@@ -7,7 +7,7 @@ World.system("dungeon_hud", { "Loot" }, function(_dt, player: Entity, loot)
         return
     end
     Hud.objective(if loot.doorOpen then "The door is open: reach the chest" else "Find the key to open the door")
-    Hud.counter("loot", { value = loot.value, icon = "stock:items/coin" })
+    Hud.counter("loot", { value = loot.value, icon = "stock:tiles_town/coin" })
     if loot.hasKey then
         Hud.text("key", "Key found", { anchor = "TopLeft" })
     else
