@@ -23,8 +23,7 @@ std::expected<AppliedEdit, Issue> apply_op(const StudioDoc& doc, const StudioOp&
             return std::unexpected(std::move(*problem));
         }
     }
-    return AppliedEdit{std::move(copy), std::move(result->op), std::move(result->inverse),
-                       std::move(result->warnings)};
+    return AppliedEdit{std::move(copy), std::move(result->op), std::move(result->inverse)};
 }
 
 std::optional<Issue> check_entity_id(std::string_view id) {

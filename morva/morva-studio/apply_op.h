@@ -31,8 +31,6 @@ struct AppliedEdit {
     StudioOp op;
     /// The edit that undoes it.
     StudioOp inverse;
-    /// The repairs made to the stored values (clamped numbers, cut texts and lists).
-    dravo::package::Issues warnings;
 };
 
 /// Checks and applies one edit.

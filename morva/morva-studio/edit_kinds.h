@@ -15,7 +15,6 @@ namespace op = dravo::studio::op;
 struct KindResult {
     StudioOp op;
     StudioOp inverse;
-    dravo::package::Issues warnings;
 };
 using KindOutcome = std::expected<KindResult, Issue>;
 

@@ -83,10 +83,9 @@ KindOutcome apply_kind(StudioDoc& doc, const op::AddEntity& edit, const EditSche
     auto components =
         convert_components(edit.entity.components, schema, id, DocEntityResolver(doc));
     if (!components) return std::unexpected(std::move(components.error()));
-    StudioEntity stored{id, edit.entity.folder, std::move(components->value)};
+    StudioEntity stored{id, edit.entity.folder, std::move(*components)};
     doc.entities[at] = Shared<StudioEntity>(stored);
-    return KindResult{op::AddEntity{std::move(stored), at}, op::RemoveEntity{id},
-                      std::move(components->warnings)};
+    return KindResult{op::AddEntity{std::move(stored), at}, op::RemoveEntity{id}};
 }
 
 KindOutcome apply_kind(StudioDoc& doc, const op::RemoveEntity& edit, const EditSchema& schema) {
@@ -97,7 +96,7 @@ KindOutcome apply_kind(StudioDoc& doc, const op::RemoveEntity& edit, const EditS
     }
     StudioEntity removed = *doc.entities[*index];
     doc.entities.erase(doc.entities.begin() + static_cast<std::ptrdiff_t>(*index));
-    return KindResult{op::RemoveEntity{edit.id}, op::AddEntity{std::move(removed), *index}, {}};
+    return KindResult{op::RemoveEntity{edit.id}, op::AddEntity{std::move(removed), *index}};
 }
 
 KindOutcome apply_kind(StudioDoc& doc, const op::SetField& given, const EditSchema& schema) {
@@ -117,12 +116,10 @@ KindOutcome apply_kind(StudioDoc& doc, const op::SetField& given, const EditSche
     }
     if (field == nullptr) return refuse(path, fmt::format("unknown field \"{}\"", edit.field));
     std::optional<DataValue> value;
-    dravo::package::Issues warnings;
     if (edit.value) {
         auto converted = convert_field_value(*edit.value, *field, path, DocEntityResolver(doc));
         if (!converted) return std::unexpected(std::move(converted.error()));
-        value = std::move(converted->value);
-        warnings = std::move(converted->warnings);
+        value = std::move(*converted);
     }
     auto index = find(doc, edit.id);
     if (!index) return std::unexpected(std::move(index.error()));
@@ -146,8 +143,7 @@ KindOutcome apply_kind(StudioDoc& doc, const op::SetField& given, const EditSche
     if (value) table->push_back(DataEntry{edit.field, *value});
     doc.entities[*index] = Shared<StudioEntity>(std::move(entity));
     return KindResult{op::SetField{edit.id, edit.component, edit.field, std::move(value)},
-                      op::SetField{edit.id, edit.component, edit.field, std::move(former)},
-                      std::move(warnings)};
+                      op::SetField{edit.id, edit.component, edit.field, std::move(former)}};
 }
 
 KindOutcome apply_kind(StudioDoc& doc, const op::AddComponent& edit, const EditSchema& schema) {
@@ -162,12 +158,12 @@ KindOutcome apply_kind(StudioDoc& doc, const op::AddComponent& edit, const EditS
                                         edit.id, DocEntityResolver(doc));
     if (!converted) return std::unexpected(std::move(converted.error()));
     const std::size_t at = insert_position(edit.at, entity.components.size());
-    DataValue values = converted->value.front().value;
+    DataValue values = converted->front().value;
     entity.components.insert(entity.components.begin() + static_cast<std::ptrdiff_t>(at),
-                             std::move(converted->value.front()));
+                             std::move(converted->front()));
     doc.entities[*index] = Shared<StudioEntity>(std::move(entity));
     return KindResult{op::AddComponent{edit.id, edit.component, std::move(values), at},
-                      op::RemoveComponent{edit.id, edit.component}, std::move(converted->warnings)};
+                      op::RemoveComponent{edit.id, edit.component}};
 }
 
 KindOutcome apply_kind(StudioDoc& doc, const op::RemoveComponent& edit, const EditSchema&) {
@@ -180,8 +176,7 @@ KindOutcome apply_kind(StudioDoc& doc, const op::RemoveComponent& edit, const Ed
     entity.components.erase(entity.components.begin() + static_cast<std::ptrdiff_t>(*component));
     doc.entities[*index] = Shared<StudioEntity>(std::move(entity));
     return KindResult{op::RemoveComponent{edit.id, edit.component},
-                      op::AddComponent{edit.id, edit.component, std::move(removed), *component},
-                      {}};
+                      op::AddComponent{edit.id, edit.component, std::move(removed), *component}};
 }
 
 KindOutcome apply_kind(StudioDoc& doc, const op::Rename& edit, const EditSchema& schema) {
@@ -195,7 +190,7 @@ KindOutcome apply_kind(StudioDoc& doc, const op::Rename& edit, const EditSchema&
     entity.id = edit.new_id;
     doc.entities[*index] = Shared<StudioEntity>(std::move(entity));
     rewrite_references(doc, schema, edit.id, edit.new_id);
-    return KindResult{op::Rename{edit.id, edit.new_id}, op::Rename{edit.new_id, edit.id}, {}};
+    return KindResult{op::Rename{edit.id, edit.new_id}, op::Rename{edit.new_id, edit.id}};
 }
 
 KindOutcome apply_kind(StudioDoc& doc, const op::SetFolder& edit, const EditSchema&) {
@@ -205,8 +200,8 @@ KindOutcome apply_kind(StudioDoc& doc, const op::SetFolder& edit, const EditSche
     std::optional<std::string> former = std::move(entity.folder);
     entity.folder = edit.folder;
     doc.entities[*index] = Shared<StudioEntity>(std::move(entity));
-    return KindResult{
-        op::SetFolder{edit.id, edit.folder}, op::SetFolder{edit.id, std::move(former)}, {}};
+    return KindResult{op::SetFolder{edit.id, edit.folder},
+                      op::SetFolder{edit.id, std::move(former)}};
 }
 
 }  // namespace morva::studio::detail

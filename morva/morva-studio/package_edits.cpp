@@ -104,13 +104,11 @@ KindOutcome apply_kind(StudioDoc& doc, const op::SetBlockSetting& edit, const Ed
         return refuse(path, fmt::format("\"{}\" has no setting \"{}\"", edit.block, edit.setting));
     }
     std::optional<DataValue> value;
-    dravo::package::Issues warnings;
     if (edit.value) {
         auto converted =
             convert_field_value(*edit.value, *setting, path, schema::NoLookupResolver());
         if (!converted) return std::unexpected(std::move(converted.error()));
-        value = std::move(converted->value);
-        warnings = std::move(converted->warnings);
+        value = std::move(*converted);
     }
     BlockPin& stored = doc.blocks[*pin];
     if (!stored.settings.as_map()) stored.settings = DataValue(DataMap{});
@@ -125,8 +123,7 @@ KindOutcome apply_kind(StudioDoc& doc, const op::SetBlockSetting& edit, const Ed
     }
     if (value) table.push_back({edit.setting, *value});
     return KindResult{op::SetBlockSetting{edit.block, edit.setting, std::move(value)},
-                      op::SetBlockSetting{edit.block, edit.setting, std::move(former)},
-                      std::move(warnings)};
+                      op::SetBlockSetting{edit.block, edit.setting, std::move(former)}};
 }
 
 KindOutcome apply_kind(StudioDoc& doc, const op::PinBlock& edit, const EditSchema& schema) {
@@ -142,11 +139,10 @@ KindOutcome apply_kind(StudioDoc& doc, const op::PinBlock& edit, const EditSchem
     auto settings = convert_field_table(edit.pin.settings, block->second.settings, path,
                                         schema::NoLookupResolver());
     if (!settings) return std::unexpected(std::move(settings.error()));
-    BlockPin pinned{name, std::move(settings->value), edit.pin.version};
+    BlockPin pinned{name, std::move(*settings), edit.pin.version};
     const std::size_t at = insert_position(edit.at, doc.blocks.size());
     doc.blocks.insert(doc.blocks.begin() + static_cast<std::ptrdiff_t>(at), pinned);
-    return KindResult{op::PinBlock{std::move(pinned), at}, op::UnpinBlock{name},
-                      std::move(settings->warnings)};
+    return KindResult{op::PinBlock{std::move(pinned), at}, op::UnpinBlock{name}};
 }
 
 KindOutcome apply_kind(StudioDoc& doc, const op::UnpinBlock& edit, const EditSchema& schema) {
@@ -172,7 +168,7 @@ KindOutcome apply_kind(StudioDoc& doc, const op::UnpinBlock& edit, const EditSch
     }
     BlockPin removed = std::move(doc.blocks[*pin]);
     doc.blocks.erase(doc.blocks.begin() + static_cast<std::ptrdiff_t>(*pin));
-    return KindResult{op::UnpinBlock{edit.block}, op::PinBlock{std::move(removed), *pin}, {}};
+    return KindResult{op::UnpinBlock{edit.block}, op::PinBlock{std::move(removed), *pin}};
 }
 
 KindOutcome apply_kind(StudioDoc& doc, const op::SetScript& edit, const EditSchema&) {
@@ -201,8 +197,8 @@ KindOutcome apply_kind(StudioDoc& doc, const op::SetScript& edit, const EditSche
     } else {
         doc.scripts.insert_or_assign(edit.path, *edit.source);
     }
-    return KindResult{
-        op::SetScript{edit.path, edit.source}, op::SetScript{edit.path, std::move(former)}, {}};
+    return KindResult{op::SetScript{edit.path, edit.source},
+                      op::SetScript{edit.path, std::move(former)}};
 }
 
 KindOutcome apply_kind(StudioDoc& doc, const op::SetManifest& edit, const EditSchema&) {
@@ -217,8 +213,7 @@ KindOutcome apply_kind(StudioDoc& doc, const op::SetManifest& edit, const EditSc
     std::string former = std::move(doc.name);
     doc.name = trimmed;
     return KindResult{op::SetManifest{"name", DataValue(trimmed)},
-                      op::SetManifest{"name", DataValue(std::move(former))},
-                      {}};
+                      op::SetManifest{"name", DataValue(std::move(former))}};
 }
 
 KindOutcome apply_kind(StudioDoc& doc, const op::SetTables& edit, const EditSchema& schema) {
@@ -252,7 +247,7 @@ KindOutcome apply_kind(StudioDoc& doc, const op::SetTables& edit, const EditSche
                                                      schema::NoLookupResolver());
                     if (!cells) return std::unexpected(std::move(cells.error()));
                     DataMap kept;
-                    for (DataEntry& cell : *cells->value.as_map()) {
+                    for (DataEntry& cell : *cells->as_map()) {
                         if (!cell.value.is_null()) kept.push_back(std::move(cell));
                     }
                     dravo::package::sort_entries_by_key(kept);
@@ -273,7 +268,7 @@ KindOutcome apply_kind(StudioDoc& doc, const op::SetTables& edit, const EditSche
         applied.tables.emplace(name, std::move(rows));
         inverse.tables.emplace(name, std::move(former));
     }
-    return KindResult{std::move(applied), std::move(inverse), {}};
+    return KindResult{std::move(applied), std::move(inverse)};
 }
 
 KindOutcome apply_kind(StudioDoc& doc, const op::SetMap& edit, const EditSchema&) {
@@ -296,8 +291,8 @@ KindOutcome apply_kind(StudioDoc& doc, const op::SetMap& edit, const EditSchema&
         if (!former) return refuse(path, "no map has this id");
         doc.maps.erase(edit.id);
     }
-    return KindResult{
-        op::SetMap{edit.id, std::move(stored)}, op::SetMap{edit.id, std::move(former)}, {}};
+    return KindResult{op::SetMap{edit.id, std::move(stored)},
+                      op::SetMap{edit.id, std::move(former)}};
 }
 
 }  // namespace detail

@@ -111,24 +111,24 @@ DataValue value_to_raw(const schema::Value& typed, const schema::FieldType& type
     return given;
 }
 
-std::expected<Converted<DataValue>, Issue> convert_field_value(
-    const DataValue& value, const FieldDef& field, std::string_view path,
-    const schema::EntityResolver& resolver) {
+std::expected<DataValue, Issue> convert_field_value(const DataValue& value, const FieldDef& field,
+                                                    std::string_view path,
+                                                    const schema::EntityResolver& resolver) {
     auto coerced = schema::coerce_dynamic(value, field.type, path, resolver);
     if (!coerced) return std::unexpected(std::move(coerced.error()));
-    return Converted<DataValue>{value_to_raw(coerced->value, field.type, value),
-                                std::move(coerced->warnings)};
+    return value_to_raw(coerced->value, field.type, value);
 }
 
-std::expected<Converted<DataValue>, Issue> convert_field_table(
-    const DataValue& value, const std::vector<FieldDef>& fields, std::string_view path,
-    const schema::EntityResolver& resolver) {
-    Converted<DataValue> out{DataValue(DataMap{}), {}};
+std::expected<DataValue, Issue> convert_field_table(const DataValue& value,
+                                                    const std::vector<FieldDef>& fields,
+                                                    std::string_view path,
+                                                    const schema::EntityResolver& resolver) {
+    DataValue out(DataMap{});
     if (value.is_null()) return out;
     const DataMap* entries = value.as_map();
     if (entries == nullptr)
         return std::unexpected(Issue{std::string(path), "expected a table of fields"});
-    DataMap& converted = *out.value.as_map();
+    DataMap& converted = *out.as_map();
     for (std::size_t i = 0; i < entries->size(); ++i) {
         const DataEntry& entry = (*entries)[i];
         const std::string entry_path = join(path, entry.key);
@@ -145,16 +145,15 @@ std::expected<Converted<DataValue>, Issue> convert_field_table(
         }
         auto one = convert_field_value(entry.value, *field, entry_path, resolver);
         if (!one) return std::unexpected(std::move(one.error()));
-        converted.push_back({entry.key, std::move(one->value)});
-        out.warnings.insert(out.warnings.end(), one->warnings.begin(), one->warnings.end());
+        converted.push_back({entry.key, std::move(*one)});
     }
     return out;
 }
 
-std::expected<Converted<std::vector<dravo::package::SceneComponent>>, Issue> convert_components(
+std::expected<std::vector<dravo::package::SceneComponent>, Issue> convert_components(
     const std::vector<dravo::package::SceneComponent>& components, const EditSchema& schema,
     std::string_view prefix, const schema::EntityResolver& resolver) {
-    Converted<std::vector<dravo::package::SceneComponent>> out;
+    std::vector<dravo::package::SceneComponent> out;
     for (std::size_t i = 0; i < components.size(); ++i) {
         const auto& component = components[i];
         const std::string path = join(prefix, component.name);
@@ -171,8 +170,7 @@ std::expected<Converted<std::vector<dravo::package::SceneComponent>>, Issue> con
         }
         auto table = convert_field_table(component.value, kind->second, path, resolver);
         if (!table) return std::unexpected(std::move(table.error()));
-        out.value.push_back({component.name, std::move(table->value)});
-        out.warnings.insert(out.warnings.end(), table->warnings.begin(), table->warnings.end());
+        out.push_back({component.name, std::move(*table)});
     }
     return out;
 }

@@ -4,7 +4,7 @@
 // the form the editor chose where the typed value cannot hold it (entity ids, rotations given
 // as angles). Refusals are `Issue`s at the value's path ("{entity}.{component}.{field}",
 // "blocks.{block}.{setting}", "{table}[{row}].{column}"); the coercion's repairs (a clamped
-// number, a cut text or list) come back as warnings.
+// number, a cut text or list) are stored without a word, as a hand-written file's would load.
 
 #include <expected>
 #include <string_view>
@@ -30,27 +30,21 @@ class DocEntityResolver final : public schema::EntityResolver {
     const StudioDoc& doc_;
 };
 
-/// A converted value with the warnings of its repairs.
-template <class T>
-struct Converted {
-    T value;
-    dravo::package::Issues warnings;
-};
-
 /// One field's value, coerced and written back.
-std::expected<Converted<DataValue>, Issue> convert_field_value(
-    const DataValue& value, const FieldDef& field, std::string_view path,
-    const schema::EntityResolver& resolver);
+std::expected<DataValue, Issue> convert_field_value(const DataValue& value, const FieldDef& field,
+                                                    std::string_view path,
+                                                    const schema::EntityResolver& resolver);
 
 /// A table of fields (a map; null counts as empty): unknown and repeated keys are refused,
 /// every value converted, the given order kept.
-std::expected<Converted<DataValue>, Issue> convert_field_table(
-    const DataValue& value, const std::vector<FieldDef>& fields, std::string_view path,
-    const schema::EntityResolver& resolver);
+std::expected<DataValue, Issue> convert_field_table(const DataValue& value,
+                                                    const std::vector<FieldDef>& fields,
+                                                    std::string_view path,
+                                                    const schema::EntityResolver& resolver);
 
 /// An entity's components: unknown and repeated component names are refused, each table
 /// converted against its kind's fields, the given order kept.
-std::expected<Converted<std::vector<dravo::package::SceneComponent>>, Issue> convert_components(
+std::expected<std::vector<dravo::package::SceneComponent>, Issue> convert_components(
     const std::vector<dravo::package::SceneComponent>& components, const EditSchema& schema,
     std::string_view prefix, const schema::EntityResolver& resolver);
 

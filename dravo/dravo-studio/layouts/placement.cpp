@@ -171,7 +171,6 @@ StudioUpdate place_stock_layout(StudioSession& session, std::uint32_t seq,
     StudioDoc doc = session.doc;
     morva::studio::EditHistory history = session.history;
     std::vector<std::string> edits;
-    std::vector<std::string> warnings;
     edits.reserve(placed->size());
     for (StudioEntity& entity : *placed) {
         auto applied = morva::studio::apply_op(doc, op::AddEntity{std::move(entity), std::nullopt},
@@ -179,9 +178,6 @@ StudioUpdate place_stock_layout(StudioSession& session, std::uint32_t seq,
         if (!applied) return rejected(seq, morva::studio::issue_text(applied.error()));
         morva::studio::record_op(history, *applied);
         edits.push_back(op_to_json(applied->op));
-        for (const package::Issue& warning : applied->warnings) {
-            warnings.push_back("studio: " + morva::studio::issue_text(warning));
-        }
         doc = std::move(applied->doc);
     }
     session.doc = std::move(doc);
@@ -191,7 +187,6 @@ StudioUpdate place_stock_layout(StudioSession& session, std::uint32_t seq,
     StudioUpdate update;
     update.lines.push_back(fmt::format("studio: placed {} as {} ({} entities)", request.layout,
                                        request.instance, edits.size()));
-    update.lines.insert(update.lines.end(), warnings.begin(), warnings.end());
     update.answer = net::studio_answer::Applied{seq, session.version, std::move(edits)};
     update.restart = true;
     return update;

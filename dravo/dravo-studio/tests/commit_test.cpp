@@ -43,11 +43,20 @@ TEST_F(SessionTest, AppliedAndItsLine) {
         op(R"({"op":"set_field","id":"crate","component":"Transform","field":"position"})", 8);
     EXPECT_EQ(reset.lines, std::vector<std::string>{"studio: reset crate Transform.position"});
     EXPECT_EQ(as<answer::Applied>(reset).version, 2u);
-    // A clamped value is told.
+    // A value out of its range is stored clamped, without a word.
     const StudioUpdate clamped = op(
         R"({"op":"add_component","id":"crate","component":"Light","values":{"intensity":50}})", 9);
-    ASSERT_EQ(clamped.lines.size(), 2u);
-    EXPECT_EQ(clamped.lines[1], "studio: crate.Light.intensity: 50 is outside 0..=8, clamped to 8");
+    EXPECT_EQ(clamped.lines, std::vector<std::string>{"studio: add Light to crate"});
+    EXPECT_EQ(
+        as<answer::Applied>(clamped).ops,
+        std::vector<std::string>{
+            R"({"op":"add_component","id":"crate","component":"Light","values":{"intensity":8.0},"at":2})"});
+    const StudioUpdate setting =
+        op(R"({"op":"set_block_setting","block":"health","setting":"max","value":-5})", 10);
+    EXPECT_EQ(setting.lines, std::vector<std::string>{"studio: set health.max"});
+    EXPECT_EQ(as<answer::Applied>(setting).ops,
+              std::vector<std::string>{
+                  R"({"op":"set_block_setting","block":"health","setting":"max","value":1.0})"});
 }
 
 TEST_F(SessionTest, Descriptions) {

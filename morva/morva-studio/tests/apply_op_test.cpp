@@ -290,15 +290,13 @@ TEST(ApplyOp, AcceptedKindsAndInverses) {
     EXPECT_EQ(doc, small_doc());
 }
 
-TEST(ApplyOp, SetFieldMovesTheEntryAndWarns) {
+TEST(ApplyOp, SetFieldMovesTheEntry) {
     const EditSchema schema = small_schema();
     StudioDoc doc = small_doc();
     // A null table counts as an empty one.
     doc.entities[2] = StudioEntity{"c", std::nullopt, {{"Health", DataValue()}}};
     auto first = apply_op(doc, op::SetField{"c", "Health", "current", DataValue(500.0)}, schema);
     ASSERT_TRUE(first);
-    ASSERT_EQ(first->warnings.size(), 1u);
-    EXPECT_EQ(first->warnings[0].path, "c.Health.current");
     auto second =
         apply_op(first->doc, op::SetField{"c", "Health", "level", DataValue(3.0)}, schema);
     ASSERT_TRUE(second);

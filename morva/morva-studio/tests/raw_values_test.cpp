@@ -22,42 +22,39 @@ TEST(FieldValues, NormalFormPerType) {
         Value fallback;
         DataValue given;
         DataValue stored;
-        std::size_t warnings;
     };
     const Case cases[] = {
-        {"integer 2.0", FieldType::integer(0, 10), Value::integer(0), 2.0, DataValue(2.0), 0},
-        {"number clamped", FieldType::number(0, 10), Value::number(0), 50.0, DataValue(10.0), 1},
+        {"integer 2.0", FieldType::integer(0, 10), Value::integer(0), 2.0, DataValue(2.0)},
+        {"number clamped", FieldType::number(0, 10), Value::number(0), 50.0, DataValue(10.0)},
         {"vector widened", FieldType::vector3(), Value::vec3(0, 0, 0), list({0.1, 2.0, -0.3}),
-         list({0.1, 2.0, -0.3}), 0},
+         list({0.1, 2.0, -0.3})},
         {"rotation as angles kept", FieldType::rotation(), Value::rotation(0, 0, 0, 1),
-         map({{"yaw", 1.5}, {"pitch", 0.25}}), map({{"yaw", 1.5}, {"pitch", 0.25}}), 0},
+         map({{"yaw", 1.5}, {"pitch", 0.25}}), map({{"yaw", 1.5}, {"pitch", 0.25}})},
         {"rotation as a quaternion normalised", FieldType::rotation(), Value::rotation(0, 0, 0, 1),
-         list({0.0, 0.0, 0.0, 2.0}), list({0.0, 0.0, 0.0, 1.0}), 0},
+         list({0.0, 0.0, 0.0, 2.0}), list({0.0, 0.0, 0.0, 1.0})},
         {"colour as hex text", FieldType::color(), Value::color(1, 1, 1), DataValue("#FF8000"),
-         DataValue("#ff8000"), 0},
+         DataValue("#ff8000")},
         {"text cut", FieldType::string(4), Value::string(""), DataValue("abcdef"),
-         DataValue("abcd"), 1},
+         DataValue("abcd")},
         {"enum by name", FieldType::enumeration({"plain", "bold"}), Value::enumeration(0),
-         DataValue("bold"), DataValue("bold"), 0},
+         DataValue("bold"), DataValue("bold")},
         {"entity id kept", FieldType::entity(), Value::entity(std::nullopt), DataValue("b"),
-         DataValue("b"), 0},
-        {"no entity", FieldType::entity(), Value::entity(std::nullopt), DataValue(), DataValue(),
-         0},
+         DataValue("b")},
+        {"no entity", FieldType::entity(), Value::entity(std::nullopt), DataValue(), DataValue()},
         {"list cut", FieldType::list(FieldType::number(), 2), Value::list({}),
-         list({1.0, 2.0, 3.0}), list({1.0, 2.0}), 1},
+         list({1.0, 2.0, 3.0}), list({1.0, 2.0})},
         {"record keeps the given entries in order", record, Value::list({}),
-         map({{"n", 3.0}, {"to", DataValue("a")}}), map({{"n", 3.0}, {"to", DataValue("a")}}), 0},
+         map({{"n", 3.0}, {"to", DataValue("a")}}), map({{"n", 3.0}, {"to", DataValue("a")}})},
         {"record of one entry", record, Value::list({}), map({{"to", DataValue("c")}}),
-         map({{"to", DataValue("c")}}), 0},
+         map({{"to", DataValue("c")}})},
     };
     const StudioDoc doc = small_doc();
     for (const Case& c : cases) {
         const FieldDef def = schema::field("f", c.type, c.fallback);
         auto converted = convert_field_value(c.given, def, "p.f", DocEntityResolver(doc));
         ASSERT_TRUE(converted) << c.name << ": " << issue_text(converted.error());
-        EXPECT_EQ(converted->value, c.stored)
-            << c.name << ": " << dravo::studio::data_to_json(converted->value);
-        EXPECT_EQ(converted->warnings.size(), c.warnings) << c.name;
+        EXPECT_EQ(*converted, c.stored)
+            << c.name << ": " << dravo::studio::data_to_json(*converted);
     }
 }
 
@@ -89,7 +86,7 @@ TEST(FieldValues, Refusals) {
     }
     auto empty = convert_field_table(DataValue(), health, "t", schema::NoLookupResolver());
     ASSERT_TRUE(empty);
-    EXPECT_EQ(empty->value, map({}));
+    EXPECT_EQ(*empty, map({}));
 }
 
 TEST(FieldValues, WidenF32) {

@@ -98,10 +98,6 @@ StudioUpdate commit_edit(StudioSession& session, std::uint32_t seq, morva::studi
     schedule_save(session, now);
     StudioUpdate update;
     update.lines.push_back(fmt::format("studio: {}{}", prefix, op_description(edit.op)));
-    // The repairs the values needed (a clamped number, a cut text) are told, not dropped.
-    for (const package::Issue& warning : edit.warnings) {
-        update.lines.push_back(fmt::format("studio: {}", morva::studio::issue_text(warning)));
-    }
     update.answer = answer::Applied{seq, session.version, {op_to_json(edit.op)}};
     update.restart = restart;
     return update;
