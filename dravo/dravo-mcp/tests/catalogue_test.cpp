@@ -1,5 +1,6 @@
 #include "dravo/dravo-mcp/tools/catalogue.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <boost/asio/co_spawn.hpp>
@@ -7,6 +8,11 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <regex>
+#include <set>
+
+#include "dravo/dravo-agent/reference.h"
+#include "dravo/dravo-studio/layouts/stock_layouts.h"
 
 namespace dravo::mcp_tools {
 namespace {
@@ -30,6 +36,28 @@ TEST(Catalogue, ListedByNameWithTheirSchemas) {
     EXPECT_EQ(server->tools.size(), 19u);
     // delete_script takes a path.
     EXPECT_EQ(server->tools[1]["inputSchema"]["required"].dump(), R"(["path"])");
+}
+
+// Every reference topic a tool's texts send the agent to is there; the layouts section names
+// every built-in layout.
+TEST(Catalogue, TheReferenceTopicsTheToolsNameExist) {
+    const auto server = build_tool_router(std::make_shared<ToolServer>());
+    const std::string texts = server->tools.dump();
+    const std::regex named(R"(api_reference[ (\\"]+([a-z0-9-]+(\.[a-z0-9-]+)?))");
+    std::set<std::string> topics;
+    for (auto it = std::sregex_iterator(texts.begin(), texts.end(), named);
+         it != std::sregex_iterator(); ++it) {
+        topics.insert((*it)[1].str());
+    }
+    EXPECT_TRUE(topics.contains("stock-3d.layouts"));
+    for (const std::string& topic : topics) {
+        EXPECT_FALSE(agent::api_reference_text(topic).starts_with("No topic")) << topic;
+    }
+    const std::string layouts = agent::api_reference_text("stock-3d.layouts");
+    EXPECT_TRUE(layouts.starts_with("## Layouts")) << layouts.substr(0, 80);
+    for (const std::string_view id : studio::stock_layout_ids()) {
+        EXPECT_NE(layouts.find(fmt::format("| `{}` |", id)), std::string::npos) << id;
+    }
 }
 
 // The lock is held by someone else: the reference answers at once, a bad argument is refused
