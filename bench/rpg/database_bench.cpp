@@ -10,8 +10,9 @@
 
 #include "bench/bench_check.h"
 #include "dravo/dravo-package/item_def.h"
-#include "morva/morva-blocks/blocks/abilities/abilities_block.h"
-#include "morva/morva-blocks/blocks/rpg/rpg_block.h"
+#include "dravo/dravo-package/manifest.h"
+#include "dravo/dravo-package/values/data_text.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-kit-rpg/database/rpg_database.h"
 #include "morva/morva-kit-rpg/items/item_cache.h"
 #include "morva/morva-physics/physics_world.h"
@@ -81,16 +82,35 @@ std::vector<dravo::package::ItemDef> items(std::size_t n) {
 // Held behind a pointer: the world is built in place and never moved.
 using WorldBox = std::unique_ptr<base::Result<morva::world::World>>;
 
+// The rpg and abilities blocks resolved with the rpg kit the way a game's are (so the kit finds
+// its tables), their tables filled when asked.
 WorldBox rpg_world(bool full_tables) {
-    auto rpg = morva::world::block_config_defaults(morva::blocks::declare_rpg_block());
-    auto abilities = morva::world::block_config_defaults(morva::blocks::declare_abilities_block());
-    if (full_tables) fill_tables(rpg, abilities);
-    std::vector<morva::world::BlockConfig> configs;
-    configs.push_back(std::move(rpg));
-    configs.push_back(std::move(abilities));
+    auto manifest_text = dravo::package::parse_toml_value(
+        "tovlen.toml",
+        "name = \"Rpg\"\nengine_api = 1\ntick_hz = 30\nmax_players = 8\n"
+        "[blocks.rpg]\nversion = \"1\"\n[blocks.health]\nversion = \"1\"\n"
+        "[blocks.abilities]\nversion = \"1\"\n");
+    if (!manifest_text) return nullptr;
+    auto manifest = dravo::package::read_manifest(*manifest_text);
+    if (!manifest) return nullptr;
+    std::vector<const morva::blocks::GenreKit*> kits;
+    for (const morva::blocks::GenreKit& kit : morva::blocks::live_kits()) {
+        if (kit.name == "rpg") kits.push_back(&kit);
+    }
+    auto resolved = morva::blocks::resolve_game_blocks(manifest->blocks, manifest->tables, kits);
+    if (!resolved) return nullptr;
+    morva::world::BlockConfig* rpg = nullptr;
+    morva::world::BlockConfig* abilities = nullptr;
+    for (morva::world::BlockConfig& config : resolved->configs) {
+        if (config.descriptor.name == "rpg") rpg = &config;
+        if (config.descriptor.name == "abilities") abilities = &config;
+    }
+    if (!rpg || !abilities) return nullptr;
+    if (full_tables) fill_tables(*rpg, *abilities);
     auto world = std::make_unique<base::Result<morva::world::World>>(morva::world::new_world(
-        {1, 30, 8, false}, std::move(configs), morva::physics::new_physics_world()));
+        {1, 30, 8, false}, std::move(resolved->configs), morva::physics::new_physics_world()));
     if (!*world) return nullptr;
+    morva::blocks::install_block_world(**world);
     morva::world::set_items(**world, items(1000));
     morva::kit_rpg::build_rpg_item_cache(**world);
     return world;
