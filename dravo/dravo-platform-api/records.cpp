@@ -1,5 +1,7 @@
 #include "dravo/dravo-platform-api/records.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <nlohmann/json.hpp>
 
@@ -50,7 +52,7 @@ constexpr std::array k_game_fields = {
     required("allow_remix", T::Bool),
     no_value("owner", T::Text),
     no_value("current_version", T::U32),
-    required("created", T::I64),
+    required("created", T::Time),
     with_default("likes", T::I64),
     with_default("liked", T::Bool),
     with_default("players", T::U32),
@@ -64,7 +66,7 @@ constexpr RecordSpec k_version_ref{"VersionRef", k_version_ref_fields};
 constexpr std::array k_version_fields = {
     required("number", T::U32),      required("bundle_id", T::Text),
     required("size", T::U64),        required("notes", T::Text),
-    required("created", T::I64),     no_value("remixed_from", T::Record, &k_version_ref),
+    required("created", T::Time),    no_value("remixed_from", T::Record, &k_version_ref),
     with_default("status", T::Text), with_default("flags", T::TextList),
 };
 constexpr RecordSpec k_version{"Version", k_version_fields};
@@ -118,7 +120,7 @@ Game game_from(RecordValue& v) {
     if (auto number = take_optional_unsigned(v, 7)) {
         game.current_version = static_cast<std::uint32_t>(*number);
     }
-    game.created = take_signed(v, 8);
+    game.created = take_time(v, 8);
     game.likes = take_signed(v, 9);
     game.liked = take_bool(v, 10);
     game.players = static_cast<std::uint32_t>(take_unsigned(v, 11));
@@ -136,7 +138,7 @@ Version version_from(RecordValue& v) {
     version.bundle_id = take_text(v, 1);
     version.size = take_unsigned(v, 2);
     version.notes = take_text(v, 3);
-    version.created = take_signed(v, 4);
+    version.created = take_time(v, 4);
     if (auto origin = take_record(v, 5)) version.remixed_from = version_ref_from(*origin);
     version.status = take_optional_text(v, 6).value_or("live");
     version.flags = take_text_list(v, 7);
@@ -192,6 +194,29 @@ ordered_json or_null(const std::optional<Value>& value) {
 }
 
 }  // namespace
+
+std::string platform_time_text(const PlatformTime& time) {
+    if (const std::string* text = std::get_if<std::string>(&time)) return *text;
+    const std::int64_t seconds = std::get<std::int64_t>(time);
+    // Days and the time of day, from a day count whose days begin at 00:00 UTC.
+    const std::int64_t day = seconds >= 0 ? seconds / 86400 : -((-(seconds + 1)) / 86400) - 1;
+    const std::int64_t of_day = seconds - day * 86400;
+    // Civil date of a day count since 1970-01-01 (the proleptic Gregorian calendar).
+    const std::int64_t shifted = day + 719468;
+    const std::int64_t era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
+    const std::int64_t of_era = shifted - era * 146097;
+    const std::int64_t year_of_era =
+        (of_era - of_era / 1460 + of_era / 36524 - of_era / 146096) / 365;
+    const std::int64_t day_of_year =
+        of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+    const std::int64_t month_index = (5 * day_of_year + 2) / 153;
+    const std::int64_t day_of_month = day_of_year - (153 * month_index + 2) / 5 + 1;
+    const std::int64_t month = month_index < 10 ? month_index + 3 : month_index - 9;
+    const std::int64_t year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
+    if (year < 0 || year > 9999) return std::to_string(seconds);
+    return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02} UTC", year, month, day_of_month,
+                       of_day / 3600, of_day / 60 % 60, of_day % 60);
+}
 
 std::expected<Game, DecodeError> deserialize_game(std::string_view json) {
     return decode<Game>(json, k_game, game_from);

@@ -8,12 +8,21 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace dravo::platform_api {
 
 /// Why an answer did not decode: the field or record at fault.
 using DecodeError = std::string;
+
+/// When a game or a version was made, in either form a platform sends it: a signed 64-bit
+/// count of seconds since 1970-01-01 UTC, or a text of the platform's own.
+using PlatformTime = std::variant<std::int64_t, std::string>;
+
+/// A time as a reader sees it: a count as "YYYY-MM-DD HH:MM:SS UTC" (the bare count when no
+/// calendar date holds it), a text as it came.
+std::string platform_time_text(const PlatformTime& time);
 
 /// A ban's appeal.
 struct AppealInfo {
@@ -54,7 +63,7 @@ struct Game {
     bool allow_remix = false;
     std::optional<std::string> owner;
     std::optional<std::uint32_t> current_version;  ///< the served version's `number`
-    std::int64_t created = 0;                      ///< platform time
+    PlatformTime created = std::int64_t{0};
     std::int64_t likes = 0;
     bool liked = false;
     std::uint32_t players = 0;
@@ -75,7 +84,7 @@ struct Version {
     std::string bundle_id;   ///< names the stored bundle: GET /bundles/{bundle_id}
     std::uint64_t size = 0;  ///< the bundle's size (bytes)
     std::string notes;
-    std::int64_t created = 0;  ///< platform time
+    PlatformTime created = std::int64_t{0};
     std::optional<VersionRef> remixed_from;
     std::string status = "live";  ///< "live", or "review" while held for an admin
     std::vector<std::string> flags;

@@ -22,6 +22,8 @@ std::string expected_text(const FieldSpec& field) {
             return "u64";
         case FieldType::I64:
             return "i64";
+        case FieldType::Time:
+            return "i64 or a string";
         case FieldType::F64:
             return "f64";
         case FieldType::Bool:
@@ -232,6 +234,12 @@ class RecordReader {
                 *slot.target = unsigned_;
                 return true;
             }
+            case FieldType::Time:
+                if (kind == Scalar::String) {
+                    *slot.target = std::move(text_);
+                    return true;
+                }
+                [[fallthrough]];
             case FieldType::I64:
                 if (kind == Scalar::Signed) {
                     *slot.target = signed_;
@@ -471,6 +479,11 @@ std::optional<std::int64_t> take_optional_signed(const RecordValue& value, std::
     const auto* number = std::get_if<std::int64_t>(&value.fields[index]);
     if (!number) return std::nullopt;
     return *number;
+}
+
+std::variant<std::int64_t, std::string> take_time(RecordValue& value, std::size_t index) {
+    if (auto* text = std::get_if<std::string>(&value.fields[index])) return std::move(*text);
+    return take_signed(value, index);
 }
 
 bool take_bool(const RecordValue& value, std::size_t index, bool fallback) {

@@ -21,13 +21,14 @@ namespace dravo::platform_api {
 struct RecordSpec;
 
 /// What a field's value must be.
-/// `F64` takes any JSON number, integer or with a fraction; `RecordList` is an array of
-/// nested records.
+/// `F64` takes any JSON number, integer or with a fraction; `Time` a point in time, either
+/// an `I64` count or a text the platform wrote; `RecordList` is an array of nested records.
 enum class FieldType : std::uint8_t {
     Text,
     U32,
     U64,
     I64,
+    Time,
     F64,
     Bool,
     TextList,
@@ -92,6 +93,8 @@ std::optional<std::uint64_t> take_optional_unsigned(const RecordValue& value, st
 std::int64_t take_signed(const RecordValue& value, std::size_t index, std::int64_t fallback = 0);
 /// The signed number of field `index`, or none.
 std::optional<std::int64_t> take_optional_signed(const RecordValue& value, std::size_t index);
+/// The time of field `index` (a `Time` field, which must be set): its count or its text.
+std::variant<std::int64_t, std::string> take_time(RecordValue& value, std::size_t index);
 /// The boolean of field `index`, or `fallback` when absent.
 bool take_bool(const RecordValue& value, std::size_t index, bool fallback = false);
 /// The text list of field `index`, or an empty list when absent.

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +60,17 @@ struct FakePlatform::Impl {
     FakeServices services;
     std::int64_t clock = 1'700'000'000;
 
+    /// The next moment of the fake's clock, in the form the options ask for.
+    json next_created() {
+        const std::time_t now = static_cast<std::time_t>(++clock);
+        if (!options.created_as_text) return clock;
+        std::tm utc{};
+        ::gmtime_r(&now, &utc);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+        return text;
+    }
+
     json new_game(std::string_view slug, std::string_view title, const json& visibility) {
         return json{{"slug", slug},
                     {"title", title},
@@ -68,7 +80,7 @@ struct FakePlatform::Impl {
                     {"allow_remix", false},
                     {"owner", options.handle},
                     {"current_version", nullptr},
-                    {"created", ++clock}};
+                    {"created", next_created()}};
     }
 
     ScriptedAnswer handle(const RecordedRequest& request) {
@@ -202,7 +214,7 @@ struct FakePlatform::Impl {
                      {"bundle_id", id},
                      {"size", request.body.size()},
                      {"notes", percent_decode(request.header("x-tovlen-notes").value_or(""))},
-                     {"created", ++clock},
+                     {"created", next_created()},
                      {"remixed_from", nullptr},
                      {"status", "live"},
                      {"flags", json::array()}};

@@ -26,6 +26,9 @@ struct FakeOptions {
     std::string session_token = "fake-session-7f3a9c";
     std::string handle = "ada";
     std::string display_name = "Ada Lovelace";
+    /// Games and versions carry `created` as an ISO 8601 text ("2023-11-14T22:13:21Z") in
+    /// place of the count of seconds.
+    bool created_as_text = false;
 };
 
 /// The fake platform; it stops when the object goes.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace dravo::platform_api {
 namespace {
 
@@ -66,7 +68,7 @@ TEST(Records, GameDefaultsAndNoValues) {
     ASSERT_TRUE(game) << game.error();
     EXPECT_EQ(game->owner, std::nullopt);
     EXPECT_EQ(game->current_version, std::nullopt);
-    EXPECT_EQ(game->created, -4);
+    EXPECT_EQ(game->created, PlatformTime{-4});
     EXPECT_EQ(game->likes, 0);
     EXPECT_FALSE(game->liked);
     EXPECT_EQ(game->players, 0u);
@@ -106,7 +108,7 @@ TEST(Records, VersionNumbersAndDefaults) {
         auto version = deserialize_version(c.json);
         EXPECT_EQ(version.has_value(), c.ok) << (version ? "" : version.error());
         if (version && c.json.find("-1") != std::string::npos) {
-            EXPECT_EQ(version->created, -1);
+            EXPECT_EQ(version->created, PlatformTime{-1});
             EXPECT_EQ(version->status, "live");
             EXPECT_TRUE(version->flags.empty());
             EXPECT_EQ(version->remixed_from, std::nullopt);
@@ -119,6 +121,45 @@ TEST(Records, VersionNumbersAndDefaults) {
     EXPECT_EQ(remixed->remixed_from, (VersionRef{"other", 4}));
     EXPECT_EQ(remixed->status, "review");
     EXPECT_EQ(remixed->flags, (std::vector<std::string>{"a", "b"}));
+}
+
+// A platform writes `created` as a count or as its own text; both read, nothing else does.
+TEST(Records, CreatedAsACountOrAText) {
+    const std::string head = R"({"number":1,"bundle_id":"b","size":1,"notes":"","created":)";
+    struct Case {
+        std::string created;
+        std::optional<PlatformTime> read;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"1700000001", PlatformTime{1'700'000'001}, "2023-11-14 22:13:21 UTC"},
+        {"0", PlatformTime{0}, "1970-01-01 00:00:00 UTC"},
+        {"-1", PlatformTime{-1}, "1969-12-31 23:59:59 UTC"},
+        {"951782400", PlatformTime{951'782'400}, "2000-02-29 00:00:00 UTC"},
+        {"9223372036854775807", PlatformTime{INT64_MAX}, "9223372036854775807"},
+        {R"("2026-03-14T09:30:00Z")", PlatformTime{"2026-03-14T09:30:00Z"}, "2026-03-14T09:30:00Z"},
+        {R"("")", PlatformTime{""}, ""},
+        {"1.5", std::nullopt, "invalid type: floating point `1.5`, expected i64 or a string"},
+        {"null", std::nullopt, "expected i64 or a string at `created`"},
+        {"true", std::nullopt, "expected i64 or a string"},
+        {"[1]", std::nullopt, "expected i64 or a string"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.created);
+        auto version = deserialize_version(head + c.created + "}");
+        ASSERT_EQ(version.has_value(), c.read.has_value()) << (version ? "" : version.error());
+        if (!version) {
+            EXPECT_NE(version.error().find(c.shown), std::string::npos) << version.error();
+            continue;
+        }
+        EXPECT_EQ(version->created, *c.read);
+        EXPECT_EQ(platform_time_text(version->created), c.shown);
+    }
+    auto game = deserialize_game(
+        R"({"slug":"g","title":"G","description":"","tags":[],"visibility":"public",)"
+        R"("allow_remix":false,"created":"yesterday"})");
+    ASSERT_TRUE(game) << game.error();
+    EXPECT_EQ(game->created, PlatformTime{"yesterday"});
 }
 
 TEST(Records, VersionListsKeepTheirOrder) {

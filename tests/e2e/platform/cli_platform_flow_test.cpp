@@ -128,8 +128,8 @@ TEST(CliPlatformFlow, LoginPublishVersionsRollbackPullDescribe) {
     const auto versions = cli({"versions", "my-game"});
     const std::string size = std::to_string(first_bundle.size());
     const std::string padded = std::string(8 - std::min<std::size_t>(8, size.size()), ' ') + size;
-    EXPECT_EQ(versions.out,
-              "* v2    " + padded + " B  1700000003\n  v1    " + padded + " B  1700000002\n");
+    EXPECT_EQ(versions.out, "* v2    " + padded + " B  2023-11-14 22:13:23 UTC\n  v1    " + padded +
+                                " B  2023-11-14 22:13:22 UTC\n");
     const auto rollback = cli({"rollback", "my-game", "1"});
     EXPECT_EQ(rollback.out, "my-game is now at v1\n");
     EXPECT_TRUE(cli({"versions", "my-game"}).out.starts_with("  v2 "));
@@ -155,6 +155,23 @@ TEST(CliPlatformFlow, LoginPublishVersionsRollbackPullDescribe) {
     EXPECT_EQ(fake.requests()[0].body,
               R"({"title":null,"description":"Jump!","tags":["obby","fun"],"visibility":null,)"
               R"("allow_remix":null,"template_price":null})");
+}
+
+// A platform that writes its times as texts: publishing reads the new version and says so, once
+// (a retry would make another version), and the versions show the platform's texts.
+TEST(CliPlatformFlow, TimesWrittenAsTexts) {
+    FakePlatform fake({.created_as_text = true});
+    Session session(fake);
+    const fs::path game = session.path("game");
+    ASSERT_EQ(session.run({"init", game.string()}).status, 0);
+    const auto published = session.run({"publish", game.string(), "--game", "g"});
+    ASSERT_EQ(published.status, 0) << published.err;
+    EXPECT_TRUE(published.out.starts_with("created g\npublished g v1 (")) << published.out;
+    EXPECT_EQ(published.err, "");
+    const auto versions = session.run({"versions", "g"});
+    ASSERT_EQ(versions.status, 0) << versions.err;
+    EXPECT_TRUE(versions.out.starts_with("* v1 ")) << versions.out;
+    EXPECT_TRUE(versions.out.ends_with(" B  2023-11-14T22:13:22Z\n")) << versions.out;
 }
 
 // Dotfile managers keep cli.toml as a link: login writes the new login into the link's target

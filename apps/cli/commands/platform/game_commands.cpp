@@ -105,8 +105,9 @@ CommandTask run_versions(const ConfigPath& config, const Versions& command, Outp
     if (!versions) co_return base::fail(versions.error().to_error());
     for (const auto& version : *versions) {
         const char* marker = current == version.number ? "*" : " ";
-        auto line = out.line(fmt::format("{} v{:<4} {:>8} B  {}", marker, version.number,
-                                         version.size, version.created));
+        auto line =
+            out.line(fmt::format("{} v{:<4} {:>8} B  {}", marker, version.number, version.size,
+                                 base::escape_controls(api::platform_time_text(version.created))));
         if (!line) co_return line;
     }
     co_return base::Result<void>();
