@@ -46,12 +46,15 @@ constexpr int sample_every = 6;
 constexpr auto settle = 5s;
 constexpr auto window = 30s;
 
-double ms(std::chrono::nanoseconds d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ms(std::chrono::nanoseconds d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
-    const auto at = static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size()) / 100));
+    const auto at =
+        static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size()) / 100));
     return values[std::max<std::size_t>(at, 1) - 1];
 }
 
@@ -115,15 +118,11 @@ void split_snapshot(const net::WorldUpdateDto& update, std::uint32_t input_ack, 
 
 // What a session's player was acknowledged and first sent before the tick: the update it is
 // sent is rebuilt from them.
-struct Before {
-    std::optional<std::uint32_t> acked;
-    std::optional<std::uint32_t> first_sent;
-    std::optional<std::uint32_t> last_unacked;
-};
+using Before = morva::world::ReplicaSessionTicks;
 
 void BM_FullRoomObby(benchmark::State& state) {
-    bench::BenchRoom bench(players, bench::obby_folder(TOVLEN_SOURCE_DIR, "tovlen-bench-room-full",
-                                                       players));
+    bench::BenchRoom bench(
+        players, bench::obby_folder(TOVLEN_SOURCE_DIR, "tovlen-bench-room-full", players));
     server::Room& room = bench.room;
     std::set<std::uint32_t> characters;
     std::map<net::ConnId, int> index;
@@ -152,7 +151,7 @@ void BM_FullRoomObby(benchmark::State& state) {
         const auto cpu_start = sys::thread_cpu_time();
         for (const auto& [conn, i] : index) {
             const auto& player = *room.sessions.at(conn).player;
-            net::ClientMessage::Input input{input_of(i, now_tick, seq), player.last_unacked};
+            net::ClientMessage::Input input{input_of(i, now_tick, seq), player.replica.last_sent};
             server::handle_client_message(
                 room, net::NetEvent{net::NetEvent::Message{net::ClientMessage{input}, conn}});
         }
@@ -162,7 +161,7 @@ void BM_FullRoomObby(benchmark::State& state) {
         if (sampling) {
             for (auto& [conn, session] : room.sessions) {
                 const auto& player = *session.player;
-                before[conn] = {player.acked, player.first_sent, player.last_unacked};
+                before[conn] = player.replica;
             }
         }
         const auto wall_tick = Clock::now();
@@ -178,15 +177,16 @@ void BM_FullRoomObby(benchmark::State& state) {
         for (auto& [conn, out] : bench.outs) {
             while (auto message = out.try_take()) {
                 if (measuring) {
-                    (message->kind == net::Delivery::Unreliable ? snapshot_bytes : reliable_bytes) +=
+                    (message->kind == net::Delivery::Unreliable ? snapshot_bytes
+                                                                : reliable_bytes) +=
                         message->bytes.size();
                 }
                 if (!measuring || !sampling || message->kind != net::Delivery::Unreliable) continue;
                 const Before& was = before[conn];
                 const auto& player = *room.sessions.at(conn).player;
-                if (player.last_unacked == was.last_unacked) continue;
-                auto update = game::snapshot_for_player(room.host, player.player_id, was.acked,
-                                                        was.first_sent);
+                if (player.replica.last_sent == was.last_sent) continue;
+                auto update = game::snapshot_for_player(room.host, player.player_id,
+                                                        was.acknowledged, was.first);
                 const std::uint32_t input_ack =
                     morva::world::last_input_seq(room.host.world, player.player_id);
                 split_snapshot(*update, input_ack, message->bytes.size(), characters, split);
@@ -219,8 +219,9 @@ void BM_FullRoomObby(benchmark::State& state) {
     state.counters["tick_p50_ms"] = percentile(tick_ms, 50);
     state.counters["tick_p99_ms"] = percentile(tick_ms, 99);
     state.counters["late_ticks"] = static_cast<double>(late);
-    state.counters["inputs_us"] = std::chrono::duration<double, std::micro>(inputs_cpu).count() / ticks;
-    static constexpr const char* names[] = {"clocks_us", "step_us",    "lines_us",
+    state.counters["inputs_us"] =
+        std::chrono::duration<double, std::micro>(inputs_cpu).count() / ticks;
+    static constexpr const char* names[] = {"clocks_us",  "step_us",    "lines_us",
                                             "outputs_us", "updates_us", "after_us"};
     for (std::size_t i = 0; i < server::tick_stage_count; ++i) {
         state.counters[names[i]] =

@@ -89,8 +89,8 @@ struct BenchRoom {
         for (auto& [conn, out] : outs) {
             while (out.try_take()) {
             }
-            auto& player = *room.sessions[conn].player;
-            player.acked = player.last_unacked;
+            auto& ticks = room.sessions[conn].player->replica;
+            if (ticks.last_sent) morva::world::acknowledge_tick(ticks, *ticks.last_sent);
         }
     }
 

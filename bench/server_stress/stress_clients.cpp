@@ -1,7 +1,9 @@
 #include "bench/server_stress/stress_clients.h"
 
+#include <dirent.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <regex>
@@ -128,12 +131,14 @@ struct CrowdClient : std::enable_shared_from_this<CrowdClient> {
                         std::get_if<dravo::net::server_dto::Snapshot>(&message->kind)) {
                     self->acked = snapshot->update.tick();
                     const auto now = Clock::now();
+                    std::lock_guard lock(self->tally_mutex);
                     if (self->last_snapshot) {
                         const double gap =
                             std::chrono::duration<double, std::milli>(now - *self->last_snapshot)
                                 .count();
-                        self->longest_gap_ms = std::max(self->longest_gap_ms.load(), gap);
+                        self->tally.longest_gap_ms = std::max(self->tally.longest_gap_ms, gap);
                     }
+                    ++self->tally.snapshots;
                     self->last_snapshot = now;
                 }
             }
@@ -165,21 +170,34 @@ struct CrowdClient : std::enable_shared_from_this<CrowdClient> {
     std::optional<std::uint32_t> acked;
     std::optional<Clock::time_point> last_snapshot;
     std::atomic<bool> welcomed{false};
-    std::atomic<double> longest_gap_ms{0};
+    std::mutex tally_mutex;
+    ClientTally tally;
 };
 
-struct Crowd::Impl {
+// One thread of the crowd: its context, its clients and the timer of their inputs.
+struct CrowdLane {
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
     std::vector<std::shared_ptr<CrowdClient>> clients;
     asio::steady_timer timer{io};
+    std::shared_ptr<std::function<void()>> tick;
     std::thread thread;
 };
 
-Crowd::Crowd(std::uint16_t port, int players, int spectators, std::uint32_t tick_hz)
+struct Crowd::Impl {
+    std::vector<std::unique_ptr<CrowdLane>> lanes;
+    // Every client in join order.
+    std::vector<std::shared_ptr<CrowdClient>> clients;
+};
+
+Crowd::Crowd(std::uint16_t port, int players, int spectators, std::uint32_t tick_hz, int threads)
     : impl_(std::make_unique<Impl>()) {
+    for (int i = 0; i < std::max(threads, 1); ++i) {
+        impl_->lanes.push_back(std::make_unique<CrowdLane>());
+    }
     for (int i = 0; i < players + spectators; ++i) {
-        auto client = std::make_shared<CrowdClient>(impl_->io);
+        CrowdLane& lane = *impl_->lanes[static_cast<std::size_t>(i) % impl_->lanes.size()];
+        auto client = std::make_shared<CrowdClient>(lane.io);
         if (auto failed = open(client->ws, port)) {
             error_ = "client " + std::to_string(i) + ": " + *failed;
             break;
@@ -187,33 +205,42 @@ Crowd::Crowd(std::uint16_t port, int players, int spectators, std::uint32_t tick
         const std::string name =
             i < players ? "player" + std::to_string(i) : "watcher" + std::to_string(i - players);
         client->ws.write(asio::buffer(join_message(name)));
+        lane.clients.push_back(client);
         impl_->clients.push_back(std::move(client));
     }
-    for (auto& client : impl_->clients) client->read();
     const auto period = std::chrono::microseconds(1'000'000 / std::max<std::uint32_t>(tick_hz, 1));
-    auto tick = std::make_shared<std::function<void()>>();
-    *tick = [this, period, tick_hz, weak = std::weak_ptr(tick)] {
-        for (auto& client : impl_->clients) client->send_input(tick_hz);
-        impl_->timer.expires_at(impl_->timer.expiry() + period);
-        impl_->timer.async_wait([weak](beast::error_code ec) {
-            if (auto next = weak.lock(); next && !ec) (*next)();
-        });
-    };
-    impl_->timer.expires_after(std::chrono::milliseconds(0));
-    asio::post(impl_->io, [tick] { (*tick)(); });
-    impl_->thread = std::thread([this, tick] { impl_->io.run(); });
+    for (auto& owned : impl_->lanes) {
+        CrowdLane* lane = owned.get();
+        for (auto& client : lane->clients) client->read();
+        lane->tick = std::make_shared<std::function<void()>>();
+        *lane->tick = [lane, period, tick_hz] {
+            for (auto& client : lane->clients) client->send_input(tick_hz);
+            lane->timer.expires_at(lane->timer.expiry() + period);
+            lane->timer.async_wait([lane](beast::error_code ec) {
+                if (!ec) (*lane->tick)();
+            });
+        };
+        lane->timer.expires_after(std::chrono::milliseconds(0));
+        asio::post(lane->io, [lane] { (*lane->tick)(); });
+        lane->thread = std::thread([lane] { lane->io.run(); });
+    }
 }
 
 Crowd::~Crowd() {
-    asio::post(impl_->io, [this] {
-        impl_->timer.cancel();
-        for (auto& client : impl_->clients) {
-            beast::error_code ignored;
-            client->ws.next_layer().close(ignored);
-        }
-        impl_->work.reset();
-    });
-    impl_->thread.join();
+    for (auto& owned : impl_->lanes) {
+        CrowdLane* lane = owned.get();
+        asio::post(lane->io, [lane] {
+            lane->timer.cancel();
+            for (auto& client : lane->clients) {
+                beast::error_code ignored;
+                client->ws.next_layer().close(ignored);
+            }
+            lane->work.reset();
+        });
+    }
+    for (auto& lane : impl_->lanes) lane->thread.join();
+    // The tick functions name their lanes; they go with them.
+    for (auto& lane : impl_->lanes) lane->tick.reset();
 }
 
 int Crowd::welcomed() const {
@@ -224,9 +251,19 @@ int Crowd::welcomed() const {
 
 double Crowd::take_longest_gap_ms() {
     double longest = 0;
-    for (auto& client : impl_->clients)
-        longest = std::max(longest, client->longest_gap_ms.exchange(0));
+    for (const ClientTally& tally : take_tallies()) {
+        longest = std::max(longest, tally.longest_gap_ms);
+    }
     return longest;
+}
+
+std::vector<ClientTally> Crowd::take_tallies() {
+    std::vector<ClientTally> out;
+    for (auto& client : impl_->clients) {
+        std::lock_guard lock(client->tally_mutex);
+        out.push_back(std::exchange(client->tally, {}));
+    }
+    return out;
 }
 
 struct MetricsLines::Impl {
@@ -235,6 +272,7 @@ struct MetricsLines::Impl {
     std::thread reader;
     mutable std::mutex mutex;
     std::vector<std::pair<double, double>> ticks;
+    std::vector<std::uint64_t> dropped;
 };
 
 MetricsLines::MetricsLines() : impl_(std::make_unique<Impl>()) {
@@ -247,6 +285,7 @@ MetricsLines::MetricsLines() : impl_(std::make_unique<Impl>()) {
     impl_->pipe_read = fds[0];
     impl_->reader = std::thread([impl = impl_.get()] {
         static const std::regex line(R"(metrics: tick p50=(\d+)µs p99=(\d+)µs)");
+        static const std::regex dropped(R"(; dropped (\d+) unreliable for a full queue)");
         std::string pending;
         char chunk[4096];
         for (;;) {
@@ -262,6 +301,8 @@ MetricsLines::MetricsLines() : impl_(std::make_unique<Impl>()) {
                 if (std::regex_search(text, match, line)) {
                     std::lock_guard lock(impl->mutex);
                     impl->ticks.emplace_back(std::stod(match[1]), std::stod(match[2]));
+                    impl->dropped.push_back(
+                        std::regex_search(text, match, dropped) ? std::stoull(match[1]) : 0);
                 }
             }
         }
@@ -280,6 +321,33 @@ MetricsLines::~MetricsLines() {
 std::vector<std::pair<double, double>> MetricsLines::ticks() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->ticks;
+}
+
+std::vector<std::uint64_t> MetricsLines::dropped() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->dropped;
+}
+
+std::optional<std::chrono::nanoseconds> thread_cpu_time_of(const std::string& name) {
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks) return std::nullopt;
+    std::optional<std::chrono::nanoseconds> found;
+    while (dirent* entry = ::readdir(tasks)) {
+        std::string comm;
+        std::ifstream(std::string("/proc/self/task/") + entry->d_name + "/comm") >> comm;
+        if (comm != name) continue;
+        // The clock id of a thread's CPU clock, as the kernel numbers them (scheduler clock of
+        // one thread).
+        const pid_t tid = static_cast<pid_t>(std::stol(entry->d_name));
+        const clockid_t clock = (~static_cast<clockid_t>(tid) << 3) | 6;
+        timespec used{};
+        if (::clock_gettime(clock, &used) == 0) {
+            found = std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+        }
+        break;
+    }
+    ::closedir(tasks);
+    return found;
 }
 
 }  // namespace stress

@@ -1,14 +1,16 @@
 #pragma once
 // Game clients for the stress benchmarks: one blocking client that joins and measures how long
-// its admission took, and a crowd of clients on one thread of their own that join, send an input
-// per tick, acknowledge every snapshot and note the longest gap between two snapshots.
-// Also the server's metrics lines read back from standard error.
+// its admission took, and a crowd of clients on threads of their own that join, send an input
+// per tick, acknowledge every snapshot, count the snapshots each received and note the longest
+// gap between two. Also the server's metrics lines read back from standard error, and the CPU
+// time of the server's thread.
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,16 +40,28 @@ class Joiner {
     std::thread reader_;
 };
 
-/// Clients that play at `tick_hz` on a thread of their own.
+/// What one client of a crowd received since the last look.
+struct ClientTally {
+    /// Snapshots received.
+    std::uint64_t snapshots = 0;
+    /// The longest time between two of its snapshots (ms).
+    double longest_gap_ms = 0;
+};
+
+/// Clients that play at `tick_hz` on `threads` threads of their own (the clients dealt out in
+/// turn), none of them the server's.
 class Crowd {
   public:
     /// `players` join as "player{i}", then `spectators` as "watcher{i}".
-    Crowd(std::uint16_t port, int players, int spectators, std::uint32_t tick_hz);
+    Crowd(std::uint16_t port, int players, int spectators, std::uint32_t tick_hz, int threads = 1);
     ~Crowd();
     /// How many have their Welcome.
     int welcomed() const;
     /// The longest time between two snapshots of one client since the last call (ms).
     double take_longest_gap_ms();
+    /// Each client's tally since the last call (of this or `take_longest_gap_ms`), in join
+    /// order; the tallies start again.
+    std::vector<ClientTally> take_tallies();
     /// Why the set-up failed; empty when every client connected.
     const std::string& error() const { return error_; }
 
@@ -59,18 +73,25 @@ class Crowd {
 };
 
 /// Standard error of this process, captured into a pipe and passed on, with the tick figures of
-/// the server's metrics lines ("metrics: tick p50=…µs p99=…µs") kept.
+/// the server's metrics lines ("metrics: tick p50=…µs p99=…µs") kept, and the unreliable
+/// messages they say were dropped for a full queue.
 class MetricsLines {
   public:
     MetricsLines();
     ~MetricsLines();
     /// The p50 and p99 of each metrics line so far (µs).
     std::vector<std::pair<double, double>> ticks() const;
+    /// The dropped messages of each metrics line so far.
+    std::vector<std::uint64_t> dropped() const;
 
     struct Impl;
 
   private:
     std::unique_ptr<Impl> impl_;
 };
+
+/// The CPU time so far of this process's thread named `name` (the game server's is
+/// "tovlen-server"); none when no thread has that name.
+std::optional<std::chrono::nanoseconds> thread_cpu_time_of(const std::string& name);
 
 }  // namespace stress

@@ -4,10 +4,8 @@
 // figure is the server thread's CPU time over the wall time (cores; the target is below 1).
 
 #include <benchmark/benchmark.h>
-#include <dirent.h>
 #include <sys/socket.h>
 #include <sys/time.h>
-#include <time.h>
 
 #include <atomic>
 #include <boost/asio/connect.hpp>
@@ -19,13 +17,13 @@
 #include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/server_stress/stress_clients.h"
 #include "dravo/dravo-net/codec/codec_client.h"
 #include "dravo/dravo-net/codec/codec_server.h"
 #include "dravo/dravo-server/session/local_server.h"
@@ -42,29 +40,6 @@ constexpr int players = 128;
 constexpr int spectators = 72;
 constexpr int tick_hz = 30;
 constexpr auto measured = 10s;
-
-// The CPU time of this process's thread named `name`, from its kernel CPU clock.
-std::optional<std::chrono::nanoseconds> thread_cpu_time_of(const std::string& name) {
-    DIR* tasks = ::opendir("/proc/self/task");
-    if (!tasks) return std::nullopt;
-    std::optional<std::chrono::nanoseconds> found;
-    while (dirent* entry = ::readdir(tasks)) {
-        std::string comm;
-        std::ifstream(std::string("/proc/self/task/") + entry->d_name + "/comm") >> comm;
-        if (comm != name) continue;
-        // The clock id of a thread's CPU clock, as the kernel numbers them (scheduler clock of
-        // one thread).
-        const pid_t tid = static_cast<pid_t>(std::stol(entry->d_name));
-        const clockid_t clock = (~static_cast<clockid_t>(tid) << 3) | 6;
-        timespec used{};
-        if (::clock_gettime(clock, &used) == 0) {
-            found = std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
-        }
-        break;
-    }
-    ::closedir(tasks);
-    return found;
-}
 
 struct Client : std::enable_shared_from_this<Client> {
     explicit Client(asio::io_context& io) : ws(io) {}
@@ -184,10 +159,10 @@ void BM_WsClients200At30Hz(benchmark::State& state) {
 
     std::uint64_t received_before = 0;
     for (auto& client : clients) received_before += client->received;
-    const auto cpu_before = thread_cpu_time_of("tovlen-server");
+    const auto cpu_before = stress::thread_cpu_time_of("tovlen-server");
     const auto wall_before = std::chrono::steady_clock::now();
     for (auto _ : state) std::this_thread::sleep_for(measured);
-    const auto cpu_after = thread_cpu_time_of("tovlen-server");
+    const auto cpu_after = stress::thread_cpu_time_of("tovlen-server");
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
     std::uint64_t received_after = 0;

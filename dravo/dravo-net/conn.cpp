@@ -55,8 +55,8 @@ void offer_final(ConnHandle& handle, std::vector<std::uint8_t> bytes) {
                                [](const Outbound&) { return true; });
 }
 
-void offer_unreliable(ConnHandle& handle, std::vector<std::uint8_t> bytes) {
-    handle.out.offer(Outbound{Delivery::Unreliable, std::move(bytes)});
+Offer offer_unreliable(ConnHandle& handle, std::vector<std::uint8_t> bytes) {
+    return handle.out.offer(Outbound{Delivery::Unreliable, std::move(bytes)});
 }
 
 void close_session(ConnHandle& handle, const std::string& reason) {

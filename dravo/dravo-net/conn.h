@@ -122,8 +122,9 @@ void offer_reliable(ConnHandle& handle, std::vector<std::uint8_t> bytes);
 /// its newest item for it, so the client still reads why it is closed.
 void offer_final(ConnHandle& handle, std::vector<std::uint8_t> bytes);
 
-/// Offers encoded bytes unreliably; a refused item is dropped silently.
-void offer_unreliable(ConnHandle& handle, std::vector<std::uint8_t> bytes);
+/// Offers encoded bytes unreliably; a refused item is dropped without a close. The outcome
+/// tells a full queue (the client reads too slowly) from a gone one.
+Offer offer_unreliable(ConnHandle& handle, std::vector<std::uint8_t> bytes);
 
 /// Asks the connection to close with `reason`; the first reason stands, except that an
 /// overflow close not yet acted on gives way to it.

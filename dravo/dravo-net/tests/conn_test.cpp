@@ -49,11 +49,13 @@ TEST(Connections, QueueOverflowAndCloseReasons) {
     ConnHandle handle = handle_of(got[0]);
 
     // Unreliable items count against the same 256.
-    for (std::size_t i = 0; i < outbound_capacity - 1; ++i) offer_unreliable(handle, Bytes{1});
+    for (std::size_t i = 0; i < outbound_capacity - 1; ++i) {
+        EXPECT_EQ(offer_unreliable(handle, Bytes{1}), Offer::accepted);
+    }
     offer_reliable(handle, Bytes{2});
     EXPECT_EQ(reg.out.size(), outbound_capacity);
     EXPECT_FALSE(reg.close.try_take());
-    offer_unreliable(handle, Bytes{3});  // dropped silently
+    EXPECT_EQ(offer_unreliable(handle, Bytes{3}), Offer::full);  // dropped without a close
     EXPECT_FALSE(reg.close.try_take());
     offer_reliable(handle, Bytes{4});  // the 257th: dropped, close asked
     EXPECT_EQ(reg.out.size(), outbound_capacity);

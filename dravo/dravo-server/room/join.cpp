@@ -66,9 +66,7 @@ void join_as_spectator(Room& room, net::ConnId conn, const std::string& shown,
     const HeldSession session(room, conn);
     if (!session) return;
     session->spectator = shown;
-    session->spectator_acked.reset();
-    session->spectator_first_sent.reset();
-    session->spectator_last_unacked.reset();
+    session->spectator_replica = {};
     send_to_session(room, conn, welcome(room, 0, 0), true);
     if (client_digest != room.host.bundle_digest) send_bundle(room, conn);
     print_line(room, fmt::format("spectator {} is watching (connection {})", shown, conn));

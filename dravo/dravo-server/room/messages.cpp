@@ -23,12 +23,9 @@ namespace {
 
 using net::ClientMessage;
 
-// An acknowledgement moves forward only within the ticks sent: at or after the first update,
-// not after the current tick, and newer than the last one.
-void take_ack(std::optional<std::uint32_t>& acked, std::optional<std::uint32_t> first_sent,
-              std::optional<std::uint32_t> ack, std::uint32_t tick) {
-    if (!ack || !first_sent || *ack < *first_sent || *ack > tick) return;
-    if (!acked || *acked < *ack) acked = *ack;
+// An acknowledgement is taken only of a tick the session was sent.
+void take_ack(morva::world::ReplicaSessionTicks& ticks, std::optional<std::uint32_t> ack) {
+    if (ack) morva::world::acknowledge_tick(ticks, *ack);
 }
 
 // A message that needs a joined player from a session without one: the connection is closed
@@ -43,7 +40,7 @@ void protocol_error(Room& room, net::ConnId conn) {
 
 void handle_input(Room& room, SessionPlayer& player, ClientMessage::Input input) {
     const std::uint32_t tick = room.host.world.tick;
-    take_ack(player.acked, player.first_sent, input.ack, tick);
+    take_ack(player.replica, input.ack);
     if (input.state != player.last_input || input.state.action) player.last_active = tick;
     player.last_input = input.state;
     game::set_player_input(room.host, player.player_id,
@@ -177,8 +174,7 @@ void handle_message(Room& room, net::ConnId conn, ClientMessage msg) {
     Session& session = found->second;
     if (session.spectator) {
         if (auto* input = std::get_if<ClientMessage::Input>(&msg.kind)) {
-            take_ack(session.spectator_acked, session.spectator_first_sent, input->ack,
-                     room.host.world.tick);
+            take_ack(session.spectator_replica, input->ack);
         }
         return;
     }

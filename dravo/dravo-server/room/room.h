@@ -32,22 +32,23 @@
 #include "dravo/dravo-server/commerce/platform_services.h"
 #include "dravo/dravo-server/drafts/checkpoint_state.h"
 #include "dravo/dravo-server/drafts/images_state.h"
-#include "dravo/dravo-server/studio/hosted_studio.h"
 #include "dravo/dravo-server/lines/console_ring.h"
 #include "dravo/dravo-server/lines/live_script_errors.h"
 #include "dravo/dravo-server/mcp_thread/agent_state.h"
-#include "dravo/dravo-server/session/options.h"
 #include "dravo/dravo-server/reload/reload_state.h"
-#include "dravo/dravo-studio/session/session.h"
+#include "dravo/dravo-server/session/options.h"
+#include "dravo/dravo-server/studio/hosted_studio.h"
 #include "dravo/dravo-server/tick/metrics.h"
+#include "dravo/dravo-studio/session/session.h"
 #include "dravo/dravo-testctl/hub.h"
 #include "morva/morva-avatar/starter/avatar_look.h"
+#include "morva/morva-gameui/client_ui.h"
 #include "morva/morva-moderation/tickets.h"
 #include "morva/morva-moderation/voice.h"
 #include "morva/morva-moderation/word_filter.h"
-#include "morva/morva-zib/host.h"
-#include "morva/morva-gameui/client_ui.h"
 #include "morva/morva-playtest/state/bot_state.h"
+#include "morva/morva-world/replica/session.h"
+#include "morva/morva-zib/host.h"
 
 namespace dravo::server {
 
@@ -108,12 +109,9 @@ struct SessionPlayer {
     std::optional<std::string> display_name;
     /// A second name by which the voice commands may name the player.
     std::optional<std::string> handle_name;
-    /// Newest tick whose world update the client acknowledged.
-    std::optional<std::uint32_t> acked;
-    /// Tick of the first update sent; acknowledgements below it are stale.
-    std::optional<std::uint32_t> first_sent;
-    /// Tick of the last update sent and not yet acknowledged.
-    std::optional<std::uint32_t> last_unacked;
+    /// The world updates sent and acknowledged: what the next update is built from, and
+    /// whether an unacknowledged full update holds the session back.
+    morva::world::ReplicaSessionTicks replica;
     /// Tick of the last input that changed anything or carried an action.
     std::optional<std::uint32_t> last_active;
     net::InputState last_input;
@@ -137,9 +135,8 @@ struct Session {
     std::optional<SessionPlayer> player;
     /// The spectator name, once the connection watches as a spectator.
     std::optional<std::string> spectator;
-    std::optional<std::uint32_t> spectator_acked;
-    std::optional<std::uint32_t> spectator_first_sent;
-    std::optional<std::uint32_t> spectator_last_unacked;
+    /// The spectator's world updates sent and acknowledged.
+    morva::world::ReplicaSessionTicks spectator_replica;
     /// Effect events picked for this connection on ticks that sent it no snapshot; the next
     /// snapshot carries them first.
     std::vector<net::EffectEvent> held_effects;

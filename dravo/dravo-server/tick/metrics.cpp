@@ -56,11 +56,16 @@ TxRates tx_rates(const std::map<net::ConnId, std::uint64_t>& bytes_sent, double 
 }
 
 std::string metrics_line(const Percentiles& tick, const Percentiles& step,
-                         const Percentiles& script, const TxRates& tx) {
-    return fmt::format(
+                         const Percentiles& script, const TxRates& tx,
+                         std::uint64_t unreliable_dropped) {
+    std::string line = fmt::format(
         "metrics: tick p50={}\u00b5s p99={}\u00b5s; step p50={}\u00b5s p99={}\u00b5s; script "
         "p50={}\u00b5s p99={}\u00b5s; tx avg={} B/s/client max={} B/s/client ({} clients)",
         tick.p50, tick.p99, step.p50, step.p99, script.p50, script.p99, tx.avg, tx.max, tx.clients);
+    // Only a window that lost messages says so: the usual line stays as it always reads.
+    if (unreliable_dropped > 0)
+        line += fmt::format("; dropped {} unreliable for a full queue", unreliable_dropped);
+    return line;
 }
 
 std::optional<std::string> take_metrics_line(TickTimes& times,
@@ -72,8 +77,10 @@ std::optional<std::string> take_metrics_line(TickTimes& times,
     const Percentiles tick = percentiles(times.tick);
     const Percentiles step = percentiles(times.step);
     const Percentiles script = percentiles(times.script);
-    std::string line = metrics_line(tick, step, script, tx_rates(bytes_sent, seconds));
+    std::string line =
+        metrics_line(tick, step, script, tx_rates(bytes_sent, seconds), times.unreliable_dropped);
     times.since = now;
+    times.unreliable_dropped = 0;
     times.tick.clear();
     times.step.clear();
     times.script.clear();

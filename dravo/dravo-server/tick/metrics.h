@@ -23,6 +23,8 @@ struct TickTimes {
     std::vector<std::uint64_t> step;
     /// The script step inside each game step (µs).
     std::vector<std::uint64_t> script;
+    /// Unreliable messages (snapshots, relayed voice) dropped because a client's queue was full.
+    std::uint64_t unreliable_dropped = 0;
     /// When the last metrics line was printed; the room's creation at first.
     std::chrono::steady_clock::time_point since{};
 };
@@ -50,12 +52,14 @@ struct TxRates {
 TxRates tx_rates(const std::map<net::ConnId, std::uint64_t>& bytes_sent, double seconds);
 
 /// "metrics: tick p50=…µs p99=…µs; step …; script …; tx avg=… B/s/client max=… B/s/client (…
-/// clients)".
+/// clients)"; "; dropped … unreliable for a full queue" follows when the window dropped any.
 std::string metrics_line(const Percentiles& tick, const Percentiles& step,
-                         const Percentiles& script, const TxRates& tx);
+                         const Percentiles& script, const TxRates& tx,
+                         std::uint64_t unreliable_dropped = 0);
 
 /// When 10 seconds have passed since the last line: sorts the lists, makes the line, empties
-/// the lists, zeroes the counters (keeping their entries) and restarts the clock. None before.
+/// the lists, zeroes the counters (keeping their entries, and the dropped count) and restarts
+/// the clock. None before.
 std::optional<std::string> take_metrics_line(TickTimes& times,
                                              std::map<net::ConnId, std::uint64_t>& bytes_sent,
                                              std::chrono::steady_clock::time_point now);

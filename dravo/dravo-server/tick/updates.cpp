@@ -58,20 +58,6 @@ void warn_missed_effects(Room& room, std::size_t missed, bool waiting = false) {
     std::fprintf(stderr, "warning: %s\n", text.c_str());
 }
 
-void note_sent(const morva::world::WorldUpdate& update, std::optional<std::uint32_t>& first_sent,
-               std::optional<std::uint32_t>& last_unacked) {
-    if (!first_sent) first_sent = update.tick;
-    // Every update asks for an acknowledgement.
-    last_unacked = update.tick;
-}
-
-// The first tick an update is built from: it matters only while nothing is acknowledged, so
-// sessions that acknowledged the same tick ask the same whenever they joined, and share it.
-std::optional<std::uint32_t> update_base(std::optional<std::uint32_t> acked,
-                                         std::optional<std::uint32_t> first_sent) {
-    return acked ? std::nullopt : first_sent;
-}
-
 using UpdateBytes = std::expected<std::vector<std::uint8_t>, net::EncodeError>;
 
 // The encoded updates of one pass over the sessions. Sessions that asked the same this tick
@@ -132,10 +118,13 @@ void send_world_updates(Room& room, const std::vector<morva::world::EffectEvent>
         const std::size_t over =
             morva::effects::hold_effects(session.held_effects, std::move(picked.events));
         warn_missed_effects(room, over, true);
-        if (game::replica_in_window(room.host, player.acked, player.last_unacked)) continue;
-        auto update = game::snapshot_for_player(room.host, player.player_id, player.acked,
-                                                update_base(player.acked, player.first_sent));
-        note_sent(*update, player.first_sent, player.last_unacked);
+        morva::world::ReplicaSessionTicks& ticks = player.replica;
+        // Only a full update not yet acknowledged holds a session back: every other session
+        // is sent the newest state every tick, however far its acknowledgements trail.
+        if (game::replica_in_window(room.host, ticks.acknowledged, ticks.last_full)) continue;
+        auto update =
+            game::snapshot_for_player(room.host, player.player_id, ticks.acknowledged, ticks.first);
+        morva::world::note_update_sent(ticks, *update);
         const std::uint32_t input_ack =
             morva::world::last_input_seq(room.host.world, player.player_id);
         // Taken out first: a session whose snapshot cannot be sent is ended.
@@ -151,14 +140,10 @@ void send_world_updates(Room& room, const std::vector<morva::world::EffectEvent>
         Session& session = room.sessions.find(conn)->second;
         if (!for_spectators) for_spectators = morva::effects::select_effects_for(effects, {});
         (void)morva::effects::hold_effects(session.held_effects, for_spectators->events);
-        if (game::replica_in_window(room.host, session.spectator_acked,
-                                    session.spectator_last_unacked)) {
-            continue;
-        }
-        auto update = game::snapshot_unfiltered(
-            room.host, session.spectator_acked,
-            update_base(session.spectator_acked, session.spectator_first_sent));
-        note_sent(*update, session.spectator_first_sent, session.spectator_last_unacked);
+        morva::world::ReplicaSessionTicks& ticks = session.spectator_replica;
+        if (game::replica_in_window(room.host, ticks.acknowledged, ticks.last_full)) continue;
+        auto update = game::snapshot_unfiltered(room.host, ticks.acknowledged, ticks.first);
+        morva::world::note_update_sent(ticks, *update);
         const std::vector<net::EffectEvent> held = std::exchange(session.held_effects, {});
         send_snapshot(room, conn, encoded.of(update), 0, held);
     }

@@ -4,6 +4,7 @@ namespace morva::world {
 
 void acknowledge_tick(ReplicaSessionTicks& ticks, std::uint32_t tick) {
     if (!ticks.last_sent || tick > *ticks.last_sent) return;
+    if (!ticks.first || tick < *ticks.first) return;
     if (ticks.acknowledged && tick < *ticks.acknowledged) return;
     ticks.acknowledged = tick;
 }

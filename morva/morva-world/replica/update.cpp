@@ -161,8 +161,10 @@ WorldUpdate write_session_update(const ReplicaLog& log, std::optional<std::uint3
 std::shared_ptr<const WorldUpdate> shared_session_update(const ReplicaLog& log,
                                                          std::optional<std::uint32_t> acknowledged,
                                                          std::optional<std::uint32_t> first) {
-    // Without an acknowledged tick the first tick decides nothing but the baselines from it,
-    // so the key is both ticks; a cache belongs to one log (its address) and one generation.
+    // The first tick counts only while nothing is acknowledged (the baselines then run from
+    // it): sessions that acknowledged the same tick ask the same whenever they joined, and
+    // share one update. A cache belongs to one log (its address) and one generation.
+    if (acknowledged) first.reset();
     if (!log.update_cache) log.update_cache = std::make_shared<UpdateCache>();
     UpdateCache& cache = *log.update_cache;
     const std::uint32_t newest = newest_tick(log);

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "dravo/dravo-server/room/ops.h"
-#include "dravo/dravo-server/tick/tick.h"
 #include "dravo/dravo-server/tests/room_fixture.h"
-#include "morva/morva-world/input/input_wire.h"
-#include "morva/morva-world/players/players.h"
+#include "dravo/dravo-server/tick/tick.h"
 #include "morva/morva-world/actions/press_layout.h"
 #include "morva/morva-world/entities/spawn.h"
+#include "morva/morva-world/input/input_wire.h"
+#include "morva/morva-world/players/players.h"
 
 namespace dravo::server {
 namespace {
@@ -55,7 +55,8 @@ TEST_F(Messages, AcknowledgementsStayInsideTheTicksSent) {
     const net::ConnId conn = connect();
     join_as(conn, "Ann");
     room_.host.world.tick = 14;
-    player(conn).first_sent = 12;
+    player(conn).replica.first = 12;
+    player(conn).replica.last_sent = 14;
     struct Case {
         std::optional<std::uint32_t> ack;
         std::optional<std::uint32_t> acked;
@@ -63,7 +64,7 @@ TEST_F(Messages, AcknowledgementsStayInsideTheTicksSent) {
                  {12, 13},           {std::nullopt, 13}, {14, 14}};
     for (const Case& c : cases) {
         input(conn, {}, c.ack);
-        EXPECT_EQ(player(conn).acked, c.acked) << (c.ack ? *c.ack : 0);
+        EXPECT_EQ(player(conn).replica.acknowledged, c.acked) << (c.ack ? *c.ack : 0);
     }
 }
 
@@ -139,11 +140,12 @@ TEST_F(Messages, SpectatorsOnlyAcknowledge) {
     const net::ConnId conn = connect();
     join_as(conn, "Eye");
     room_.host.world.tick = 8;
-    room_.sessions.at(conn).spectator_first_sent = 3;
+    room_.sessions.at(conn).spectator_replica.first = 3;
+    room_.sessions.at(conn).spectator_replica.last_sent = 8;
     input(conn, {}, 4);
-    EXPECT_EQ(room_.sessions.at(conn).spectator_acked, 4u);
+    EXPECT_EQ(room_.sessions.at(conn).spectator_replica.acknowledged, 4u);
     input(conn, {}, 9);
-    EXPECT_EQ(room_.sessions.at(conn).spectator_acked, 4u);
+    EXPECT_EQ(room_.sessions.at(conn).spectator_replica.acknowledged, 4u);
     send(conn, ClientMessage{ClientMessage::Remote{"Hi", {}}});
     EXPECT_TRUE(room_.sessions.contains(conn));
     EXPECT_TRUE(room_.host.inbound.empty());

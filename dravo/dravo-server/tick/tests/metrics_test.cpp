@@ -63,11 +63,15 @@ TEST(TickMetrics, LineEveryTenSecondsResetsTheCounters) {
     EXPECT_TRUE(times.step.empty());
     EXPECT_EQ(times.since, t0 + 10s);
     EXPECT_EQ(sent, (std::map<net::ConnId, std::uint64_t>{{3, 0}}));
+    // Snapshots dropped for a full queue are told in the window that dropped them.
+    times.unreliable_dropped = 3;
     std::map<net::ConnId, std::uint64_t> none;
-    EXPECT_NE(take_metrics_line(times, none, t0 + 20s)
-                  ->find("tx avg=0 B/s/client max=0 "
-                         "B/s/client (0 clients)"),
-              std::string::npos);
+    const auto dropped = take_metrics_line(times, none, t0 + 20s);
+    ASSERT_TRUE(dropped);
+    EXPECT_TRUE(dropped->ends_with(
+        "tx avg=0 B/s/client max=0 B/s/client (0 clients); dropped 3 unreliable for a full queue"))
+        << *dropped;
+    EXPECT_EQ(times.unreliable_dropped, 0u);
 }
 
 }  // namespace

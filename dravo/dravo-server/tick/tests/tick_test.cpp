@@ -102,43 +102,77 @@ TEST(RoomTick, MetricsLineAtMostEveryTenSecondsOfTheRoomClock) {
     EXPECT_TRUE(f.room.tick_times.tick.empty());
 }
 
-TEST(RoomTick, WorldUpdatesWaitForAcknowledgementsWithinTheWindow) {
+// The one snapshot each of `conns` was sent since the last look (none: nothing this tick).
+std::map<net::ConnId, std::optional<net::server_dto::Snapshot>> snapshots(
+    TickRoom& f, std::initializer_list<net::ConnId> conns) {
+    std::map<net::ConnId, std::optional<net::server_dto::Snapshot>> out;
+    for (const net::ConnId conn : conns) {
+        auto sent = f.sent(conn);
+        EXPECT_LE(sent.size(), 1u) << conn;
+        out[conn];
+        if (sent.empty()) continue;
+        EXPECT_EQ(sent[0].first, net::Delivery::Unreliable);
+        out[conn] = std::get<net::server_dto::Snapshot>(sent[0].second.kind);
+    }
+    return out;
+}
+
+// Ticks, nobody acknowledging, until `conns` are sent a full update (at most 1000 ticks); every
+// tick before it sends each of them a delta. The ticks taken.
+std::size_t tick_until_full(TickRoom& f, std::initializer_list<net::ConnId> conns) {
+    for (std::size_t ticks = 1; ticks <= 1000; ++ticks) {
+        room_tick(f.room);
+        bool full = false;
+        for (const auto& [conn, snapshot] : snapshots(f, conns)) {
+            EXPECT_TRUE(snapshot) << "no snapshot for " << conn << " on tick " << ticks;
+            if (!snapshot) return ticks;
+            full = snapshot->update.full();
+        }
+        if (full) return ticks;
+    }
+    return 1000;
+}
+
+// Every session is sent the newest state every tick, however its acknowledgements trail; only
+// a full update that is not acknowledged holds it back, until the window has passed.
+TEST(RoomTick, EverySessionIsServedEachTickUntilAFullUpdateWaitsForItsAcknowledgement) {
     TickRoom f;
     Room& room = f.room;
     const net::ConnId ann = f.join("Ann");
     const net::ConnId cam = f.spectate("cam");
     const net::ConnId idle = f.connect();  // not joined: gets nothing
     room_tick(room);
-    for (const net::ConnId conn : {ann, cam}) {
-        auto sent = f.sent(conn);
-        ASSERT_EQ(sent.size(), 1u) << conn;
-        EXPECT_EQ(sent[0].first, net::Delivery::Unreliable);
-        const auto& snapshot = std::get<net::server_dto::Snapshot>(sent[0].second.kind);
-        EXPECT_EQ(snapshot.update.tick(), 1u);
-        EXPECT_EQ(snapshot.input_ack, 0u);
+    for (const auto& [conn, snapshot] : snapshots(f, {ann, cam})) {
+        ASSERT_TRUE(snapshot) << conn;
+        EXPECT_EQ(snapshot->update.tick(), 1u);
+        EXPECT_FALSE(snapshot->update.full());
+        EXPECT_EQ(snapshot->input_ack, 0u);
     }
     EXPECT_TRUE(f.sent(idle).empty());
-    EXPECT_EQ(room.sessions[ann].player->first_sent, 1u);
-    EXPECT_EQ(room.sessions[ann].player->last_unacked, 1u);
-    EXPECT_EQ(room.sessions[cam].spectator_last_unacked, 1u);
+    EXPECT_EQ(room.sessions[ann].player->replica.first, 1u);
+    EXPECT_EQ(room.sessions[ann].player->replica.last_sent, 1u);
+    EXPECT_EQ(room.sessions[cam].spectator_replica.last_sent, 1u);
 
-    // Nobody acknowledges: nothing until the window since tick 1 has passed.
+    // Nobody acknowledges: a delta every tick while the first tick is in the log, then a full
+    // update once it has left.
     const std::uint32_t window = static_cast<std::uint32_t>(room.host.replica.window);
     ASSERT_GT(window, 2u);
+    EXPECT_EQ(tick_until_full(f, {ann, cam}), window + 1);
+    // Then nothing until the window since the full update has passed.
     std::size_t silent_ticks = 0;
     while (f.sent(ann).empty() && silent_ticks < 1000) {
         room_tick(room);
         ++silent_ticks;
     }
     EXPECT_EQ(silent_ticks, window);
-    // The spectator kept the same pace.
-    EXPECT_EQ(f.sent(cam).size(), 1u);
-    // An acknowledgement of the newest update lets the next tick send again.
-    room.sessions[ann].player->acked = room.sessions[ann].player->last_unacked;
+    EXPECT_EQ(f.sent(cam).size(), 1u);  // the spectator kept the same pace
+    // An acknowledgement of the full update lets the next tick send again, a delta.
+    auto& ticks = room.sessions[ann].player->replica;
+    morva::world::acknowledge_tick(ticks, *ticks.last_sent);
     room_tick(room);
-    auto sent = f.sent(ann);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_FALSE(std::get<net::server_dto::Snapshot>(sent[0].second.kind).update.full());
+    const auto next = snapshots(f, {ann});
+    ASSERT_TRUE(next.at(ann));
+    EXPECT_FALSE(next.at(ann)->update.full());
 }
 
 // Sprites with long animation texts: the world's first update is well over 1 MiB.
@@ -230,8 +264,9 @@ TEST(RoomTick, EffectsCappedPerClientAndWarnedOncePerRoom) {
     EXPECT_TRUE(room.effects_warned);
 }
 
-// A client whose acknowledgements lag gets no snapshot on some ticks; what those ticks picked
-// for it rides its next snapshot, up to the cap of held events (the oldest go first).
+// A client held back by a full update it has not acknowledged gets no snapshot on some ticks;
+// what those ticks picked for it rides its next snapshot, up to the cap of held events (the
+// oldest go first).
 TEST(RoomTick, EffectsOfTicksWithoutASnapshotRideTheNextOne) {
     struct Case {
         const char* name;
@@ -249,15 +284,15 @@ TEST(RoomTick, EffectsOfTicksWithoutASnapshotRideTheNextOne) {
         Room& room = f.room;
         const net::ConnId ann = f.join("Ann");
         const net::ConnId cam = f.spectate("cam");
-        room_tick(room);  // tick 1: both get their first snapshot
-        (void)f.sent(ann);
-        (void)f.sent(cam);
+        tick_until_full(f, {ann, cam});
         float x = 0;
         ::testing::internal::CaptureStderr();
         for (int t = 0; t <= c.silent_ticks; ++t) {
             if (t == c.silent_ticks) {
-                room.sessions[ann].player->acked = room.sessions[ann].player->last_unacked;
-                room.sessions[cam].spectator_acked = room.sessions[cam].spectator_last_unacked;
+                for (auto* ticks :
+                     {&room.sessions[ann].player->replica, &room.sessions[cam].spectator_replica}) {
+                    morva::world::acknowledge_tick(*ticks, *ticks->last_sent);
+                }
             }
             for (int i = 0; i < c.per_tick; ++i) {
                 morva::world::log_effect(room.host.world, {},

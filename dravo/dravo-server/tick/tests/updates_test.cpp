@@ -82,9 +82,10 @@ TEST(WorldUpdates, EverySessionIsSentTheBytesOfItsOwnSnapshot) {
             for (auto& [conn, e] : expected) {
                 e.effects.push_back(everybody);
                 const Session& session = room.sessions[conn];
-                e.acked = session.player ? session.player->acked : session.spectator_acked;
-                e.first_sent =
-                    session.player ? session.player->first_sent : session.spectator_first_sent;
+                const auto& ticks =
+                    session.player ? session.player->replica : session.spectator_replica;
+                e.acked = ticks.acknowledged;
+                e.first_sent = ticks.first;
             }
             room_tick(room);
             for (auto& [conn, e] : expected) {
@@ -107,13 +108,15 @@ TEST(WorldUpdates, EverySessionIsSentTheBytesOfItsOwnSnapshot) {
                 ++compared[names[conn]];
             }
         }
-        // Each session was sent as often as it acknowledged (the one that never does once a
-        // window), and its inputs reached its snapshots.
+        // Each session was sent every tick however it acknowledged, but for the one that never
+        // does: its first tick left the log, and the full update that followed holds it back;
+        // and its inputs reached its snapshots.
+        const auto window = static_cast<std::size_t>(room.host.replica.window);
         EXPECT_EQ(compared["Ann"], 40u);
         EXPECT_EQ(compared["Di"], 35u);
-        EXPECT_LT(compared["Bo"], 5u);
-        EXPECT_GT(compared["Cy"], 10u);
-        EXPECT_GT(compared["cam"], 15u);
+        EXPECT_EQ(compared["Bo"], window + 2);
+        EXPECT_EQ(compared["Cy"], 40u);
+        EXPECT_EQ(compared["cam"], 40u);
         std::uint32_t i = 0;
         for (const auto& [conn, e] : expected) {
             if (e.player) {

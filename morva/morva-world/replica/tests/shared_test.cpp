@@ -106,6 +106,27 @@ TEST(SharedRelevance, ARecordingAtTheSameTickIsSeen) {
     EXPECT_EQ(plain_update->changed[0], expected);
 }
 
+// The first tick an update runs from counts only while nothing is acknowledged: sessions that
+// acknowledged the same tick share one update whenever each joined, while sessions that
+// acknowledged nothing share it only when they joined at the same tick.
+TEST(SharedUpdates, TheFirstTickKeysOnlyUnacknowledgedSessions) {
+    ReplicaWorld r;
+    r.spawn_id(1);
+    r.write(1, r.transform, {V(0, 0, 0)});
+    ReplicaLog log = r.log();
+    for (int i = 0; i < 6; ++i) {
+        r.write(1, r.transform, {V(float(i), 0, 0)});
+        r.step(log);
+    }
+    const std::uint32_t newest = newest_tick(log);
+    const auto acked = shared_session_update(log, newest - 1, newest - 3);
+    EXPECT_EQ(shared_session_update(log, newest - 1, newest - 4), acked);
+    EXPECT_EQ(shared_session_update(log, newest - 1, std::nullopt), acked);
+    const auto unacked = shared_session_update(log, std::nullopt, newest - 3);
+    EXPECT_EQ(shared_session_update(log, std::nullopt, newest - 3), unacked);
+    EXPECT_NE(shared_session_update(log, std::nullopt, newest - 4), unacked);
+}
+
 // Writes `update` through the writer, as the session writers do.
 void write_through(UpdateWriter& out, const WorldUpdate& update) {
     for (const EntityState& e : update.spawned) {

@@ -416,8 +416,9 @@ TEST(SessionUpdate, AcknowledgementsOnlyOfTicksSent) {
         std::optional<std::uint32_t> stored;
     };
     // A future tick would let a client skip the hold-back and claim states it never had.
-    for (Case c : {Case{12, std::nullopt}, Case{0xFFFFFFFFu, std::nullopt}, Case{10, 10},
-                   Case{11, 11}, Case{10, 11}}) {
+    // A tick before the first update names a state the client never had.
+    for (Case c : {Case{12, std::nullopt}, Case{0xFFFFFFFFu, std::nullopt}, Case{9, std::nullopt},
+                   Case{10, 10}, Case{11, 11}, Case{10, 11}}) {
         acknowledge_tick(ticks, c.ack);
         EXPECT_EQ(ticks.acknowledged, c.stored) << c.ack;
     }
