@@ -4,9 +4,10 @@
 // acknowledges the newest snapshot it got. After 5 s to settle, measured over 30 s:
 // - the server thread's CPU time in cores (the room and its connections: both run there);
 // - the tick's p50 and p99, the worst of the server's 10 s metrics windows;
-// - the snapshots each client received per second, the slowest client's and the median, and
-//   the ticks unsent per minute over all clients (the server's 30 a second to each, less what
-//   arrived);
+// - the ticks the server ran per second, the snapshots each client received per second (the
+//   slowest client's and the median), and the ticks unsent per minute over all clients (the
+//   ticks the server ran while each was measured, less the snapshots it got: a server that
+//   falls behind its 30 Hz on a loaded machine runs fewer ticks, and sends each of them);
 // - the longest gap between two snapshots of any client, and the snapshots the server dropped
 //   for a full queue.
 
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,7 +30,6 @@ using namespace std::chrono_literals;
 
 constexpr int players = 128;
 constexpr int client_threads = 4;
-constexpr double tick_hz = 30;
 constexpr auto settle = 5s;
 constexpr auto window = 30s;
 
@@ -74,19 +75,27 @@ void BM_FullRoomObbyOverSockets(benchmark::State& state) {
 
         std::vector<double> rates;
         double longest_gap = 0;
-        double received = 0;
+        double unsent = 0;
+        std::uint32_t first = UINT32_MAX;
+        std::uint32_t last = 0;
         for (const stress::ClientTally& tally : tallies) {
             rates.push_back(static_cast<double>(tally.snapshots) / wall);
-            received += static_cast<double>(tally.snapshots);
             longest_gap = std::max(longest_gap, tally.longest_gap_ms);
+            if (tally.snapshots == 0) continue;
+            unsent += static_cast<double>(tally.last_tick - tally.first_tick + 1) -
+                      static_cast<double>(tally.snapshots);
+            first = std::min(first, tally.first_tick);
+            last = std::max(last, tally.last_tick);
+        }
+        if (last >= first) {
+            state.counters["server_ticks_per_s"] = static_cast<double>(last - first + 1) / wall;
         }
         std::sort(rates.begin(), rates.end());
         if (!rates.empty()) {
             state.counters["client_hz_slowest"] = rates.front();
             state.counters["client_hz_median"] = rates[rates.size() / 2];
         }
-        const double owed = tick_hz * wall * static_cast<double>(tallies.size());
-        state.counters["unsent_per_min"] = std::max(0.0, owed - received) * 60 / wall;
+        state.counters["unsent_per_min"] = unsent * 60 / wall;
         state.counters["longest_gap_ms"] = longest_gap;
 
         const auto ticks = metrics.ticks();

@@ -138,7 +138,8 @@ struct CrowdClient : std::enable_shared_from_this<CrowdClient> {
                                 .count();
                         self->tally.longest_gap_ms = std::max(self->tally.longest_gap_ms, gap);
                     }
-                    ++self->tally.snapshots;
+                    if (self->tally.snapshots++ == 0) self->tally.first_tick = self->acked.value();
+                    self->tally.last_tick = self->acked.value();
                     self->last_snapshot = now;
                 }
             }
@@ -181,6 +182,9 @@ struct CrowdLane {
     std::vector<std::shared_ptr<CrowdClient>> clients;
     asio::steady_timer timer{io};
     std::shared_ptr<std::function<void()>> tick;
+    // Set on the lane's thread by the stop: a tick whose wait had already ended when the
+    // timer was cancelled must not arm it again, or the context never runs out of work.
+    bool stopping = false;
     std::thread thread;
 };
 
@@ -214,6 +218,7 @@ Crowd::Crowd(std::uint16_t port, int players, int spectators, std::uint32_t tick
         for (auto& client : lane->clients) client->read();
         lane->tick = std::make_shared<std::function<void()>>();
         *lane->tick = [lane, period, tick_hz] {
+            if (lane->stopping) return;
             for (auto& client : lane->clients) client->send_input(tick_hz);
             lane->timer.expires_at(lane->timer.expiry() + period);
             lane->timer.async_wait([lane](beast::error_code ec) {
@@ -230,6 +235,7 @@ Crowd::~Crowd() {
     for (auto& owned : impl_->lanes) {
         CrowdLane* lane = owned.get();
         asio::post(lane->io, [lane] {
+            lane->stopping = true;
             lane->timer.cancel();
             for (auto& client : lane->clients) {
                 beast::error_code ignored;

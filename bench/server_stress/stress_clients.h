@@ -46,6 +46,9 @@ struct ClientTally {
     std::uint64_t snapshots = 0;
     /// The longest time between two of its snapshots (ms).
     double longest_gap_ms = 0;
+    /// The ticks of its first and last snapshot (both 0 without one).
+    std::uint32_t first_tick = 0;
+    std::uint32_t last_tick = 0;
 };
 
 /// Clients that play at `tick_hz` on `threads` threads of their own (the clients dealt out in
