@@ -43,15 +43,13 @@ void send_encoded_to_session(Room& room, net::ConnId conn,
         kick_session(room, conn, text);
         return;
     }
-    const std::size_t size = bytes->size();
+    room.bytes_sent[conn] += bytes->size();
     if (reliable) {
         net::offer_reliable(found->second.handle, std::move(*bytes));
     } else if (net::offer_unreliable(found->second.handle, std::move(*bytes)) == net::Offer::full) {
         // A client that reads too slowly misses this one; the metrics line tells how many.
         ++room.tick_times.unreliable_dropped;
-        return;
     }
-    room.bytes_sent[conn] += size;
 }
 
 void kick_session(Room& room, net::ConnId conn, const std::string& reason) {

@@ -68,6 +68,8 @@ TEST_F(Sending, BytesCountedAlsoWhenTheQueueIsFull) {
     for (std::size_t i = 0; i < net::outbound_capacity + 3; ++i)
         send_to_session(room_, conn, on, false);
     EXPECT_EQ(room_.bytes_sent.at(conn), size * (net::outbound_capacity + 3));
+    // The three the queue had no room for are counted for the metrics line.
+    EXPECT_EQ(room_.tick_times.unreliable_dropped, 3u);
 }
 
 TEST_F(Sending, KickReasonReachesAClientWhoseQueueIsFull) {

@@ -246,8 +246,8 @@ TEST(RoomTick, EffectsCappedPerClientAndWarnedOncePerRoom) {
     log_bursts(40);
     ::testing::internal::CaptureStderr();
     room_tick(room);
-    room.sessions[ann].player->acked = 1;
-    room.sessions[bo].player->acked = 1;
+    morva::world::acknowledge_tick(room.sessions[ann].player->replica, 1);
+    morva::world::acknowledge_tick(room.sessions[bo].player->replica, 1);
     log_bursts(50);
     room_tick(room);
     const std::string err = ::testing::internal::GetCapturedStderr();
