@@ -251,6 +251,9 @@ std::vector<ClientOutput> input_step(ClientSession& session, ControlInput input,
 
     const ControlInput previous = cw.last_input;
     cw.last_input = input;
+    // The server's input queue takes a jump held since the input before as no new press: the
+    // prediction does the same, and the flag still goes out as held.
+    if (previous.jump) input.jump = 0;
     cw.look_override.reset();
     cw.view_yaw_extra = 0.0f;
     cw.step_turn = 0.0f;

@@ -8,6 +8,12 @@
 // the last taken input held them, so a client whose inputs come more slowly than the tick still
 // shows one edge per press. Only `jump` and the press are cleared from the repeat template, and
 // 31 idle ticks let go of the buttons with the rest of the held state.
+//
+// A client's jump flag is held state too (set on every input while the key is down), where the
+// move and the "jump" press read `jump` as a press: an arriving input whose jump flag the input
+// before it had set already is no new press. So a held jump is one jump whether the inputs come
+// at the tick or more slowly, a gap repeated with `jump` cleared never makes the next input a
+// press, and a bot that presses on every other input still presses each time.
 
 namespace morva::world {
 
@@ -29,10 +35,12 @@ void drop_oldest(InputQueue& queue) {
 
 }  // namespace
 
-void push_input(InputQueue& queue, const ControlInput& input) {
+void push_input(InputQueue& queue, const ControlInput& arriving) {
     queue.idle_ticks = 0;
     const ControlInput previous = queue.last_arrival;
-    queue.last_arrival = input;
+    queue.last_arrival = arriving;
+    ControlInput input = arriving;
+    if (previous.jump) input.jump = 0;
     if (queue.owed > 0) {
         // A release of primary or interact changes the held state, so it is no plain repeat.
         bool plain = input.press.kind == no_press && input.jump == 0 && input.primary == 0 &&

@@ -24,7 +24,7 @@ struct InputQueue {
     std::uint8_t count = 0;
     /// The input given when none waits: the last taken, with every one-off press cleared.
     ControlInput repeat;
-    /// The input pushed most recently, queued or not.
+    /// The input pushed most recently, queued or not, as it arrived.
     ControlInput last_arrival;
     /// Inputs repeated during a gap that later plain repeats pay back by being skipped.
     std::uint32_t owed = 0;
@@ -44,8 +44,9 @@ struct InputQueue {
     ControlInput& at(std::size_t i) { return waiting[(head + i) % waiting.size()]; }
 };
 
-/// Queues an arriving (already sanitised) input.
-void push_input(InputQueue& queue, const ControlInput& input);
+/// Queues an arriving (already sanitised) input; its `jump` counts as a press only when the input
+/// that arrived before it had no `jump`.
+void push_input(InputQueue& queue, const ControlInput& arriving);
 
 /// The input of this tick; always gives one (the repeat template when none waits).
 ControlInput next_input(InputQueue& queue);
