@@ -27,7 +27,10 @@ if not isClient then
 	end
 
 	Remote.on("ChatSay", function(player, args)
-		Chat.say(player, args.text)
+		-- A line that arrives as its sender leaves is dropped with them.
+		if World.has(player, "Player") then
+			Chat.say(player, args.text)
+		end
 	end)
 
 	Chat.onMessage(function(player, text)

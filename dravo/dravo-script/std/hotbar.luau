@@ -6,7 +6,10 @@ Remote.event("Equip", { slot = World.int(0, { min = 0, max = 9 }) }, { rate = 10
 if not isClient then
 	local Inventory = require("@blocks/inventory")
 	Remote.on("Equip", function(player, args)
-		Inventory.request(player, args.slot)
+		-- A pick that arrives as its player leaves is dropped with them.
+		if World.has(player, "Player") then
+			Inventory.request(player, args.slot)
+		end
 	end)
 end
 

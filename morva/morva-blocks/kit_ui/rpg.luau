@@ -51,6 +51,12 @@ end
 -- Open menus by player id: the menu, the current tab, and the chosen slot or item.
 local open = {}
 
+-- Whether `player` is still in the game: a player may leave between an event and its handler,
+-- or while their party menu is open, and every call that names a gone player raises.
+local function present(player)
+	return player ~= nil and World.has(player, "Player")
+end
+
 local function tabsOf(player)
 	local tabs = {}
 	for _, hero in Rpg.party(player) do
@@ -162,6 +168,10 @@ local function refresh(player)
 	if not state then
 		return
 	end
+	if not present(player) then
+		open[player.id] = nil
+		return
+	end
 	local tabs = currentTabs(player, state)
 	local title, rows = view(player, state)
 	if not Ui.update(player, state.menu, { tabs = tabs, tab = state.tab, title = title, rows = rows }) then
@@ -205,6 +215,9 @@ local function pick(who, state, id)
 end
 
 Players.onAction("party", function(player)
+	if not present(player) then
+		return
+	end
 	local previous = open[player.id]
 	if previous then
 		open[player.id] = nil
@@ -220,7 +233,7 @@ Players.onAction("party", function(player)
 	state.menu = menu
 	open[player.id] = state
 	menu.onPick:Connect(function(who, id)
-		if open[who.id] ~= state then
+		if open[who.id] ~= state or not present(who) then
 			return
 		end
 		pick(who, state, id)

@@ -7,7 +7,16 @@ end
 local hasCurrency = pcall(require, "@blocks/currency")
 local menus = {}
 
+-- Whether `player` is still in the game: a player may leave between an event and its handler,
+-- or while one of their menus is open, and every call that names a gone player raises.
+local function present(player)
+	return player ~= nil and World.has(player, "Player")
+end
+
 Build.onMenuOpened(function(player)
+	if not present(player) then
+		return
+	end
 	local open = menus[player.id]
 	if open then
 		menus[player.id] = nil
@@ -36,8 +45,10 @@ Build.onMenuOpened(function(player)
 	menus[player.id] = menu
 	menu.onPick:Connect(function(who, id)
 		menus[who.id] = nil
-		Ui.close(who, menu)
-		Build.select(who, id)
+		if present(who) then
+			Ui.close(who, menu)
+			Build.select(who, id)
+		end
 	end)
 	menu.onClose:Connect(function(who)
 		if menus[who.id] == menu then
@@ -47,6 +58,9 @@ Build.onMenuOpened(function(player)
 end)
 
 Build.onPlotOffered(function(player, plot)
+	if not present(player) then
+		return
+	end
 	local menu = Ui.open(player, {
 		kind = "confirm",
 		title = "Claim plot?",
@@ -55,6 +69,9 @@ Build.onPlotOffered(function(player, plot)
 		no = "Not now",
 	})
 	menu.onPick:Connect(function(who, yes)
+		if not present(who) then
+			return
+		end
 		Ui.close(who, menu)
 		if yes == true and Build.claimPlot(who, plot) == nil then
 			Ui.toast(who, "That plot is taken", { icon = "flag" })
@@ -63,11 +80,15 @@ Build.onPlotOffered(function(player, plot)
 end)
 
 Build.onPlotClaimed(function(player)
-	Ui.toast(player, "Your plot: build away", { icon = "flag" })
+	if present(player) then
+		Ui.toast(player, "Your plot: build away", { icon = "flag" })
+	end
 end)
 
 Build.onRefused(function(player, placeable, reason)
-	Ui.toast(player, Build.reasonText(player, placeable, reason), { icon = "cube" })
+	if present(player) then
+		Ui.toast(player, Build.reasonText(player, placeable, reason), { icon = "cube" })
+	end
 end)
 
 Players.onLeft(function(player)

@@ -25,6 +25,12 @@ local function asTitle(kind)
 	return (string.gsub(spaced, "^%l", string.upper))
 end
 
+-- Whether `player` is still in the game: a player may leave between an event and its handler,
+-- or while their crafting menu is open, and every call that names a gone player raises.
+local function present(player)
+	return player ~= nil and World.has(player, "Player")
+end
+
 local function toast(player, text)
 	Ui.toast(player, text, { icon = "hammer" })
 end
@@ -69,6 +75,10 @@ local function refresh(player)
 	if state == nil then
 		return
 	end
+	if not present(player) then
+		open[player.id] = nil
+		return
+	end
 	local entries = recipeEntries(player, state.station)
 	if entries == nil then
 		open[player.id] = nil
@@ -79,6 +89,9 @@ local function refresh(player)
 end
 
 Crafting.onOpened(function(player, station)
+	if not present(player) then
+		return
+	end
 	local state = open[player.id]
 	if state then
 		open[player.id] = nil
@@ -97,8 +110,10 @@ Crafting.onOpened(function(player, station)
 	local menu = Ui.open(player, { kind = "crafting", title = title, recipes = entries })
 	open[player.id] = { menu = menu, station = station }
 	menu.onPick:Connect(function(who, id, qty)
-		Crafting.craft(who, id, qty or 1)
-		refresh(who)
+		if present(who) then
+			Crafting.craft(who, id, qty or 1)
+			refresh(who)
+		end
 	end)
 	menu.onClose:Connect(function(who)
 		forget(who, menu)
@@ -106,6 +121,9 @@ Crafting.onOpened(function(player, station)
 end)
 
 Crafting.onRefused(function(player, recipe, reason)
+	if not present(player) then
+		return
+	end
 	if reason == "inputs" then
 		toast(player, "Missing ingredients")
 	elseif reason == "full" then
@@ -128,6 +146,9 @@ Crafting.onRefused(function(player, recipe, reason)
 end)
 
 Crafting.onStarted(function(player)
+	if not present(player) then
+		return
+	end
 	local crafting = World.get(player, "Crafting")
 	if crafting then
 		toast(player, string.format("Crafting... %ds", math.ceil(crafting.done_at - World.time())))
@@ -136,7 +157,7 @@ end)
 
 Crafting.onCrafted(function(player, recipe)
 	local def = recipeDefs[recipe]
-	if def and def.seconds > 0 then
+	if def and def.seconds > 0 and present(player) then
 		toast(player, "Crafting done")
 	end
 	refresh(player)

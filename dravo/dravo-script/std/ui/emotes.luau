@@ -13,7 +13,8 @@ local REFUSALS = {
 
 Emotes.onRefused(function(player, _id, reason)
 	local text = REFUSALS[reason]
-	if text then
+	-- The player may have left between the refusal and this handler.
+	if text and World.has(player, "Player") then
 		Ui.toast(player, text, { icon = "star" })
 	end
 end)

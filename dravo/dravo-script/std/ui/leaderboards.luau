@@ -27,8 +27,14 @@ local LOADING = { { id = "loading", cells = { "Loading…" }, pickable = false }
 -- Open board menus by player id: the menu, its board, its tab and the query number.
 local open = {}
 
+-- Whether `player` is still in the game: a player may leave between an event and its handler,
+-- or while one of their menus is open, and every call that names a gone player raises.
+local function present(player)
+	return player ~= nil and World.has(player, "Player")
+end
+
 local function showAnswer(player, state, seq, rows, mine)
-	if open[player.id] ~= state or state.seq ~= seq then
+	if open[player.id] ~= state or state.seq ~= seq or not present(player) then
 		return
 	end
 	local shown = {}
@@ -80,7 +86,7 @@ local function openBoard(player, board)
 	local state = { menu = menu, board = board, tab = first, seq = 0 }
 	open[player.id] = state
 	menu.onPick:Connect(function(who, id)
-		if open[who.id] ~= state or id == state.tab then
+		if open[who.id] ~= state or id == state.tab or not present(who) then
 			return
 		end
 		local isTab = id == "friends"
@@ -106,6 +112,9 @@ local function openBoard(player, board)
 end
 
 local function openBoards(player, id)
+	if not present(player) then
+		return
+	end
 	local board = boardsById[id]
 	if board then
 		openBoard(player, board)
@@ -118,6 +127,9 @@ local function openBoards(player, id)
 		end
 		local menu = Ui.open(player, { kind = "list", title = "Leaderboards", rows = rows })
 		menu.onPick:Connect(function(who, picked)
+			if not present(who) then
+				return
+			end
 			Ui.close(who, menu)
 			if boardsById[picked] then
 				openBoard(who, boardsById[picked])
@@ -132,7 +144,7 @@ end)
 Boards.onOpenRequested(openBoards)
 
 Players.onAction("badges", function(player)
-	if #badges == 0 then
+	if #badges == 0 or not present(player) then
 		return
 	end
 	local items = {}
@@ -158,7 +170,7 @@ Players.onAction("badges", function(player)
 end)
 
 Boards.onAwarded(function(player, id)
-	if player == nil then
+	if not present(player) then
 		return
 	end
 	for _, badge in badges do
@@ -173,6 +185,9 @@ Boards.onAwarded(function(player, id)
 end)
 
 Boards.onStreakCardDue(function(player, days)
+	if not present(player) then
+		return
+	end
 	local amount = Boards.reward(days)
 	local currency = Boards.streakCurrency()
 	local position = (days - 1) % 7 + 1
@@ -188,6 +203,9 @@ Boards.onStreakCardDue(function(player, days)
 		},
 	})
 	card.onPick:Connect(function(who, id)
+		if not present(who) then
+			return
+		end
 		if id == "claim" then
 			Boards.claim(who)
 		end

@@ -8,6 +8,12 @@ end
 local votes = {}
 local results = {}
 
+-- Whether `player` is still in the game: a player may leave between an event and its handler,
+-- or while their vote is open, and every call that names a gone player raises.
+local function present(player)
+	return player ~= nil and World.has(player, "Player")
+end
+
 local function cardsFor(player)
 	local cards = {}
 	local i = 1
@@ -23,6 +29,9 @@ local function cardsFor(player)
 end
 
 local function show(player, open)
+	if not present(player) then
+		return
+	end
 	local cards = cardsFor(player)
 	local menu = votes[player.id]
 	if #cards == 0 then
@@ -44,7 +53,9 @@ local function show(player, open)
 	menu = Ui.open(player, { kind = "choice", title = Lobby.voteTitle(), cards = cards })
 	votes[player.id] = menu
 	menu.onPick:Connect(function(who, id)
-		Lobby.pick(who, id)
+		if present(who) then
+			Lobby.pick(who, id)
+		end
 	end)
 	menu.onClose:Connect(function(who)
 		if votes[who.id] == menu then

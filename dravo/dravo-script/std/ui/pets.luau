@@ -5,7 +5,16 @@ if pcall(Players.localPlayer) then
 	return
 end
 
+-- Whether `player` is still in the game: a player may leave between an event and its handler,
+-- or while one of their menus is open, and every call that names a gone player raises.
+local function present(player)
+	return player ~= nil and World.has(player, "Player")
+end
+
 Pets.onRefused(function(player, _egg, reason)
+	if not present(player) then
+		return
+	end
 	local text = "Can't hatch that"
 	if reason == "coins" then
 		text = "Not enough coins"
@@ -100,6 +109,10 @@ local function refresh(player)
 	if menu == nil then
 		return false
 	end
+	if not present(player) then
+		menus[player.id] = nil
+		return false
+	end
 	local title, items = collection(player)
 	if not Ui.update(player, menu, { title = title, items = items }) then
 		menus[player.id] = nil
@@ -112,6 +125,9 @@ local function confirmDelete(player, id)
 	local name = kindInfo(Pets.kind(player, id))
 	local ask = Ui.open(player, { kind = "confirm", title = `Delete {name}?`, text = "It's gone for good.", yes = "Delete", no = "Keep" })
 	ask.onPick:Connect(function(who, yes)
+		if not present(who) then
+			return
+		end
 		Ui.close(who, ask)
 		if yes == true then
 			Pets.remove(who, id)
@@ -120,7 +136,7 @@ local function confirmDelete(player, id)
 end
 
 local function openCollection(player)
-	if refresh(player) then
+	if not present(player) or refresh(player) then
 		return
 	end
 	local title, items = collection(player)
@@ -128,7 +144,7 @@ local function openCollection(player)
 	menus[player.id] = menu
 	menu.onPick:Connect(function(who, item, action)
 		local id = tonumber(item)
-		if id == nil then
+		if id == nil or not present(who) then
 			return
 		end
 		if action == "equip" then
@@ -149,7 +165,9 @@ local function openCollection(player)
 end
 
 Players.onAction("pets", function(player)
-	Pets.open(player)
+	if present(player) then
+		Pets.open(player)
+	end
 end)
 Pets.onOpened(openCollection)
 for _, event in { "onEquipped", "onUnequipped", "onRemoved", "onLeveledUp", "onGiven" } do
@@ -159,7 +177,7 @@ end
 Pets.onHatched(function(player, id, kind)
 	refresh(player)
 	task.delay(Pets.hatchSeconds(), function()
-		if not World.has(player, "Player") then
+		if not present(player) then
 			return
 		end
 		local name, icon, rarity = kindInfo(kind)
@@ -175,6 +193,9 @@ Pets.onHatched(function(player, id, kind)
 			replies = { { id = "equip", label = "Equip" }, { id = "keep", label = "Keep" } },
 		})
 		reveal.onPick:Connect(function(who, reply)
+			if not present(who) then
+				return
+			end
 			Ui.close(who, reveal)
 			if reply == "equip" and not Pets.equip(who, id) then
 				Ui.toast(who, `All {Pets.slots()} pet slots are full: unequip one`, { icon = "paw" })

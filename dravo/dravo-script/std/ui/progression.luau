@@ -33,6 +33,12 @@ local held = {}
 local choices = {}
 local panels = {}
 
+-- Whether `player` is still in the game: a player may leave between an event and its handler,
+-- or while one of their menus is open, and every call that names a gone player raises.
+local function present(player)
+	return player ~= nil and World.has(player, "Player")
+end
+
 local function health(player)
 	local ok, value = pcall(World.get, player, "Health")
 	if ok then
@@ -63,6 +69,9 @@ if okWeapons then
 end
 
 local function offer(player)
+	if not present(player) then
+		return
+	end
 	local ids = Prog.choices(player)
 	local key = table.concat(ids, ",")
 	local open = choices[player.id]
@@ -99,6 +108,9 @@ local function offer(player)
 		if choices[who.id] == state then
 			choices[who.id] = nil
 		end
+		if not present(who) then
+			return
+		end
 		Ui.close(who, menu)
 		if not Prog.pick(who, id) then
 			offer(who)
@@ -127,12 +139,17 @@ end
 
 local function refreshStats(player)
 	local menu = panels[player.id]
-	if menu and not Ui.update(player, menu, { items = statsItems(player) }) then
+	if menu and not present(player) then
+		panels[player.id] = nil
+	elseif menu and not Ui.update(player, menu, { items = statsItems(player) }) then
 		panels[player.id] = nil
 	end
 end
 
 Players.onAction("stats", function(player)
+	if not present(player) then
+		return
+	end
 	local stats = World.get(player, "Stats")
 	if stats == nil or #stats.names == 0 then
 		return
@@ -144,8 +161,10 @@ Players.onAction("stats", function(player)
 	local menu = Ui.open(player, { kind = "panel", title = "Stats", items = statsItems(player) })
 	panels[player.id] = menu
 	menu.onPick:Connect(function(who, id)
-		Prog.addStat(who, id, 1)
-		refreshStats(who)
+		if present(who) then
+			Prog.addStat(who, id, 1)
+			refreshStats(who)
+		end
 	end)
 	menu.onClose:Connect(function(who)
 		if panels[who.id] == menu then
@@ -155,7 +174,9 @@ Players.onAction("stats", function(player)
 end)
 
 Prog.onLeveledUp(function(player, level)
-	Ui.banner(player, `Level {level}!`)
+	if present(player) then
+		Ui.banner(player, `Level {level}!`)
+	end
 end)
 
 Prog.onChanged(function(player)

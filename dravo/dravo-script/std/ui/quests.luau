@@ -69,7 +69,16 @@ end
 
 local logs = {}
 
+-- Whether `player` is still in the game: a player may leave between an event and its handler,
+-- or while their quest log is open, and every call that names a gone player raises.
+local function present(player)
+	return player ~= nil and World.has(player, "Player")
+end
+
 local function openLog(player)
+	if not present(player) then
+		return
+	end
 	local open = logs[player.id]
 	if open then
 		if Ui.update(player, open, { rows = logRows(player) }) then
@@ -80,9 +89,11 @@ local function openLog(player)
 	local menu = Ui.open(player, { kind = "list", title = "Quests", columns = { "Quest", "Step", "Progress" }, rows = logRows(player) })
 	logs[player.id] = menu
 	menu.onPick:Connect(function(who, id)
-		Quests.track(who, id)
 		logs[who.id] = nil
-		Ui.close(who, menu)
+		if present(who) then
+			Quests.track(who, id)
+			Ui.close(who, menu)
+		end
 	end)
 	menu.onClose:Connect(function(who)
 		if logs[who.id] == menu then
@@ -96,18 +107,23 @@ Quests.onLogRequested(openLog)
 
 Quests.onChanged(function(player)
 	local open = logs[player.id]
-	if open and not Ui.update(player, open, { rows = logRows(player) }) then
+	if open and not present(player) then
+		logs[player.id] = nil
+	elseif open and not Ui.update(player, open, { rows = logRows(player) }) then
 		logs[player.id] = nil
 	end
 end)
 
 Quests.onStarted(function(player, id)
+	if not present(player) then
+		return
+	end
 	Ui.toast(player, "New quest: " .. title(id), { icon = "map" })
 end)
 
 Quests.onStepDone(function(player, id, step)
 	local list = steps[id] or {}
-	if step < #list then
+	if step < #list and present(player) then
 		local row = list[step]
 		local text = if row and row.text ~= "" then row.text else title(id)
 		Ui.toast(player, text .. ": done", { icon = "star" })
@@ -115,6 +131,9 @@ Quests.onStepDone(function(player, id, step)
 end)
 
 Quests.onCompleted(function(player, id)
+	if not present(player) then
+		return
+	end
 	Ui.banner(player, "Quest complete: " .. title(id))
 	local rewards = rewardsText(id)
 	if rewards ~= "" then

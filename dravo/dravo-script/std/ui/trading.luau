@@ -73,6 +73,9 @@ local function draw(player)
 end
 
 local function drawPair(player)
+	if not present(player) then
+		return
+	end
 	draw(player)
 	local partner = Trading.partner(player)
 	if partner then
@@ -81,6 +84,9 @@ local function drawPair(player)
 end
 
 onPress = function(who, id)
+	if not present(who) then
+		return
+	end
 	-- A press on a window whose trade is gone is ignored.
 	local w = Trading.window(who)
 	if #w == 0 then
@@ -215,7 +221,9 @@ Trading.onGifted(function(from, to, gift)
 end)
 
 Players.onAction("trade", function(player)
-	List.open(player)
+	if present(player) then
+		List.open(player)
+	end
 end)
 
 task.every(0.25, function()
