@@ -84,6 +84,12 @@ struct ParamDecl {
     std::string name;
     /// A trailing parameter that a call may leave out; the native then gets fewer arguments.
     bool optional = false;
+    /// The function's own rule answers every value of the parameter's kind (a save key of 65
+    /// bytes is refused with false, a negative amount to spend answers false): such a value
+    /// reaches the native as given, a text (or a list's texts) past its limit whole and a whole
+    /// number outside its range unclamped, where any other parameter's value is cut, clamped or,
+    /// for a script's long text, refused with an error.
+    bool as_given = false;
 };
 
 /// A component a block adds to the registry. With `ops` it is an engine kind backed by a typed
@@ -220,6 +226,13 @@ struct KitBlockSet {
 /// A parameter in one call: `param("player", FieldType::entity())`.
 inline ParamDecl param(std::string name, FieldType type) {
     return ParamDecl{std::move(type), std::move(name)};
+}
+
+/// A parameter whose value the function's own rule judges (see `ParamDecl::as_given`).
+inline ParamDecl given_param(std::string name, FieldType type) {
+    ParamDecl p{std::move(type), std::move(name)};
+    p.as_given = true;
+    return p;
 }
 
 }  // namespace morva::blocks

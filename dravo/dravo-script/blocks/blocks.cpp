@@ -188,9 +188,15 @@ bool is_plain_kind(TypeKind kind) {
 struct ArgumentTexts {
     LongTexts long_texts;
     std::size_t refused = 0;
+    /// The mode of a parameter that does not judge its own text.
+    LongTexts::Mode mode;
 
-    explicit ArgumentTexts(const BlockCall& call) {
-        long_texts.mode = call.refuses_long_texts ? LongTexts::Mode::Refuse : LongTexts::Mode::Cut;
+    explicit ArgumentTexts(const BlockCall& call)
+        : mode(call.refuses_long_texts ? LongTexts::Mode::Refuse : LongTexts::Mode::Cut) {}
+    // The texts' mode for parameter `k`: one whose function judges its text gets it whole.
+    LongTexts& before(const BlockCall& call, std::size_t k) {
+        long_texts.mode = call.function.params[k].as_given ? LongTexts::Mode::Whole : mode;
+        return long_texts;
     }
     // Notes the parameter `k` when its argument brought the first refusal.
     void after(std::size_t k, bool refused_before) {
@@ -208,7 +214,7 @@ void read_arguments(lua_State* lua, const BlockCall& call, std::span<const Field
         if (position > last) lua_pushnil(lua);
         const bool refused_before = texts.long_texts.refusal.has_value();
         auto value = lua_to_field_value(lua, position > last ? -1 : position, params[k].type,
-                                        texts.long_texts);
+                                        texts.before(call, k));
         texts.after(k, refused_before);
         if (position > last) lua_pop(lua, 1);
         if (!value) {
@@ -231,7 +237,7 @@ void read_own_checked_arguments(lua_State* lua, const BlockCall& call,
             continue;
         }
         const bool refused_before = texts.long_texts.refusal.has_value();
-        auto fitted = lua_to_field_value(lua, position, params[k].type, texts.long_texts);
+        auto fitted = lua_to_field_value(lua, position, params[k].type, texts.before(call, k));
         texts.after(k, refused_before);
         if (fitted) {
             values.push_back(std::move(*fitted));
@@ -268,7 +274,8 @@ bool can_hold_text(const morva::schema::FieldType& type) {
 // A block call cuts a text past its parameter's limit and goes ahead as if it had the whole text
 // (a save under a cut value, an item named by its first bytes): a script's longer text is
 // refused, with the argument's name and limit. The arguments were read without the long
-// texts (see `ArgumentTexts`), which noted the first.
+// texts (see `ArgumentTexts`), which noted the first. A parameter whose function judges its text
+// itself was read whole, and the function's rule answers it.
 void refuse_long_texts(lua_State* lua, const BlockCall& call, const ArgumentTexts& texts) {
     if (!texts.long_texts.refusal) return;
     raise_error(lua, "{}: argument {}: {}", call.text(), call.function.params[texts.refused].name,
@@ -482,7 +489,8 @@ void push_raw_block_table(lua_State* lua, const std::shared_ptr<ScriptState>& st
         for (const auto& param : function.params) {
             call.params.push_back({param.type, param.name, {}});
             ++call.arity;
-            call.refuses_long_texts = call.refuses_long_texts || can_hold_text(param.type);
+            call.refuses_long_texts =
+                call.refuses_long_texts || (can_hold_text(param.type) && !param.as_given);
         }
         call.refuses_long_texts =
             call.refuses_long_texts && !cuts_its_own_text(block, function.name);

@@ -1,7 +1,8 @@
 #pragma once
 // How the block runtime fits a call's arguments beyond their types: whether a value is of its
-// parameter's kind (so that fitting it is a matter of its value), the refusal of a list over its
-// declared length, and the blocks whose natives check their own arguments.
+// parameter's kind (so that fitting it is a matter of its value), which values reach a parameter
+// that its function judges itself unfitted, the refusal of a list over its declared length, and
+// the blocks whose natives check their own arguments.
 
 #include <optional>
 #include <string>
@@ -15,6 +16,11 @@ namespace morva::world {
 /// value (a range, a length, a finite number, an enum name) rather than of its kind: an int or a
 /// number for either number type, a text for an enum, a list for a list or a record.
 bool argument_kind_fits(const Value& value, const schema::FieldType& type);
+
+/// Whether a value reaches a parameter declared `as_given` unfitted: a text for a text, a list of
+/// texts for a list of texts, a whole number for an integer, a finite number for a number. Any
+/// other value is fitted as usual.
+bool reaches_as_given(const Value& value, const schema::FieldType& type);
 
 /// The refusal of a list argument longer than its parameter allows ("argument {name}: at most
 /// {max} items, got {n}"), or none.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <boost/container/small_vector.hpp>
+#include <cmath>
 #include <iterator>
 
 #include "lib/base/assert.h"
@@ -130,6 +131,29 @@ bool argument_kind_fits(const Value& value, const schema::FieldType& type) {
     return false;
 }
 
+bool reaches_as_given(const Value& value, const schema::FieldType& type) {
+    switch (type.kind()) {
+        case schema::TypeKind::String:
+            return value.as_str() != nullptr;
+        case schema::TypeKind::List: {
+            // A list of texts, each whole; its length is still held to the list's.
+            const ValueList* items = value.as_list();
+            return items && type.as_list()->element().as_string() &&
+                   std::all_of(items->begin(), items->end(),
+                               [](const Value& item) { return item.as_str() != nullptr; });
+        }
+        case schema::TypeKind::Int:
+            return value.as_int() != nullptr;
+        case schema::TypeKind::Number: {
+            if (value.as_int()) return true;
+            const double* number = value.as_float();
+            return number && std::isfinite(*number);
+        }
+        default:
+            return false;
+    }
+}
+
 std::optional<std::string> list_argument_refusal(const blocks::ParamDecl& param,
                                                  const Value& value) {
     const auto* list = param.type.as_list();
@@ -168,6 +192,10 @@ BlockCallResult fit_and_call(World& world, const blocks::BlockDescriptor& descri
         const blocks::ParamDecl& param = found.params[i];
         if (auto refused = list_argument_refusal(param, arguments[i])) {
             return std::unexpected(fmt::format("{}.{}: {}", descriptor.name, found.name, *refused));
+        }
+        if (param.as_given && reaches_as_given(arguments[i], param.type)) {
+            fitted.push_back(arguments[i]);
+            continue;
         }
         auto value = schema::coerce_value(arguments[i], param.type);
         if (!value) {

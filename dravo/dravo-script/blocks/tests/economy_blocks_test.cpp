@@ -95,7 +95,8 @@ TEST(EconomyScripts, CoinsAndTheBagFromLuau) {
 
 // A text past its parameter's limit is refused with the limit, never cut and used: an item name
 // of 33 or 100,000 bytes gives nothing (its first 32 bytes name another item), while one of
-// exactly 32 bytes is taken.
+// exactly 32 bytes is taken. `take` and `count` judge any text themselves: none of such an item
+// is held.
 TEST(EconomyScripts, TextsPastTheirLimitAreRefusedNotCut) {
     EconomyScripts f;
     EXPECT_EQ(f.run(R"(
@@ -108,7 +109,7 @@ TEST(EconomyScripts, TextsPastTheirLimitAreRefusedNotCut) {
         end
         log(inventory.count(p, name), inventory.give(p, name, 2), inventory.count(p, name))
         log(pcall(inventory.take, p, name .. "a", 1))
-        log(inventory.count(p, name))
+        log(inventory.count(p, name), inventory.count(p, name .. "a"))
         log(pcall(currency.addNamed, p, 5, name .. "a"))
     )"),
               (std::vector<std::string>{
@@ -117,9 +118,8 @@ TEST(EconomyScripts, TextsPastTheirLimitAreRefusedNotCut) {
                   "main: false inventory.give: argument item: expected a text of at most 32 "
                   "bytes, got 100000 bytes",
                   "main: 0 2 2",
-                  "main: false inventory.take: argument item: expected a text of at most 32 "
-                  "bytes, got 33 bytes",
-                  "main: 2",
+                  "main: true false",
+                  "main: 2 0",
                   "main: false currency.addNamed: argument id: expected a text of at most 32 "
                   "bytes, got 33 bytes",
               }));

@@ -87,31 +87,55 @@ TEST(SaveScriptCalls, TheSixteenCallsAndLoaded) {
                                                   "main: false false entity 3 is not a player"}));
 }
 
-// A save text or key past its limit is refused with the limit and stores nothing; a text of
-// exactly 4096 bytes and a key of 64 are kept whole.
-TEST(SaveScriptCalls, TextsPastTheirLimitAreRefusedNotCut) {
+// A save key or text past its limit is a refused write like any other bad key: false, never an
+// error, and nothing stored; a read under such a key finds nothing. A text of exactly 4096 bytes
+// and a key of 64 are kept whole, and the player is still checked first.
+TEST(SaveScriptCalls, KeysAndTextsPastTheirLimitAreRefusedWithFalse) {
     SaveScripts f;
     EXPECT_EQ(f.run(R"(
         local Save = require("@blocks/save")
         local ann = Players.all()[1]
         local key = string.rep("k", 64)
+        local long = key .. "k"
         log(Save.setText(ann, "note", string.rep("x", 4096)), #Save.text(ann, "note"))
-        for _, size in {4097, 70000} do
-            log(pcall(Save.setText, ann, "long", string.rep("x", size)))
+        local calls = {
+            { "setText 4097", Save.setText, ann, "long", string.rep("x", 4097) },
+            { "setText 70000", Save.setText, ann, "long", string.rep("x", 70000) },
+            { "setWorldText 4097", Save.setWorldText, "long", string.rep("x", 4097) },
+            { "setNumber", Save.setNumber, ann, long, 1 },
+            { "setText key", Save.setText, ann, long, "x" },
+            { "setFlag", Save.setFlag, ann, long, true },
+            { "setWorldNumber", Save.setWorldNumber, long, 1 },
+            { "setWorldFlag 100000", Save.setWorldFlag, string.rep("k", 100000), true },
+            { "clear", Save.clear, ann, long },
+            { "clearWorld", Save.clearWorld, long },
+            { "number", Save.number, ann, long },
+            { "text", Save.text, ann, long },
+            { "worldFlag", Save.worldFlag, long },
+        }
+        for _, call in calls do
+            log(call[1], pcall(call[2], table.unpack(call, 3)))
         end
-        log(Save.text(ann, "long"), pcall(Save.setWorldText, "long", string.rep("x", 4097)))
-        log(Save.setFlag(ann, key, true), pcall(Save.setFlag, ann, key .. "k", true))
+        log(Save.text(ann, "long"), Save.worldText("long"), Save.setFlag(ann, key, true))
+        log(pcall(Save.setNumber, World.spawn({}), long, 1))
     )"),
               (std::vector<std::string>{
                   "main: true 4096",
-                  "main: false save.setText: argument value: expected a text of at most 4096 "
-                  "bytes, got 4097 bytes",
-                  "main: false save.setText: argument value: expected a text of at most 4096 "
-                  "bytes, got 70000 bytes",
-                  "main: nil false save.setWorldText: argument value: expected a text of at most "
-                  "4096 bytes, got 4097 bytes",
-                  "main: true false save.setFlag: argument key: expected a text of at most 64 "
-                  "bytes, got 65 bytes",
+                  "main: setText 4097 true false",
+                  "main: setText 70000 true false",
+                  "main: setWorldText 4097 true false",
+                  "main: setNumber true false",
+                  "main: setText key true false",
+                  "main: setFlag true false",
+                  "main: setWorldNumber true false",
+                  "main: setWorldFlag 100000 true false",
+                  "main: clear true false",
+                  "main: clearWorld true false",
+                  "main: number true nil",
+                  "main: text true nil",
+                  "main: worldFlag true nil",
+                  "main: nil nil true",
+                  "main: false entity 3 is not a player",
               }));
 }
 

@@ -50,12 +50,14 @@ BlockDescriptor declare_currency_block() {
     d.functions.push_back(function(
         "add", items<ParamDecl>(param("player", entity()), param("n", integer(-most, most))),
         integer(0, most), {}));
-    d.functions.push_back(
-        function("spend", items<ParamDecl>(param("player", entity()), param("n", integer(0, most))),
-                 boolean(), {}));
+    // Spending and moving judge their amount themselves: a negative one, or one past what any
+    // player can hold, answers false where a clamp would have spent 0 or the most.
+    d.functions.push_back(function(
+        "spend", items<ParamDecl>(param("player", entity()), given_param("n", integer(0, most))),
+        boolean(), {}));
     d.functions.push_back(function("transfer",
                                    items<ParamDecl>(param("from", entity()), param("to", entity()),
-                                                    param("n", integer(0, most))),
+                                                    given_param("n", integer(0, most))),
                                    boolean(), {}));
     d.functions.push_back(
         function("named", items<ParamDecl>(param("player", entity()), param("id", text(32))),
@@ -67,7 +69,7 @@ BlockDescriptor declare_currency_block() {
                  integer(0, most), {}));
     d.functions.push_back(
         function("spendNamed",
-                 items<ParamDecl>(param("player", entity()), param("n", integer(0, most)),
+                 items<ParamDecl>(param("player", entity()), given_param("n", integer(0, most)),
                                   param("id", text(32))),
                  boolean(), {}));
     d.systems.push_back(system("assign_joined", 0));

@@ -51,10 +51,15 @@ BlockDescriptor declare_inventory_block() {
         return items<ParamDecl>(param("player", entity()), param("slot", integer(0, 40)));
     };
     d.functions.push_back(function("give", player_item_count(), integer(0, 1000000), {}));
-    d.functions.push_back(function("take", player_item_count(), boolean(), {}));
+    // A text that names no item is no refusal of `take` and `count`: nothing of it is held.
     d.functions.push_back(
-        function("count", items<ParamDecl>(param("player", entity()), param("item", text(32))),
-                 integer(0, 999), {}));
+        function("take",
+                 items<ParamDecl>(param("player", entity()), given_param("item", text(32)),
+                                  param("count", integer(0, 1000000))),
+                 boolean(), {}));
+    d.functions.push_back(function(
+        "count", items<ParamDecl>(param("player", entity()), given_param("item", text(32))),
+        integer(0, 999), {}));
     d.functions.push_back(function("equip", player_slot(), boolean(), {}));
     d.functions.push_back(function("request", player_slot(), boolean(), {}));
     d.functions.push_back(

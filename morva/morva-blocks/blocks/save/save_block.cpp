@@ -16,29 +16,38 @@ struct ValueKind {
 
 // The kinds of value a save key holds, in the order their functions are declared.
 std::vector<ValueKind> value_kinds() {
-    return items<ValueKind>(ValueKind{"Number", number(-1e15, 1e15)}, ValueKind{"Text", text(4096)},
-                            ValueKind{"Flag", boolean()});
+    return items<ValueKind>(ValueKind{"Number", number(-1e15, 1e15)},
+                            ValueKind{"Text", text(save_text_bytes)}, ValueKind{"Flag", boolean()});
 }
 
-// Four functions per kind: the player getter and setter, then the world getter and setter.
+// A write's value: a text past its limit is a refused write (false), as a bad key is, so the
+// writers judge a text value themselves; a number is held to its range.
+ParamDecl value_param(FieldType type) {
+    return type.as_string() ? given_param("value", std::move(type))
+                            : param("value", std::move(type));
+}
+
+// Four functions per kind: the player getter and setter, then the world getter and setter. The
+// key rule refuses a key of 65 bytes as it refuses any other bad key (a write answers false, a
+// read nothing), so the key reaches the calls whole.
 void append_typed_key_functions(std::vector<BlockFunction>& functions) {
     for (const ValueKind& kind : value_kinds()) {
         std::string name = kind.name;
         std::string lower = name;
         lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
-        functions.push_back(
-            function(lower, items<ParamDecl>(param("player", entity()), param("key", text(64))),
-                     kind.type, {}));
+        functions.push_back(function(
+            lower, items<ParamDecl>(param("player", entity()), given_param("key", text(64))),
+            kind.type, {}));
         functions.push_back(
             function("set" + name,
-                     items<ParamDecl>(param("player", entity()), param("key", text(64)),
-                                      param("value", kind.type)),
+                     items<ParamDecl>(param("player", entity()), given_param("key", text(64)),
+                                      value_param(kind.type)),
                      boolean(), {}));
-        functions.push_back(
-            function("world" + name, items<ParamDecl>(param("key", text(64))), kind.type, {}));
+        functions.push_back(function("world" + name, items<ParamDecl>(given_param("key", text(64))),
+                                     kind.type, {}));
         functions.push_back(function(
-            "setWorld" + name, items<ParamDecl>(param("key", text(64)), param("value", kind.type)),
-            boolean(), {}));
+            "setWorld" + name,
+            items<ParamDecl>(given_param("key", text(64)), value_param(kind.type)), boolean(), {}));
     }
 }
 
@@ -63,10 +72,10 @@ BlockDescriptor declare_save_block() {
     d.functions.push_back(
         function("isLoaded", items<ParamDecl>(param("player", entity())), boolean(), {}));
     d.functions.push_back(
-        function("clear", items<ParamDecl>(param("player", entity()), param("key", text(64))),
+        function("clear", items<ParamDecl>(param("player", entity()), given_param("key", text(64))),
                  boolean(), {}));
     d.functions.push_back(
-        function("clearWorld", items<ParamDecl>(param("key", text(64))), boolean(), {}));
+        function("clearWorld", items<ParamDecl>(given_param("key", text(64))), boolean(), {}));
     d.functions.push_back(function("awaySeconds", items<ParamDecl>(param("player", entity())),
                                    number(0, 2592000), {}));
     append_typed_key_functions(d.functions);

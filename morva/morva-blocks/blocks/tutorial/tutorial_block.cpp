@@ -42,7 +42,7 @@ BlockDescriptor declare_tutorial_block() {
     d.events.push_back(
         event("Skipped", items<ParamDecl>(param("player", entity()), param("id", text(32)))));
     d.functions.push_back(
-        function("start", items<ParamDecl>(param("player", entity()), param("id", text(32))),
+        function("start", items<ParamDecl>(param("player", entity()), given_param("id", text(32))),
                  boolean(), {}));
     d.functions.push_back(
         function("advance", items<ParamDecl>(param("player", entity())), boolean(), {}));
@@ -52,8 +52,9 @@ BlockDescriptor declare_tutorial_block() {
         function("current", items<ParamDecl>(param("player", entity())), text(32), {}));
     d.functions.push_back(
         function("step", items<ParamDecl>(param("player", entity())), integer(0, 7), {}));
-    d.functions.push_back(function(
-        "done", items<ParamDecl>(param("player", entity()), param("id", text(32))), boolean(), {}));
+    d.functions.push_back(
+        function("done", items<ParamDecl>(param("player", entity()), given_param("id", text(32))),
+                 boolean(), {}));
     d.systems.push_back(system("steps", 0));
     d.tables.push_back(table("tutorial", 32, items<FieldDef>(field("id", text(32), empty_text())),
                              check_tutorial_rows));
