@@ -70,6 +70,7 @@ constexpr const char* k_build =
     "[blocks.build]\nversion = \"1\"\n[blocks.build.settings]\nplots = false\n"
     "[[placeables]]\nid = \"wall\"\nconsume = true\n";
 constexpr const char* k_progression =
+    "[blocks.save]\nversion = \"1\"\n"
     "[blocks.progression]\nversion = \"1\"\n[blocks.progression.settings]\n"
     "stats = [\"strength\"]\n";
 constexpr const char* k_quests =
