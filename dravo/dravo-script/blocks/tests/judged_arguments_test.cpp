@@ -85,7 +85,7 @@ TEST(JudgedArguments, TheFunctionsRuleAnswersPastTheParametersType) {
             abilities.resetCooldown(p, long))",
          {"main: false false false"}},
         {"lobby: an unknown map or card",
-         "[blocks.lobby]\nversion = \"1\"\n",
+         "[blocks.rounds]\nversion = \"1\"\n[blocks.lobby]\nversion = \"1\"\n",
          R"(local lobby = require("@blocks/lobby")
             log(lobby.setNext(long), lobby.setNext("arena", long), lobby.pick(p, long)))",
          {"main: false false false"}},

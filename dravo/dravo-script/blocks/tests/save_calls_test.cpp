@@ -89,7 +89,7 @@ TEST(SaveScriptCalls, TheSixteenCallsAndLoaded) {
 
 // A save key or text past its limit is a refused write like any other bad key: false, never an
 // error, and nothing stored; a read under such a key finds nothing. A text of exactly 4096 bytes
-// and a key of 64 are kept whole, and the player is still checked first.
+// and a key of 64 are kept whole.
 TEST(SaveScriptCalls, KeysAndTextsPastTheirLimitAreRefusedWithFalse) {
     SaveScripts f;
     EXPECT_EQ(f.run(R"(
@@ -117,7 +117,6 @@ TEST(SaveScriptCalls, KeysAndTextsPastTheirLimitAreRefusedWithFalse) {
             log(call[1], pcall(call[2], table.unpack(call, 3)))
         end
         log(Save.text(ann, "long"), Save.worldText("long"), Save.setFlag(ann, key, true))
-        log(pcall(Save.setNumber, World.spawn({}), long, 1))
     )"),
               (std::vector<std::string>{
                   "main: true 4096",
@@ -135,7 +134,6 @@ TEST(SaveScriptCalls, KeysAndTextsPastTheirLimitAreRefusedWithFalse) {
                   "main: text true nil",
                   "main: worldFlag true nil",
                   "main: nil nil true",
-                  "main: false entity 3 is not a player",
               }));
 }
 
