@@ -1,20 +1,52 @@
 #include "dravo/dravo-net/ws/ws_frame_watch.h"
 
 #include <algorithm>
+#include <string_view>
+
+#include "lib/base/text.h"
 
 namespace dravo::net {
+namespace {
 
-bool FrameWatch::feed(std::span<const std::uint8_t> bytes) {
-    while (!bytes.empty() && !oversized_) {
+constexpr std::uint8_t op_continuation = 0;
+constexpr std::uint8_t op_binary = 2;
+constexpr std::uint8_t op_close = 8;
+constexpr std::uint8_t op_pong = 10;
+constexpr std::uint64_t control_limit = 125;
+
+// The close codes a peer may send: the defined ones that are not reserved for local use, and
+// those of libraries and applications.
+bool sendable_close_code(std::uint16_t code) {
+    return (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1013) || code >= 3000;
+}
+
+}  // namespace
+
+std::size_t FrameWatch::feed(std::span<const std::uint8_t> bytes) {
+    if (broken_) return 0;
+    std::size_t at = 0;
+    while (at < bytes.size() && !oversized_) {
         if (payload_left_ > 0) {
             const auto skip =
-                static_cast<std::size_t>(std::min<std::uint64_t>(payload_left_, bytes.size()));
+                static_cast<std::size_t>(std::min<std::uint64_t>(payload_left_, bytes.size() - at));
+            if (close_) {
+                for (std::size_t i = 0; i < skip; ++i, ++close_size_) {
+                    close_payload_[close_size_] = bytes[at + i] ^ mask_[close_size_ % 4];
+                }
+            }
             payload_left_ -= skip;
-            bytes = bytes.subspan(skip);
+            at += skip;
+            if (close_ && payload_left_ == 0 && !close_payload_done()) {
+                broken_ = true;
+                return at - 1;
+            }
             continue;
         }
-        header_[header_read_++] = bytes.front();
-        bytes = bytes.subspan(1);
+        if (header_read_ == header_size_) {
+            header_read_ = 0;
+            header_size_ = 2;
+        }
+        header_[header_read_++] = bytes[at++];
         if (header_read_ == 2) {
             // The second byte says how long the header is: the mask key, and 2 or 8 bytes of
             // extended length.
@@ -24,26 +56,57 @@ bool FrameWatch::feed(std::span<const std::uint8_t> bytes) {
                             : short_length == 127 ? 8
                                                   : 0);
         }
-        if (header_read_ == header_size_) header_done();
+        if (header_read_ == header_size_ && !header_done()) {
+            broken_ = true;
+            return at - 1;
+        }
     }
-    return oversized_;
+    return bytes.size();
 }
 
-void FrameWatch::header_done() {
+bool FrameWatch::header_done() {
+    const bool fin = (header_[0] & 0x80) != 0;
+    const bool reserved_bits = (header_[0] & 0x70) != 0;
     const std::uint8_t opcode = header_[0] & 0x0F;
-    std::uint64_t length = header_[1] & 0x7F;
-    if (length == 126) {
+    const bool masked = (header_[1] & 0x80) != 0;
+    const std::uint8_t short_length = header_[1] & 0x7F;
+    std::uint64_t length = short_length;
+    if (short_length == 126) {
         length = (std::uint64_t{header_[2]} << 8) | header_[3];
-    } else if (length == 127) {
+    } else if (short_length == 127) {
         length = 0;
         for (int i = 2; i < 10; ++i) length = (length << 8) | header_[i];
     }
-    header_read_ = 0;
-    header_size_ = 2;
+    if (reserved_bits || !masked) return false;
+    if ((short_length == 126 && length < 126) || (short_length == 127 && length < 65536)) {
+        return false;
+    }
+    std::copy_n(header_ + header_size_ - 4, 4, mask_);
     payload_left_ = length;
-    if (opcode >= 8) return;
-    message_ = opcode == 0 ? message_ + std::min(length, limit_ + 1) : length;
+    close_ = false;
+    if (opcode >= op_close) {
+        if (opcode > op_pong || !fin || length > control_limit) return false;
+        if (opcode == op_close) {
+            if (length == 1) return false;
+            close_ = true;
+            close_size_ = 0;
+        }
+        return true;
+    }
+    if (opcode > op_binary) return false;
+    if ((opcode == op_continuation) != in_message_) return false;
+    in_message_ = !fin;
+    message_ = opcode == op_continuation ? message_ + std::min(length, limit_ + 1) : length;
     if (length > limit_ || message_ > limit_) oversized_ = true;
+    return true;
+}
+
+bool FrameWatch::close_payload_done() const {
+    if (close_size_ < 2) return true;
+    const auto code = static_cast<std::uint16_t>((close_payload_[0] << 8) | close_payload_[1]);
+    const std::string_view reason(reinterpret_cast<const char*>(close_payload_ + 2),
+                                  close_size_ - 2);
+    return sendable_close_code(code) && base::is_valid_utf8(reason);
 }
 
 }  // namespace dravo::net

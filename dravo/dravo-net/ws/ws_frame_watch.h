@@ -4,6 +4,14 @@
 // as soon as its header is in, before any of its payload. Control frames (opcodes 8 and above)
 // are no part of a message; a data frame that starts a message (opcode 1 or 2) starts a new
 // count, a continuation frame (opcode 0) adds to it.
+//
+// It also knows the frames that break the protocol, each as soon as the byte that shows it
+// arrives: a frame without a mask, with a reserved bit set (no extension is ever agreed), with
+// a reserved opcode or a length not in its shortest form; a control frame that is fragmented
+// or longer than 125 bytes; a continuation outside a message or a new data frame inside one;
+// and a Close whose payload is one byte, names a code no peer may send or carries a reason that
+// is not UTF-8. The WebSocket library would answer these with a Close of its own; the
+// connection ends without one, so the watch holds such a frame back from it.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,26 +24,42 @@ class FrameWatch {
     /// Watches for frames and messages of more than `limit` payload bytes.
     explicit FrameWatch(std::uint64_t limit) : limit_(limit) {}
 
-    /// Takes the next bytes of the stream; true once a declared length has passed the limit
-    /// (it stays true and later bytes are not read).
-    bool feed(std::span<const std::uint8_t> bytes);
+    /// Takes the next bytes of the stream; how many of them may go on to the WebSocket: all of
+    /// them, or once a frame breaks the protocol, those before the byte that showed it (and
+    /// none of any later call). Once a declared length passed the limit, later bytes all pass
+    /// unread.
+    std::size_t feed(std::span<const std::uint8_t> bytes);
 
     /// A declared length passed the limit.
     bool oversized() const { return oversized_; }
 
+    /// A frame broke the protocol.
+    bool broken() const { return broken_; }
+
   private:
-    void header_done();
+    /// False when the header just completed breaks the protocol.
+    bool header_done();
+    /// False when the Close payload just completed breaks the protocol.
+    bool close_payload_done() const;
 
     std::uint64_t limit_;
     /// Bytes of the current header read so far, and the header's whole length once known.
     std::uint8_t header_[14] = {};
-    std::size_t header_read_ = 0;
+    std::size_t header_read_ = 2;
     std::size_t header_size_ = 2;
     /// Payload bytes of the current frame still to pass.
     std::uint64_t payload_left_ = 0;
     /// Payload bytes declared by the frames of the current message.
     std::uint64_t message_ = 0;
+    /// A data frame without FIN was seen: the message goes on in continuation frames.
+    bool in_message_ = false;
+    /// The current frame is a Close: its payload (at most 125 bytes) is kept, unmasked.
+    bool close_ = false;
+    std::uint8_t mask_[4] = {};
+    std::uint8_t close_payload_[125] = {};
+    std::size_t close_size_ = 0;
     bool oversized_ = false;
+    bool broken_ = false;
 };
 
 }  // namespace dravo::net

@@ -2,15 +2,19 @@
 // The layer under a served WebSocket (it pulls in Beast): it passes every byte between Beast
 // and the TCP or TLS stream below unchanged, and once watching is switched on it reads the
 // client's frame headers (FrameWatch), so that a frame declared too large is known as its
-// header arrives instead of when its payload has come (or never).
+// header arrives instead of when its payload has come (or never). A frame that breaks the
+// protocol never reaches Beast, which would answer it with a Close: the bytes before it do,
+// and then every read fails with `errc::protocol_error`, which Beast reports as it stands.
 
 #include <algorithm>
 #include <boost/asio/async_result.hpp>
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/compose.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/core/role.hpp>
 #include <boost/beast/websocket/teardown.hpp>
+#include <boost/system/errc.hpp>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -60,33 +64,56 @@ class WatchedStream {
     struct ReadOp {
         WatchedStream& stream;
         Buffers buffers;
-        bool started = false;
+        enum class Step { start, reading, refusing } step = Step::start;
 
         template <class Self>
         void operator()(Self& self, boost::beast::error_code ec = {}, std::size_t size = 0) {
-            if (!started) {
-                started = true;
-                stream.next_.async_read_some(buffers, std::move(self));
-                return;
+            switch (step) {
+                case Step::start:
+                    if (stream.broken()) {
+                        step = Step::refusing;
+                        boost::asio::post(stream.get_executor(), std::move(self));
+                        return;
+                    }
+                    step = Step::reading;
+                    stream.next_.async_read_some(buffers, std::move(self));
+                    return;
+                case Step::reading: {
+                    const std::size_t passed = stream.seen(buffers, size);
+                    if (passed == 0 && stream.broken()) return self.complete(breach(), 0);
+                    return self.complete(ec, passed);
+                }
+                case Step::refusing:
+                    return self.complete(breach(), 0);
             }
-            stream.seen(buffers, size);
-            self.complete(ec, size);
         }
     };
 
+    static boost::beast::error_code breach() {
+        return make_error_code(boost::system::errc::protocol_error);
+    }
+
+    bool broken() const { return watch_ && watch_->broken(); }
+
+    // Feeds the bytes read to the watch; how many of them go on to Beast.
     template <class Buffers>
-    void seen(const Buffers& buffers, std::size_t size) {
-        if (!watch_ || watch_->oversized() || size == 0) return;
+    std::size_t seen(const Buffers& buffers, std::size_t size) {
+        if (!watch_ || watch_->oversized() || size == 0) return size;
+        std::size_t passed = 0;
         for (auto it = boost::asio::buffer_sequence_begin(buffers);
-             it != boost::asio::buffer_sequence_end(buffers) && size > 0; ++it) {
+             it != boost::asio::buffer_sequence_end(buffers) && passed < size; ++it) {
             const boost::asio::const_buffer piece(*it);
-            const std::size_t take = std::min(size, piece.size());
-            size -= take;
-            if (watch_->feed(std::span(static_cast<const std::uint8_t*>(piece.data()), take))) {
+            const std::size_t take = std::min(size - passed, piece.size());
+            const std::size_t fed =
+                watch_->feed(std::span(static_cast<const std::uint8_t*>(piece.data()), take));
+            passed += fed;
+            if (watch_->broken()) return passed;
+            if (watch_->oversized()) {
                 if (oversized_) std::exchange(oversized_, {})();
-                return;
+                return size;
             }
         }
+        return passed;
     }
 
     Next next_;

@@ -1,8 +1,8 @@
 #pragma once
 // A WebSocket peer at the byte level for end-to-end tests of hostile clients: a TCP connection
 // to 127.0.0.1, an upgrade request with the Host it is given, frames written as the test
-// spells them (masked, any opcode, any declared length) and frames read back, every wait
-// bounded. It never answers a Close and keeps its socket open until it goes.
+// spells them (masked, any opcode, any declared length, or byte by byte) and frames read
+// back, every wait bounded. It never answers a Close and keeps its socket open until it goes.
 
 #include <chrono>
 #include <cstdint>
@@ -46,6 +46,10 @@ class RawPeer {
                                                 std::span<const std::uint8_t> payload);
     /// Sends only the header of a masked frame that declares `length` payload bytes.
     std::expected<void, std::string> send_header(std::uint8_t opcode, std::uint64_t length);
+    /// Sends `bytes` as they stand: a frame the test spells out byte by byte.
+    std::expected<void, std::string> send_raw(std::span<const std::uint8_t> bytes) {
+        return send_all(bytes);
+    }
 
     /// The next frame within `limit`.
     std::expected<Frame, std::string> next(std::chrono::milliseconds limit);

@@ -1,12 +1,13 @@
 // The frame-header watch of served WebSocket connections: declared lengths in all three
-// forms, masks, messages over several frames, control frames between them, and bytes that
-// arrive one at a time.
+// forms, masks, messages over several frames, control frames between them, bytes that arrive
+// one at a time, and the frames that break the protocol, held back from the byte that shows it.
 
 #include "dravo/dravo-net/ws/ws_frame_watch.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint64_t limit = 65536;
+constexpr std::uint8_t mask_key[4] = {0x11, 0x22, 0x33, 0x44};
 
 // A client frame header (masked) with `opcode`, FIN as given and a declared `length`.
 Bytes header(std::uint8_t opcode, std::uint64_t length, bool fin = true) {
@@ -32,7 +34,16 @@ Bytes header(std::uint8_t opcode, std::uint64_t length, bool fin = true) {
             out.push_back(static_cast<std::uint8_t>(length >> shift));
         }
     }
-    for (std::uint8_t key : {0x11, 0x22, 0x33, 0x44}) out.push_back(key);
+    out.insert(out.end(), std::begin(mask_key), std::end(mask_key));
+    return out;
+}
+
+// A Close frame carrying `code` and `reason`, masked as a client sends it.
+Bytes close_frame(std::uint16_t code, const std::string& reason) {
+    Bytes payload = {static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code)};
+    payload.insert(payload.end(), reason.begin(), reason.end());
+    Bytes out = header(8, payload.size());
+    for (std::size_t i = 0; i < payload.size(); ++i) out.push_back(payload[i] ^ mask_key[i % 4]);
     return out;
 }
 
@@ -71,10 +82,17 @@ TEST(FrameWatch, DeclaredLengthsPastTheLimitAreSeenAtTheHeader) {
         {"a new message starts a new count", join({frame(2, limit), frame(2, limit), frame(2, 5)}),
          false},
         {"control frames never count", join({frame(9, 125), frame(10, 125)}), false},
+        {"Close frames a peer may send",
+         join({frame(8, 0), close_frame(1000, "bye"), close_frame(1013, "\xc3\xbc"),
+               close_frame(3000, ""), close_frame(4999, "x")}),
+         false},
+        {"a text frame", frame(1, 5), false},
     };
     for (const Case& c : cases) {
         FrameWatch whole(limit);
-        EXPECT_EQ(whole.feed(c.stream), c.oversized) << c.name;
+        EXPECT_EQ(whole.feed(c.stream), c.stream.size()) << c.name;
+        EXPECT_EQ(whole.oversized(), c.oversized) << c.name;
+        EXPECT_FALSE(whole.broken()) << c.name;
         // The same bytes one at a time.
         FrameWatch bytewise(limit);
         for (const std::uint8_t byte : c.stream) bytewise.feed(std::span(&byte, 1));
@@ -87,11 +105,70 @@ TEST(FrameWatch, PayloadBytesAreNeverReadAsHeaders) {
     Bytes payload = frame(2, 300);
     std::fill(payload.begin() + 8, payload.end(), 0xFF);
     FrameWatch watch(limit);
-    EXPECT_FALSE(watch.feed(payload));
-    EXPECT_FALSE(watch.feed(frame(2, 3)));
-    // Once over, it stays over.
-    EXPECT_TRUE(watch.feed(header(2, limit + 1)));
-    EXPECT_TRUE(watch.feed(frame(2, 3)));
+    watch.feed(payload);
+    watch.feed(frame(2, 3));
+    EXPECT_FALSE(watch.oversized());
+    EXPECT_FALSE(watch.broken());
+    // Once over, it stays over, and what follows passes unread.
+    watch.feed(header(2, limit + 1));
+    EXPECT_TRUE(watch.oversized());
+    EXPECT_EQ(watch.feed(header(3, 1)), 6u);
+    EXPECT_TRUE(watch.oversized());
+    EXPECT_FALSE(watch.broken());
+}
+
+// Each frame that breaks the protocol, after a good frame: the bytes up to the one that shows
+// the breach pass, the rest of this feed and every later one does not.
+TEST(FrameWatch, FramesThatBreakTheProtocolAreHeldBackFromTheByteThatShowsIt) {
+    const Bytes good = frame(2, 3);
+    auto with = [](Bytes bytes, std::size_t at, std::uint8_t bits) {
+        bytes[at] |= bits;
+        return bytes;
+    };
+    Bytes unmasked = frame(2, 3);
+    unmasked[1] &= 0x7F;
+    unmasked.erase(unmasked.begin() + 2, unmasked.begin() + 6);
+    // A 126-form length of 100, a 127-form length of 65,535.
+    Bytes long_form_100 = {0x82, 0x80 | 126, 0, 100, 1, 2, 3, 4};
+    Bytes long_form_65535 = {0x82, 0x80 | 127, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 1, 2, 3, 4};
+    struct Case {
+        std::string name;
+        Bytes bad;
+        // Bytes of `bad` that pass: the breach shows at the next one.
+        std::size_t passes;
+    };
+    const Case cases[] = {
+        {"an unmasked frame", unmasked, 1},
+        {"RSV1 set", with(frame(2, 3), 0, 0x40), 5},
+        {"RSV2 set", with(frame(2, 3), 0, 0x20), 5},
+        {"RSV3 on a ping", with(frame(9, 3), 0, 0x10), 5},
+        {"reserved data opcode 3", frame(3, 3), 5},
+        {"reserved control opcode 11", frame(11, 3), 5},
+        {"a fragmented ping", frame(9, 3, false), 5},
+        {"a ping of 126 bytes", frame(9, 126), 7},
+        {"a continuation outside a message", frame(0, 3), 5},
+        {"a binary frame inside a message", join({frame(2, 3, false), frame(2, 3)}), 9 + 5},
+        {"a text frame inside a message", join({frame(2, 3, false), frame(1, 3)}), 9 + 5},
+        {"a 126-form length below 126", long_form_100, 7},
+        {"a 127-form length below 65,536", long_form_65535, 13},
+        {"a Close of one byte", frame(8, 1), 5},
+        {"a Close with code 1005", close_frame(1005, ""), 7},
+        {"a Close with code 999", close_frame(999, "x"), 8},
+        {"a Close with code 2000", close_frame(2000, ""), 7},
+        {"a Close whose reason is not UTF-8", close_frame(1000, "ok\xff"), 10},
+    };
+    for (const Case& c : cases) {
+        const Bytes stream = join({good, c.bad, good});
+        FrameWatch whole(limit);
+        EXPECT_EQ(whole.feed(stream), good.size() + c.passes) << c.name;
+        EXPECT_TRUE(whole.broken()) << c.name;
+        EXPECT_EQ(whole.feed(good), 0u) << c.name;
+        // The same bytes one at a time.
+        FrameWatch bytewise(limit);
+        std::size_t passed = 0;
+        for (const std::uint8_t byte : stream) passed += bytewise.feed(std::span(&byte, 1));
+        EXPECT_EQ(passed, good.size() + c.passes) << c.name << " (byte by byte)";
+    }
 }
 
 }  // namespace

@@ -236,6 +236,52 @@ TEST(WsServer, UnmaskedFrameNeverReachesTheRoom) {
     EXPECT_EQ(server.next().kind.index(), 2u);  // Closed, no Message
 }
 
+// A client frame: `first` is the FIN, reserved bits and opcode byte; masked with a zero key
+// unless `masked` is false.
+Bytes raw_frame(std::uint8_t first, const Bytes& payload, bool masked = true) {
+    Bytes out = {first, static_cast<std::uint8_t>((masked ? 0x80 : 0) | payload.size())};
+    if (masked) out.insert(out.end(), 4, 0);
+    return testing::cat(out, payload);
+}
+
+// Frames that break the protocol at the frame level end the connection as a read error the
+// moment they arrive, without a byte sent back; the message before the breach still arrives.
+TEST(WsServer, FrameLevelBreachesEndAtOnceWithoutAClose) {
+    const Bytes join = raw_frame(0x82, join_bytes());
+    struct Case {
+        const char* what;
+        Bytes breach;
+    };
+    const Case cases[] = {
+        {"an unmasked frame", raw_frame(0x82, join_bytes(), false)},
+        {"RSV1 set", raw_frame(0xC2, join_bytes())},
+        {"RSV3 set", raw_frame(0x92, join_bytes())},
+        {"a reserved opcode", raw_frame(0x83, Bytes{1})},
+        {"a fragmented ping", raw_frame(0x09, Bytes{})},
+        {"a continuation outside a message", raw_frame(0x80, Bytes{1})},
+        {"a Close with code 1005", raw_frame(0x88, Bytes{0x03, 0xED})},
+    };
+    for (const Case& c : cases) {
+        Server server;
+        asio::io_context client_io;
+        ::testing::internal::CaptureStderr();
+        auto ws = connect(client_io, server.port());
+        const auto conn = server.connected().conn;
+        asio::write(ws->next_layer(), asio::buffer(testing::cat(join, c.breach)));
+        EXPECT_EQ(server.next().kind.index(), 1u) << c.what;  // the Join
+        EXPECT_EQ(server.next().kind.index(), 2u) << c.what;
+        // The server shut the socket without writing: the client reads the end and nothing else.
+        Bytes back;
+        beast::error_code ec;
+        asio::read(ws->next_layer(), asio::dynamic_buffer(back), ec);
+        EXPECT_TRUE(ec == asio::error::eof || ec == asio::error::connection_reset)
+            << c.what << ": " << ec.message();
+        EXPECT_TRUE(back.empty()) << c.what << ": " << testing::hex_of(back);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), closed_line(conn, "read error"))
+            << c.what;
+    }
+}
+
 TEST(WsServer, IdleTimeoutAndPingsKeepAlive) {
     Server server;
     asio::io_context client_io;
