@@ -4,7 +4,12 @@
 // two queues (through a posted wake-up) and its idle deadline, and never on the room. A frame
 // header that declares more than the message limit closes it as a protocol error at once; on
 // a loopback listener an upgrade request for another host gets 421, one that names no host (no
-// Host, two, or a malformed one) 400.
+// Host, two, or a malformed one) 400. A connection that ends by this side's own decision (a
+// protocol error, the idle time-out) or by the peer's Close is reported ended at once, and the
+// close procedure runs on after that within its limit: a player's leave never waits for a peer
+// that does not answer, nor for a write under way to a peer that reads nothing. A close the
+// room asked for is reported when the procedure is done, as the room has already let the
+// player go.
 
 #include <boost/asio.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -163,6 +168,14 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
                                 if (self->ended_ || self->closing_) return;
                                 self->last_read_ = Clock::now();
                                 self->read_result_ = ec;
+                                // A write under way does not hold a read outcome back: a
+                                // message is posted, and a breach or a broken stream ends
+                                // the connection at once (a Close still waits for the write).
+                                // A write that ran out of time shut the socket itself; its
+                                // own end says so.
+                                if (self->writing_ && !self->timed_out_) {
+                                    return self->handle_read();
+                                }
                                 self->read_ready_ = true;
                                 self->pump();
                             });
@@ -194,7 +207,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
             if (ended_ || closing_) return;
         }
         if (Clock::now() >= last_read_ + t_.idle) {
-            close_ws(1001, "idle timeout", "idle timeout");
+            close_now(1001, "idle timeout", "idle timeout");
             return;
         }
         if (out_open_) {
@@ -212,7 +225,8 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
     }
 
     void handle_read() {
-        if (ws_.next_layer().oversized()) return close_ws(1002, "protocol error", "protocol error");
+        if (ws_.next_layer().oversized())
+            return close_now(1002, "protocol error", "protocol error");
         const beast::error_code ec = read_result_;
         if (ec) {
             if (ec == websocket::error::closed) return drain_then_end();
@@ -222,14 +236,14 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
             return end("read error");
         }
         if (ws_.got_text() || message_.size() > max_message) {
-            return close_ws(1002, "protocol error", "protocol error");
+            return close_now(1002, "protocol error", "protocol error");
         }
         if (ws_.is_message_done()) {
             const auto data = message_.cdata();
             auto msg = decode_client_message(
                 std::span(static_cast<const std::uint8_t*>(data.data()), data.size()));
             message_.consume(message_.size());
-            if (!msg) return close_ws(1002, "protocol error", "protocol error");
+            if (!msg) return close_now(1002, "protocol error", "protocol error");
             post_message(sink_, reg_.conn, std::move(*msg));
         }
         start_read();
@@ -288,9 +302,25 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
     // The peer sent a Close: Beast answers it while the rest is read and discarded.
     void drain_then_end() {
         closing_ = true;
+        report_end("peer closed");
         asio::co_spawn(
             ws_.get_executor(), drain_ws_close(ws_, t_.close_procedure),
             [self = this->shared_from_this()](std::exception_ptr) { self->end("peer closed"); });
+    }
+
+    // This side ends the connection: the room hears of it at once, then the close procedure.
+    void close_now(std::uint16_t code, std::string reason, std::string end_reason) {
+        report_end(end_reason);
+        close_ws(code, std::move(reason), std::move(end_reason));
+    }
+
+    // The connection's last report (its line and `Closed`), once; the queues go with it.
+    void report_end(const std::string& reason) {
+        if (reported_) return;
+        reported_ = true;
+        report_closed(sink_, reg_.conn, reason);
+        reg_.out = {};
+        reg_.close = {};
     }
 
     void end(const std::string& reason) {
@@ -298,9 +328,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
         ended_ = true;
         idle_timer_.cancel();
         write_timer_.cancel();
-        report_closed(sink_, reg_.conn, reason);
-        reg_.out = {};
-        reg_.close = {};
+        report_end(reason);
         beast::error_code ignored;
         beast::get_lowest_layer(ws_).socket().close(ignored);
     }
@@ -328,6 +356,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
     bool writing_ = false;
     bool timed_out_ = false;
     bool closing_ = false;
+    bool reported_ = false;
     bool ended_ = false;
     bool close_open_ = true;
     bool out_open_ = true;

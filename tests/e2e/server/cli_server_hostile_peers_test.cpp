@@ -1,7 +1,8 @@
 // Clients that misbehave against the real game server of `dev --headless`: players who join
-// and drop their connection before the next tick, a frame header declaring 1 GiB, clients
-// refused for broken messages that keep their sockets open, connections still open when the
-// server stops, and upgrade requests for another host or for none.
+// and drop their connection before the next tick, a frame header declaring 1 GiB, frames that
+// break the framing itself, clients refused for broken messages that keep their sockets open
+// (also beside a player who plays on), connections still open when the server stops, and
+// upgrade requests for another host or for none.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -21,6 +22,7 @@
 #include "lib/base/function_ref.h"
 #include "tests/e2e/support/game_client.h"
 #include "tests/e2e/support/headless.h"
+#include "tests/e2e/support/play_client.h"
 #include "tests/e2e/support/process.h"
 #include "tests/e2e/support/raw_peer.h"
 #include "tests/e2e/support/running.h"
@@ -126,6 +128,53 @@ TEST(CliServerHostilePeers, AFrameHeaderDeclaring1GiBIsAProtocolErrorAtOnce) {
     EXPECT_TRUE(server.dev->wait_for_err("connection 1 closed: protocol error\n", 5s))
         << server.dev->err;
     EXPECT_EQ(server.dev->stop(SIGINT), 0) << server.dev->err;
+}
+
+// A joined player whose client breaks the framing itself (a frame without a mask, or with a
+// reserved bit set) is read no further: nothing more is sent, not even a Close, the reason is a
+// read error, and its leave follows at once. The breaches the transport answers with a Close
+// (text, an undecodable message, a frame over the limit) are the tests above and below.
+TEST(CliServerHostilePeers, AFrameThatBreaksTheFramingEndsAPlayerWithoutAClose) {
+    Server server("blank");
+    ASSERT_NE(server.port, 0);
+    e2e::Running& dev = *server.dev;
+    const std::vector<std::uint8_t> input = encoded({ClientMessage::Input{{}, std::nullopt}});
+    const auto length = static_cast<std::uint8_t>(input.size());
+    std::vector<std::uint8_t> unmasked = {0x82, length};
+    unmasked.insert(unmasked.end(), input.begin(), input.end());
+    // RSV1 set; a mask key of zeros leaves the payload as it stands.
+    std::vector<std::uint8_t> reserved = {0xC2, static_cast<std::uint8_t>(0x80 | length), 0, 0, 0,
+                                          0};
+    reserved.insert(reserved.end(), input.begin(), input.end());
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> frame;
+    };
+    const Case cases[] = {{"unmasked", unmasked}, {"reserved", reserved}};
+    int conn = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = std::to_string(++conn);
+        auto peer = RawPeer::connect(server.port);
+        ASSERT_TRUE(peer) << peer.error();
+        ASSERT_EQ(peer->upgrade("127.0.0.1:" + std::to_string(server.port)), 101u);
+        ASSERT_TRUE(peer->send_frame(2, join_bytes(c.name)));
+        ASSERT_TRUE(dev.wait_for_err(" joined as player (connection " + id + ")\n")) << dev.err;
+        ASSERT_TRUE(peer->send_raw(c.frame));
+        // What was sent before comes; then the connection ends without a Close.
+        auto close = peer->close_frame(10s);
+        EXPECT_FALSE(close) << "a Close with " << close->code << " \"" << close->reason << "\"";
+        if (!close) {
+            EXPECT_NE(close.error(), "nothing in time");
+        }
+        const std::string closed = "connection " + id + " closed: read error\n";
+        const std::string left = " left (connection " + id + ")\n";
+        EXPECT_TRUE(dev.wait_for_err(closed, 10s)) << dev.err;
+        EXPECT_TRUE(dev.wait_for_err(left, 10s)) << dev.err;
+        EXPECT_LT(dev.err.find(closed), dev.err.find(left)) << dev.err;
+    }
+    EXPECT_EQ(dev.err.find("write timeout"), std::string::npos) << dev.err;
+    EXPECT_EQ(dev.stop(SIGINT), 0) << dev.err;
 }
 
 TEST(CliServerHostilePeers, EveryConnectionEndsWithOneClosedLineAtTheLatestAtTheStop) {
@@ -275,6 +324,79 @@ TEST(CliServerHostilePeers, EveryEndOfAPlayersConnectionIsItsLeaveOnce) {
         EXPECT_EQ(count(dev.err, " left (connection " + std::to_string(n) + ")\n"), 1u) << dev.err;
     }
     EXPECT_EQ(count(dev.out, ": again\n"), static_cast<std::size_t>(conn)) << dev.out;
+}
+
+// While one player plays (an input each update, acknowledging them), a second player breaks
+// the protocol right after its Welcome, a third connection sends text and five more send
+// broken messages and go; then the first player leaves and comes back. None of the broken
+// connections answers its Close, yet each ends as it breaks: the second player's leave comes
+// before the first one's, not once the close procedure has waited for an answer.
+TEST(CliServerHostilePeers, AProtocolErrorBesideAPlayingPlayerIsItsLeaveAtOnce) {
+    for (const std::string starter : {"blank", "obby"}) {
+        SCOPED_TRACE(starter);
+        Server server(starter);
+        ASSERT_NE(server.port, 0);
+        e2e::Running& dev = *server.dev;
+        const std::string host = "127.0.0.1:" + std::to_string(server.port);
+        e2e::PlayClient ann;
+        ann.dev = &dev;
+        ASSERT_TRUE(ann.join(server.url(), "ann")) << ann.failure << dev.err;
+        ASSERT_TRUE(dev.wait_for_err(" (ann) joined as player (connection 1)\n")) << dev.err;
+        ASSERT_TRUE(ann.idle_for(30)) << ann.failure;
+
+        auto bob = e2e::GameClient::connect(server.url());
+        ASSERT_TRUE(bob) << bob.error();
+        ASSERT_TRUE((*bob)->send({ClientMessage::Join{56, "bob", std::nullopt, std::nullopt}}));
+        bool welcomed = false;
+        for (int i = 0; i < 200 && !welcomed; ++i) {
+            auto message = (*bob)->next(10s);
+            ASSERT_TRUE(message) << message.error() << dev.err;
+            welcomed = std::holds_alternative<dravo::net::server_dto::Welcome>(message->kind);
+        }
+        ASSERT_TRUE(welcomed);
+        ASSERT_TRUE((*bob)->send_bytes(input_with_bool_two(), false));
+        ASSERT_TRUE(ann.idle()) << ann.failure;
+
+        const std::string text = "hello";
+        auto texting = RawPeer::connect(server.port);
+        ASSERT_TRUE(texting) << texting.error();
+        ASSERT_EQ(texting->upgrade(host), 101u);
+        ASSERT_TRUE(texting->send_frame(
+            1, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())));
+        ASSERT_TRUE(ann.idle()) << ann.failure;
+        const std::vector<std::uint8_t> undecodable = {0xff, 0xff, 0xff};
+        for (int i = 0; i < 5; ++i) {
+            auto broken = RawPeer::connect(server.port);
+            ASSERT_TRUE(broken) << broken.error();
+            ASSERT_EQ(broken->upgrade(host), 101u);
+            ASSERT_TRUE(broken->send_frame(2, undecodable));
+            ASSERT_TRUE(ann.idle()) << ann.failure;
+        }
+        ASSERT_TRUE(ann.idle_for(3)) << ann.failure;
+
+        // The first player leaves and comes back.
+        ann.client.reset();
+        ASSERT_TRUE(dev.wait_for_err("player 1 left (connection 1)\n", 10s)) << dev.err;
+        e2e::PlayClient back;
+        back.dev = &dev;
+        ASSERT_TRUE(back.join(server.url(), "ann")) << back.failure << dev.err;
+        EXPECT_TRUE(dev.wait_for_err(" (ann) joined as player (connection 9)\n")) << dev.err;
+        EXPECT_TRUE(back.idle_for(10)) << back.failure;
+        EXPECT_EQ(dev.stop(SIGINT), 0) << dev.err;
+
+        const std::size_t first_left = dev.err.find("player 1 left (connection 1)\n");
+        for (const std::string line :
+             {"connection 2 closed: protocol error\n", "player 2 left (connection 2)\n",
+              "connection 3 closed: protocol error\n"}) {
+            EXPECT_LT(dev.err.find(line), first_left) << line << dev.err;
+        }
+        for (int conn = 1; conn <= 9; ++conn) {
+            EXPECT_EQ(count(dev.err, "connection " + std::to_string(conn) + " closed: "), 1u)
+                << conn << "\n"
+                << dev.err;
+        }
+        EXPECT_EQ(count(dev.err, "player 2 left (connection 2)\n"), 1u) << dev.err;
+    }
 }
 
 TEST(CliServerHostilePeers, UpgradesAreAnsweredOnlyForThisMachinesNames) {

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "tests/e2e/support/process.h"
@@ -56,8 +58,15 @@ bool Running::wait_for(const std::string& stream, const std::string& text,
                        std::chrono::seconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (stream.find(text) == std::string::npos) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        read_some(100);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        // Past the limit, what has already come is still read: a limit of 0 takes it in
+        // without waiting.
+        if (left.count() <= 0) {
+            if (!read_some(0)) return false;
+            continue;
+        }
+        read_some(static_cast<int>(std::min<std::int64_t>(left.count(), 100)));
     }
     return true;
 }

@@ -20,10 +20,11 @@ class Running {
     Running(const Running&) = delete;
     Running& operator=(const Running&) = delete;
 
-    /// Reads until standard output holds `text` or the time is up.
+    /// Reads until standard output holds `text` or the time is up, and then still what has
+    /// already come (a limit of 0 takes in that alone, without waiting).
     bool wait_for_out(const std::string& text,
                       std::chrono::seconds limit = std::chrono::seconds(60));
-    /// Reads until standard error holds `text` or the time is up.
+    /// Reads until standard error holds `text`, as `wait_for_out`.
     bool wait_for_err(const std::string& text,
                       std::chrono::seconds limit = std::chrono::seconds(60));
     /// Sends `signal` and returns at once.
