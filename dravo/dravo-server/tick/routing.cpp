@@ -10,6 +10,7 @@
 #include "dravo/dravo-server/room/sessions.h"
 #include "dravo/dravo-server/stop/stop_test.h"
 #include "dravo/dravo-server/tick/sends.h"
+#include "dravo/dravo-server/tick/ui_coalesce.h"
 #include "morva/morva-moderation/word_filter.h"
 
 namespace dravo::server {
@@ -136,7 +137,10 @@ void route_ui(Room& room, const game::PlayerUi& output) {
 void route_outputs(Room& room, const game::TickOutput& out) {
     std::vector<ActionLine> actions = action_lines(room, out);
     for (const script::ScriptOutput& output : out.outbox) route_remote(room, output, actions);
-    for (const game::PlayerUi& output : out.ui) route_ui(room, output);
+    const std::vector<bool> send = ui_to_send(out.ui);
+    for (std::size_t at = 0; at < out.ui.size(); ++at) {
+        if (send[at]) route_ui(room, out.ui[at]);
+    }
 }
 
 }  // namespace dravo::server

@@ -23,7 +23,8 @@ struct Room;
 std::optional<net::ConnId> session_of_entity(const Room& room, morva::world::ScriptId entity);
 
 /// Routes the tick's outputs in order: remote events to one player's session, to every joined
-/// session (chat lines) or to the whole audience; UI messages to their player's session. Remote
+/// session (chat lines) or to the whole audience; UI messages to their player's session, less
+/// those the tick's later ones replace or that pass its bound of notices (`ui_to_send`). Remote
 /// events for the server and outputs for entities without a session are dropped.
 void route_outputs(Room& room, const game::TickOutput& out);
 
