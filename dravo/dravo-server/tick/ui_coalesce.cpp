@@ -50,10 +50,10 @@ bool goes(const net::UiMessageDto& message, Later& later) {
 
 }  // namespace
 
-std::vector<bool> ui_to_send(std::span<const morva::blocks::PlayerUi> ui) {
+std::vector<bool> ui_to_send(std::span<const TickUi> ui) {
     std::vector<bool> send(ui.size(), true);
     // From the end: each message is judged by the messages after it.
-    std::map<morva::blocks::PlayerKey, Later> later;
+    std::map<std::uint32_t, Later> later;
     for (std::size_t at = ui.size(); at-- > 0;) send[at] = goes(ui[at].second, later[ui[at].first]);
     return send;
 }

@@ -9,17 +9,22 @@
 // order; fill bots, which read the messages themselves, are not thinned.
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
-#include "morva/morva-blocks/live/host_hooks.h"
+#include "dravo/dravo-net/messages/ui_message.h"
 
 namespace dravo::server {
+
+/// One UI message of the tick for the player with that key (the game host's own pairs).
+using TickUi = std::pair<std::uint32_t, net::UiMessageDto>;
 
 /// Toasts and share moments that one player's client is sent in one tick at most.
 inline constexpr std::size_t notices_per_tick = 16;
 
 /// Thins the tick's UI messages as above: one flag per message, in order, true for those sent.
-std::vector<bool> ui_to_send(std::span<const morva::blocks::PlayerUi> ui);
+std::vector<bool> ui_to_send(std::span<const TickUi> ui);
 
 }  // namespace dravo::server

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace dravo::server {
 namespace {
 
 namespace kind = net::ui::kind;
-using morva::blocks::PlayerUi;
+using PlayerUi = TickUi;
 
 PlayerUi banner(std::uint32_t player, std::string text) {
     return {player, kind::Banner{std::move(text)}};
