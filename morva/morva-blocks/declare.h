@@ -98,6 +98,16 @@ inline EventDecl event(std::string name, std::vector<ParamDecl> payload) {
     return EventDecl{std::move(name), std::move(payload)};
 }
 
+/// An event whose payload is a record's fields, in its table's order:
+/// `event("Hatched", PetGot::table())`.
+template <typename R>
+EventDecl event(std::string name, const FieldTable<R>& payload) {
+    std::vector<ParamDecl> params;
+    params.reserve(payload.size());
+    for (schema::FieldDef& def : payload.fields()) params.push_back({std::move(def.type), def.name});
+    return EventDecl{std::move(name), std::move(params)};
+}
+
 /// A function with its parameters, optional result and native.
 inline BlockFunction function(std::string name, std::vector<ParamDecl> params,
                               std::optional<FieldType> returns, NativeFn native) {
@@ -108,6 +118,12 @@ inline BlockFunction function(std::string name, std::vector<ParamDecl> params,
 inline BlockComponent component(std::string name, std::vector<FieldDef> fields, bool replicated,
                                 std::optional<KindOps> ops) {
     return BlockComponent{std::move(name), std::move(fields), replicated, std::move(ops)};
+}
+
+/// A component whose fields are a record's: `component("Pet", PetRecord::table(), true)`.
+template <typename R>
+BlockComponent component(std::string name, const FieldTable<R>& fields, bool replicated) {
+    return BlockComponent{std::move(name), fields.fields(), replicated, std::nullopt};
 }
 
 /// A vector of move-only-friendly items from an initializer of temporaries.

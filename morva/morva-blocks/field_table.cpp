@@ -31,4 +31,12 @@ std::int64_t clamp_integer(const FieldType& type, std::int64_t v) {
     return std::clamp(v, range->min, std::max(range->min, range->max));
 }
 
+const std::string* text_in(const FieldType& type, const Value& v) {
+    if (const std::string* s = v.as_str()) return s;
+    const auto* index = v.as_enum();
+    const auto* e = type.as_enum();
+    if (!index || !e || index->index >= e->variants.size()) return nullptr;
+    return &e->variants[index->index];
+}
+
 }  // namespace morva::blocks::field_table_detail

@@ -16,6 +16,15 @@
 // floats, booleans, texts (a text field, or an enum field's variant name), enum indices (an
 // integer member of an enum field), vectors, rotations, colours, entities, lists of those, or
 // plain `Value`s.
+//
+// The same tables serve records: a component's, a table row's or an event payload's struct is
+// declared by its table (`fields()`), read from values (`read`), written back (`values`, numbers
+// held to their ranges) and read one field in place (`field_of(values, &PetRecord::target)`, no
+// copy of the record and no allocation). A record struct names its table as a static member,
+// `static const FieldTable<PetRecord>& table();`, and its member initialisers are the table's
+// defaults: a row given without a default (`field("level", &PetRecord::level, integer(0, 1000))`)
+// takes the member's initialiser, and an initialiser out of its range is a failed assert when
+// the table is built. A default-made record is therefore always in range.
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +39,7 @@
 #include <utility>
 #include <vector>
 
+#include "lib/base/assert.h"
 #include "morva/morva-schema/field_type.h"
 #include "morva/morva-schema/value.h"
 
@@ -93,9 +103,11 @@ constexpr M hold_integer(N n) {
     }
 }
 
-/// The member's value read from one slot; false when the slot gives nothing of its kind.
+/// The member's value read from one slot; false when the slot gives nothing of its kind. A list
+/// leaves out the items of another kind, or with `item_for_item` reads them as the element's
+/// zero, so that lists read side by side keep their items aligned.
 template <typename M>
-bool read_into(M& out, const FieldType& type, const Value& v) {
+bool read_into(M& out, const FieldType& type, const Value& v, bool item_for_item = false) {
     if constexpr (std::is_same_v<M, Value>) {
         out = v;
         return true;
@@ -156,6 +168,21 @@ bool read_into(M& out, const FieldType& type, const Value& v) {
             return true;
         }
         return false;
+    } else if constexpr (std::is_same_v<M, std::optional<std::uint32_t>>) {
+        // An entity member held as an optional id, or an optional integer below.
+        if (type.kind() == schema::TypeKind::Entity) {
+            const auto* e = v.as_entity();
+            if (!e) return false;
+            out = e->id;
+            return true;
+        }
+        const ValueList* items = v.as_list();
+        if (!items) return false;
+        out.reset();
+        const FieldType* element = type.as_list() ? &type.as_list()->element() : &type;
+        std::uint32_t item = 0;
+        if (!items->empty() && read_into(item, *element, items->front())) out = item;
+        return true;
     } else if constexpr (IsOptional<M>::value) {
         // An optional field is a list of none or one item.
         const ValueList* items = v.as_list();
@@ -173,7 +200,11 @@ bool read_into(M& out, const FieldType& type, const Value& v) {
         out.reserve(items->size());
         for (const Value& x : *items) {
             typename IsVector<M>::element item{};
-            if (read_into(item, *element, x)) out.push_back(std::move(item));
+            if (read_into(item, *element, x)) {
+                out.push_back(std::move(item));
+            } else if (item_for_item) {
+                out.push_back({});
+            }
         }
         return true;
     } else if constexpr (std::is_same_v<M, ValueList>) {
@@ -209,6 +240,12 @@ Value to_value(const FieldType& type, const M& m) {
         return Value::color(m);
     } else if constexpr (std::is_same_v<M, schema::EntityRef>) {
         return Value::entity(m.id);
+    } else if constexpr (std::is_same_v<M, std::optional<std::uint32_t>>) {
+        if (type.kind() == schema::TypeKind::Entity) return Value::entity(m);
+        const FieldType* element = type.as_list() ? &type.as_list()->element() : &type;
+        ValueList items;
+        if (m) items.push_back(to_value(*element, *m));
+        return Value::list(std::move(items));
     } else if constexpr (IsOptional<M>::value) {
         const FieldType* element = type.as_list() ? &type.as_list()->element() : &type;
         ValueList items;
@@ -225,6 +262,47 @@ Value to_value(const FieldType& type, const M& m) {
     }
 }
 
+/// The member's value for writing: numbers held to the field's range (a list's items to the
+/// element's), everything else as `to_value` gives it.
+template <typename M>
+Value held_value(const FieldType& type, const M& m) {
+    if constexpr (std::is_integral_v<M> && !std::is_same_v<M, bool>) {
+        if (type.as_enum()) return to_value(type, m);
+        return Value::integer(clamp_integer(type, static_cast<std::int64_t>(hold_integer<M>(m))));
+    } else if constexpr (std::is_floating_point_v<M>) {
+        return Value::number(clamp_number(type, static_cast<double>(m)));
+    } else if constexpr (IsVector<M>::value && !std::is_same_v<M, schema::ValueList>) {
+        const FieldType* element = type.as_list() ? &type.as_list()->element() : &type;
+        ValueList items;
+        items.reserve(m.size());
+        for (const auto& x : m) items.push_back(held_value(*element, x));
+        return Value::list(std::move(items));
+    } else {
+        return to_value(type, m);
+    }
+}
+
+/// Whether a number member lies in the field's range (other members always do).
+template <typename M>
+bool in_range(const FieldType& type, const M& m) {
+    if constexpr (std::is_integral_v<M> && !std::is_same_v<M, bool>) {
+        if (type.as_enum()) return static_cast<std::size_t>(m) < type.as_enum()->variants.size();
+        return clamp_integer(type, static_cast<std::int64_t>(m)) == static_cast<std::int64_t>(m);
+    } else if constexpr (std::is_floating_point_v<M>) {
+        return clamp_number(type, static_cast<double>(m)) == static_cast<double>(m);
+    } else {
+        return true;
+    }
+}
+
+/// The byte offset of a member in its struct, which names the member within one table.
+template <typename S, typename M>
+std::size_t member_offset(M S::*member) {
+    static const S probe{};
+    return static_cast<std::size_t>(reinterpret_cast<const char*>(&(probe.*member)) -
+                                    reinterpret_cast<const char*>(&probe));
+}
+
 }  // namespace field_table_detail
 
 /// One row of a field table: the field's definition and how its member is read and defaulted.
@@ -235,6 +313,10 @@ struct FieldRow {
     std::function<bool(S&, const schema::Value&)> read;
     /// Sets the member to the declared default.
     std::function<void(S&)> set_default;
+    /// The member's value, numbers held to the field's range.
+    std::function<schema::Value(const S&)> write;
+    /// The member's offset in `S` (see `FieldTable::position_of`).
+    std::size_t offset = 0;
 };
 
 /// A row: `field("equip_slots", &PetsSettings::equip_slots, integer(1, 8), 3)`. The default is
@@ -270,7 +352,34 @@ FieldRow<S> field(std::string name, M S::*member, schema::FieldType type, D defa
         return field_table_detail::read_into(s.*member, type, v);
     };
     row.set_default = [member, fallback](S& s) { s.*member = fallback; };
+    row.write = [member, type](const S& s) {
+        return field_table_detail::held_value(type, s.*member);
+    };
+    row.offset = field_table_detail::member_offset(member);
     row.def = schema::FieldDef{std::move(type), std::move(name), std::move(declared)};
+    return row;
+}
+
+/// A row whose default is the member's initialiser in `S{}`, the form records use:
+/// `field("level", &PetRecord::level, integer(0, 1000))`. The initialiser must lie in range.
+template <typename S, typename M>
+FieldRow<S> field(std::string name, M S::*member, schema::FieldType type) {
+    const S made{};
+    TOVLEN_ASSERT(field_table_detail::in_range(type, made.*member),
+                  "a record member's initialiser lies outside its field's range");
+    return field(std::move(name), member, std::move(type), M(made.*member));
+}
+
+/// A list row read item for item: an item of another kind reads as the element's zero instead
+/// of being left out, for lists that hold one item per entry side by side (a collection's ids,
+/// kinds and levels). `parallel_field("ids", &PetCollectionRecord::ids, ids_type)`.
+template <typename S, typename M>
+FieldRow<S> parallel_field(std::string name, M S::*member, schema::FieldType type) {
+    static_assert(field_table_detail::IsVector<M>::value, "a parallel field is a list");
+    FieldRow<S> row = field(std::move(name), member, type);
+    row.read = [member, type](S& s, const schema::Value& v) {
+        return field_table_detail::read_into(s.*member, type, v, true);
+    };
     return row;
 }
 
@@ -312,6 +421,28 @@ class FieldTable {
         return out;
     }
 
+    /// The record's values, one per field in order, numbers held to their ranges: what a
+    /// component, a row or a payload of the record holds.
+    schema::ValueList values(const S& s) const {
+        schema::ValueList out;
+        out.reserve(rows_.size());
+        for (const FieldRow<S>& row : rows_) out.push_back(row.write(s));
+        return out;
+    }
+
+    /// The position of the field that holds the member; none when no row names it.
+    template <typename M>
+    std::optional<std::size_t> position_of(M S::*member) const {
+        const std::size_t offset = field_table_detail::member_offset(member);
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            if (rows_[i].offset == offset) return i;
+        }
+        return std::nullopt;
+    }
+
+    /// The row at a position (below `size()`).
+    const FieldRow<S>& row(std::size_t at) const { return rows_[at]; }
+
     /// The position of a field by name; none when the table has no such field.
     std::optional<std::size_t> position(std::string_view name) const {
         for (std::size_t i = 0; i < rows_.size(); ++i) {
@@ -333,6 +464,78 @@ FieldTable<S> field_table(Rows&&... rows) {
     list.reserve(sizeof...(rows));
     (list.push_back(std::forward<Rows>(rows)), ...);
     return FieldTable<S>(std::move(list));
+}
+
+/// The table of a record struct, which names it as `static const FieldTable<R>& table()`.
+template <typename R>
+const FieldTable<R>& table_of() {
+    return R::table();
+}
+
+/// The record read from its values, one per field in order (see the file comment).
+template <typename R>
+R read_record(std::span<const schema::Value> values) {
+    return table_of<R>().read(values);
+}
+
+/// The record's values, numbers held to their ranges.
+template <typename R>
+schema::ValueList record_values(const R& record) {
+    return table_of<R>().values(record);
+}
+
+namespace field_table_detail {
+
+/// What `field_of` gives for a member of type `M`: a view for texts and lists, else the value.
+template <typename M>
+struct FieldView {
+    using type = M;
+};
+template <>
+struct FieldView<std::string> {
+    using type = std::string_view;
+};
+template <typename T>
+struct FieldView<std::vector<T>> {
+    using type = std::span<const Value>;
+};
+
+/// The text a slot holds for a text member: its string, or an enum index's variant name; null
+/// when the slot gives neither.
+const std::string* text_in(const FieldType& type, const Value& v);
+
+}  // namespace field_table_detail
+
+/// One field of a record read where its values are held, without reading the rest or copying:
+/// `field_of(values, &PetRecord::target)`. A text comes back as a view into the values (or into
+/// the table for its default) and a list as the span of its items; both are valid as the values
+/// are. A missing value or one of another kind gives the default, numbers are held to range.
+/// The member must be one the record's table names.
+template <typename R, typename M>
+typename field_table_detail::FieldView<M>::type field_of(std::span<const schema::Value> values,
+                                                         M R::*member) {
+    using namespace field_table_detail;
+    const FieldTable<R>& table = table_of<R>();
+    const std::optional<std::size_t> at = table.position_of(member);
+    TOVLEN_ASSERT(at.has_value(), "field_of names a member that its record's table leaves out");
+    if (!at) return {};
+    const schema::FieldDef& def = table.row(*at).def;
+    const Value* held = *at < values.size() ? &values[*at] : nullptr;
+    if constexpr (std::is_same_v<M, std::string>) {
+        if (const std::string* text = held ? text_in(def.type, *held) : nullptr) return *text;
+        const std::string* fallback = text_in(def.type, def.default_value);
+        return fallback ? std::string_view(*fallback) : std::string_view();
+    } else if constexpr (IsVector<M>::value) {
+        if (const ValueList* items = held ? held->as_list() : nullptr) return *items;
+        const ValueList* fallback = def.default_value.as_list();
+        return fallback ? std::span<const Value>(*fallback) : std::span<const Value>();
+    } else {
+        M out{};
+        if (held && read_into(out, def.type, *held)) return out;
+        out = M{};
+        read_into(out, def.type, def.default_value);
+        return out;
+    }
 }
 
 }  // namespace morva::blocks

@@ -7,7 +7,7 @@
 #include <compare>
 
 #include "morva/morva-blocks/runtime/contexts/abilities_context.h"
-#include "morva/morva-blocks/runtime/contexts/pets_settings.h"
+#include "morva/morva-blocks/blocks/pets/reads/pets_context.h"
 #include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
 #include "morva/morva-blocks/blocks/rounds/live/round_state.h"
 #include "morva/morva-blocks/blocks/vehicles/live/status.h"

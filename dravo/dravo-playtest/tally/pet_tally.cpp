@@ -6,31 +6,44 @@
 
 #include "lib/base/text.h"
 #include "morva/morva-blocks/blocks/pets/live/hatch.h"
+#include "morva/morva-blocks/blocks/pets/pet_records.h"
 
 namespace dravo::playtest {
 
 void tally_pet_events(PetTally& tally, const morva::world::World& world,
                       const std::vector<morva::blocks::BlockEvent>& events) {
+    using morva::blocks::EggOffered;
+    using morva::blocks::PetGot;
+    using morva::schema::Value;
     using morva::schema::values_equal;
+    // Payloads of another shape than the event's record are not counted.
+    auto shaped = [](const auto& table, const morva::blocks::BlockEvent& e) {
+        return e.payload.size() == table.size();
+    };
     for (const auto& e : events) {
         if (e.block != "pets") continue;
         if (e.event == "LeveledUp") {
             ++tally.level_ups;
         } else if (e.event == "Equipped") {
             ++tally.equips;
-        } else if (e.event == "Offered" && e.payload.size() == 2 && e.payload[1].as_str()) {
-            const std::string egg = *e.payload[1].as_str();
+        } else if (e.event == "Offered" && shaped(EggOffered::table(), e)) {
+            const std::string egg(morva::blocks::field_of(e.payload, &EggOffered::egg));
+            if (egg.empty()) continue;
+            const Value player = Value::entity(morva::blocks::field_of(e.payload, &EggOffered::player));
             std::erase_if(tally.eggs_offered,
-                          [&](const auto& entry) { return values_equal(entry.first, e.payload[0]); });
-            tally.eggs_offered.emplace_back(e.payload[0], egg);
+                          [&](const auto& entry) { return values_equal(entry.first, player); });
+            tally.eggs_offered.emplace_back(player, egg);
             if (!tally.egg_odds.contains(egg))
                 tally.egg_odds.emplace(egg, morva::blocks::egg_odds_for(world, egg));
-        } else if (e.event == "Hatched" && e.payload.size() == 3 && e.payload[2].as_str()) {
+        } else if (e.event == "Hatched" && shaped(PetGot::table(), e)) {
+            const std::string_view kind = morva::blocks::field_of(e.payload, &PetGot::kind);
+            if (kind.empty()) continue;
+            const Value player = Value::entity(morva::blocks::field_of(e.payload, &PetGot::player));
             const auto offered = std::ranges::find_if(tally.eggs_offered, [&](const auto& entry) {
-                return values_equal(entry.first, e.payload[0]);
+                return values_equal(entry.first, player);
             });
             const std::string egg = offered == tally.eggs_offered.end() ? "?" : offered->second;
-            ++tally.hatches[egg][*e.payload[2].as_str()];
+            ++tally.hatches[egg][std::string(kind)];
         }
     }
 }

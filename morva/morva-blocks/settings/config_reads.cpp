@@ -29,6 +29,14 @@ std::span<const ValueList> rows_at(const BlockConfig& config, std::size_t at) {
     return config.table_rows[at];
 }
 
+std::span<const ValueList> rows_named(const BlockConfig& config, std::string_view table) {
+    const auto& tables = config.descriptor.tables;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        if (tables[i].name == table) return rows_at(config, i);
+    }
+    return {};
+}
+
 std::vector<HeldView> views_of(std::span<const HeldComponent> held) {
     std::vector<HeldView> views;
     views.reserve(held.size());

@@ -12,6 +12,7 @@
 
 #include "dravo/dravo-package/values/data_value.h"
 #include "morva/morva-blocks/descriptor.h"
+#include "morva/morva-blocks/field_table.h"
 #include "morva/morva-schema/value_reads.h"
 
 namespace morva::blocks {
@@ -41,6 +42,15 @@ const Value* setting_at(const BlockConfig& config, std::size_t at);
 
 /// The rows of the block's table at a position; none past the end.
 std::span<const ValueList> rows_at(const BlockConfig& config, std::size_t at);
+
+/// The rows of the block's table of that name; none when it declares no such table.
+std::span<const ValueList> rows_named(const BlockConfig& config, std::string_view table);
+
+/// The rows of the block's table of that name read as records, in row order.
+template <typename R>
+std::vector<R> records_named(const BlockConfig& config, std::string_view table) {
+    return table_of<R>().read_rows(rows_named(config, table));
+}
 
 // The value readers of `value_reads.h`, where the rest of the engine finds them too.
 using schema::bool_at;

@@ -354,14 +354,11 @@ TEST(BlockReads, LightingLooksOfPlayers) {
 }
 
 TEST(BlockReads, StandsWithinBudget) {
-    // eggs: id, name, price, loot, icon
-    const std::vector<ValueList> eggs = {{S("basic"), S(""), I(100)}, {S("gold"), S(""), I(500)}};
+    const std::vector<Egg> eggs = {{.id = "basic", .price = 100}, {.id = "gold", .price = 500}};
     std::vector<EggStandSeen> stands = {
-        {1, {S("basic")}, std::array<float, 3>{1, 0, 0}},
-        {2, {S("gold")}, std::array<float, 3>{2, 0, 0}},
-        {3, {S("none")}, std::array<float, 3>{3, 0, 0}},
-        {4, {S("basic")}, std::nullopt},
-        {5, {I(1)}, std::array<float, 3>{5, 0, 0}},
+        {1, "basic", std::array<float, 3>{1, 0, 0}}, {2, "gold", std::array<float, 3>{2, 0, 0}},
+        {3, "none", std::array<float, 3>{3, 0, 0}},  {4, "basic", std::nullopt},
+        {5, "", std::array<float, 3>{5, 0, 0}},
     };
     EXPECT_EQ(stands_within_budget(stands, eggs, 100),
               (std::vector<std::array<float, 3>>{{1, 0, 0}}));

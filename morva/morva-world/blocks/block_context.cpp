@@ -41,6 +41,15 @@ std::optional<KindIndex> ContextResolver::kind(std::string_view name) const {
     return component_by_name(world_.registry, name);
 }
 
+std::optional<std::size_t> ContextResolver::field(KindIndex kind, std::string_view name) const {
+    if (kind >= world_.registry.kinds.size()) return std::nullopt;
+    const auto& fields = world_.registry.kinds[kind].fields;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].name == name) return i;
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 std::optional<std::uint32_t> event_position(const blocks::BlockDescriptor& d,

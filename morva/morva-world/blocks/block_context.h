@@ -58,6 +58,10 @@ class ContextResolver {
     /// when the world has no such kind.
     std::optional<KindIndex> kind(std::string_view name) const;
 
+    /// The position of a field of a registered kind, for reading another block's component that
+    /// has no record of its own; none when the kind has no field of that name.
+    std::optional<std::size_t> field(KindIndex kind, std::string_view name) const;
+
     /// The handle of an event the block declares; an error when it declares none of that name.
     EventHandle event(std::string_view name);
     /// The handle of another block's event; none when the game does not use that block, an

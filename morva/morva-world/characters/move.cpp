@@ -13,6 +13,7 @@
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/move_step.h"
+#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/registry/engine_values.h"
 #include "morva/morva-world/players/freeze.h"
 #include "morva/morva-world/kits/kits.h"
@@ -224,20 +225,26 @@ std::optional<ScriptId> move_ignores(const World& world, ScriptId player) {
 physics::ShapeDesc character_shape(const World& world, ScriptId player) {
     auto entity = entity_by_id(world, player);
     if (const Disguised* d = entity ? world.store.get<Disguised>(*entity) : nullptr) {
-        switch (d->shape) {
-            case 1:
+        // A disguise takes the body of the part's shape; the figures that stand upright (the
+        // barrel and the chair) keep narrower boxes, and the round ones a cylinder.
+        switch (part_shape(d->shape)) {
+            case PartShape::sphere:
                 return physics::BallShape{0.5f};
-            case 2:
-            case 7:
-            case 8:
+            case PartShape::cylinder:
+            case PartShape::cone:
+            case PartShape::torus:
                 return physics::CylinderShape{0.5f, 0.5f};
-            case 4:
+            case PartShape::barrel:
                 return physics::BoxShape{{0.35f, 0.5f, 0.35f}};
-            case 5:
+            case PartShape::chair:
                 return physics::BoxShape{{0.3f, 0.5f, 0.3f}};
-            default:
-                return physics::BoxShape{{0.5f, 0.5f, 0.5f}};
+            case PartShape::box:
+            case PartShape::crate:
+            case PartShape::wedge:
+            case PartShape::count:
+                break;
         }
+        return physics::BoxShape{{0.5f, 0.5f, 0.5f}};
     }
     const Mover* mover = entity ? world.store.get<Mover>(*entity) : nullptr;
     bool crouched = mover && mover->crouched;

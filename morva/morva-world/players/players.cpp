@@ -108,9 +108,15 @@ std::pair<bool, PlayerKey> is_player(const World& world, ScriptId entity) {
 }
 
 std::vector<ScriptId> joined_player_ids(const World& world) {
-    std::vector<ScriptId> ids = player_id_list(world);
-    std::sort(ids.begin(), ids.end());
+    std::vector<ScriptId> ids;
+    joined_player_ids_into(world, ids);
     return ids;
+}
+
+void joined_player_ids_into(const World& world, std::vector<ScriptId>& out) {
+    out.clear();
+    for (const auto& [key, record] : world.players.records) out.push_back(record.entity);
+    std::sort(out.begin(), out.end());
 }
 
 std::vector<ScriptId> player_id_list(const World& world) {

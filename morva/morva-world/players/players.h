@@ -105,6 +105,9 @@ std::pair<bool, PlayerKey> is_player(const World& world, ScriptId entity);
 /// The entities of every record, away players included, ascending.
 std::vector<ScriptId> joined_player_ids(const World& world);
 
+/// The same into `out` (cleared first), whose room per-tick code keeps from tick to tick.
+void joined_player_ids_into(const World& world, std::vector<ScriptId>& out);
+
 /// The entities of every record in key order.
 std::vector<ScriptId> player_id_list(const World& world);
 

@@ -24,6 +24,27 @@ struct Transform {
     Quat rotation;
 };
 
+/// The variants of `Part.shape`, in the declaration's order (the numbers are stored); a value
+/// past the last reads as a box.
+enum class PartShape : std::uint16_t {
+    box = 0,
+    sphere = 1,
+    cylinder = 2,
+    crate = 3,
+    barrel = 4,
+    chair = 5,
+    wedge = 6,
+    cone = 7,
+    torus = 8,
+    count,
+};
+
+/// The shape of a stored variant index, a box for one past the last.
+constexpr PartShape part_shape(std::uint16_t index) {
+    return index < static_cast<std::uint16_t>(PartShape::count) ? static_cast<PartShape>(index)
+                                                                 : PartShape::box;
+}
+
 /// A part's form: shape and body as variant indices (body 0 static, 1 kinematic, 2 dynamic).
 struct Part {
     std::uint16_t shape = 0;

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "morva/morva-world/queries/part_shape.h"
+#include "morva/morva-world/registry/engine_components.h"
 
 namespace morva::world::scene {
 
@@ -30,19 +31,6 @@ std::optional<T> component_of(const World& world, ScriptId id) {
     if (value == nullptr) return std::nullopt;
     return *value;
 }
-
-/// The shape enumeration of `Part`; values above 8 read as a box.
-enum class PartShape : std::uint16_t {
-    box = 0,
-    sphere = 1,
-    cylinder = 2,
-    crate = 3,
-    barrel = 4,
-    chair = 5,
-    wedge = 6,
-    cone = 7,
-    torus = 8,
-};
 
 QueryShape primitive_shape(std::uint16_t shape, Vec3 s) {
     return std::visit(
@@ -127,7 +115,7 @@ QueryShape part_primitive_shape(const Part& part) {
 QueryShape part_query_shape(const World& world, ScriptId id, const Part& part) {
     const Vec3 size{std::fabs(part.size.x), std::fabs(part.size.y), std::fabs(part.size.z)};
     QueryShape primitive = part_primitive_shape(part);
-    if (part.shape == static_cast<std::uint16_t>(PartShape::sphere)) return primitive;
+    if (part_shape(part.shape) == PartShape::sphere) return primitive;
     const auto entity = entity_by_id(world, id);
     const PartModel* model_ref = entity ? world.store.get<PartModel>(*entity) : nullptr;
     if (model_ref == nullptr) return primitive;

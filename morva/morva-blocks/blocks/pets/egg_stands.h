@@ -5,24 +5,26 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/pets/pets_rows.h"
 #include "morva/morva-blocks/descriptor.h"
 
 namespace morva::blocks {
 
-/// An egg stand as the read takes it from the world: its `EggStand` values and its position (m)
-/// when it has a `Transform`.
+/// An egg stand as the read takes it from the world: the egg of its `EggStand` and its position
+/// (m) when it has a `Transform`.
 struct EggStandSeen {
     ScriptId id = 0;
-    ValueList stand;
+    std::string egg;
     std::optional<std::array<float, 3>> position;
 };
 
 /// The positions of the stands whose egg (an `[[eggs]]` row id) costs at most `coins`, in stand
 /// order; a stand with an unknown egg or without a position is left out.
 std::vector<std::array<float, 3>> stands_within_budget(std::span<const EggStandSeen> stands,
-                                                       std::span<const ValueList> egg_rows,
+                                                       std::span<const Egg> eggs,
                                                        std::int64_t coins);
 
 }  // namespace morva::blocks

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "lib/base/text.h"
+#include "morva/morva-blocks/blocks/pets/pets_rows.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/settings/settings_rules.h"
 
@@ -54,7 +55,7 @@ std::optional<std::pair<std::string, double>> parse_boost_entry(std::string_view
 dravo::package::Issues check_pet_row(std::string_view table, std::span<const ValueList> rows) {
     dravo::package::Issues issues = check_plain_id_rows(table, rows, "pet", false);
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        const std::string_view model = text_of(item_at(rows[r], 2));
+        const std::string_view model = field_of(rows[r], &PetKind::model);
         if (is_custom_pet_model(model) && (model.empty() || !plain_chars(model))) {
             issues.push_back(
                 {fmt::format("{}[{}].model", table, r),
@@ -62,9 +63,7 @@ dravo::package::Issues check_pet_row(std::string_view table, std::span<const Val
                              "          catalogue id such as \"poppet_cat\"",
                              model, fmt::join(builtin_models, " "))});
         }
-        const Value* boosts = item_at(rows[r], 5);
-        if (!boosts || !boosts->as_list()) continue;
-        for (const Value& entry : *boosts->as_list()) {
+        for (const Value& entry : field_of(rows[r], &PetKind::boost)) {
             const std::string* text = entry.as_str();
             if (text && parse_boost_entry(*text)) continue;
             issues.push_back({fmt::format("{}[{}].boost", table, r),
@@ -79,7 +78,7 @@ dravo::package::Issues check_pet_row(std::string_view table, std::span<const Val
 dravo::package::Issues check_egg_row(std::string_view table, std::span<const ValueList> rows) {
     dravo::package::Issues issues = check_plain_id_rows(table, rows, "egg", false);
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        const std::string_view loot = text_of(item_at(rows[r], 3));
+        const std::string_view loot = field_of(rows[r], &Egg::loot);
         if (!loot.empty() && !is_plain_id(loot)) {
             issues.push_back(
                 {fmt::format("{}[{}].loot", table, r), "name a loot table: [a-z0-9_]{1,32}"});

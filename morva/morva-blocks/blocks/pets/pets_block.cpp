@@ -1,6 +1,8 @@
 #include "morva/morva-blocks/blocks/pets/pets_block.h"
 
+#include "morva/morva-blocks/blocks/pets/pet_records.h"
 #include "morva/morva-blocks/blocks/pets/pet_row_checks.h"
+#include "morva/morva-blocks/blocks/pets/pets_rows.h"
 #include "morva/morva-blocks/blocks/pets/pets_settings.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -8,19 +10,18 @@ namespace morva::blocks {
 
 using namespace declare;
 
-const FieldTable<PetsSettings>& pets_settings_table() {
+const FieldTable<PetsSettings>& PetsSettings::table() {
     using S = PetsSettings;
-    static const auto table =
-        field_table<S>(field("equip_slots", &S::equip_slots, integer(1, 8), 3),
-                       field("storage", &S::storage, integer(1, 200), 50),
-                       field("max_level", &S::max_level, integer(1, 100), 25),
-                       field("xp_per_second", &S::xp_per_second, integer(0, 100), 1),
-                       field("base_xp", &S::base_xp, integer(1, 1000000), 20),
-                       field("level_boost", &S::level_boost, number(0, 1), 0.1),
-                       field("follow_distance", &S::follow_distance, number(0.5, 10), 2),
-                       field("follow", &S::follow, boolean(), true),
-                       field("shiny_percent", &S::shiny_percent, number(0, 10), 1),
-                       field("ui", &S::ui, boolean(), true));
+    static const auto table = field_table<S>(
+        field("equip_slots", &S::equip_slots, integer(1, 8)),
+        field("storage", &S::storage, integer(1, 200)),
+        field("max_level", &S::max_level, integer(1, 100)),
+        field("xp_per_second", &S::xp_per_second, integer(0, 100)),
+        field("base_xp", &S::base_xp, integer(1, 1000000)),
+        field("level_boost", &S::level_boost, number(0, 1)),
+        field("follow_distance", &S::follow_distance, number(0.5, 10)),
+        field("follow", &S::follow, boolean()), field("shiny_percent", &S::shiny_percent, number(0, 10)),
+        field("ui", &S::ui, boolean()));
     return table;
 }
 
@@ -31,52 +32,25 @@ BlockDescriptor declare_pets_block() {
     d.needs = {"save", "currency", "loot"};
     d.settings = pets_settings_table().fields();
 
-    const std::int64_t id_max = 2147483647;
-    auto ids = [&](const char* name, std::uint64_t max_items) {
-        return field(name, list_of(integer(-1, id_max), max_items), empty_list());
-    };
-    d.components.push_back(component(
-        "PetCollection",
-        items<FieldDef>(ids("ids", 200), field("kinds", list_of(text(32), 200), empty_list()),
-                        ids("levels", 200), ids("xps", 200),
-                        field("shinies", list_of(boolean(), 200), empty_list()), ids("equipped", 8),
-                        field("next", integer(-1, id_max), whole(1)),
-                        field("hatches", integer(-1, id_max), whole(0)),
-                        field("last", integer(-1, id_max), whole(0)),
-                        field("offer", text(32), empty_text()), ids("equip_ticks", 2),
-                        field("boost_names", list_of(text(32), 16), empty_list()),
-                        field("boost_values", list_of(number(0, 1e12), 16), empty_list())),
-        true, std::nullopt));
-    d.components.push_back(component(
-        "Pet",
-        items<FieldDef>(
-            field("id", integer(0, id_max), whole(0)), field("kind", text(32), empty_text()),
-            field("owner", entity(), no_entity()), field("model", text(64), Value::string("cat")),
-            field("rarity", integer(0, 4), whole(0)), field("level", integer(0, 1000), whole(1)),
-            field("shiny", boolean(), no()), field("slot", integer(0, 16), whole(0)),
-            field("target", entity(), no_entity()),
-            field("target_at", number(0, 4294967296.0), num(0)),
-            field("attack_at", number(0, 4294967296.0), num(0))),
-        true, std::nullopt));
-    d.components.push_back(component(
-        "EggStand", items<FieldDef>(field("egg", text(32), empty_text())), true, std::nullopt));
+    const std::int64_t id_max = most_pet_id;
+    d.components.push_back(component("PetCollection", PetCollectionRecord::table(), true));
+    d.components.push_back(component("Pet", PetRecord::table(), true));
+    d.components.push_back(component("EggStand", EggStandRecord::table(), true));
 
     auto player = [] { return param("player", entity()); };
     auto pet_id = [&] { return param("pet_id", integer(0, id_max)); };
     auto egg = [] { return param("egg", text(32)); };
     auto kind = [] { return param("kind", text(32)); };
-    d.events.push_back(event("Offered", items<ParamDecl>(player(), egg())));
-    d.events.push_back(event("Hatched", items<ParamDecl>(player(), pet_id(), kind())));
-    d.events.push_back(event("Given", items<ParamDecl>(player(), pet_id(), kind())));
-    d.events.push_back(
-        event("Refused", items<ParamDecl>(player(), egg(), param("reason", text(16)))));
-    d.events.push_back(event("Equipped", items<ParamDecl>(player(), pet_id())));
-    d.events.push_back(event("Unequipped", items<ParamDecl>(player(), pet_id())));
-    d.events.push_back(
-        event("LeveledUp", items<ParamDecl>(player(), pet_id(), param("level", integer(1, 1000)))));
-    d.events.push_back(event("Removed", items<ParamDecl>(player(), pet_id())));
-    d.events.push_back(event("Opened", items<ParamDecl>(player())));
-    d.events.push_back(event("Loaded", items<ParamDecl>(player())));
+    d.events.push_back(event("Offered", EggOffered::table()));
+    d.events.push_back(event("Hatched", PetGot::table()));
+    d.events.push_back(event("Given", PetGot::table()));
+    d.events.push_back(event("Refused", EggRefused::table()));
+    d.events.push_back(event("Equipped", PetChanged::table()));
+    d.events.push_back(event("Unequipped", PetChanged::table()));
+    d.events.push_back(event("LeveledUp", PetLeveledUp::table()));
+    d.events.push_back(event("Removed", PetChanged::table()));
+    d.events.push_back(event("Opened", PetsPlayer::table()));
+    d.events.push_back(event("Loaded", PetsPlayer::table()));
 
     auto pet_ids = [&] { return list_of(integer(0, id_max), 200); };
     auto rarity = [] { return one_of({"common", "uncommon", "rare", "epic", "legendary"}); };
@@ -114,22 +88,8 @@ BlockDescriptor declare_pets_block() {
     d.functions.push_back(function("ui", {}, boolean(), {}));
     d.systems.push_back(system("pets", 0));
     d.systems.push_back(system("pets_follow", 1));
-    d.tables.push_back(
-        table("pets", 64,
-              items<FieldDef>(
-                  field("id", text(32), empty_text()), field("name", text(32), empty_text()),
-                  field("model", text(64), Value::string("cat")),
-                  field("icon", text(64), empty_text()), enum_field("rarity", rarity(), "common"),
-                  field("boost", list_of(text(48), 8), empty_list()),
-                  field("combat", boolean(), no()), field("damage", number(0, 1000), num(10))),
-              check_pet_row));
-    d.tables.push_back(table(
-        "eggs", 32,
-        items<FieldDef>(field("id", text(32), empty_text()), field("name", text(32), empty_text()),
-                        field("price", integer(0, 1000000000), whole(100)),
-                        field("loot", text(32), empty_text()),
-                        field("icon", text(64), Value::string("egg"))),
-        check_egg_row));
+    d.tables.push_back(table("pets", 64, PetKind::table().fields(), check_pet_row));
+    d.tables.push_back(table("eggs", 32, Egg::table().fields(), check_egg_row));
     return d;
 }
 

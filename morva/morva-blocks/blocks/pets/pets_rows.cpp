@@ -6,6 +6,7 @@
 
 #include "lib/base/number_text.h"
 #include "morva/morva-blocks/blocks/pets/pet_row_checks.h"
+#include "morva/morva-blocks/declare.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/settings/settings_rules.h"
 
@@ -14,13 +15,11 @@ namespace morva::blocks {
 using dravo::package::DataValue;
 using dravo::package::Issues;
 using dravo::package::manifest_name;
+using namespace declare;
 
 namespace {
 
-// Columns of the rows read here.
-constexpr std::size_t pet_id = 0, pet_name = 1, pet_model = 2, pet_icon = 3, pet_rarity = 4,
-                      pet_boost = 5, pet_combat = 6, pet_damage = 7;
-constexpr std::size_t egg_id = 0, egg_name = 1, egg_price = 2, egg_loot = 3, egg_icon = 4;
+// Columns of the loot block's rows, which that block has no records of yet.
 constexpr std::size_t loot_id = 0, loot_rolls = 1, loot_guaranteed = 2;
 constexpr std::size_t entry_table = 0, entry_item = 1;
 
@@ -30,44 +29,50 @@ std::string egg_path(std::size_t row, std::string_view field) {
 
 }  // namespace
 
-PetKind read_pet_row(std::span<const Value> row) {
-    PetKind kind;
-    kind.id = text_of(item_at(row, pet_id));
-    kind.name = text_of(item_at(row, pet_name));
+const FieldTable<PetKind>& PetKind::table() {
+    using R = PetKind;
+    static const auto table = field_table<R>(
+        field("id", &R::id, text(32)), field("name", &R::name, text(32)),
+        field("model", &R::model, text(64)), field("icon", &R::icon, text(64)),
+        field("rarity", &R::rarity, one_of({"common", "uncommon", "rare", "epic", "legendary"})),
+        field("boost", &R::boost, list_of(text(48), 8)), field("combat", &R::combat, boolean()),
+        field("damage", &R::damage, number(0, 1000)));
+    return table;
+}
+
+const FieldTable<Egg>& Egg::table() {
+    using R = Egg;
+    static const auto table = field_table<R>(
+        field("id", &R::id, text(32)), field("name", &R::name, text(32)),
+        field("price", &R::price, integer(0, 1000000000)), field("loot", &R::loot, text(32)),
+        field("icon", &R::icon, text(64)));
+    return table;
+}
+
+PetKind complete_pet_kind(PetKind kind) {
     if (kind.name.empty()) kind.name = humanize_id(kind.id);
-    kind.model = text_of(item_at(row, pet_model));
     if (kind.model.empty()) kind.model = "cat";
-    kind.icon = text_of(item_at(row, pet_icon));
     if (kind.icon.empty()) kind.icon = is_custom_pet_model(kind.model) ? "paw" : kind.model;
-    kind.rarity = static_cast<std::uint8_t>(
-        std::min<std::uint16_t>(enum_of(item_at(row, pet_rarity)).value_or(0), 4));
-    const Value* boosts = item_at(row, pet_boost);
-    if (const ValueList* entries = boosts ? boosts->as_list() : nullptr) {
-        for (const Value& entry : *entries) {
-            const std::string* text = entry.as_str();
-            if (auto boost = text ? parse_boost_entry(*text) : std::nullopt) {
-                kind.boosts.push_back(std::move(*boost));
-            }
-        }
+    kind.rarity = std::min<std::uint8_t>(kind.rarity, 4);
+    kind.boosts.clear();
+    for (const std::string& text : kind.boost) {
+        if (auto boost = parse_boost_entry(text)) kind.boosts.push_back(std::move(*boost));
     }
-    kind.combat = bool_of(item_at(row, pet_combat));
-    const Value* damage = item_at(row, pet_damage);
-    kind.damage = damage && damage->as_float() ? *damage->as_float() : 10.0;
     return kind;
 }
 
-Egg read_egg_row(std::span<const Value> row) {
-    Egg egg;
-    egg.id = text_of(item_at(row, egg_id));
-    egg.name = text_of(item_at(row, egg_name));
+Egg complete_egg(Egg egg) {
     if (egg.name.empty()) egg.name = humanize_id(egg.id);
-    egg.loot = text_of(item_at(row, egg_loot));
     if (egg.loot.empty()) egg.loot = egg.id;
-    egg.icon = text_of(item_at(row, egg_icon));
     if (egg.icon.empty()) egg.icon = "egg";
-    egg.price = int_of(item_at(row, egg_price));
     return egg;
 }
+
+PetKind read_pet_row(std::span<const Value> row) {
+    return complete_pet_kind(read_record<PetKind>(row));
+}
+
+Egg read_egg_row(std::span<const Value> row) { return complete_egg(read_record<Egg>(row)); }
 
 void rewrite_pet_row(DataValue& row, std::string_view, Issues&) {
     auto* map = row.as_map();
@@ -108,8 +113,7 @@ void check_pets_settings(std::span<BlockConfig> configs, std::span<const dravo::
     const BlockConfig* loot = find_config(configs, "loot");
     const std::vector<std::string> products =
         commerce ? list_texts(setting_at(*commerce, 0)) : std::vector<std::string>{};
-    std::vector<PetKind> pet_rows;
-    for (const ValueList& row : rows_at(*pets, 0)) pet_rows.push_back(read_pet_row(row));
+    std::vector<PetKind> pet_rows = records_named<PetKind>(*pets, "pets");
     auto is_pet = [&](std::string_view id) {
         for (const PetKind& pet : pet_rows) {
             if (pet.id == id) return true;
@@ -117,13 +121,13 @@ void check_pets_settings(std::span<BlockConfig> configs, std::span<const dravo::
         return false;
     };
     const std::span<const ValueList> loot_rows =
-        loot ? rows_at(*loot, 0) : std::span<const ValueList>{};
+        loot ? rows_named(*loot, "loot") : std::span<const ValueList>{};
     const std::span<const ValueList> entries =
-        loot ? rows_at(*loot, 1) : std::span<const ValueList>{};
+        loot ? rows_named(*loot, "loot_entries") : std::span<const ValueList>{};
 
-    const std::span<const ValueList> eggs = rows_at(*pets, 1);
+    const std::vector<Egg> eggs = records_named<Egg>(*pets, "eggs");
     for (std::size_t i = 0; i < eggs.size(); ++i) {
-        const Egg egg = read_egg_row(eggs[i]);
+        const Egg egg = complete_egg(eggs[i]);
         if (commerce && (holds_text(products, egg.id) || holds_text(products, egg.loot))) {
             problems.push_back(
                 {egg_path(i, "id"),

@@ -13,45 +13,55 @@
 #include "dravo/dravo-package/issue.h"
 #include "dravo/dravo-package/manifest.h"
 #include "morva/morva-blocks/descriptor.h"
+#include "morva/morva-blocks/field_table.h"
 
 namespace morva::blocks {
 
-/// One `[[pets]]` row as the block reads it, with its fallbacks filled in.
+/// One `[[pets]]` row: the row's fields through its table, then the fallbacks that
+/// `complete_pet_kind` fills in.
 struct PetKind {
     std::string id;
     /// The humanized id when the row leaves it empty.
     std::string name;
     /// "cat" when the row leaves it empty.
-    std::string model;
+    std::string model = "cat";
     /// The model when it is a built-in figure, else "paw", when the row leaves it empty.
     std::string icon;
-    /// The boost entries that read, in row order (a stat may come more than once).
-    std::vector<std::pair<std::string, double>> boosts;
-    double damage = 10;
-    bool combat = false;
     /// 0 (common) to 4 (legendary).
     std::uint8_t rarity = 0;
+    /// The row's "stat:multiplier" texts.
+    std::vector<std::string> boost;
+    bool combat = false;
+    double damage = 10;
+    /// The boost entries that read, in row order (a stat may come more than once).
+    std::vector<std::pair<std::string, double>> boosts;
     bool operator==(const PetKind&) const = default;
+    static const FieldTable<PetKind>& table();
 };
 
-/// One `[[eggs]]` row as the block reads it.
+/// One `[[eggs]]` row, with the fallbacks that `complete_egg` fills in.
 struct Egg {
     std::string id;
     /// The humanized id when the row leaves it empty.
     std::string name;
+    /// Coins.
+    std::int64_t price = 100;
     /// The loot table the egg hatches from; the egg's id when the row leaves it empty.
     std::string loot;
     /// "egg" when the row leaves it empty.
-    std::string icon;
-    /// Coins; 0 when the row's value is no integer.
-    std::int64_t price = 0;
+    std::string icon = "egg";
     bool operator==(const Egg&) const = default;
+    static const FieldTable<Egg>& table();
 };
 
-/// A `[[pets]]` row (values in column order) read by position; never fails.
+/// Fills in a read row's fallbacks (name, model, icon, rarity held to 4) and its boosts.
+PetKind complete_pet_kind(PetKind kind);
+Egg complete_egg(Egg egg);
+
+/// A `[[pets]]` row (values in column order) read and completed; never fails.
 PetKind read_pet_row(std::span<const Value> row);
 
-/// An `[[eggs]]` row (values in column order) read by position; never fails.
+/// An `[[eggs]]` row (values in column order) read and completed; never fails.
 Egg read_egg_row(std::span<const Value> row);
 
 /// A `[[pets]]` row's `boost` table becomes the list of "key:value" texts ("key:?" for a value

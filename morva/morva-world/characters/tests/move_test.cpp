@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/part/part_block.h"
 #include "morva/morva-world/folders/folders.h"
 #include "morva/morva-world/characters/move_effects_read.h"
 #include "morva/morva-world/tests/character_world.h"
@@ -157,6 +158,48 @@ TEST(CharacterMotion, DisguisedPlayersNeverCrouchAndMoveAsTheirShape) {
     EXPECT_FALSE(w.get<Mover>(p)->crouched);
     EXPECT_NE(w.get<Motion>(p)->state, MoveState::Crouch);
     EXPECT_NEAR(w.get<Transform>(p)->position.y, 0.51f, 0.011f) << "the ball rests on the floor";
+}
+
+// Each part shape a disguise can take gives its body; the shapes are the part block's, in its
+// order, and an index past them is a box.
+TEST(CharacterMotion, DisguiseBodiesFollowThePartShapes) {
+    const auto part = morva::blocks::declare_part_block();
+    const auto* shapes = part.components.at(0).fields.at(0).type.as_enum();
+    ASSERT_NE(shapes, nullptr);
+    EXPECT_EQ(shapes->variants.size(), static_cast<std::size_t>(PartShape::count));
+    enum class Body { box, ball, cylinder, barrel, chair };
+    struct Case {
+        PartShape shape;
+        const char* variant;
+        Body body;
+    };
+    const Case cases[] = {
+        {PartShape::box, "box", Body::box},
+        {PartShape::sphere, "sphere", Body::ball},
+        {PartShape::cylinder, "cylinder", Body::cylinder},
+        {PartShape::crate, "builtin:crate", Body::box},
+        {PartShape::barrel, "builtin:barrel", Body::barrel},
+        {PartShape::chair, "builtin:chair", Body::chair},
+        {PartShape::wedge, "wedge", Body::box},
+        {PartShape::cone, "cone", Body::cylinder},
+        {PartShape::torus, "torus", Body::cylinder},
+        {PartShape::count, "", Body::box},
+    };
+    CharacterWorld w;
+    const ScriptId p = w.join();
+    for (const Case& c : cases) {
+        const auto index = static_cast<std::uint16_t>(c.shape);
+        if (index < shapes->variants.size()) EXPECT_EQ(shapes->variants[index], c.variant);
+        w.put(p, Disguised{index});
+        const physics::ShapeDesc got = character_shape(w.world, p);
+        const auto* box = std::get_if<physics::BoxShape>(&got);
+        Body body = Body::box;
+        if (std::holds_alternative<physics::BallShape>(got)) body = Body::ball;
+        if (std::holds_alternative<physics::CylinderShape>(got)) body = Body::cylinder;
+        if (box && box->half_extents.x == 0.35f) body = Body::barrel;
+        if (box && box->half_extents.x == 0.3f) body = Body::chair;
+        EXPECT_EQ(body, c.body) << c.variant;
+    }
 }
 
 TEST(CharacterMotion, WalkingOffALedgeGivesOneStepOfGraceThenFalls) {

@@ -6,9 +6,7 @@
 
 #include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/pets/live/persist.h"
-#include "morva/morva-blocks/runtime/contexts/pets_settings.h"
-#include "morva/morva-blocks/settings/config_reads.h"
-#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
@@ -17,28 +15,16 @@ namespace morva::blocks {
 
 namespace {
 
-// Fields of `PetCollection`.
-constexpr std::size_t ids_at = 0, kinds_at = 1, levels_at = 2, xps_at = 3, shinies_at = 4,
-                      equipped_at = 5, next_at = 6, hatches_at = 7, last_at = 8, offer_at = 9,
-                      ticks_at = 10, names_at = 11, values_at = 12;
 constexpr std::size_t most_pets = 200, most_boosts = 16;
-
-const Value* list_item(std::span<const Value> values, std::size_t field, std::size_t at) {
-    const ValueList* list = list_at(values, field);
-    return list ? item_at(*list, at) : nullptr;
-}
-
-std::vector<std::int64_t> ints_at(std::span<const Value> values, std::size_t field) {
-    std::vector<std::int64_t> out;
-    if (const ValueList* list = list_at(values, field)) {
-        for (const Value& v : *list) out.push_back(v.as_int() ? *v.as_int() : 0);
-    }
-    return out;
-}
 
 void emit(world::World& world, world::EventHandle PetsContext::*event, ScriptId player,
           std::int64_t id) {
-    world::emit_event(world, event, {Value::entity(player), Value::integer(id)});
+    world::emit_event(world, event, PetChanged{player, id});
+}
+
+template <typename T>
+T item_or(const std::vector<T>& items, std::size_t at, T fallback) {
+    return at < items.size() ? items[at] : fallback;
 }
 
 bool owns(const PetCollection& c, std::int64_t id) {
@@ -47,87 +33,63 @@ bool owns(const PetCollection& c, std::int64_t id) {
 
 }  // namespace
 
-PetCollection read_collection_values(std::span<const Value> values) {
+PetCollection collection_from(const PetCollectionRecord& r) {
     PetCollection c;
-    const ValueList* ids = list_at(values, ids_at);
-    const std::size_t count = ids ? ids->size() : 0;
-    for (std::size_t i = 0; i < count; ++i) {
+    c.pets.reserve(r.ids.size());
+    for (std::size_t i = 0; i < r.ids.size(); ++i) {
         OwnedPet pet;
-        const Value& id = (*ids)[i];
-        pet.id = id.as_int() ? *id.as_int() : 0;
-        const Value* kind = list_item(values, kinds_at, i);
-        pet.kind = kind && kind->as_str() ? *kind->as_str() : std::string();
-        const Value* level = list_item(values, levels_at, i);
-        pet.level = level && level->as_int() ? std::max<std::int64_t>(*level->as_int(), 1) : 1;
-        const Value* xp = list_item(values, xps_at, i);
-        pet.xp = xp && xp->as_int() ? std::max<std::int64_t>(*xp->as_int(), 0) : 0;
-        const Value* shiny = list_item(values, shinies_at, i);
-        pet.shiny = shiny && shiny->as_bool() && *shiny->as_bool();
+        pet.id = r.ids[i];
+        pet.kind = i < r.kinds.size() ? r.kinds[i] : std::string();
+        pet.level = std::max<std::int64_t>(item_or<std::int64_t>(r.levels, i, 1), 1);
+        pet.xp = std::max<std::int64_t>(item_or<std::int64_t>(r.xps, i, 0), 0);
+        pet.shiny = i < r.shinies.size() && r.shinies[i];
         c.pets.push_back(std::move(pet));
     }
-    c.equipped = ints_at(values, equipped_at);
-    c.equip_ticks = ints_at(values, ticks_at);
-    const Value* next = item_at(values, next_at);
-    c.next = next && next->as_int() && *next->as_int() >= 2 ? *next->as_int() : 1;
-    c.hatches = int_of(item_at(values, hatches_at), 0);
-    c.last = int_of(item_at(values, last_at), 0);
-    c.offer = text_of(item_at(values, offer_at));
-    const ValueList* names = list_at(values, names_at);
-    const ValueList* numbers = list_at(values, values_at);
-    if (names && numbers) {
-        for (std::size_t i = 0; i < std::min(names->size(), numbers->size()); ++i) {
-            const std::string* name = (*names)[i].as_str();
-            const double* number = (*numbers)[i].as_float();
-            if (name && number) c.boosts.emplace_back(*name, *number);
-        }
-    }
+    c.equipped = r.equipped;
+    c.equip_ticks = r.equip_ticks;
+    c.next = r.next >= 2 ? r.next : 1;
+    c.hatches = r.hatches;
+    c.last = r.last;
+    c.offer = r.offer;
+    for (std::size_t i = 0; i < std::min(r.boost_names.size(), r.boost_values.size()); ++i)
+        c.boosts.emplace_back(r.boost_names[i], r.boost_values[i]);
     return c;
 }
 
-ValueList collection_values(const PetCollection& c) {
-    ValueList ids, kinds, levels, xps, shinies;
+PetCollectionRecord collection_record(const PetCollection& c) {
+    PetCollectionRecord r;
     const std::size_t count = std::min(c.pets.size(), most_pets);
     for (std::size_t i = 0; i < count; ++i) {
         const OwnedPet& pet = c.pets[i];
-        ids.push_back(Value::integer(pet.id));
-        kinds.push_back(Value::string(pet.kind));
-        levels.push_back(Value::integer(pet.level));
-        xps.push_back(Value::integer(pet.xp));
-        shinies.push_back(Value::boolean(pet.shiny));
+        r.ids.push_back(pet.id);
+        r.kinds.push_back(pet.kind);
+        r.levels.push_back(pet.level);
+        r.xps.push_back(pet.xp);
+        r.shinies.push_back(pet.shiny);
     }
-    ValueList names, numbers;
     for (std::size_t i = 0; i < std::min(c.boosts.size(), most_boosts); ++i) {
-        names.push_back(Value::string(c.boosts[i].first));
-        numbers.push_back(Value::number(c.boosts[i].second));
+        r.boost_names.push_back(c.boosts[i].first);
+        r.boost_values.push_back(c.boosts[i].second);
     }
-    return ValueList{Value::list(std::move(ids)),
-                     Value::list(std::move(kinds)),
-                     Value::list(std::move(levels)),
-                     Value::list(std::move(xps)),
-                     Value::list(std::move(shinies)),
-                     Value::list(ints_to_values(c.equipped)),
-                     Value::integer(c.next),
-                     Value::integer(c.hatches),
-                     Value::integer(c.last),
-                     Value::string(c.offer),
-                     Value::list(ints_to_values(c.equip_ticks)),
-                     Value::list(std::move(names)),
-                     Value::list(std::move(numbers))};
+    r.equipped = c.equipped;
+    r.next = c.next;
+    r.hatches = c.hatches;
+    r.last = c.last;
+    r.offer = c.offer;
+    r.equip_ticks = c.equip_ticks;
+    return r;
 }
 
 std::optional<PetCollection> pet_collection_of(const world::World& world, ScriptId player) {
-    const auto kind = world::kind_of(world, &PetsContext::collection);
-    if (!kind) return std::nullopt;
-    const ValueList* values = world::component_values(world, player, *kind);
-    if (!values) return std::nullopt;
-    return read_collection_values(*values);
+    const auto record =
+        world::record<PetCollectionRecord>(world, player, &PetsContext::collection);
+    if (!record) return std::nullopt;
+    return collection_from(*record);
 }
 
 void write_pet_collection(world::World& world, ScriptId player, const PetCollection& collection) {
-    const auto kind = world::kind_of(world, &PetsContext::collection);
-    if (!kind) return;
-    (void)world::apply_world_op(
-        world, world::op::SetComponent{player, *kind, collection_values(collection)});
+    (void)world::set_record(world, player, &PetsContext::collection,
+                            collection_record(collection));
 }
 
 std::optional<std::int64_t> add_pet(PetCollection& collection, std::string kind, bool shiny) {

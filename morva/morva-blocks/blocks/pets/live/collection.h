@@ -1,8 +1,7 @@
 #pragma once
-// A player's pets as the pets block holds them: the `PetCollection` component read into a
-// record (repairing short lists and values of the wrong kind), written back whole, and the
-// operations several calls share: adding a pet, finding one, the boost rule, equipping,
-// unequipping and removing.
+// A player's pets as the pets block works on them: the `PetCollection` record joined into one
+// entry per pet (repairing short lists), written back whole, and the operations several calls
+// share: adding a pet, finding one, the boost rule, equipping, unequipping and removing.
 
 #include <cstdint>
 #include <expected>
@@ -12,13 +11,14 @@
 #include <utility>
 #include <vector>
 
-#include "morva/morva-blocks/runtime/contexts/pets_settings.h"
 #include "morva/morva-blocks/blocks/pets/pet_collection.h"
+#include "morva/morva-blocks/blocks/pets/pet_records.h"
+#include "morva/morva-blocks/blocks/pets/reads/pets_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
 
-/// A player's collection record.
+/// A player's collection, one entry per pet.
 struct PetCollection {
     /// In order of acquisition.
     std::vector<OwnedPet> pets;
@@ -36,13 +36,13 @@ struct PetCollection {
     bool operator==(const PetCollection&) const = default;
 };
 
-/// The record of a component's values (the repair rules: missing fields take their defaults,
-/// items of the wrong kind read as 0, empty or false, levels below 1 as 1, negative experience
-/// as 0, a `next` below 2 as 1).
-PetCollection read_collection_values(std::span<const Value> values);
+/// The collection of a component's record (the repair rules: lists shorter than the ids give
+/// 0, empty or false, levels below 1 read as 1, negative experience as 0, a `next` below 2 as 1;
+/// the record's own read gives missing fields their defaults and items of the wrong kind 0).
+PetCollection collection_from(const PetCollectionRecord& record);
 
-/// The 13 component values of a record (the first 200 pets and 16 boosts).
-ValueList collection_values(const PetCollection& collection);
+/// The component's record of a collection (the first 200 pets and 16 boosts).
+PetCollectionRecord collection_record(const PetCollection& collection);
 
 /// The player's collection; none without the kind or the component.
 std::optional<PetCollection> pet_collection_of(const world::World& world, ScriptId player);
@@ -54,7 +54,7 @@ void write_pet_collection(world::World& world, ScriptId player, const PetCollect
 /// to 1 and past every owned id); none, changing nothing, once ids have run out.
 std::optional<std::int64_t> add_pet(PetCollection& collection, std::string kind, bool shiny);
 
-/// A copy of the player's pet of that id, or "the player has no pet {}".
+/// The player's pet of that id, or "the player has no pet {}".
 std::expected<OwnedPet, std::string> pet_by_id(const world::World& world, ScriptId player,
                                                std::int64_t id);
 

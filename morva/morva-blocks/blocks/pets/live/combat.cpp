@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "morva/morva-blocks/blocks/pets/live/follow.h"
+#include "morva/morva-blocks/blocks/pets/reads/pets_context.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/spawn.h"
@@ -25,13 +27,17 @@ double distance(Vec3 a, Vec3 b) {
     return std::sqrt(x * x + y * y + z * z);
 }
 
+void write_pet(world::World& world, ScriptId entity, const PetRecord& pet) {
+    (void)world::set_record(world, entity, &PetsContext::pet, pet);
+}
+
 void give_up(world::World& world, ScriptId entity, PetRecord& pet) {
     pet.target.reset();
     write_pet(world, entity, pet);
 }
 
 void hit(world::World& world, ScriptId entity, PetRecord& pet, double now) {
-    const auto kind = pet_kind_by_id(world, pet.kind);
+    const PetKind* kind = pet_kind_by_id(world, pet.kind);
     const double damage = kind ? kind->damage : 0;
     pet.attack_at = now;
     write_pet(world, entity, pet);
@@ -57,10 +63,10 @@ bool take_pet_hit(world::World& world, ScriptId target, ScriptId owner) {
 }
 
 std::optional<double> target_health(const world::World& world, ScriptId entity) {
-    const auto kind = world::kind_of(world, &PetsContext::health);
-    if (!kind) return std::nullopt;
-    const ValueList* values = world::component_values(world, entity, *kind);
-    const Value* current = values ? item_at(*values, 0) : nullptr;
+    const PetsContext* c = pets_context(world);
+    if (!c || !c->health || !c->health_current) return std::nullopt;
+    const ValueList* values = world::component_values(world, entity, *c->health);
+    const Value* current = values ? item_at(*values, *c->health_current) : nullptr;
     if (!current || !current->as_float()) return std::nullopt;
     return *current->as_float();
 }
@@ -71,11 +77,15 @@ bool can_fight(const world::World& world, ScriptId entity) {
     return !health || *health > 0;
 }
 
-void combat_step(world::World& world, std::vector<std::pair<ScriptId, PetRecord>>& pets) {
+void combat_step(world::World& world, std::span<const ScriptId> pets) {
+    const PetsContext* c = pets_context(world);
+    if (!c) return;
     const double now = world_seconds(world);
     const double dt = 1.0 / tick_rate(world);
-    for (auto& [entity, pet] : pets) {
-        if (!pet.target) continue;
+    for (const ScriptId entity : pets) {
+        const ValueList* held = world::component_values(world, entity, c->pet);
+        if (!held || !field_of(*held, &PetRecord::target)) continue;
+        PetRecord pet = read_record<PetRecord>(*held);
         const auto owner_at = pet.owner ? world::position_of(world, *pet.owner) : std::nullopt;
         const auto target_at = world::position_of(world, *pet.target);
         if (!pet.owner || !can_fight(world, *pet.owner) || !owner_at || !target_at) {
@@ -120,7 +130,7 @@ void combat_pet_targeting(world::World& world, std::span<const BlockEvent> event
         if (!can_fight(world, *source)) continue;
         for (auto [entity, pet] : pet_entities(world)) {
             if (pet.owner != *source) continue;
-            const auto kind = pet_kind_by_id(world, pet.kind);
+            const PetKind* kind = pet_kind_by_id(world, pet.kind);
             if (!kind || !kind->combat) continue;
             pet.target = *damaged;
             pet.target_at = now;

@@ -28,11 +28,9 @@ std::optional<double> target_health(const world::World& world, ScriptId entity);
 /// False for a spectator or an entity whose health is 0 or less; true otherwise.
 bool can_fight(const world::World& world, ScriptId entity);
 
-struct PetRecord;
-
-/// The chase, the hits and giving up, for every pet of the list (the pet entities in id order)
-/// with a target; the records of the list follow what it writes.
-void combat_step(world::World& world, std::vector<std::pair<ScriptId, PetRecord>>& pets);
+/// The chase, the hits and giving up, for every pet of the list (pet entities in id order) with
+/// a target; a pet without one is only read in place.
+void combat_step(world::World& world, std::span<const ScriptId> pets);
 
 /// The events hook: the owner's hits retarget the owner's combat pets.
 void combat_pet_targeting(world::World& world, std::span<const BlockEvent> events);

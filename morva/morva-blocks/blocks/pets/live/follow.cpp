@@ -4,11 +4,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "lib/base/assert.h"
 #include "morva/morva-blocks/blocks/pets/live/combat.h"
-#include "morva/morva-blocks/runtime/contexts/pets_settings.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/pets/reads/pets_context.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-rotation/vec3_math.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -18,26 +19,21 @@
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/queries/queries.h"
 #include "morva/morva-world/registry/engine_components.h"
+#include "morva/morva-world/registry/kind_pools.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
-
-// `desired_pet` with the kinds read once by the caller.
-std::optional<PetRecord> desired_from(const world::World& world, ScriptId player,
-                                      const PetCollection& collection, std::size_t index,
-                                      std::span<const PetKind> kinds);
 
 namespace {
 
 using schema::Quat;
 using schema::Vec3;
+using Pose = std::pair<Vec3, Quat>;
 
 constexpr double jump_distance = 30;
 constexpr float floor_lift = 1.1f;
 constexpr float floor_reach = 4.0f;
 constexpr float waypoint_reach = 0.5f;
-
-Value entity_value(std::optional<ScriptId> id) { return Value::entity(id); }
 
 PetPathCache* path_cache(world::World& world) { return world.store.resource_mut<PetPathCache>(); }
 
@@ -65,7 +61,9 @@ std::vector<Vec3> search_path(world::World& world, Vec3 from, Vec3 goal) {
     return points;
 }
 
-std::vector<Vec3> path_for(world::World& world, ScriptId pet, Vec3 from, Vec3 goal) {
+// The pet's path, from the cache while it is younger than a second; valid until the cache
+// next changes.
+std::span<const Vec3> path_for(world::World& world, ScriptId pet, Vec3 from, Vec3 goal) {
     if (PetPathCache* cache = path_cache(world)) {
         const auto entry = cache->paths.find(pet);
         if (entry != cache->paths.end() && world.tick - entry->second.tick < tick_rate(world)) {
@@ -73,11 +71,11 @@ std::vector<Vec3> path_for(world::World& world, ScriptId pet, Vec3 from, Vec3 go
         }
     }
     std::vector<Vec3> points = search_path(world, from, goal);
-    if (!points.empty()) {
-        if (!path_cache(world)) world.store.insert_resource(PetPathCache{});
-        path_cache(world)->paths[pet] = {world.tick, points};
-    }
-    return points;
+    if (points.empty()) return {};
+    if (!path_cache(world)) world.store.insert_resource(PetPathCache{});
+    PetPathCache::Entry& entry = path_cache(world)->paths[pet];
+    entry = {world.tick, std::move(points)};
+    return entry.points;
 }
 
 // The heading (rad) of the entity's rotation; 0 without a `Transform`.
@@ -86,72 +84,179 @@ float heading_of(const world::World& world, ScriptId entity) {
     return pose ? rotation::rotation_to_euler(pose->second).yaw : 0.0f;
 }
 
-// The owner's pets of the list, in list order.
-std::vector<std::pair<ScriptId, PetRecord>> pets_of(
-    const std::vector<std::pair<ScriptId, PetRecord>>& all, ScriptId owner) {
-    std::vector<std::pair<ScriptId, PetRecord>> mine;
-    for (const auto& entry : all) {
-        if (entry.second.owner == owner) mine.push_back(entry);
+// What the pet at one index of the equipped list should be, read where the collection is held:
+// the texts view the collection and the kinds' rows.
+struct DesiredPet {
+    std::int64_t id = 0;
+    std::string_view kind;
+    std::string_view model;
+    std::int64_t rarity = 0;
+    std::int64_t level = 1;
+    bool shiny = false;
+    std::int64_t slot = 0;
+};
+
+// The desired pet at `index` of the collection's equipped list; none while the player
+// spectates or is in a place of its own, or past the list, or for an id the player does not own.
+std::optional<DesiredPet> desired_at(const world::World& world, ScriptId player,
+                                     std::span<const Value> collection, std::size_t index,
+                                     std::span<const PetKind> kinds) {
+    using R = PetCollectionRecord;
+    const std::span<const Value> equipped = field_of(collection, &R::equipped);
+    if (index >= equipped.size() || !equipped[index].as_int()) return std::nullopt;
+    if (world::is_spectator(world, player)) return std::nullopt;
+    if (const auto phase = world::phase_kind(world);
+        phase && world::has_component(world, player, *phase)) {
+        return std::nullopt;
     }
-    return mine;
+    const std::int64_t id = *equipped[index].as_int();
+    const std::span<const Value> ids = field_of(collection, &R::ids);
+    const auto owned = std::find_if(ids.begin(), ids.end(), [&](const Value& v) {
+        return v.as_int() && *v.as_int() == id;
+    });
+    if (owned == ids.end()) return std::nullopt;
+    const auto at = static_cast<std::size_t>(owned - ids.begin());
+    auto item = [&](std::span<const Value> list) -> const Value* {
+        return at < list.size() ? &list[at] : nullptr;
+    };
+    DesiredPet pet;
+    pet.id = id;
+    const Value* kind = item(field_of(collection, &R::kinds));
+    if (kind && kind->as_str()) pet.kind = *kind->as_str();
+    const Value* level = item(field_of(collection, &R::levels));
+    pet.level = level && level->as_int() ? std::max<std::int64_t>(*level->as_int(), 1) : 1;
+    const Value* shiny = item(field_of(collection, &R::shinies));
+    pet.shiny = shiny && shiny->as_bool() && *shiny->as_bool();
+    const auto row = std::find_if(kinds.begin(), kinds.end(),
+                                  [&](const PetKind& k) { return k.id == pet.kind; });
+    pet.model = row != kinds.end() ? std::string_view(row->model) : std::string_view("cat");
+    pet.rarity = row != kinds.end() ? row->rarity : 0;
+    pet.slot = static_cast<std::int64_t>(index);
+    return pet;
 }
 
-void sync_pets(world::World& world, ScriptId player,
-               const std::vector<std::pair<ScriptId, PetRecord>>& mine,
+// Whether the pet's held values already are the desired pet of that owner.
+bool held_as_desired(std::span<const Value> held, const DesiredPet& want, ScriptId owner) {
+    using R = PetRecord;
+    return field_of(held, &R::id) == want.id && field_of(held, &R::kind) == want.kind &&
+           field_of(held, &R::owner) == owner && field_of(held, &R::model) == want.model &&
+           field_of(held, &R::rarity) == want.rarity && field_of(held, &R::level) == want.level &&
+           field_of(held, &R::shiny) == want.shiny && field_of(held, &R::slot) == want.slot;
+}
+
+// The record of a desired pet, keeping the fight of the one it replaces.
+PetRecord desired_record(const DesiredPet& want, ScriptId owner, const PetRecord& fight) {
+    PetRecord pet;
+    pet.id = want.id;
+    pet.kind = std::string(want.kind);
+    pet.owner = owner;
+    pet.model = std::string(want.model);
+    pet.rarity = want.rarity;
+    pet.level = want.level;
+    pet.shiny = want.shiny;
+    pet.slot = want.slot;
+    pet.target = fight.target;
+    pet.target_at = fight.target_at;
+    pet.attack_at = fight.attack_at;
+    return pet;
+}
+
+// Matches the player's pet entities (`mine`) to the equipped pets: rewrites a pet whose held
+// values differ, destroys one no longer wanted and spawns the missing ones.
+void sync_pets(world::World& world, ScriptId player, std::span<const ScriptId> mine,
                std::span<const PetKind> kinds) {
-    const PetCollection collection = pet_collection_of(world, player).value_or(PetCollection{});
-    for (const auto& [entity, current] : mine) {
-        const auto at =
-            std::find(collection.equipped.begin(), collection.equipped.end(), current.id);
-        std::optional<PetRecord> want;
-        if (at != collection.equipped.end()) {
-            want = desired_from(world, player, collection,
-                                static_cast<std::size_t>(at - collection.equipped.begin()), kinds);
+    const PetsContext* c = pets_context(world);
+    if (!c) return;
+    static const ValueList empty_collection = record_values(PetCollectionRecord{});
+    auto collection = [&]() -> std::span<const Value> {
+        const ValueList* held = world::component_values(world, player, c->collection);
+        return held ? std::span<const Value>(*held) : std::span<const Value>(empty_collection);
+    };
+    auto equipped_index = [&](std::int64_t id) -> std::optional<std::size_t> {
+        const std::span<const Value> equipped = field_of(collection(), &PetCollectionRecord::equipped);
+        for (std::size_t i = 0; i < equipped.size(); ++i) {
+            if (equipped[i].as_int() && *equipped[i].as_int() == id) return i;
         }
+        return std::nullopt;
+    };
+    for (const ScriptId entity : mine) {
+        const ValueList* held = world::component_values(world, entity, c->pet);
+        if (!held) continue;
+        const std::int64_t id = field_of(*held, &PetRecord::id);
+        const auto at = equipped_index(id);
+        const auto want = at ? desired_at(world, player, collection(), *at, kinds) : std::nullopt;
         if (!want) {
             (void)world::apply_world_op(world, world::op::Destroy{entity});
             continue;
         }
-        want->target = current.target;
-        want->target_at = current.target_at;
-        want->attack_at = current.attack_at;
-        if (*want != current) write_pet(world, entity, *want);
+        if (held_as_desired(*held, *want, player)) continue;
+        const PetRecord fight = read_record<PetRecord>(*held);
+        (void)world::set_record(world, entity, c->pet, desired_record(*want, player, fight));
     }
-    const auto transform = world::kind_of(world, &PetsContext::transform);
-    const auto pet_kind = world::kind_of(world, &PetsContext::pet);
-    if (!transform || !pet_kind) return;
+    if (!c->transform) return;
     std::optional<Vec3> at;
-    for (std::size_t i = 0; i < collection.equipped.size(); ++i) {
-        const std::int64_t id = collection.equipped[i];
-        const bool present = std::any_of(mine.begin(), mine.end(),
-                                         [&](const auto& entry) { return entry.second.id == id; });
+    const std::size_t equipped = field_of(collection(), &PetCollectionRecord::equipped).size();
+    for (std::size_t i = 0; i < equipped; ++i) {
+        const Value& id_value = field_of(collection(), &PetCollectionRecord::equipped)[i];
+        const std::int64_t id = id_value.as_int() ? *id_value.as_int() : 0;
+        const bool present = std::any_of(mine.begin(), mine.end(), [&](ScriptId entity) {
+            const ValueList* held = world::component_values(world, entity, c->pet);
+            return held && field_of(*held, &PetRecord::id) == id;
+        });
         if (present) continue;
-        const auto want = desired_from(world, player, collection, i, kinds);
+        const auto want = desired_at(world, player, collection(), i, kinds);
         if (!want) continue;
-        if (!at) at = pose_of(world, player).value_or(std::pair<Vec3, Quat>{}).first;
+        if (!at) at = pose_of(world, player).value_or(Pose{}).first;
+        const PetRecord record = desired_record(*want, player, {});
         world::op::Spawn spawn;
         spawn.components.emplace_back(
-            *transform, ValueList{Value::vec3(*at), Value::number(0), Value::rotation(0, 0, 0, 1)});
+            *c->transform,
+            ValueList{Value::vec3(*at), Value::number(0), Value::rotation(0, 0, 0, 1)});
         const auto made = world::apply_world_op(world, std::move(spawn));
-        if (made && *made) write_pet(world, **made, *want);
+        if (made && *made) (void)world::set_record(world, **made, c->pet, record);
     }
 }
 
-void follow_step(world::World& world, const PetsSettings& settings,
-                 const std::vector<std::pair<ScriptId, PetRecord>>& pets) {
+// The pets of one owner in the scratch's owner order.
+std::span<const std::pair<ScriptId, ScriptId>> owned_by(
+    std::span<const std::pair<ScriptId, ScriptId>> by_owner, ScriptId owner) {
+    const auto first = std::lower_bound(by_owner.begin(), by_owner.end(),
+                                        std::pair<ScriptId, ScriptId>{owner, 0});
+    auto last = first;
+    while (last != by_owner.end() && last->first == owner) ++last;
+    return {first, last};
+}
+
+void follow_step(world::World& world, const PetsSettings& settings, PetsScratch& scratch) {
     if (!settings.follow) return;
+    const PetsContext* c = pets_context(world);
+    if (!c) return;
     const double dt = 1.0 / tick_rate(world);
     // Each owner's pose is read once.
-    std::map<ScriptId, std::optional<std::pair<Vec3, Quat>>> owners;
-    for (const auto& [entity, pet] : pets) {
-        if (pet.target || !pet.owner) continue;
-        auto known = owners.find(*pet.owner);
-        if (known == owners.end())
-            known = owners.emplace(*pet.owner, pose_of(world, *pet.owner)).first;
-        const auto& owner = known->second;
-        if (!owner) continue;
-        const Vec3 goal =
-            follow_goal(owner->first, owner->second, pet.slot, settings.follow_distance);
+    scratch.owners.clear();
+    for (const ScriptId entity : scratch.pets) {
+        const ValueList* held = world::component_values(world, entity, c->pet);
+        const auto owner = held ? field_of(*held, &PetRecord::owner) : std::nullopt;
+        if (owner) scratch.owners.emplace_back(*owner, std::nullopt);
+    }
+    std::sort(scratch.owners.begin(), scratch.owners.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    scratch.owners.erase(std::unique(scratch.owners.begin(), scratch.owners.end(),
+                                     [](const auto& a, const auto& b) { return a.first == b.first; }),
+                         scratch.owners.end());
+    for (auto& [owner, pose] : scratch.owners) pose = pose_of(world, owner);
+    for (const ScriptId entity : scratch.pets) {
+        const ValueList* held = world::component_values(world, entity, c->pet);
+        if (!held || field_of(*held, &PetRecord::target)) continue;
+        const auto owner_id = field_of(*held, &PetRecord::owner);
+        if (!owner_id) continue;
+        const auto known = std::lower_bound(
+            scratch.owners.begin(), scratch.owners.end(), *owner_id,
+            [](const auto& entry, ScriptId id) { return entry.first < id; });
+        if (known == scratch.owners.end() || known->first != *owner_id || !known->second) continue;
+        const Pose& owner = *known->second;
+        const Vec3 goal = follow_goal(owner.first, owner.second, field_of(*held, &PetRecord::slot),
+                                      settings.follow_distance);
         const auto own = world::position_of(world, entity);
         if (!own) continue;
         move_pet_toward(world, entity, *own, goal, dt);
@@ -160,93 +265,51 @@ void follow_step(world::World& world, const PetsSettings& settings,
 
 }  // namespace
 
-PetRecord read_pet_values(std::span<const Value> values) {
-    PetRecord pet;
-    pet.id = int_of(item_at(values, 0), 0);
-    pet.kind = text_of(item_at(values, 1));
-    pet.owner = entity_at(values, 2);
-    pet.model = text_of(item_at(values, 3));
-    pet.rarity = int_of(item_at(values, 4), 0);
-    pet.level = std::max<std::int64_t>(int_of(item_at(values, 5), 1), 1);
-    pet.shiny = bool_of(item_at(values, 6));
-    pet.slot = int_of(item_at(values, 7), 0);
-    pet.target = entity_at(values, 8);
-    pet.target_at = float_of(item_at(values, 9), 0);
-    pet.attack_at = float_of(item_at(values, 10), 0);
-    return pet;
+PetsScratch& pets_scratch(world::World& world) {
+    return world.store.resource_or_insert<PetsScratch>();
 }
 
-std::optional<PetRecord> read_pet(const world::World& world, ScriptId entity) {
-    const auto kind = world::kind_of(world, &PetsContext::pet);
-    if (!kind) return std::nullopt;
-    const ValueList* values = world::component_values(world, entity, *kind);
-    if (!values) return std::nullopt;
-    return read_pet_values(*values);
+HeldPetsScratch::HeldPetsScratch(PetsScratch& scratch) : scratch_(scratch) {
+    TOVLEN_ASSERT(!scratch.busy, "the pets scratch is held by two system runs at once");
+    scratch.busy = true;
 }
 
-void write_pet(world::World& world, ScriptId entity, const PetRecord& pet) {
+HeldPetsScratch::~HeldPetsScratch() { scratch_.busy = false; }
+
+void pet_entity_ids(const world::World& world, std::vector<ScriptId>& out) {
+    out.clear();
     const auto kind = world::kind_of(world, &PetsContext::pet);
     if (!kind) return;
-    ValueList values{
-        Value::integer(pet.id),       Value::string(pet.kind),     entity_value(pet.owner),
-        Value::string(pet.model),     Value::integer(pet.rarity),  Value::integer(pet.level),
-        Value::boolean(pet.shiny),    Value::integer(pet.slot),    entity_value(pet.target),
-        Value::number(pet.target_at), Value::number(pet.attack_at)};
-    (void)world::apply_world_op(world, world::op::SetComponent{entity, *kind, std::move(values)});
+    for (const auto& [id, entity] : world::holders_ascending(world, *kind)) {
+        if (world::component_values(world, id, *kind)) out.push_back(id);
+    }
 }
 
 std::vector<std::pair<ScriptId, PetRecord>> pet_entities(const world::World& world) {
     std::vector<std::pair<ScriptId, PetRecord>> out;
-    const auto kind = world::kind_of(world, &PetsContext::pet);
-    if (!kind) return out;
-    const world::KindIndex kinds[] = {*kind};
-    for (const ScriptId id : world::query_ids(world, kinds)) {
-        if (const ValueList* values = world::component_values(world, id, *kind)) {
-            out.emplace_back(id, read_pet_values(*values));
-        }
+    std::vector<ScriptId> ids;
+    pet_entity_ids(world, ids);
+    for (const ScriptId id : ids) {
+        if (auto pet = world::record<PetRecord>(world, id, &PetsContext::pet))
+            out.emplace_back(id, std::move(*pet));
     }
     return out;
 }
 
-std::optional<PetRecord> desired_pet(const world::World& world, ScriptId player,
-                                     const PetCollection& collection, std::size_t index) {
-    const std::vector<PetKind> kinds = pet_kinds(world);
-    return desired_from(world, player, collection, index, kinds);
-}
-
-std::optional<PetRecord> desired_from(const world::World& world, ScriptId player,
-                                      const PetCollection& collection, std::size_t index,
-                                      std::span<const PetKind> kinds) {
-    if (index >= collection.equipped.size()) return std::nullopt;
-    if (world::is_spectator(world, player)) return std::nullopt;
-    if (const auto phase = world::phase_kind(world);
-        phase && world::has_component(world, player, *phase)) {
-        return std::nullopt;
-    }
-    const std::int64_t id = collection.equipped[index];
-    const auto owned = std::find_if(collection.pets.begin(), collection.pets.end(),
-                                    [&](const OwnedPet& p) { return p.id == id; });
-    if (owned == collection.pets.end()) return std::nullopt;
-    const auto kind = std::find_if(kinds.begin(), kinds.end(),
-                                   [&](const PetKind& k) { return k.id == owned->kind; });
-    const bool found = kind != kinds.end();
-    PetRecord pet;
-    pet.id = owned->id;
-    pet.kind = owned->kind;
-    pet.owner = player;
-    pet.model = found ? kind->model : "cat";
-    pet.rarity = found ? kind->rarity : 0;
-    pet.level = owned->level;
-    pet.shiny = owned->shiny;
-    pet.slot = static_cast<std::int64_t>(index);
-    return pet;
-}
-
 void sync_player_pets(world::World& world, ScriptId player) {
-    sync_pets(world, player, pets_of(pet_entities(world), player), pet_kinds(world));
+    const PetsContext* c = pets_context(world);
+    if (!c) return;
+    // Runs on a save, outside the tick: its own lists, so that it never shares the tick's.
+    std::vector<ScriptId> ids, mine;
+    pet_entity_ids(world, ids);
+    for (const ScriptId id : ids) {
+        const ValueList* held = world::component_values(world, id, c->pet);
+        if (held && field_of(*held, &PetRecord::owner) == player) mine.push_back(id);
+    }
+    sync_pets(world, player, mine, c->kinds);
 }
 
-std::optional<std::pair<Vec3, Quat>> pose_of(const world::World& world, ScriptId entity) {
+std::optional<Pose> pose_of(const world::World& world, ScriptId entity) {
     if (!world::kind_of(world, &PetsContext::transform)) return std::nullopt;
     // The engine's Transform, read in place: its rotation, or the turn by its heading when the
     // rotation is no usable one.
@@ -261,18 +324,18 @@ std::optional<std::pair<Vec3, Quat>> pose_of(const world::World& world, ScriptId
 }
 
 void set_pet_pose(world::World& world, ScriptId entity, Vec3 position, Quat rotation) {
-    const auto kind = world::kind_of(world, &PetsContext::transform);
-    if (!kind) return;
+    if (!world::kind_of(world, &PetsContext::transform)) return;
     const float heading = rotation::rotation_to_euler(rotation).yaw;
     if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z) ||
         !std::isfinite(heading)) {
         return;
     }
-    ValueList values{Value::vec3(position), Value::number(heading),
-                     Value::rotation(0, std::sin(heading / 2), 0, std::cos(heading / 2))};
-    // A pet has no body and no part: its pose is written straight, without the edit checks and
-    // part rebuild of a world op (the values above always fit the kind).
-    world::set_component(world, entity, *kind, std::move(values));
+    // A pet has no body and no part: its pose is written straight into the engine's Transform,
+    // without the edit checks and part rebuild of a world op (a turn about the up axis only).
+    const auto stored = world::entity_by_id(world, entity);
+    if (!stored) return;
+    world.store.insert(*stored, world::Transform{position, Quat{0, std::sin(heading / 2), 0,
+                                                                std::cos(heading / 2)}});
 }
 
 void move_pet_toward(world::World& world, ScriptId pet, Vec3 p, Vec3 g, double dt) {
@@ -323,25 +386,41 @@ Vec3 follow_goal(Vec3 owner, Quat rotation, std::int64_t slot, float distance) {
 }
 
 void run_pets_follow_system(world::World& world) {
-    std::vector<std::pair<ScriptId, PetRecord>> pets = pet_entities(world);
-    const std::vector<ScriptId> players = world::joined_player_ids(world);
-    std::vector<ScriptId> before;
-    for (const auto& [entity, pet] : pets) {
-        before.push_back(entity);
-        const bool joined =
-            pet.owner && std::binary_search(players.begin(), players.end(), *pet.owner);
-        if (!joined) (void)world::apply_world_op(world, world::op::Destroy{entity});
+    const PetsContext* c = pets_context(world);
+    if (!c) return;
+    const HeldPetsScratch held(pets_scratch(world));
+    PetsScratch& scratch = *held;
+    world::joined_player_ids_into(world, scratch.players);
+    pet_entity_ids(world, scratch.pets);
+    // Pets of owners who left go; the rest are grouped by owner.
+    scratch.by_owner.clear();
+    for (const ScriptId entity : scratch.pets) {
+        const ValueList* held = world::component_values(world, entity, c->pet);
+        const auto owner = held ? field_of(*held, &PetRecord::owner) : std::nullopt;
+        const bool joined = owner && std::binary_search(scratch.players.begin(),
+                                                        scratch.players.end(), *owner);
+        if (!joined) {
+            (void)world::apply_world_op(world, world::op::Destroy{entity});
+            forget_path(world, entity);
+            continue;
+        }
+        scratch.by_owner.emplace_back(*owner, entity);
     }
-    std::erase_if(pets,
-                  [&](const auto& entry) { return !world::entity_exists(world, entry.first); });
-    const std::vector<PetKind> kinds = pet_kinds(world);
-    for (const ScriptId player : players) sync_pets(world, player, pets_of(pets, player), kinds);
-    for (const ScriptId entity : before) {
-        if (!world::entity_exists(world, entity)) forget_path(world, entity);
+    std::sort(scratch.by_owner.begin(), scratch.by_owner.end());
+    // Each player's pets come to match the equipped list (`pets` holds one owner's at a time).
+    for (const ScriptId player : scratch.players) {
+        scratch.pets.clear();
+        for (const auto& [owner, entity] : owned_by(scratch.by_owner, player))
+            scratch.pets.push_back(entity);
+        sync_pets(world, player, scratch.pets, c->kinds);
+        for (const ScriptId entity : scratch.pets) {
+            if (!world::entity_exists(world, entity)) forget_path(world, entity);
+        }
     }
-    pets = pet_entities(world);
-    combat_step(world, pets);
-    follow_step(world, pets_settings(world), pets);
+    // The pets as they are now fight, then follow.
+    pet_entity_ids(world, scratch.pets);
+    combat_step(world, scratch.pets);
+    follow_step(world, c->settings, scratch);
 }
 
 }  // namespace morva::blocks

@@ -1,37 +1,25 @@
 #pragma once
 // Pet entities: every equipped pet of a joined player is an entity with a `Transform` and a
-// `Pet`, spawned, rewritten (only when a field differs) and destroyed to match the collections,
-// and moved each tick toward its place in a ring behind its owner, around obstacles by the NPC
-// paths when the straight line is blocked (one search a second at most, kept in
-// `PetPathCache`), jumping to the goal when it is more than 30 m away.
+// `Pet`, spawned, rewritten (only when a field differs, compared in place) and destroyed to
+// match the collections, and moved each tick toward its place in a ring behind its owner,
+// around obstacles by the NPC paths when the straight line is blocked (one search a second at
+// most, kept in `PetPathCache`), jumping to the goal when it is more than 30 m away. The tick
+// reads the collections and the pets where they are held and keeps its lists in
+// `PetsScratch`: a steady tick copies no record and allocates nothing.
 
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "morva/morva-blocks/blocks/pets/live/collection.h"
+#include "morva/morva-blocks/blocks/pets/pet_records.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
-
-/// A pet entity's `Pet` component.
-struct PetRecord {
-    std::int64_t id = 0;
-    std::string kind;
-    std::optional<ScriptId> owner;
-    std::string model;
-    std::int64_t rarity = 0;
-    std::int64_t level = 1;
-    bool shiny = false;
-    std::int64_t slot = 0;
-    std::optional<ScriptId> target;
-    double target_at = 0;
-    double attack_at = 0;
-    bool operator==(const PetRecord&) const = default;
-};
 
 /// Paths found for blocked pets: the tick each was found and its points.
 struct PetPathCache {
@@ -42,22 +30,42 @@ struct PetPathCache {
     std::map<ScriptId, Entry> paths;
 };
 
-/// The record of a `Pet`'s values (missing or mistyped values read as their fallbacks).
-PetRecord read_pet_values(std::span<const Value> values);
+/// The room the pets systems keep from tick to tick (a world resource), so that a steady tick
+/// allocates nothing: the joined players, the pet entities by owner and the owners' poses.
+/// Only the systems use it, never code that a system's writes can call into.
+struct PetsScratch {
+    std::vector<ScriptId> players;
+    /// Owner and pet entity, ascending by owner and then by entity.
+    std::vector<std::pair<ScriptId, ScriptId>> by_owner;
+    std::vector<ScriptId> pets;
+    std::vector<std::pair<ScriptId, std::optional<std::pair<schema::Vec3, schema::Quat>>>> owners;
+    /// Set while a system works in it.
+    bool busy = false;
+};
 
-/// The entity's `Pet`; none without the kind or the component.
-std::optional<PetRecord> read_pet(const world::World& world, ScriptId entity);
+/// Holds the scratch for one system run, asserting that no other run holds it.
+class HeldPetsScratch {
+  public:
+    explicit HeldPetsScratch(PetsScratch& scratch);
+    ~HeldPetsScratch();
+    HeldPetsScratch(const HeldPetsScratch&) = delete;
+    HeldPetsScratch& operator=(const HeldPetsScratch&) = delete;
+    PetsScratch& operator*() const { return scratch_; }
+    PetsScratch* operator->() const { return &scratch_; }
 
-/// Writes the entity's whole `Pet` (nothing without the kind).
-void write_pet(world::World& world, ScriptId entity, const PetRecord& pet);
+  private:
+    PetsScratch& scratch_;
+};
 
-/// Every entity with a `Pet`, ascending, with its record.
+/// The world's scratch of the pets systems, made on first use.
+PetsScratch& pets_scratch(world::World& world);
+
+/// Every entity with a `Pet`, ascending, with a copy of its record (for tests and for code
+/// that runs on an event; the tick reads the pets in place).
 std::vector<std::pair<ScriptId, PetRecord>> pet_entities(const world::World& world);
 
-/// The record the pet at `index` of the equipped list should have; none while the player
-/// spectates or is in a place of its own, or past the list.
-std::optional<PetRecord> desired_pet(const world::World& world, ScriptId player,
-                                     const PetCollection& collection, std::size_t index);
+/// The entities with a `Pet` into `out` (cleared first), ascending.
+void pet_entity_ids(const world::World& world, std::vector<ScriptId>& out);
 
 /// Spawns, rewrites and destroys the player's pet entities to match the equipped pets.
 void sync_player_pets(world::World& world, ScriptId player);

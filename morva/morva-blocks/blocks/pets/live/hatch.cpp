@@ -8,12 +8,15 @@
 #include "morva/morva-blocks/blocks/loot/live/loot_rolls.h"
 #include "morva/morva-blocks/blocks/pets/egg_stands.h"
 #include "morva/morva-blocks/blocks/pets/live/persist.h"
-#include "morva/morva-blocks/runtime/contexts/pets_settings.h"
+#include "morva/morva-blocks/blocks/pets/pet_records.h"
+#include "morva/morva-blocks/blocks/pets/reads/pets_context.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/blocks/trading/live/credit_goods.h"
 #include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/registry/registry.h"
 
@@ -27,8 +30,7 @@ constexpr auto sheet_number = static_cast<std::uint32_t>(egg_sheet_menu);
 
 void refuse(world::World& world, ScriptId player, std::string_view egg, std::string_view reason) {
     world::emit_event(world, &PetsContext::refused,
-                      {Value::entity(player), Value::string(std::string(egg)),
-                       Value::string(std::string(reason))});
+                      EggRefused{player, std::string(egg), std::string(reason)});
 }
 
 // Whether a save store will hold the player's pets but they are not back yet.
@@ -40,7 +42,7 @@ void hatch(world::World& world, ScriptId player, const Egg& egg) {
     auto collection = pet_collection_of(world, player);
     if (!collection || collection->offer != egg.id) return;
     if (still_loading(world, player)) return refuse(world, player, egg.id, "loading");
-    const PetsSettings settings = pets_settings(world);
+    const PetsSettings& settings = pets_settings(world);
     PetCollection probe = *collection;
     if (collection->pets.size() >= static_cast<std::size_t>(settings.storage) ||
         !add_pet(probe, "", false)) {
@@ -72,8 +74,7 @@ void hatch(world::World& world, ScriptId player, const Egg& egg) {
     collection->offer.clear();
     save_pet_collection(world, player, std::move(*collection));
     if (bought) mark_credit_pet(world, player, *id);
-    world::emit_event(world, &PetsContext::hatched,
-                      {Value::entity(player), Value::integer(*id), Value::string(*kind)});
+    world::emit_event(world, &PetsContext::hatched, PetGot{player, *id, *kind});
 }
 
 }  // namespace
@@ -82,8 +83,7 @@ void offer_egg(world::World& world, ScriptId player, std::string_view egg) {
     PetCollection collection = pet_collection_of(world, player).value_or(PetCollection{});
     collection.offer = egg;
     write_pet_collection(world, player, collection);
-    world::emit_event(world, &PetsContext::offered,
-                      {Value::entity(player), Value::string(std::string(egg))});
+    world::emit_event(world, &PetsContext::offered, EggOffered{player, std::string(egg)});
 }
 
 std::vector<std::pair<std::string, double>> egg_chances(const world::World& world,
@@ -103,7 +103,7 @@ std::vector<std::pair<std::string, double>> egg_chances(const world::World& worl
 
 std::vector<std::pair<std::string, double>> egg_odds_for(const world::World& world,
                                                          std::string_view egg) {
-    const auto found = egg_by_id(world, egg);
+    const Egg* found = egg_by_id(world, egg);
     return found ? egg_chances(world, found->loot) : std::vector<std::pair<std::string, double>>{};
 }
 
@@ -118,7 +118,7 @@ std::string percent_text(double value) {
 }
 
 std::optional<ui::MenuDto> egg_sheet(const world::World& world, std::string_view egg_id) {
-    const auto egg = egg_by_id(world, egg_id);
+    const Egg* egg = egg_by_id(world, egg_id);
     if (!egg) return std::nullopt;
     const double shiny = pets_settings(world).shiny_percent;
     ui::menu_body::Shop shop;
@@ -134,7 +134,7 @@ std::optional<ui::MenuDto> egg_sheet(const world::World& world, std::string_view
     item.max = 1;
     shop.items.push_back(std::move(item));
     for (const auto& [kind, chance] : egg_chances(world, egg->loot)) {
-        const auto row = pet_kind_by_id(world, kind);
+        const PetKind* row = pet_kind_by_id(world, kind);
         shop.odds.push_back(ui::OddsEntry{row ? row->name : kind, row ? row->icon : "paw",
                                           row ? row->rarity : std::uint8_t{0},
                                           static_cast<float>(chance)});
@@ -145,16 +145,19 @@ std::optional<ui::MenuDto> egg_sheet(const world::World& world, std::string_view
 std::vector<PlayerUi> pets_tick_requests(world::World& world, std::span<const BlockEvent> events) {
     std::vector<PlayerUi> out;
     for (const BlockEvent& event : events) {
-        if (event.block != "pets" || event.payload.empty()) continue;
-        const auto player = entity_of(&event.payload[0]);
+        if (event.block != "pets") continue;
+        const bool offered = event.event == "Offered";
+        if (!offered && event.event != "Hatched") continue;
+        // Both payloads open with the player.
+        const auto player = field_of(event.payload, &PetsPlayer::player);
         if (!player) continue;
         const auto [joined, key] = world::is_player(world, *player);
         if (!joined) continue;
-        if (event.event == "Offered" && event.payload.size() >= 2 && event.payload[1].as_str()) {
-            if (auto sheet = egg_sheet(world, *event.payload[1].as_str())) {
+        if (offered) {
+            if (auto sheet = egg_sheet(world, field_of(event.payload, &EggOffered::egg))) {
                 out.emplace_back(key, ui::kind::Open{std::move(*sheet)});
             }
-        } else if (event.event == "Hatched") {
+        } else {
             out.emplace_back(key, ui::kind::Close{sheet_number});
         }
     }
@@ -175,7 +178,7 @@ void pets_ui_reply(world::World& world, ScriptId player, const dravo::net::UiRep
     if (!pick || pick->menu != sheet_number) return;
     const auto collection = pet_collection_of(world, player);
     if (!collection || collection->offer.empty() || pick->id != collection->offer) return;
-    const auto egg = egg_by_id(world, pick->id);
+    const Egg* egg = egg_by_id(world, pick->id);
     if (!egg) return;
     hatch(world, player, *egg);
 }
@@ -196,18 +199,14 @@ std::vector<std::array<float, 3>> affordable_egg_stands(const world::World& worl
         EggStandSeen seen;
         seen.id = id;
         if (const ValueList* values = world::component_values(world, id, *stand_kind)) {
-            seen.stand = *values;
+            seen.egg = field_of(*values, &EggStandRecord::egg);
         }
-        const auto pose = world::get_component(world, id, *transform);
-        const Value* at = pose ? item_at(*pose, 0) : nullptr;
-        if (at && at->as_vec3())
-            seen.position = {{at->as_vec3()->x, at->as_vec3()->y, at->as_vec3()->z}};
+        if (const auto at = world::position_of(world, id)) seen.position = {{at->x, at->y, at->z}};
         stands.push_back(std::move(seen));
     }
     const std::int64_t coins = wallet_balance(world, player).value_or(0);
     const PetsContext* c = pets_context(world);
-    return c ? stands_within_budget(stands, c->egg_rows, coins)
-             : std::vector<std::array<float, 3>>{};
+    return c ? stands_within_budget(stands, c->eggs, coins) : std::vector<std::array<float, 3>>{};
 }
 
 }  // namespace morva::blocks

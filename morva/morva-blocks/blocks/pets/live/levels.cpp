@@ -5,7 +5,8 @@
 #include <limits>
 
 #include "morva/morva-blocks/blocks/pets/live/persist.h"
-#include "morva/morva-blocks/runtime/contexts/pets_settings.h"
+#include "morva/morva-blocks/blocks/pets/reads/pets_context.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
 namespace morva::blocks {
@@ -74,8 +75,7 @@ LevelUps apply_pending_xp(const PetsSettings& settings, PetCollection& collectio
 void emit_level_ups(world::World& world, ScriptId player, const LevelUps& ups) {
     for (const auto& [id, levels] : ups) {
         for (const std::int64_t level : levels) {
-            world::emit_event(world, &PetsContext::leveled_up,
-                              {Value::entity(player), Value::integer(id), Value::integer(level)});
+            world::emit_event(world, &PetsContext::leveled_up, PetLeveledUp{player, id, level});
         }
     }
 }

@@ -9,8 +9,9 @@
 #include "morva/morva-blocks/blocks/pets/live/hatch.h"
 #include "morva/morva-blocks/blocks/pets/live/levels.h"
 #include "morva/morva-blocks/blocks/pets/live/persist.h"
-#include "morva/morva-blocks/runtime/contexts/pets_settings.h"
+#include "morva/morva-blocks/blocks/pets/reads/pets_context.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
 namespace morva::blocks {
@@ -21,15 +22,19 @@ using Args = std::span<const Value>;
 
 constexpr double hatch_seconds = 2.5;
 
-std::expected<PetKind, std::string> kind_arg(const world::World& world, Args args, std::size_t at) {
+std::expected<const PetKind*, std::string> kind_arg(const world::World& world, Args args,
+                                                   std::size_t at) {
     const std::string kind = arg_text(args, at);
-    if (auto row = pet_kind_by_id(world, kind)) return std::move(*row);
+    if (const PetKind* row = pet_kind_by_id(world, kind)) return row;
     return std::unexpected(
         fmt::format("no pet \"{}\"; add a [[pets]] row with id = \"{}\"", kind, kind));
 }
 
-std::expected<Egg, std::string> egg_arg(const world::World& world, Args args, std::size_t at) {
-    return egg_by_id(world, arg_text(args, at));
+std::expected<const Egg*, std::string> egg_arg(const world::World& world, Args args,
+                                              std::size_t at) {
+    const std::string egg = arg_text(args, at);
+    if (const Egg* row = egg_by_id(world, egg)) return row;
+    return std::unexpected(no_egg_text(egg));
 }
 
 Value id_list(const std::vector<std::int64_t>& ids) {
@@ -61,7 +66,7 @@ BlockCallResult offer(world::World& world, Args args) {
     if (!player) return std::unexpected(player.error());
     const auto egg = egg_arg(world, args, 1);
     if (!egg) return std::unexpected(egg.error());
-    offer_egg(world, *player, egg->id);
+    offer_egg(world, *player, (*egg)->id);
     return Value::boolean(true);
 }
 
@@ -72,15 +77,13 @@ BlockCallResult give(world::World& world, Args args) {
     if (!kind) return std::unexpected(kind.error());
     PetCollection c = pet_collection_of(world, *player).value_or(PetCollection{});
     const bool room = c.pets.size() < static_cast<std::size_t>(pets_settings(world).storage);
-    const auto id = room ? add_pet(c, kind->id, false) : std::nullopt;
+    const auto id = room ? add_pet(c, (*kind)->id, false) : std::nullopt;
     if (!id) {
-        world::emit_event(world, &PetsContext::refused,
-                          {Value::entity(*player), Value::string(""), Value::string("full")});
+        world::emit_event(world, &PetsContext::refused, EggRefused{*player, "", "full"});
         return std::optional<Value>{};
     }
     save_pet_collection(world, *player, std::move(c));
-    world::emit_event(world, &PetsContext::given,
-                      {Value::entity(*player), Value::integer(*id), Value::string(kind->id)});
+    world::emit_event(world, &PetsContext::given, PetGot{*player, *id, (*kind)->id});
     return Value::integer(*id);
 }
 
@@ -95,7 +98,7 @@ BlockCallResult ids_of(const world::World& world, Args args, bool equipped) {
 }
 
 BlockCallResult next_xp(world::World& world, Args args) {
-    const PetsSettings settings = pets_settings(world);
+    const PetsSettings& settings = pets_settings(world);
     return on_pet(world, args, [&](const OwnedPet& pet) -> BlockCallResult {
         const bool below = pet.level >= 1 && pet.level < settings.max_level;
         return Value::integer(below ? level_up_cost(pet.level, settings.base_xp) : 0);
@@ -122,7 +125,7 @@ BlockCallResult add_xp(world::World& world, Args args) {
     flush_pet_xp(world, *player);
     auto c = pet_collection_of(world, *player);
     if (!c) return std::unexpected(fmt::format("the player has no pet {}", id));
-    const PetsSettings settings = pets_settings(world);
+    const PetsSettings& settings = pets_settings(world);
     const std::vector<std::int64_t> levels =
         apply_pet_xp(settings.max_level, settings.base_xp, c->pets, id, whole_arg(args, 2));
     std::int64_t level = 1;
@@ -141,7 +144,7 @@ BlockCallResult egg_kinds(world::World& world, Args args, bool chances) {
     const auto egg = egg_arg(world, args, 0);
     if (!egg) return std::unexpected(egg.error());
     ValueList out;
-    for (const auto& [kind, chance] : egg_chances(world, egg->loot)) {
+    for (const auto& [kind, chance] : egg_chances(world, (*egg)->loot)) {
         out.push_back(chances ? Value::number(chance) : Value::string(kind));
     }
     return Value::list(std::move(out));
@@ -150,7 +153,7 @@ BlockCallResult egg_kinds(world::World& world, Args args, bool chances) {
 BlockCallResult open(world::World& world, Args args) {
     const auto player = arg_player(world, args, 0);
     if (!player) return std::unexpected(player.error());
-    world::emit_event(world, &PetsContext::opened, {Value::entity(*player)});
+    world::emit_event(world, &PetsContext::opened, PetsPlayer{*player});
     return Value::boolean(true);
 }
 
@@ -202,27 +205,27 @@ void bind_pet_calls(BlockBinder& b) {
     b.view("kindName", [](world::World& w, Args a) -> BlockCallResult {
         const auto kind = kind_arg(w, a, 0);
         if (!kind) return std::unexpected(kind.error());
-        return Value::string(kind->name);
+        return Value::string((*kind)->name);
     });
     b.view("kindIcon", [](world::World& w, Args a) -> BlockCallResult {
         const auto kind = kind_arg(w, a, 0);
         if (!kind) return std::unexpected(kind.error());
-        return Value::string(kind->icon);
+        return Value::string((*kind)->icon);
     });
     b.view("kindRarity", [](world::World& w, Args a) -> BlockCallResult {
         const auto kind = kind_arg(w, a, 0);
         if (!kind) return std::unexpected(kind.error());
-        return Value::enumeration(kind->rarity);
+        return Value::enumeration((*kind)->rarity);
     });
     b.view("eggName", [](world::World& w, Args a) -> BlockCallResult {
         const auto egg = egg_arg(w, a, 0);
         if (!egg) return std::unexpected(egg.error());
-        return Value::string(egg->name);
+        return Value::string((*egg)->name);
     });
     b.view("eggIcon", [](world::World& w, Args a) -> BlockCallResult {
         const auto egg = egg_arg(w, a, 0);
         if (!egg) return std::unexpected(egg.error());
-        return Value::string(egg->icon);
+        return Value::string((*egg)->icon);
     });
     b.view("hatchSeconds",
            [](world::World&, Args) -> BlockCallResult { return Value::number(hatch_seconds); });

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/runtime/contexts/pets_settings.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/pets/reads/pets_context.h"
+#include "morva/morva-blocks/blocks/pets/pet_records.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/queries/aimed.h"
 #include "morva/morva-world/registry/registry.h"
@@ -25,9 +25,9 @@ std::optional<Egg> aimed_egg(const world::World& world, ScriptId player) {
     if (!stand) return std::nullopt;
     const ValueList* values = world::component_values(world, *stand, *kind);
     if (!values) return std::nullopt;
-    auto egg = egg_by_id(world, text_of(item_at(*values, 0)));
+    const Egg* egg = egg_by_id(world, field_of(*values, &EggStandRecord::egg));
     if (!egg) return std::nullopt;
-    return std::move(*egg);
+    return *egg;
 }
 
 std::optional<std::string> egg_stand_prompt(const world::World& world, ScriptId player) {

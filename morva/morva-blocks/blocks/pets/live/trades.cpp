@@ -6,7 +6,8 @@
 
 #include "morva/morva-blocks/blocks/pets/live/levels.h"
 #include "morva/morva-blocks/blocks/pets/live/persist.h"
-#include "morva/morva-blocks/runtime/contexts/pets_settings.h"
+#include "morva/morva-blocks/blocks/pets/reads/pets_context.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
 namespace morva::blocks {
@@ -22,7 +23,7 @@ std::vector<std::int64_t> owned_pet_ids(const world::World& world, ScriptId play
 std::optional<PetCard> pet_card(const world::World& world, ScriptId player, std::int64_t id) {
     const auto pet = pet_by_id(world, player, id);
     if (!pet) return std::nullopt;
-    const auto kind = pet_kind_by_id(world, pet->kind);
+    const PetKind* kind = pet_kind_by_id(world, pet->kind);
     return PetCard{
         pet->kind,  kind ? kind->name : pet->kind,        kind ? kind->icon : "paw", pet->level,
         pet->shiny, kind ? kind->rarity : std::uint8_t{0}};
@@ -49,12 +50,10 @@ std::vector<OwnedPet> remove_pets(world::World& world, ScriptId player,
     std::erase_if(c->pets, [&](const OwnedPet& pet) { return listed(pet.id); });
     save_pet_collection(world, player, std::move(*c));
     for (const std::int64_t id : unequipped) {
-        world::emit_event(world, &PetsContext::unequipped,
-                          {Value::entity(player), Value::integer(id)});
+        world::emit_event(world, &PetsContext::unequipped, PetChanged{player, id});
     }
     for (const OwnedPet& pet : taken) {
-        world::emit_event(world, &PetsContext::removed,
-                          {Value::entity(player), Value::integer(pet.id)});
+        world::emit_event(world, &PetsContext::removed, PetChanged{player, pet.id});
     }
     return taken;
 }
@@ -85,8 +84,7 @@ std::expected<void, std::string> give_pet(world::World& world, ScriptId player,
     }
     save_pet_collection(world, player, std::move(c));
     for (const auto& [id, kind] : given) {
-        world::emit_event(world, &PetsContext::given,
-                          {Value::entity(player), Value::integer(id), Value::string(kind)});
+        world::emit_event(world, &PetsContext::given, PetGot{player, id, kind});
     }
     return {};
 }

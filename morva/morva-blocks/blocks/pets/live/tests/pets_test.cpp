@@ -14,7 +14,7 @@
 #include "morva/morva-blocks/blocks/pets/live/levels.h"
 #include "morva/morva-blocks/blocks/pets/live/persist.h"
 #include "morva/morva-blocks/blocks/pets/live/pet_calls.h"
-#include "morva/morva-blocks/runtime/contexts/pets_settings.h"
+#include "morva/morva-blocks/blocks/pets/reads/pets_context.h"
 #include "morva/morva-blocks/blocks/pets/live/stands.h"
 #include "morva/morva-blocks/blocks/pets/live/trades.h"
 #include "morva/morva-blocks/blocks/save/live/player_saves.h"
@@ -22,7 +22,7 @@
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/save_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
-#include "morva/morva-blocks/runtime/pet_reads.h"
+#include "morva/morva-blocks/blocks/pets/reads/hatch_reveal.h"
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/player_mode.h"
 #include "morva/morva-world/players/players.h"
@@ -210,7 +210,7 @@ TEST(PetCollectionRecord, RepairsShortAndMistypedLists) {
     const ValueList shortened{L({I(3), S("x"), I(9)}), L({S("cat"), I(1)}),
                               L({I(0), I(4)}),         L({I(-3)}),
                               L({B(true), I(1)}),      L({I(3), S("?")})};
-    const PetCollection read = read_collection_values(shortened);
+    const PetCollection read = collection_from(read_record<PetCollectionRecord>(shortened));
     EXPECT_EQ(read.pets, (std::vector<OwnedPet>{
                              {3, "cat", 1, 0, true}, {0, "", 4, 0, false}, {9, "", 1, 0, false}}));
     EXPECT_EQ(read.equipped, (std::vector<std::int64_t>{3, 0}));
@@ -218,18 +218,22 @@ TEST(PetCollectionRecord, RepairsShortAndMistypedLists) {
     EXPECT_EQ(read.hatches, 0);
     EXPECT_TRUE(read.offer.empty() && read.equip_ticks.empty() && read.boosts.empty());
 
-    ValueList full = collection_values(PetCollection{});
-    full[6] = I(0);
-    full[11] = L({S("coins"), S("gems"), S("luck")});
-    full[12] = L({F(2), I(3)});
-    const PetCollection boosts = read_collection_values(full);
+    // Boosts pair names with values item for item, as far as the shorter list goes.
+    PetCollectionRecord full;
+    full.next = 0;
+    full.boost_names = {"coins", "gems", "luck"};
+    full.boost_values = {2, 3};
+    const PetCollection boosts = collection_from(full);
     EXPECT_EQ(boosts.next, 1);
-    EXPECT_EQ(boosts.boosts, (std::vector<std::pair<std::string, double>>{{"coins", 2}}));
+    EXPECT_EQ(boosts.boosts,
+              (std::vector<std::pair<std::string, double>>{{"coins", 2}, {"gems", 3}}));
 
     PetCollection many;
     for (int i = 0; i < 250; ++i) ASSERT_TRUE(add_pet(many, "cat", false));
-    EXPECT_EQ(read_collection_values(collection_values(many)).pets.size(), 200u);
-    EXPECT_EQ(read_collection_values(collection_values(many)).next, 251);
+    const PetCollectionRecord written = collection_record(many);
+    EXPECT_EQ(collection_from(read_record<PetCollectionRecord>(record_values(written))).pets.size(),
+              200u);
+    EXPECT_EQ(collection_from(written).next, 251);
 
     PetCollection last;
     last.next = most_pet_id;
@@ -240,8 +244,12 @@ TEST(PetCollectionRecord, RepairsShortAndMistypedLists) {
 
 TEST(PetCollectionRecord, BoostRule) {
     const std::vector<PetKind> kinds{
-        {"cat", "Cat", "cat", "cat", {{"coins", 1.5}}, 10, false, 0},
-        {"dog", "Dog", "dog", "dog", {{"coins", 2}, {"coins", 3}}, 10, false, 0}};
+        {.id = "cat", .name = "Cat", .model = "cat", .icon = "cat", .boosts = {{"coins", 1.5}}},
+        {.id = "dog",
+         .name = "Dog",
+         .model = "dog",
+         .icon = "dog",
+         .boosts = {{"coins", 2}, {"coins", 3}}}};
     PetCollection c;
     c.pets = {{1, "cat", 1, 0, false}, {2, "dog", 1, 0, false}, {3, "ghost", 1, 0, false}};
     c.equipped = {1, 3};

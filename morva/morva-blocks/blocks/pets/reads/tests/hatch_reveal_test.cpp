@@ -1,10 +1,11 @@
 // The hatch reveal a client reads: the pet named by the collection's `last` with its kind's
 // name, icon and rarity, the fallbacks of a row that leaves them out, and none before the
 // first hatch or for a kind without a row.
-#include "morva/morva-blocks/runtime/pet_reads.h"
+#include "morva/morva-blocks/blocks/pets/reads/hatch_reveal.h"
 
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/blocks/pets/pet_records.h"
 #include "morva/morva-blocks/blocks/pets/pets_block.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/live/binder.h"
@@ -15,10 +16,7 @@
 namespace morva::blocks {
 namespace {
 
-using world::testing::B;
 using world::testing::E;
-using world::testing::I;
-using world::testing::L;
 using world::testing::S;
 
 TEST(PetReads, HatchReveal) {
@@ -38,12 +36,15 @@ TEST(PetReads, HatchReveal) {
     ASSERT_TRUE(world::spawn_with_id(world, player));
     EXPECT_FALSE(hatch_reveal_for(world, player));
 
-    // ids, kinds, levels, xps, shinies, equipped, next, hatches, last.
     auto collection = [&](std::int64_t hatches, std::int64_t last) {
-        world::set_component(
-            world, player, kind,
-            {L({I(1), I(2), I(3), I(4)}), L({S("cat"), S("sea_fox"), S("robo"), S("gone")}), L({}),
-             L({}), L({B(false), B(true), B(false), B(false)}), L({}), I(5), I(hatches), I(last)});
+        PetCollectionRecord held;
+        held.ids = {1, 2, 3, 4};
+        held.kinds = {"cat", "sea_fox", "robo", "gone"};
+        held.shinies = {false, true, false, false};
+        held.next = 5;
+        held.hatches = hatches;
+        held.last = last;
+        world::set_component(world, player, kind, record_values(held));
     };
     struct Case {
         std::int64_t last;

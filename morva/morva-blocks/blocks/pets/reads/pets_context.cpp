@@ -1,28 +1,23 @@
-#include "morva/morva-blocks/runtime/contexts/pets_settings.h"
+#include "morva/morva-blocks/blocks/pets/reads/pets_context.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
-
-#include "morva/morva-world/blocks/block_runtime.h"
 
 namespace morva::blocks {
 
 PetsContext resolve_pets_context(world::ContextResolver& r) {
     PetsContext c;
     c.settings = r.settings(pets_settings_table());
-    for (const ValueList& row : world::block_table(r.world(), r.block(), "pets")) {
-        c.kinds.push_back(read_pet_row(row));
-    }
-    for (const ValueList& row : world::block_table(r.world(), r.block(), "eggs")) {
-        c.eggs.push_back(read_egg_row(row));
-        c.egg_rows.push_back(row);
-    }
+    for (PetKind& kind : r.rows("pets", PetKind::table()))
+        c.kinds.push_back(complete_pet_kind(std::move(kind)));
+    for (Egg& egg : r.rows("eggs", Egg::table())) c.eggs.push_back(complete_egg(std::move(egg)));
     c.collection = r.component("PetCollection");
     c.pet = r.component("Pet");
     c.egg_stand = r.component("EggStand");
     c.transform = r.kind("Transform");
     c.health = r.kind("Health");
+    if (c.health) c.health_current = r.field(*c.health, "current");
     c.offered = r.event("Offered");
     c.hatched = r.event("Hatched");
     c.given = r.event("Given");
@@ -39,33 +34,35 @@ PetsContext resolve_pets_context(world::ContextResolver& r) {
     return c;
 }
 
-PetsSettings pets_settings(const world::World& world) {
+const PetsSettings& pets_settings(const world::World& world) {
+    static const PetsSettings defaults;
     const PetsContext* c = pets_context(world);
-    return c ? c->settings : pets_settings_table().defaults();
+    return c ? c->settings : defaults;
 }
 
-std::optional<PetKind> pet_kind_by_id(const world::World& world, std::string_view kind) {
-    const PetsContext* c = pets_context(world);
-    if (!c) return std::nullopt;
-    for (const PetKind& row : c->kinds) {
-        if (row.id == kind) return row;
+const PetKind* pet_kind_by_id(const world::World& world, std::string_view kind) {
+    for (const PetKind& row : pet_kinds(world)) {
+        if (row.id == kind) return &row;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
-std::vector<PetKind> pet_kinds(const world::World& world) {
+std::span<const PetKind> pet_kinds(const world::World& world) {
     const PetsContext* c = pets_context(world);
-    return c ? c->kinds : std::vector<PetKind>{};
+    return c ? std::span<const PetKind>(c->kinds) : std::span<const PetKind>();
 }
 
-std::expected<Egg, std::string> egg_by_id(const world::World& world, std::string_view egg) {
+const Egg* egg_by_id(const world::World& world, std::string_view egg) {
     if (const PetsContext* c = pets_context(world)) {
         for (const Egg& row : c->eggs) {
-            if (row.id == egg) return row;
+            if (row.id == egg) return &row;
         }
     }
-    return std::unexpected(
-        fmt::format("no egg \"{}\"; add an [[eggs]] row with id = \"{}\"", egg, egg));
+    return nullptr;
+}
+
+std::string no_egg_text(std::string_view egg) {
+    return fmt::format("no egg \"{}\"; add an [[eggs]] row with id = \"{}\"", egg, egg);
 }
 
 std::uint32_t tick_rate(const world::World& world) {

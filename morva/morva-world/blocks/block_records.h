@@ -1,0 +1,60 @@
+#pragma once
+// A block's component records in a world: the component of an entity read as its record
+// (`record<PetRecord>(world, pet, &PetsContext::pet)`), written from one through a world op, and
+// event payloads emitted from records. The record's table (`R::table()`, see field_table.h)
+// gives the field order; behaviours never read or write the values by position. A hot path
+// that needs one field reads it in place with `field_of` on `component_values`.
+
+#include <optional>
+#include <utility>
+
+#include "morva/morva-blocks/field_table.h"
+#include "morva/morva-world/blocks/block_context.h"
+#include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
+
+namespace morva::world {
+
+/// A struct that names its field table.
+template <typename R>
+concept Record = requires { R::table(); };
+
+/// The entity's component of a kind without operations, read as a record; none without it.
+template <Record R>
+std::optional<R> record(const World& world, ScriptId entity, KindIndex kind) {
+    const ValueList* values = component_values(world, entity, kind);
+    if (!values) return std::nullopt;
+    return blocks::read_record<R>(*values);
+}
+
+/// The same through the kind a block's context holds; none when the game does not use it.
+template <Record R, typename C>
+std::optional<R> record(const World& world, ScriptId entity, KindIndex C::*kind) {
+    const C* c = block_context<C>(world);
+    return c ? record<R>(world, entity, c->*kind) : std::nullopt;
+}
+
+/// Writes the record as the entity's component through a world op (values fitted to the kind's
+/// fields, parts rebuilt); false when the op is refused (an entity that does not exist).
+template <Record R>
+bool set_record(World& world, ScriptId entity, KindIndex kind, const R& values) {
+    return apply_world_op(world, op::SetComponent{entity, kind, blocks::record_values(values)})
+        .has_value();
+}
+
+/// The same through the kind a block's context holds; false when the game does not use it.
+template <Record R, typename C>
+bool set_record(World& world, ScriptId entity, KindIndex C::*kind, const R& values) {
+    const C* c = block_context<C>(world);
+    return c && set_record(world, entity, c->*kind, values);
+}
+
+/// Emits the event of a context's handle with a payload record:
+/// `emit_event(world, &PetsContext::hatched, PetGot{player, id, kind})`.
+template <typename C, Record R>
+void emit_event(World& world, EventHandle C::*event, const R& payload) {
+    if (const C* c = block_context<C>(world))
+        emit_block_event(world, c->*event, blocks::record_values(payload));
+}
+
+}  // namespace morva::world
