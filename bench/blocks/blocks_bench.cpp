@@ -2,22 +2,29 @@
 // times a tick): through a handle found once, and by name; a script's call of a block function
 // (Luau -> `@blocks/<block>`.fn -> native -> back) with an entity and with numeric arguments;
 // beside a native that only answers and one that only reads two numbers; one phase of block
-// systems over the whole catalog; and building a game's bound block list. The "allocs" counter
-// is the heap allocations per call.
+// systems over the whole catalog; a whole-catalog tick of a game world (every bound block with
+// its real behaviour, pets with rows, joined players with pets out), with each block's own
+// allocations beside the total; and building a game's bound block list. The "allocs" counter
+// is the heap allocations per call (per tick for the catalog tick).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <new>
+#include <string>
 
 #include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/values/entity_handle.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-blocks/block_list.h"
+#include "morva/morva-blocks/blocks/save/live/player_saves.h"
+#include "morva/morva-blocks/live/tests/pets_drive.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/settings/settings_steps.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/new_world.h"
+#include "morva/morva-world/players/joins.h"
 
 namespace {
 
@@ -260,6 +267,90 @@ void BM_RunBlockSystemsOnePhase(benchmark::State& state) {
     report_allocations(state, before);
 }
 BENCHMARK(BM_RunBlockSystemsOnePhase);
+
+// The world of the catalog tick: every bound catalog block at its defaults (pets and loot with
+// the pets world's rows) on a physics world, and 8 joined players, each loaded as
+// new and with two pets out, ticked a second to settle.
+struct CatalogGame {
+    mw::World world;
+    std::vector<mw::ScriptId> players;
+
+    CatalogGame() : world(make()) {
+        for (int i = 0; i < 8; ++i) {
+            const mw::ScriptId id = mw::join_player_entity(world, "p" + std::to_string(i))->second;
+            (void)morva::blocks::load_as_new_player(world, id);
+            players.push_back(id);
+        }
+        world.tick = 1;
+        tick();
+        for (const mw::ScriptId id : players) {
+            for (const char* kind : {"cat", "owl"}) {
+                const Value give[] = {Value::entity(id), Value::string(kind)};
+                (void)mw::call_block_function(world, "pets", "give", give);
+            }
+            for (const std::int64_t pet : {1, 2}) {
+                const Value equip[] = {Value::entity(id), Value::integer(pet)};
+                (void)mw::call_block_function(world, "pets", "equip", equip);
+            }
+        }
+        for (std::uint32_t t = 0; t < world.tick_hz; ++t) tick();
+    }
+
+    static mw::World make() {
+        namespace testing = morva::blocks::testing;
+        mw::World pets = testing::pets_world(16);
+        // The pets world's setups for pets and loot, every other catalog block at its defaults.
+        std::vector<testing::BlockSetup> setups;
+        const std::vector<morva::blocks::BlockDescriptor> catalog = morva::blocks::bound_catalog();
+        for (const auto& d : catalog) {
+            testing::BlockSetup setup{d.name.c_str(), {}, {}};
+            if (const auto* config = mw::block_entry(pets, d.name); config &&
+                (d.name == "pets" || d.name == "loot")) {
+                setup.tables = config->table_rows;
+            }
+            setups.push_back(std::move(setup));
+        }
+        return testing::catalog_world(setups, 16);
+    }
+
+    // One tick of the block systems, both phases, and the events they queued dropped.
+    void tick() {
+        ++world.tick;
+        mw::run_block_systems(world, 0);
+        mw::run_block_systems(world, 1);
+        world.events.clear();
+    }
+};
+
+void BM_CatalogTick(benchmark::State& state) {
+    CatalogGame game;
+    const std::uint64_t before = allocations.load();
+    for (auto _ : state) game.tick();
+    report_allocations(state, before);
+    // Each block's share: its systems run alone, block by block, over a second of ticks.
+    std::map<std::string, std::uint64_t> by_block;
+    for (std::uint32_t t = 0; t < game.world.tick_hz; ++t) {
+        ++game.world.tick;
+        for (const std::uint8_t phase : {0, 1}) {
+            for (std::size_t b = 0; b < game.world.blocks.size(); ++b) {
+                const auto& systems = game.world.blocks[b].descriptor.systems;
+                const std::uint64_t start = allocations.load();
+                for (const auto& system : systems) {
+                    if (system.phase == phase && system.run) system.run(game.world);
+                }
+                by_block[game.world.blocks[b].descriptor.name] += allocations.load() - start;
+            }
+        }
+        game.world.events.clear();
+    }
+    for (const auto& [block, count] : by_block) {
+        if (count == 0) continue;
+        state.counters["allocs." + block] =
+            static_cast<double>(count) / static_cast<double>(game.world.tick_hz);
+    }
+    state.counters["blocks"] = static_cast<double>(game.world.blocks.size());
+}
+BENCHMARK(BM_CatalogTick)->Unit(benchmark::kMicrosecond);
 
 // A game's bound block list as the game host builds it: the settings check of a manifest with
 // a few pins over the full list, then every entry bound from the program's table.
