@@ -19,8 +19,8 @@
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-blocks/block_list.h"
 #include "morva/morva-blocks/blocks/save/live/player_saves.h"
-#include "morva/morva-blocks/live/tests/pets_drive.h"
 #include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/live/tests/pets_drive.h"
 #include "morva/morva-blocks/settings/settings_steps.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/new_world.h"
@@ -304,8 +304,8 @@ struct CatalogGame {
         const std::vector<morva::blocks::BlockDescriptor> catalog = morva::blocks::bound_catalog();
         for (const auto& d : catalog) {
             testing::BlockSetup setup{d.name.c_str(), {}, {}};
-            if (const auto* config = mw::block_entry(pets, d.name); config &&
-                (d.name == "pets" || d.name == "loot")) {
+            if (const auto* config = mw::block_entry(pets, d.name);
+                config && (d.name == "pets" || d.name == "loot")) {
                 setup.tables = config->table_rows;
             }
             setups.push_back(std::move(setup));

@@ -104,7 +104,8 @@ template <typename R>
 EventDecl event(std::string name, const FieldTable<R>& payload) {
     std::vector<ParamDecl> params;
     params.reserve(payload.size());
-    for (schema::FieldDef& def : payload.fields()) params.push_back({std::move(def.type), def.name});
+    for (schema::FieldDef& def : payload.fields())
+        params.push_back({std::move(def.type), def.name});
     return EventDecl{std::move(name), std::move(params)};
 }
 

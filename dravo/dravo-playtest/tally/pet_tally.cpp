@@ -29,7 +29,8 @@ void tally_pet_events(PetTally& tally, const morva::world::World& world,
         } else if (e.event == "Offered" && shaped(EggOffered::table(), e)) {
             const std::string egg(morva::blocks::field_of(e.payload, &EggOffered::egg));
             if (egg.empty()) continue;
-            const Value player = Value::entity(morva::blocks::field_of(e.payload, &EggOffered::player));
+            const Value player =
+                Value::entity(morva::blocks::field_of(e.payload, &EggOffered::player));
             std::erase_if(tally.eggs_offered,
                           [&](const auto& entry) { return values_equal(entry.first, player); });
             tally.eggs_offered.emplace_back(player, egg);

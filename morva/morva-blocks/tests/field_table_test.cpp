@@ -5,11 +5,6 @@
 
 #include "morva/morva-blocks/field_table.h"
 
-#include "morva/morva-blocks/blocks/pets/pet_records.h"
-#include "morva/morva-blocks/blocks/pets/pets_rows.h"
-#include "morva/morva-blocks/blocks/pets/pets_settings.h"
-#include "morva/morva-blocks/declare.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,6 +12,11 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "morva/morva-blocks/blocks/pets/pet_records.h"
+#include "morva/morva-blocks/blocks/pets/pets_rows.h"
+#include "morva/morva-blocks/blocks/pets/pets_settings.h"
+#include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 namespace {

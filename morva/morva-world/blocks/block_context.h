@@ -20,8 +20,8 @@
 
 #include "lib/base/error.h"
 #include "morva/morva-blocks/field_table.h"
-#include "morva/morva-world/blocks/event_handle.h"
 #include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/blocks/event_handle.h"
 #include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/world.h"
 

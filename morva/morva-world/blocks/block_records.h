@@ -17,7 +17,9 @@ namespace morva::world {
 
 /// A struct that names its field table.
 template <typename R>
-concept Record = requires { R::table(); };
+concept Record = requires {
+    R::table();
+};
 
 /// The entity's component of a kind without operations, read as a record; none without it.
 template <Record R>

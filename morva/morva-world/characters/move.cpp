@@ -12,16 +12,16 @@
 
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
-#include "morva/morva-world/characters/move_step.h"
-#include "morva/morva-world/registry/engine_components.h"
-#include "morva/morva-world/registry/engine_values.h"
-#include "morva/morva-world/players/freeze.h"
-#include "morva/morva-world/kits/kits.h"
 #include "morva/morva-world/characters/move_effects_read.h"
-#include "morva/morva-world/queries/part_body.h"
+#include "morva/morva-world/characters/move_step.h"
+#include "morva/morva-world/core/vehicle_hooks.h"
+#include "morva/morva-world/kits/kits.h"
+#include "morva/morva-world/players/freeze.h"
 #include "morva/morva-world/players/player_mode.h"
 #include "morva/morva-world/players/players.h"
-#include "morva/morva-world/core/vehicle_hooks.h"
+#include "morva/morva-world/queries/part_body.h"
+#include "morva/morva-world/registry/engine_components.h"
+#include "morva/morva-world/registry/engine_values.h"
 
 namespace morva::world {
 
@@ -156,8 +156,8 @@ std::optional<Vec3> ladder_ahead(const MoveStep& s, Vec3 facing) {
     // Without a climbing modifier or a climbable part anywhere, nothing ahead can be a ladder.
     const auto* modifiers = world.store.pool<MoveModifier>();
     const auto* climbables = world.store.pool<Climbable>();
-    const bool climbable = has_move(s.motion.moves, MoveKind::climb) && climbables &&
-                           climbables->size() > 0;
+    const bool climbable =
+        has_move(s.motion.moves, MoveKind::climb) && climbables && climbables->size() > 0;
     if (!climbable && !(modifiers && modifiers->size() > 0)) return std::nullopt;
     BodyHandle own = s.body.body;
     auto hit = world.physics->cast_ray_filtered(s.position, facing, ladder_reach,

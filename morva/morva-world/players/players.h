@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "lib/base/error.h"
-#include "morva/morva-world/input/control_input.h"
 #include "morva/morva-world/ids.h"
+#include "morva/morva-world/input/control_input.h"
 #include "morva/morva-world/input/input_queue.h"
 
 namespace morva::world {

@@ -42,7 +42,7 @@ enum class PartShape : std::uint16_t {
 /// The shape of a stored variant index, a box for one past the last.
 constexpr PartShape part_shape(std::uint16_t index) {
     return index < static_cast<std::uint16_t>(PartShape::count) ? static_cast<PartShape>(index)
-                                                                 : PartShape::box;
+                                                                : PartShape::box;
 }
 
 /// A part's form: shape and body as variant indices (body 0 static, 1 kinematic, 2 dynamic).

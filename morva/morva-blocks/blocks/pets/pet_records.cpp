@@ -61,9 +61,9 @@ const FieldTable<EggOffered>& EggOffered::table() {
 
 const FieldTable<PetGot>& PetGot::table() {
     using R = PetGot;
-    static const auto table =
-        field_table<R>(field("player", &R::player, entity()),
-                       field("pet_id", &R::pet_id, pet_number()), field("kind", &R::kind, text(32)));
+    static const auto table = field_table<R>(field("player", &R::player, entity()),
+                                             field("pet_id", &R::pet_id, pet_number()),
+                                             field("kind", &R::kind, text(32)));
     return table;
 }
 

@@ -20,8 +20,8 @@ const FieldTable<PetsSettings>& PetsSettings::table() {
         field("base_xp", &S::base_xp, integer(1, 1000000)),
         field("level_boost", &S::level_boost, number(0, 1)),
         field("follow_distance", &S::follow_distance, number(0.5, 10)),
-        field("follow", &S::follow, boolean()), field("shiny_percent", &S::shiny_percent, number(0, 10)),
-        field("ui", &S::ui, boolean()));
+        field("follow", &S::follow, boolean()),
+        field("shiny_percent", &S::shiny_percent, number(0, 10)), field("ui", &S::ui, boolean()));
     return table;
 }
 

@@ -42,10 +42,10 @@ const FieldTable<PetKind>& PetKind::table() {
 
 const FieldTable<Egg>& Egg::table() {
     using R = Egg;
-    static const auto table = field_table<R>(
-        field("id", &R::id, text(32)), field("name", &R::name, text(32)),
-        field("price", &R::price, integer(0, 1000000000)), field("loot", &R::loot, text(32)),
-        field("icon", &R::icon, text(64)));
+    static const auto table =
+        field_table<R>(field("id", &R::id, text(32)), field("name", &R::name, text(32)),
+                       field("price", &R::price, integer(0, 1000000000)),
+                       field("loot", &R::loot, text(32)), field("icon", &R::icon, text(64)));
     return table;
 }
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "dravo/dravo-package/values/data_value.h"
 #include "dravo/dravo-package/issue.h"
 #include "dravo/dravo-package/manifest.h"
+#include "dravo/dravo-package/values/data_value.h"
 #include "morva/morva-blocks/descriptor.h"
 #include "morva/morva-blocks/field_table.h"
 

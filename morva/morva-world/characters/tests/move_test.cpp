@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "morva/morva-blocks/blocks/part/part_block.h"
-#include "morva/morva-world/folders/folders.h"
 #include "morva/morva-world/characters/move_effects_read.h"
+#include "morva/morva-world/folders/folders.h"
 #include "morva/morva-world/tests/character_world.h"
 #include "morva/morva-world/tick/tick.h"
 

@@ -8,8 +8,8 @@
 #include "morva/morva-blocks/blocks/pets/live/levels.h"
 #include "morva/morva-blocks/blocks/pets/live/persist.h"
 #include "morva/morva-blocks/blocks/pets/live/pet_calls.h"
-#include "morva/morva-blocks/blocks/pets/reads/pets_context.h"
 #include "morva/morva-blocks/blocks/pets/live/stands.h"
+#include "morva/morva-blocks/blocks/pets/reads/pets_context.h"
 #include "morva/morva-blocks/live/behaviours.h"
 
 namespace morva::blocks {

@@ -81,15 +81,13 @@ PetCollectionRecord collection_record(const PetCollection& c) {
 }
 
 std::optional<PetCollection> pet_collection_of(const world::World& world, ScriptId player) {
-    const auto record =
-        world::record<PetCollectionRecord>(world, player, &PetsContext::collection);
+    const auto record = world::record<PetCollectionRecord>(world, player, &PetsContext::collection);
     if (!record) return std::nullopt;
     return collection_from(*record);
 }
 
 void write_pet_collection(world::World& world, ScriptId player, const PetCollection& collection) {
-    (void)world::set_record(world, player, &PetsContext::collection,
-                            collection_record(collection));
+    (void)world::set_record(world, player, &PetsContext::collection, collection_record(collection));
 }
 
 std::optional<std::int64_t> add_pet(PetCollection& collection, std::string kind, bool shiny) {

@@ -4,8 +4,8 @@
 
 #include "morva/morva-blocks/blocks/pets/live/follow.h"
 #include "morva/morva-blocks/blocks/pets/reads/pets_context.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"

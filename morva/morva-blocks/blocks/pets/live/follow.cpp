@@ -111,9 +111,8 @@ std::optional<DesiredPet> desired_at(const world::World& world, ScriptId player,
     }
     const std::int64_t id = *equipped[index].as_int();
     const std::span<const Value> ids = field_of(collection, &R::ids);
-    const auto owned = std::find_if(ids.begin(), ids.end(), [&](const Value& v) {
-        return v.as_int() && *v.as_int() == id;
-    });
+    const auto owned = std::find_if(
+        ids.begin(), ids.end(), [&](const Value& v) { return v.as_int() && *v.as_int() == id; });
     if (owned == ids.end()) return std::nullopt;
     const auto at = static_cast<std::size_t>(owned - ids.begin());
     auto item = [&](std::span<const Value> list) -> const Value* {
@@ -173,7 +172,8 @@ void sync_pets(world::World& world, ScriptId player, std::span<const ScriptId> m
         return held ? std::span<const Value>(*held) : std::span<const Value>(empty_collection);
     };
     auto equipped_index = [&](std::int64_t id) -> std::optional<std::size_t> {
-        const std::span<const Value> equipped = field_of(collection(), &PetCollectionRecord::equipped);
+        const std::span<const Value> equipped =
+            field_of(collection(), &PetCollectionRecord::equipped);
         for (std::size_t i = 0; i < equipped.size(); ++i) {
             if (equipped[i].as_int() && *equipped[i].as_int() == id) return i;
         }
@@ -209,9 +209,8 @@ void sync_pets(world::World& world, ScriptId player, std::span<const ScriptId> m
         if (!at) at = pose_of(world, player).value_or(Pose{}).first;
         const PetRecord record = desired_record(*want, player, {});
         world::op::Spawn spawn;
-        spawn.components.emplace_back(
-            *c->transform,
-            ValueList{Value::vec3(*at), Value::number(0), Value::rotation(0, 0, 0, 1)});
+        spawn.components.emplace_back(*c->transform, ValueList{Value::vec3(*at), Value::number(0),
+                                                               Value::rotation(0, 0, 0, 1)});
         const auto made = world::apply_world_op(world, std::move(spawn));
         if (made && *made) (void)world::set_record(world, **made, c->pet, record);
     }
@@ -220,8 +219,8 @@ void sync_pets(world::World& world, ScriptId player, std::span<const ScriptId> m
 // The pets of one owner in the scratch's owner order.
 std::span<const std::pair<ScriptId, ScriptId>> owned_by(
     std::span<const std::pair<ScriptId, ScriptId>> by_owner, ScriptId owner) {
-    const auto first = std::lower_bound(by_owner.begin(), by_owner.end(),
-                                        std::pair<ScriptId, ScriptId>{owner, 0});
+    const auto first =
+        std::lower_bound(by_owner.begin(), by_owner.end(), std::pair<ScriptId, ScriptId>{owner, 0});
     auto last = first;
     while (last != by_owner.end() && last->first == owner) ++last;
     return {first, last};
@@ -241,18 +240,19 @@ void follow_step(world::World& world, const PetsSettings& settings, PetsScratch&
     }
     std::sort(scratch.owners.begin(), scratch.owners.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
-    scratch.owners.erase(std::unique(scratch.owners.begin(), scratch.owners.end(),
-                                     [](const auto& a, const auto& b) { return a.first == b.first; }),
-                         scratch.owners.end());
+    scratch.owners.erase(
+        std::unique(scratch.owners.begin(), scratch.owners.end(),
+                    [](const auto& a, const auto& b) { return a.first == b.first; }),
+        scratch.owners.end());
     for (auto& [owner, pose] : scratch.owners) pose = pose_of(world, owner);
     for (const ScriptId entity : scratch.pets) {
         const ValueList* held = world::component_values(world, entity, c->pet);
         if (!held || field_of(*held, &PetRecord::target)) continue;
         const auto owner_id = field_of(*held, &PetRecord::owner);
         if (!owner_id) continue;
-        const auto known = std::lower_bound(
-            scratch.owners.begin(), scratch.owners.end(), *owner_id,
-            [](const auto& entry, ScriptId id) { return entry.first < id; });
+        const auto known =
+            std::lower_bound(scratch.owners.begin(), scratch.owners.end(), *owner_id,
+                             [](const auto& entry, ScriptId id) { return entry.first < id; });
         if (known == scratch.owners.end() || known->first != *owner_id || !known->second) continue;
         const Pose& owner = *known->second;
         const Vec3 goal = follow_goal(owner.first, owner.second, field_of(*held, &PetRecord::slot),
@@ -397,8 +397,8 @@ void run_pets_follow_system(world::World& world) {
     for (const ScriptId entity : scratch.pets) {
         const ValueList* held = world::component_values(world, entity, c->pet);
         const auto owner = held ? field_of(*held, &PetRecord::owner) : std::nullopt;
-        const bool joined = owner && std::binary_search(scratch.players.begin(),
-                                                        scratch.players.end(), *owner);
+        const bool joined =
+            owner && std::binary_search(scratch.players.begin(), scratch.players.end(), *owner);
         if (!joined) {
             (void)world::apply_world_op(world, world::op::Destroy{entity});
             forget_path(world, entity);

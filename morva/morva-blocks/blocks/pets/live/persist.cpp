@@ -10,8 +10,8 @@
 #include "morva/morva-blocks/blocks/pets/live/follow.h"
 #include "morva/morva-blocks/blocks/pets/live/hatch.h"
 #include "morva/morva-blocks/blocks/pets/live/levels.h"
-#include "morva/morva-blocks/blocks/pets/reads/pets_context.h"
 #include "morva/morva-blocks/blocks/pets/live/stands.h"
+#include "morva/morva-blocks/blocks/pets/reads/pets_context.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/blocks/block_records.h"
@@ -38,9 +38,8 @@ bool reaches_a_level(std::span<const Value> collection, std::int64_t id, std::in
                      const PetsSettings& settings) {
     using R = PetCollectionRecord;
     const std::span<const Value> ids = field_of(collection, &R::ids);
-    const auto owned = std::find_if(ids.begin(), ids.end(), [&](const Value& v) {
-        return v.as_int() && *v.as_int() == id;
-    });
+    const auto owned = std::find_if(
+        ids.begin(), ids.end(), [&](const Value& v) { return v.as_int() && *v.as_int() == id; });
     if (owned == ids.end()) return false;
     const auto at = static_cast<std::size_t>(owned - ids.begin());
     auto whole = [&](std::span<const Value> list, std::int64_t floor) {

@@ -23,7 +23,7 @@ using Args = std::span<const Value>;
 constexpr double hatch_seconds = 2.5;
 
 std::expected<const PetKind*, std::string> kind_arg(const world::World& world, Args args,
-                                                   std::size_t at) {
+                                                    std::size_t at) {
     const std::string kind = arg_text(args, at);
     if (const PetKind* row = pet_kind_by_id(world, kind)) return row;
     return std::unexpected(
@@ -31,7 +31,7 @@ std::expected<const PetKind*, std::string> kind_arg(const world::World& world, A
 }
 
 std::expected<const Egg*, std::string> egg_arg(const world::World& world, Args args,
-                                              std::size_t at) {
+                                               std::size_t at) {
     const std::string egg = arg_text(args, at);
     if (const Egg* row = egg_by_id(world, egg)) return row;
     return std::unexpected(no_egg_text(egg));

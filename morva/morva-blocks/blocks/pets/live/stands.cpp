@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/blocks/pets/reads/pets_context.h"
 #include "morva/morva-blocks/blocks/pets/pet_records.h"
+#include "morva/morva-blocks/blocks/pets/reads/pets_context.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/queries/aimed.h"
 #include "morva/morva-world/registry/registry.h"

@@ -24,17 +24,17 @@ TEST(PetsRandom, TheCollectionReaderTakesAnyValues) {
         std::vector<std::uint8_t> bytes(256);
         for (auto& b : bytes) b = static_cast<std::uint8_t>(engine());
         world::fuzzing::Bytes in{bytes.data(), bytes.size()};
-        const PetCollection c = collection_from(
-            read_record<PetCollectionRecord>(world::fuzzing::random_values(in)));
+        const PetCollection c =
+            collection_from(read_record<PetCollectionRecord>(world::fuzzing::random_values(in)));
         EXPECT_GE(c.next, 1);
         for (const OwnedPet& pet : c.pets) {
             EXPECT_GE(pet.level, 1);
             EXPECT_GE(pet.xp, 0);
         }
-        EXPECT_EQ(collection_from(read_record<PetCollectionRecord>(
-                                      record_values(collection_record(c))))
-                      .pets.size(),
-                  std::min<std::size_t>(c.pets.size(), 200));
+        EXPECT_EQ(
+            collection_from(read_record<PetCollectionRecord>(record_values(collection_record(c))))
+                .pets.size(),
+            std::min<std::size_t>(c.pets.size(), 200));
     }
 }
 
