@@ -241,7 +241,8 @@ TEST(FieldTableRecords, WrittenAndReadBackHeldToRange) {
     struct Plain {
         std::vector<std::int64_t> ids;
     };
-    const auto plain = field_table<Plain>(field("ids", &Plain::ids, list_of(integer(0, 100), 8)));
+    const auto plain = field_table<Plain>(
+        field("ids", &Plain::ids, declare::list_of(declare::integer(0, 100), 8)));
     EXPECT_EQ(plain.read(std::span<const Value>(&mixed[4], 1)).ids,
               (std::vector<std::int64_t>{3, 9}));
 }

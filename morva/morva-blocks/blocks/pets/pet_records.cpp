@@ -19,16 +19,18 @@ FieldType seconds() { return number(0, 4294967296.0); }
 const FieldTable<PetCollectionRecord>& PetCollectionRecord::table() {
     using R = PetCollectionRecord;
     static const auto table = field_table<R>(
-        // One item per pet, side by side.
+        // Lists read item for item, as the collection always has: one item per pet side by
+        // side, and an equipped id or equip tick of another kind as 0.
         parallel_field("ids", &R::ids, id_list(200)),
         parallel_field("kinds", &R::kinds, list_of(text(32), 200)),
         parallel_field("levels", &R::levels, id_list(200)),
         parallel_field("xps", &R::xps, id_list(200)),
         parallel_field("shinies", &R::shinies, list_of(boolean(), 200)),
-        field("equipped", &R::equipped, id_list(8)), field("next", &R::next, integer(-1, id_max)),
+        parallel_field("equipped", &R::equipped, id_list(8)),
+        field("next", &R::next, integer(-1, id_max)),
         field("hatches", &R::hatches, integer(-1, id_max)),
         field("last", &R::last, integer(-1, id_max)), field("offer", &R::offer, text(32)),
-        field("equip_ticks", &R::equip_ticks, id_list(2)),
+        parallel_field("equip_ticks", &R::equip_ticks, id_list(2)),
         parallel_field("boost_names", &R::boost_names, list_of(text(32), 16)),
         parallel_field("boost_values", &R::boost_values, list_of(number(0, 1e12), 16)));
     return table;
