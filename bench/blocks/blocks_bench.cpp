@@ -8,7 +8,9 @@
 // is the heap allocations per call (per tick for the catalog tick).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <new>
@@ -19,8 +21,8 @@
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-blocks/block_list.h"
 #include "morva/morva-blocks/blocks/save/live/player_saves.h"
-#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/live/tests/pets_drive.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/settings/settings_steps.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/new_world.h"
@@ -270,12 +272,19 @@ BENCHMARK(BM_RunBlockSystemsOnePhase);
 
 // The world of the catalog tick: every bound catalog block at its defaults (pets and loot with
 // the pets world's rows) on a physics world, and 8 joined players, each loaded as
-// new and with two pets out, ticked a second to settle.
+// new and with two pets out, ticked a second to settle. When the whole catalog at its defaults
+// forms no world, the world is the largest set of catalog blocks that does: blocks are added in
+// catalog order, each kept when the world still forms, and the left-out ones tried again until a
+// pass keeps none (so a block that needs a later one still gets in). The error of each block
+// left out goes to stderr and the benchmark's label names them, so the figure is never read as
+// the whole catalog's when it is not.
 struct CatalogGame {
+    // Before the world, which `make` builds and which fills it.
+    std::vector<std::string> left_out;
     mw::World world;
     std::vector<mw::ScriptId> players;
 
-    CatalogGame() : world(make()) {
+    CatalogGame() : world(make(left_out)) {
         for (int i = 0; i < 8; ++i) {
             const mw::ScriptId id = mw::join_player_entity(world, "p" + std::to_string(i))->second;
             (void)morva::blocks::load_as_new_player(world, id);
@@ -296,13 +305,19 @@ struct CatalogGame {
         for (std::uint32_t t = 0; t < world.tick_hz; ++t) tick();
     }
 
-    static mw::World make() {
+    static mw::World make(std::vector<std::string>& left_out) {
         namespace testing = morva::blocks::testing;
         mw::World pets = testing::pets_world(16);
         // The pets world's setups for pets and loot, every other catalog block at its defaults.
         std::vector<testing::BlockSetup> setups;
         const std::vector<morva::blocks::BlockDescriptor> catalog = morva::blocks::bound_catalog();
+        // The catalog repeats core blocks (transform) that the catalog world always has.
+        const std::vector<morva::blocks::BlockDescriptor> core = morva::blocks::bound_core_blocks();
+        const auto is_core = [&core](const std::string& name) {
+            return std::ranges::any_of(core, [&name](const auto& c) { return c.name == name; });
+        };
         for (const auto& d : catalog) {
+            if (is_core(d.name)) continue;
             testing::BlockSetup setup{d.name.c_str(), {}, {}};
             if (const auto* config = mw::block_entry(pets, d.name);
                 config && (d.name == "pets" || d.name == "loot")) {
@@ -310,7 +325,44 @@ struct CatalogGame {
             }
             setups.push_back(std::move(setup));
         }
-        return testing::catalog_world(setups, 16);
+        auto whole = testing::try_catalog_world(setups, 16);
+        if (whole) return std::move(*whole);
+        std::fprintf(stderr, "catalog tick: the whole catalog forms no world: %s\n",
+                     whole.error().to_string().c_str());
+
+        std::vector<testing::BlockSetup> kept;
+        std::vector<testing::BlockSetup> pending = std::move(setups);
+        std::map<std::string, std::string> errors;
+        for (bool grew = true; grew && !pending.empty();) {
+            grew = false;
+            std::vector<testing::BlockSetup> still;
+            for (testing::BlockSetup& setup : pending) {
+                kept.push_back(setup);
+                auto made = testing::try_catalog_world(kept, 16);
+                if (made) {
+                    grew = true;
+                    continue;
+                }
+                errors[setup.name] = made.error().to_string();
+                kept.pop_back();
+                still.push_back(std::move(setup));
+            }
+            pending = std::move(still);
+        }
+        for (const testing::BlockSetup& setup : pending) {
+            std::fprintf(stderr, "catalog tick: left out %s: %s\n", setup.name,
+                         errors[setup.name].c_str());
+            left_out.emplace_back(setup.name);
+        }
+        // The setups' order is the catalog's again, so kind indices follow the catalog as in the
+        // whole world.
+        std::vector<testing::BlockSetup> ordered;
+        for (const auto& d : catalog) {
+            for (const testing::BlockSetup& setup : kept) {
+                if (d.name == setup.name) ordered.push_back(setup);
+            }
+        }
+        return testing::catalog_world(ordered, 16);
     }
 
     // One tick of the block systems, both phases, and the events they queued dropped.
@@ -349,6 +401,11 @@ void BM_CatalogTick(benchmark::State& state) {
             static_cast<double>(count) / static_cast<double>(game.world.tick_hz);
     }
     state.counters["blocks"] = static_cast<double>(game.world.blocks.size());
+    if (!game.left_out.empty()) {
+        std::string label = "left out:";
+        for (const std::string& block : game.left_out) label += " " + block;
+        state.SetLabel(label);
+    }
 }
 BENCHMARK(BM_CatalogTick)->Unit(benchmark::kMicrosecond);
 

@@ -4,11 +4,14 @@
 // setup gives, on a real physics world with the parts builder: the world of the fuzz targets
 // and benchmarks of the block behaviours.
 
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 #include <vector>
 
+#include "lib/base/error.h"
 #include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/settings/settings_steps.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/scene/stock_install.h"
 
@@ -22,9 +25,9 @@ struct BlockSetup {
 };
 
 /// The world of the core blocks and the set-up blocks, in catalog order, at 30 ticks a second
-/// and seed 1.
-inline world::World catalog_world(const std::vector<BlockSetup>& setups,
-                                  std::uint32_t max_players = 8) {
+/// and seed 1; fails with the world's error when those blocks cannot form one world.
+inline base::Result<world::World> try_catalog_world(const std::vector<BlockSetup>& setups,
+                                                    std::uint32_t max_players = 8) {
     std::vector<BlockConfig> configs;
     for (auto& d : bound_core_blocks())
         configs.push_back(world::block_config_defaults(std::move(d)));
@@ -37,13 +40,29 @@ inline world::World catalog_world(const std::vector<BlockSetup>& setups,
             configs.push_back(std::move(config));
         }
     }
+    // As the game's settings check does: a block beside another that makes part of it
+    // redundant drops that part (the build block's `Plot` beside plots), or the two define it
+    // twice.
+    prune_after_settings(configs);
     auto made = world::new_world({1, 30, max_players, false}, std::move(configs),
                                  physics::new_physics_world());
-    if (!made) std::abort();
+    if (!made) return base::fail(std::move(made.error()));
     world::World w = std::move(*made);
     install_block_world(w);
     world::scene::install_stock_library(w, world::scene::StockLibrary{});
     return w;
+}
+
+/// `try_catalog_world`, for setups known to form a world: a failure is a defect of the caller's
+/// setup, so its error text goes to stderr before the process aborts.
+inline world::World catalog_world(const std::vector<BlockSetup>& setups,
+                                  std::uint32_t max_players = 8) {
+    auto made = try_catalog_world(setups, max_players);
+    if (!made) {
+        std::fprintf(stderr, "catalog world: %s\n", made.error().to_string().c_str());
+        std::abort();
+    }
+    return std::move(*made);
 }
 
 }  // namespace morva::blocks::testing
