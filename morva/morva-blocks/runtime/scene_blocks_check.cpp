@@ -22,7 +22,7 @@
 #include "morva/morva-blocks/blocks/weapons/weapon_reads.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-rotation/rotation.h"
-#include "morva/morva-blocks/runtime/puzzles/puzzle_check.h"
+#include "morva/morva-blocks/blocks/puzzles/reads/puzzle_check.h"
 #include "morva/morva-blocks/runtime/building/places_reads.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/folders/folders.h"

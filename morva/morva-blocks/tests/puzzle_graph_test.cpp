@@ -58,7 +58,7 @@ TEST(PuzzleGraph, WiresReadTheirActionValueAndSeconds) {
     EXPECT_EQ(w.seconds, 2.0f);
     const Wire bare = wire_from_values(4, ValueList{Value::string("a")});
     EXPECT_EQ(bare.action, PuzzlesAction::open);
-    EXPECT_EQ(bare.seconds, 0.0f);
+    EXPECT_EQ(bare.seconds, 1.0f);  // a missing value reads as the declared default
     EXPECT_TRUE(wire_matches(bare, "a", PuzzlesAction::open, {0, 0, 0}));
     Wire nan = bare;
     nan.value.x = std::nanf("");

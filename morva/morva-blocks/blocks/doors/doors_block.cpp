@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/doors/doors_block.h"
 
+#include "morva/morva-blocks/blocks/doors/door_records.h"
 #include "morva/morva-blocks/blocks/doors/doors_settings.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -20,22 +21,9 @@ BlockDescriptor declare_doors_block() {
     d.version = {1, 2};
     d.needs = {"currency"};
     d.settings = doors_settings_table().fields();
-    d.components.push_back(component(
-        "Door",
-        items<FieldDef>(field("owner", entity(), no_entity()), field("locked", boolean(), no()),
-                        field("price", integer(0, 1000000), whole(0)),
-                        field("open", boolean(), no())),
-        true, std::nullopt));
-    d.events.push_back(
-        event("Opened", items<ParamDecl>(param("player", entity()), param("door", entity()))));
-    d.events.push_back(
-        event("Closed", items<ParamDecl>(param("player", entity()), param("door", entity()))));
-    d.events.push_back(
-        event("Refused", items<ParamDecl>(param("player", entity()), param("door", entity()))));
-    d.events.push_back(
-        event("Bought", items<ParamDecl>(param("player", entity()), param("door", entity()))));
-    d.events.push_back(
-        event("Requested", items<ParamDecl>(param("player", entity()), param("door", entity()))));
+    d.components.push_back(component("Door", DoorRecord::table(), true));
+    for (const char* name : {"Opened", "Closed", "Refused", "Bought", "Requested"})
+        d.events.push_back(event(name, DoorEvent::table()));
     d.functions.push_back(
         function("buy", items<ParamDecl>(param("player", entity()), param("door", entity())),
                  boolean(), {}));

@@ -7,16 +7,9 @@
 
 #include "lib/base/float_narrow.h"
 #include "lib/base/text.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/puzzles/puzzle_records.h"
 
 namespace morva::blocks {
-
-namespace {
-
-// A `Float` as it is, an `Int` converted, else 0.
-double number_or_zero(const Value* value) { return number_of(value).value_or(0); }
-
-}  // namespace
 
 std::string_view puzzle_kind_name(PuzzleKind kind) {
     return puzzle_kind_names[static_cast<std::size_t>(kind)];
@@ -35,64 +28,92 @@ bool same_wire(const Wire& a, const Wire& b) {
            a.seconds == b.seconds;
 }
 
+namespace {
+
+// The parts every node kind's record has.
+template <typename R>
+void take_common(PuzzleNode& node, R& record) {
+    node.id = std::move(record.id);
+    node.solved = record.solved;
+    node.saved = record.saved;
+}
+
+}  // namespace
+
 PuzzleNode node_from_values(PuzzleKind kind, ScriptId entity, std::span<const Value> values) {
     PuzzleNode node;
     node.kind = kind;
     node.entity = entity;
-    node.id = std::string(text_of(item_at(values, 0)));
-    if (values.size() >= 2) {
-        node.solved = bool_at(values, values.size() - 2);
-        node.saved = bool_at(values, values.size() - 1);
-    }
     switch (kind) {
-        case PuzzleKind::Button:
-            node.hold_seconds = number_or_zero(item_at(values, 1));
-            break;
-        case PuzzleKind::Lever:
-            node.on = bool_at(values, 1);
-            break;
-        case PuzzleKind::Plate:
-            node.weight = int_of(item_at(values, 1), 0);
-            break;
-        case PuzzleKind::Keyhole:
-            node.item = std::string(text_of(item_at(values, 1)));
-            node.consume = bool_at(values, 2);
-            node.used = bool_at(values, 3);
-            break;
-        case PuzzleKind::Timer: {
-            node.input = std::string(text_of(item_at(values, 1)));
-            node.seconds = number_or_zero(item_at(values, 2));
-            const auto mode = enum_of(item_at(values, 3));
-            node.mode = !mode        ? TimerMode::delay
-                        : *mode == 0 ? TimerMode::delay
-                        : *mode == 1 ? TimerMode::pulse
-                                     : TimerMode::clock;
+        case PuzzleKind::Button: {
+            ButtonRecord r = read_record<ButtonRecord>(values);
+            node.hold_seconds = r.hold_seconds;
+            take_common(node, r);
             break;
         }
-        case PuzzleKind::Gate:
-            node.op = std::string(text_of(item_at(values, 1)));
-            node.inputs = list_texts(item_at(values, 2));
+        case PuzzleKind::Lever: {
+            LeverRecord r = read_record<LeverRecord>(values);
+            node.on = r.on;
+            take_common(node, r);
             break;
-        case PuzzleKind::Sequence:
-            node.inputs = list_texts(item_at(values, 1));
-            node.order = list_texts(item_at(values, 2));
+        }
+        case PuzzleKind::Plate: {
+            PlateRecord r = read_record<PlateRecord>(values);
+            node.weight = r.weight;
+            take_common(node, r);
             break;
-        case PuzzleKind::Counter:
-            node.input = std::string(text_of(item_at(values, 1)));
-            node.target = int_of(item_at(values, 2), 0);
+        }
+        case PuzzleKind::Keyhole: {
+            KeyholeRecord r = read_record<KeyholeRecord>(values);
+            node.item = std::move(r.item);
+            node.consume = r.consume;
+            node.used = r.used;
+            take_common(node, r);
             break;
+        }
+        case PuzzleKind::Timer: {
+            TimerRecord r = read_record<TimerRecord>(values);
+            node.input = std::move(r.input);
+            node.seconds = r.seconds;
+            node.mode = r.mode == 0   ? TimerMode::delay
+                        : r.mode == 1 ? TimerMode::pulse
+                                      : TimerMode::clock;
+            take_common(node, r);
+            break;
+        }
+        case PuzzleKind::Gate: {
+            GateRecord r = read_record<GateRecord>(values);
+            node.op = std::move(r.op);
+            node.inputs = std::move(r.inputs);
+            take_common(node, r);
+            break;
+        }
+        case PuzzleKind::Sequence: {
+            SequenceRecord r = read_record<SequenceRecord>(values);
+            node.inputs = std::move(r.inputs);
+            node.order = std::move(r.order);
+            take_common(node, r);
+            break;
+        }
+        case PuzzleKind::Counter: {
+            CounterRecord r = read_record<CounterRecord>(values);
+            node.input = std::move(r.input);
+            node.target = r.target;
+            take_common(node, r);
+            break;
+        }
     }
     return node;
 }
 
 Wire wire_from_values(ScriptId part, std::span<const Value> values) {
+    WiredRecord r = read_record<WiredRecord>(values);
     Wire wire;
     wire.part = part;
-    wire.input = std::string(text_of(item_at(values, 0)));
-    if (const auto action = enum_of(item_at(values, 1)))
-        wire.action = static_cast<PuzzlesAction>(std::min<std::uint16_t>(*action, 5));
-    if (values.size() >= 3) wire.value = vec3_of(&values[2]);
-    if (values.size() >= 4) wire.seconds = base::narrow_to_f32(number_or_zero(&values[3]));
+    wire.input = std::move(r.input);
+    wire.action = static_cast<PuzzlesAction>(std::min<std::uint16_t>(r.action, 5));
+    wire.value = r.value;
+    wire.seconds = base::narrow_to_f32(r.seconds);
     return wire;
 }
 

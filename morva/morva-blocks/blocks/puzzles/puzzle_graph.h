@@ -4,7 +4,7 @@
 // and one `Wire` per part holding `Wired`; the id index (the first node of each id), the ids a
 // node reads, the graph's edges (a Timer has none: its time breaks any loop through it), gate
 // ops, and the order in which one tick evaluates the nodes. Readers never fail: a value of the
-// wrong type, or a missing one, reads as the field's fallback.
+// wrong type, or a missing one, reads as its record's default.
 
 #include <array>
 #include <cstddef>

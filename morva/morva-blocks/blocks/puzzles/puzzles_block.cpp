@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/puzzles/puzzles_block.h"
 
+#include "morva/morva-blocks/blocks/puzzles/puzzle_records.h"
 #include "morva/morva-blocks/blocks/puzzles/puzzles_settings.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -23,57 +24,20 @@ BlockDescriptor declare_puzzles_block() {
     d.version = {1, 0};
     d.settings = puzzles_settings_table().fields();
 
-    auto ids = [](const char* name) { return field(name, list_of(text(32), 32), empty_list()); };
-    d.components.push_back(
-        node_component("Button",
-                       items<FieldDef>(field("hold_seconds", number(0, 600), num(0)),
-                                       field("label", text(32), empty_text()),
-                                       field("press_seconds", number(0, 60), num(0))),
-                       true));
-    d.components.push_back(node_component(
-        "Lever",
-        items<FieldDef>(field("on", boolean(), no()), field("label", text(32), empty_text())),
-        true));
-    d.components.push_back(
-        node_component("Plate", items<FieldDef>(field("weight", integer(1, 64), whole(1))), false));
-    d.components.push_back(node_component(
-        "Keyhole",
-        items<FieldDef>(field("item", text(32), empty_text()), field("consume", boolean(), no()),
-                        field("used", boolean(), no())),
-        true));
-    d.components.push_back(node_component(
-        "Timer",
-        items<FieldDef>(field("input", text(32), empty_text()),
-                        field("seconds", number(0.05, 3600), num(1)),
-                        enum_field("mode", one_of({"delay", "pulse", "clock"}), "delay"),
-                        field("show_timer", boolean(), no()),
-                        field("ends_at", number(0, 4294967296.0), num(0))),
-        true));
-    d.components.push_back(node_component(
-        "Gate", items<FieldDef>(field("op", text(16), Value::string("and")), ids("inputs")),
-        false));
-    d.components.push_back(
-        node_component("Sequence", items<FieldDef>(ids("inputs"), ids("order")), false));
-    d.components.push_back(
-        node_component("Counter",
-                       items<FieldDef>(field("input", text(32), empty_text()),
-                                       field("target", integer(1, 10000), whole(1))),
-                       false));
-    d.components.push_back(component(
-        "Wired",
-        items<FieldDef>(
-            field("input", text(32), empty_text()),
-            enum_field("action", one_of({"open", "light", "show", "hide", "enable", "event"}),
-                       "open"),
-            field("value", vector3(), zero3()), field("seconds", number(0.05, 60), num(1))),
-        false, std::nullopt));
+    d.components.push_back(component("Button", ButtonRecord::table(), true));
+    d.components.push_back(component("Lever", LeverRecord::table(), true));
+    d.components.push_back(component("Plate", PlateRecord::table(), false));
+    d.components.push_back(component("Keyhole", KeyholeRecord::table(), true));
+    d.components.push_back(component("Timer", TimerRecord::table(), true));
+    d.components.push_back(component("Gate", GateRecord::table(), false));
+    d.components.push_back(component("Sequence", SequenceRecord::table(), false));
+    d.components.push_back(component("Counter", CounterRecord::table(), false));
+    d.components.push_back(component("Wired", WiredRecord::table(), false));
 
-    d.events.push_back(
-        event("Changed", items<ParamDecl>(param("id", text(32)), param("value", boolean()))));
-    d.events.push_back(
-        event("Solved", items<ParamDecl>(param("id", text(32)), param("part", entity()))));
-    d.events.push_back(event("Pressed", press_event_fields()));
-    d.events.push_back(event("Refused", press_event_fields()));
+    d.events.push_back(event("Changed", PuzzleChanged::table()));
+    d.events.push_back(event("Solved", PuzzleSolved::table()));
+    d.events.push_back(event("Pressed", PuzzlePress::table()));
+    d.events.push_back(event("Refused", PuzzlePress::table()));
 
     auto node = [] { return param("id", text(32)); };
     d.functions.push_back(function("state", items<ParamDecl>(node()), boolean(), {}));
@@ -89,19 +53,6 @@ BlockDescriptor declare_puzzles_block() {
     d.functions.push_back(function("ui", {}, boolean(), {}));
     d.systems.push_back(system("evaluate", 1));
     return d;
-}
-
-BlockComponent node_component(std::string name, std::vector<FieldDef> own, bool replicated) {
-    std::vector<FieldDef> fields = items<FieldDef>(field("id", text(32), empty_text()));
-    for (FieldDef& f : own) fields.push_back(std::move(f));
-    fields.push_back(field("solved", boolean(), no()));
-    fields.push_back(field("saved", boolean(), no()));
-    return component(std::move(name), std::move(fields), replicated, std::nullopt);
-}
-
-std::vector<ParamDecl> press_event_fields() {
-    return items<ParamDecl>(param("player", entity()), param("id", text(32)),
-                            param("part", entity()));
 }
 
 }  // namespace morva::blocks

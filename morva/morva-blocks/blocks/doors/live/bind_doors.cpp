@@ -2,7 +2,7 @@
 // player owned.
 
 #include "morva/morva-blocks/blocks/doors/live/door_ops.h"
-#include "morva/morva-blocks/blocks/doors/live/doors_context.h"
+#include "morva/morva-blocks/blocks/doors/reads/doors_context.h"
 #include "morva/morva-blocks/live/behaviours.h"
 
 namespace morva::blocks {

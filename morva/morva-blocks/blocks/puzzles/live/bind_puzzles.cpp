@@ -5,8 +5,8 @@
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_prompt.h"
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_targets.h"
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_tick.h"
+#include "morva/morva-blocks/blocks/puzzles/reads/puzzles_context.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-blocks/runtime/puzzles/puzzle_reads.h"
 
 namespace morva::blocks {
 

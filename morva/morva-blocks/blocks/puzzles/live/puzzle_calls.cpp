@@ -6,9 +6,10 @@
 #include <utility>
 
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_targets.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/puzzles/puzzle_records.h"
+#include "morva/morva-blocks/blocks/puzzles/reads/puzzles_context.h"
 #include "morva/morva-blocks/runtime/call_args.h"
-#include "morva/morva-blocks/runtime/puzzles/puzzle_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 
@@ -99,8 +100,7 @@ BlockCallResult puzzles_wire(World& world, ValueList args) {
         world,
         world::op::SetComponent{
             *part, *wired,
-            ValueList{Value::string(input), Value::enumeration(static_cast<std::uint16_t>(*action)),
-                      Value::vec3(offset), Value::number(1)}});
+            record_values(WiredRecord{input, static_cast<std::uint16_t>(*action), offset, 1})});
     if (!written) return std::unexpected(written.error().message());
 
     Board board = take_board(world);

@@ -3,9 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "morva/morva-blocks/settings/config_reads.h"
-#include "morva/morva-blocks/runtime/call_args.h"
-#include "morva/morva-blocks/runtime/puzzles/puzzle_reads.h"
+#include "morva/morva-blocks/blocks/puzzles/reads/puzzles_context.h"
 #include "morva/morva-blocks/runtime/tweens/tween_part_to.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
@@ -16,19 +14,6 @@ namespace morva::blocks {
 using world::World;
 
 namespace {
-
-// Positions of the node fields the puzzle writes.
-constexpr std::uint16_t lever_on_at = 1;
-constexpr std::uint16_t keyhole_used_at = 3;
-constexpr std::uint16_t timer_ends_at = 5;
-
-void write_node_field(World& world, PuzzleKind kind, ScriptId entity, std::uint16_t field,
-                      Value value) {
-    const auto index = puzzle_node_kind(world, kind);
-    if (!index) return;
-    (void)world::apply_world_op(world,
-                                world::op::SetField{entity, *index, field, std::move(value)});
-}
 
 bool is_door(const World& world, ScriptId part) {
     const auto door = world::kind_of(world, &PuzzlesContext::door);
@@ -57,10 +42,10 @@ void set_node(World& world, Board& board, const PuzzleNode& node, bool on) {
             state.until = 0;
             break;
         case PuzzleKind::Lever:
-            write_node_field(world, node.kind, node.entity, lever_on_at, Value::boolean(on));
+            set_node_field(world, node.kind, node.entity, &LeverRecord::on, Value::boolean(on));
             break;
         case PuzzleKind::Keyhole:
-            write_node_field(world, node.kind, node.entity, keyhole_used_at, Value::boolean(on));
+            set_node_field(world, node.kind, node.entity, &KeyholeRecord::used, Value::boolean(on));
             break;
         case PuzzleKind::Plate:
         case PuzzleKind::Timer:
@@ -97,11 +82,12 @@ void reset_puzzles(World& world) {
         if (node.kind == PuzzleKind::Lever) {
             const auto origin = board.origins.find(node.entity);
             const bool on = origin != board.origins.end() && origin->second.lever_on;
-            write_node_field(world, node.kind, node.entity, lever_on_at, Value::boolean(on));
+            set_node_field(world, node.kind, node.entity, &LeverRecord::on, Value::boolean(on));
         } else if (node.kind == PuzzleKind::Keyhole) {
-            write_node_field(world, node.kind, node.entity, keyhole_used_at, Value::boolean(false));
+            set_node_field(world, node.kind, node.entity, &KeyholeRecord::used,
+                           Value::boolean(false));
         } else if (node.kind == PuzzleKind::Timer) {
-            write_node_field(world, node.kind, node.entity, timer_ends_at, Value::number(0));
+            set_node_field(world, node.kind, node.entity, &TimerRecord::ends_at, Value::number(0));
         }
         if (node.saved) clear_world_flag(world, node);
     }

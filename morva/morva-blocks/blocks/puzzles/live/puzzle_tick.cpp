@@ -8,10 +8,10 @@
 #include "morva/morva-blocks/blocks/interact/press_table.h"
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_targets.h"
 #include "morva/morva-blocks/blocks/puzzles/puzzle_eval.h"
-#include "morva/morva-blocks/settings/config_reads.h"
-#include "morva/morva-blocks/runtime/puzzles/puzzle_reads.h"
+#include "morva/morva-blocks/blocks/puzzles/reads/puzzles_context.h"
 #include "morva/morva-blocks/runtime/tweens/tween_part_to.h"
 #include "morva/morva-world/actions/press_routing.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -104,25 +104,19 @@ bool restore_saved_nodes(World& world, Board& board, const std::vector<PuzzleNod
 
 enum class PressResult : std::uint8_t { none, pressed, refused };
 
-PressResult press_keyhole(World& world, ScriptId player, ScriptId entity, const ValueList& values,
-                          bool automatic) {
-    if (values.size() >= 4 && values[3].as_bool()) {
-        if (*values[3].as_bool()) return PressResult::none;
-        if (!automatic) return PressResult::pressed;
-    } else if (!automatic) {
-        return PressResult::pressed;
-    }
-    const std::string item(text_of(item_at(values, 1)));
-    if (!has_item(world, player, item)) return PressResult::refused;
-    if (values.size() >= 3 && bool_of(&values[2])) {
-        const Value take[] = {Value::entity(player), Value::string(item), Value::integer(1)};
+PressResult press_keyhole(World& world, ScriptId player, ScriptId entity,
+                          const KeyholeRecord& keyhole, bool automatic) {
+    if (keyhole.used) return PressResult::none;
+    if (!automatic) return PressResult::pressed;
+    if (!has_item(world, player, keyhole.item)) return PressResult::refused;
+    if (keyhole.consume) {
+        const Value take[] = {Value::entity(player), Value::string(keyhole.item),
+                              Value::integer(1)};
         const BlockCallResult answer = world::call_function(world, &PuzzlesContext::take, take);
         if (!answer || !*answer || !(*answer)->as_bool() || !*(*answer)->as_bool())
             return PressResult::refused;
     }
-    const auto kind = puzzle_node_kind(world, PuzzleKind::Keyhole);
-    if (!kind) return PressResult::none;
-    (void)world::apply_world_op(world, world::op::SetField{entity, *kind, 3, Value::boolean(true)});
+    set_node_field(world, PuzzleKind::Keyhole, entity, &KeyholeRecord::used, Value::boolean(true));
     return PressResult::pressed;
 }
 
@@ -137,8 +131,9 @@ bool handle_presses(World& world, Board& board, bool automatic, double now) {
         if (!entity) continue;
         const auto input = input_component(world, *entity);
         if (!input) continue;
-        const auto& [kind, values] = *input;
-        const std::string id(text_of(item_at(values, 0)));
+        // The values are read before any edit below, which may move them.
+        const PuzzleKind kind = input->kind;
+        std::string id(field_of(input->values, &ButtonRecord::id));
         PressResult result = PressResult::pressed;
         if (kind == PuzzleKind::Button) {
             if (automatic) {
@@ -146,21 +141,19 @@ bool handle_presses(World& world, Board& board, bool automatic, double now) {
                 board.flashes[*entity] = now + press_flash_seconds;
             }
         } else if (kind == PuzzleKind::Lever) {
-            const auto lever = puzzle_node_kind(world, PuzzleKind::Lever);
-            if (automatic && lever) {
-                const Value* on = item_at(values, 1);
-                const bool flipped = on && on->as_bool() ? !*on->as_bool() : true;
-                (void)world::apply_world_op(
-                    world, world::op::SetField{*entity, *lever, 1, Value::boolean(flipped)});
+            if (automatic) {
+                const bool flipped = !field_of(input->values, &LeverRecord::on);
+                set_node_field(world, PuzzleKind::Lever, *entity, &LeverRecord::on,
+                               Value::boolean(flipped));
             }
         } else {
-            result = press_keyhole(world, player, *entity, values, automatic);
+            const KeyholeRecord keyhole = read_record<KeyholeRecord>(input->values);
+            result = press_keyhole(world, player, *entity, keyhole, automatic);
         }
         if (result == PressResult::none) continue;
         if (const PuzzlesContext* c = puzzles_context(world)) {
-            world::emit_place_event(
-                world, result == PressResult::pressed ? c->pressed : c->refused,
-                {Value::entity(player), Value::string(id), Value::entity(*entity)});
+            world::emit_place_event(world, result == PressResult::pressed ? c->pressed : c->refused,
+                                    record_values(PuzzlePress{player, std::move(id), *entity}));
         }
         any = true;
     }
@@ -196,11 +189,11 @@ void show_timers(World& world, const Board& board, const std::vector<PuzzleNode>
         if (indexed == board.index.end() || indexed->second != p) continue;
         // Read in place: a Timer's values live in the store's pools.
         const ValueList* values = world::component_values(world, nodes[p].entity, *kind);
-        if (!values || values->size() <= 4 || !bool_of(&(*values)[4])) continue;
-        const double shown = values->size() > 5 ? float_of(&(*values)[5], 0) : 0;
+        if (!values || !field_of(*values, &TimerRecord::show_timer)) continue;
+        const double shown = field_of(*values, &TimerRecord::ends_at);
         if (std::fabs(shown - display[p]) > ends_at_slack) {
-            (void)world::apply_world_op(
-                world, world::op::SetField{nodes[p].entity, *kind, 5, Value::number(display[p])});
+            set_node_field(world, PuzzleKind::Timer, nodes[p].entity, &TimerRecord::ends_at,
+                           Value::number(display[p]));
         }
     }
 }
@@ -212,14 +205,12 @@ void raise_events(World& world, Board& board, const std::vector<PuzzleNode>& nod
     for (std::size_t p : eval.changed) {
         const PuzzleNode& node = nodes[p];
         const bool on = eval.outputs[p];
-        world::emit_event(world, &PuzzlesContext::changed,
-                          {Value::string(node.id), Value::boolean(on)});
+        world::emit_event(world, &PuzzlesContext::changed, PuzzleChanged{node.id, on});
         if (!on) continue;
         NodeState& state = node_state(board, node.id);
         if (node.solved && !state.announced) {
             state.announced = true;
-            world::emit_event(world, &PuzzlesContext::solved,
-                              {Value::string(node.id), Value::entity(node.entity)});
+            world::emit_event(world, &PuzzlesContext::solved, PuzzleSolved{node.id, node.entity});
         }
         if (node.saved) set_world_flag(world, board, node);
     }
@@ -309,7 +300,7 @@ void drive_wires(World& world, Board& board, const std::vector<Wire>& wires,
 }  // namespace
 
 void puzzles_evaluate(World& world) {
-    const PuzzlesSettings settings = puzzles_settings(world);
+    const PuzzlesSettings& settings = puzzles_settings(world);
     std::vector<PuzzleNode> nodes = nodes_within(world, settings.max_nodes);
     const std::vector<Wire> wires = read_wires(world);
     if (nodes.empty() && wires.empty()) return;

@@ -8,10 +8,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "morva/morva-blocks/blocks/doors/door_records.h"
 #include "morva/morva-blocks/blocks/doors/doors_settings.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 namespace {
@@ -53,7 +54,7 @@ struct DoorScene {
         w.aim(player, {0, 1.5f, -2.2f});
         w.step();
     }
-    bool open() const { return bool_of(item_at(w.get(door, "Door"), 3)); }
+    bool open() const { return read_record<DoorRecord>(w.get(door, "Door")).open; }
     MechanismWorld w;
     ScriptId player = 0;
     ScriptId door = 0;
@@ -178,7 +179,7 @@ TEST(Doors, CallsReadTheirArgumentsAndLocksNeedNoOwner) {
         const BlockCallResult got = call(s.w.world, "doors", c.function, c.args);
         EXPECT_EQ(got, c.answer) << c.function << ": " << (got ? "a value" : got.error());
     }
-    EXPECT_FALSE(bool_of(item_at(s.w.get(s.door, "Door"), 1)));
+    EXPECT_FALSE(read_record<DoorRecord>(s.w.get(s.door, "Door")).locked);
 }
 
 // The currency block's `spend`, as a stand-in bound into this world in place of the block's own
@@ -239,7 +240,7 @@ TEST(Doors, BuyingTakesTheCoinsOnceAndLeavingFreesTheDoors) {
 
     world::leave_player(s.w.world, s.w.key_of(s.player));
     EXPECT_EQ(s.w.get(second, "Door"), door_values(std::nullopt, false, 50, false));
-    EXPECT_EQ(entity_of(item_at(s.w.get(s.door, "Door"), 0)), poor);
+    EXPECT_EQ(read_record<DoorRecord>(s.w.get(s.door, "Door")).owner, poor);
 }
 
 // Without a stand-in the currency block's own `spend` takes the price.
@@ -256,7 +257,7 @@ TEST(Doors, BuyingPaysThroughTheCurrencyBlocksOwnSpend) {
     EXPECT_EQ(call(s.w.world, "doors", "buy", {Value::entity(s.player), Value::entity(door)}),
               BlockCallResult(Value::boolean(true)));
     EXPECT_EQ(int_of(item_at(s.w.get(s.player, "Wallet"), 0)), 30);
-    EXPECT_EQ(entity_of(item_at(s.w.get(door, "Door"), 0)), s.player);
+    EXPECT_EQ(read_record<DoorRecord>(s.w.get(door, "Door")).owner, s.player);
 }
 
 }  // namespace

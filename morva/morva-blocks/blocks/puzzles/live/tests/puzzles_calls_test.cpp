@@ -5,8 +5,10 @@
 
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/doors/door_records.h"
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_calls.h"
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_prompt.h"
+#include "morva/morva-blocks/blocks/puzzles/puzzle_records.h"
 #include "morva/morva-blocks/live/tests/puzzle_scene.h"
 #include "morva/morva-blocks/runtime/tweens/tween_reads.h"
 
@@ -71,9 +73,9 @@ TEST(PuzzleCalls, ResetPutsEveryNodeBack) {
     s.w.step();
     s.heard();
     EXPECT_EQ(call(s.w.world, "puzzles", "reset", {}), BlockCallResult(std::nullopt));
-    EXPECT_TRUE(bool_of(item_at(s.w.get(lever, "Lever"), 1)));  // on, as first seen
-    EXPECT_FALSE(bool_of(item_at(s.w.get(hole, "Keyhole"), 3)));
-    EXPECT_EQ(float_of(item_at(s.w.get(timer, "Timer"), 5), -1), 0.0);
+    EXPECT_TRUE(read_record<LeverRecord>(s.w.get(lever, "Lever")).on);  // on, as first seen
+    EXPECT_FALSE(read_record<KeyholeRecord>(s.w.get(hole, "Keyhole")).used);
+    EXPECT_EQ(read_record<TimerRecord>(s.w.get(timer, "Timer")).ends_at, 0.0);
     EXPECT_TRUE(store->flags.empty());
     const NodeState& goal = s.board()->states.at("goal");
     EXPECT_TRUE(goal.on && goal.flag_checked && !goal.announced && !goal.latch);
@@ -144,7 +146,7 @@ TEST(PuzzleCalls, WireReplacesTheOldWiring) {
                    {Value::entity(part), text("l"), text("open"), Value::list({})}),
               BlockCallResult(flag(true)));
     EXPECT_EQ(s.w.get(part, "Wired"), wired_values("l", 0));
-    s.w.step(22);  // a wire moves its part over 1 s
+    s.w.step(22);                                   // a wire moves its part over 1 s
     EXPECT_NEAR(s.w.position(part).y, 3.0f, 1e-5);  // up by its own height
     EXPECT_EQ(call(s.w.world, "puzzles", "wire",
                    {Value::entity(part), text("l"), text("open"), Value::list({})}),
@@ -176,7 +178,7 @@ TEST(PuzzleCalls, WireReplacesTheOldWiring) {
         {Value::entity(door), text("l"), text("show"), Value::list({Value::vec3(nan, 0, 0)})});
     EXPECT_FALSE(refused);
     EXPECT_EQ(s.w.get(door, "Wired"), wired_values("l", 0));
-    EXPECT_TRUE(bool_of(item_at(s.w.get(door, "Door"), 3)));
+    EXPECT_TRUE(read_record<DoorRecord>(s.w.get(door, "Door")).open);
     call(s.w.world, "puzzles", "wire",
          {Value::entity(door), text("l"), text("show"), Value::list({})});
     EXPECT_EQ(s.w.get(door, "Door"), (ValueList{Value::entity(std::nullopt), flag(false),

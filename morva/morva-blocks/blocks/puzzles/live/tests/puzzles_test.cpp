@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/blocks/doors/door_records.h"
+#include "morva/morva-blocks/blocks/puzzles/puzzle_records.h"
+#include "morva/morva-blocks/blocks/puzzles/reads/puzzles_context.h"
 #include "morva/morva-blocks/live/tests/puzzle_scene.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
-#include "morva/morva-blocks/runtime/puzzles/puzzle_reads.h"
+#include "morva/morva-world/registry/engine_components.h"
 
 namespace morva::blocks {
 namespace {
@@ -15,6 +18,11 @@ namespace {
 using namespace testing;
 
 constexpr std::uint16_t k_open = 0, k_show = 2, k_hide = 3;
+
+// The part's engine record, as the world holds it.
+const world::Part& part_of(const PuzzleScene& s, ScriptId id) {
+    return *s.w.world.store.get<world::Part>(*world::entity_by_id(s.w.world, id));
+}
 
 // The settings as the tick, the round reset, the `ui` call and the scene check read them before
 // the table.
@@ -46,7 +54,7 @@ TEST(PuzzleTick, ALeverPressFlipsItAndChangesInTheSameTick) {
     s.w.step();
     s.heard();
     s.press(0);
-    EXPECT_TRUE(bool_of(item_at(s.w.get(lever, "Lever"), 1)));
+    EXPECT_TRUE(read_record<LeverRecord>(s.w.get(lever, "Lever")).on);
     EXPECT_TRUE(s.on("l"));
     EXPECT_EQ(s.heard(), (std::vector<std::string>{"Pressed l", "Changed l on"}));
 }
@@ -60,7 +68,7 @@ TEST(PuzzleTick, TwoPlayersPressingOneLeverInATickLeaveItAsItWas) {
     s.w.press(s.player, {0, 1.5f, -2});
     s.w.press(other, {0, 1.5f, -2});
     s.w.step();
-    EXPECT_FALSE(bool_of(item_at(s.w.get(lever, "Lever"), 1)));
+    EXPECT_FALSE(read_record<LeverRecord>(s.w.get(lever, "Lever")).on);
     EXPECT_EQ(s.heard(), (std::vector<std::string>{"Pressed l", "Pressed l"}));
 }
 
@@ -69,19 +77,18 @@ TEST(PuzzleTick, AButtonPressFlashesItsPart) {
     PuzzleScene s;
     const ScriptId button = s.input(0, "Button", button_values("b"));
     s.w.step();
-    const Value grey = item_at(s.w.get(button, "Part"), 2) ? *item_at(s.w.get(button, "Part"), 2)
-                                                           : Value::color(0.5f, 0.5f, 0.5f);
+    const schema::Rgb grey = part_of(s, button).color;
     s.heard();
     s.w.press(s.player, {0, 1.5f, -2});
     s.w.step();
     EXPECT_EQ(s.heard(), (std::vector<std::string>{"Pressed b", "Changed b on"}));
-    EXPECT_NE(*item_at(s.w.get(button, "Part"), 2), grey);
+    EXPECT_NE(part_of(s, button).color, grey);
     s.w.step();
     EXPECT_EQ(s.heard(), (std::vector<std::string>{"Changed b off"}));
     s.w.step(4);
-    EXPECT_NE(*item_at(s.w.get(button, "Part"), 2), grey);
+    EXPECT_NE(part_of(s, button).color, grey);
     s.w.step();
-    EXPECT_EQ(*item_at(s.w.get(button, "Part"), 2), grey);
+    EXPECT_EQ(part_of(s, button).color, grey);
 }
 
 struct KeyCase {
@@ -119,7 +126,8 @@ TEST(PuzzleTick, KeyholesNeedTheirKey) {
         s.heard();
         s.press(0);
         EXPECT_EQ(s.heard(), c.heard) << c.name;
-        EXPECT_EQ(bool_of(item_at(s.w.get(hole, "Keyhole"), 3)), c.used_after) << c.name;
+        EXPECT_EQ(read_record<KeyholeRecord>(s.w.get(hole, "Keyhole")).used, c.used_after)
+            << c.name;
     }
 }
 
@@ -139,7 +147,7 @@ TEST(PuzzleTick, AConsumedKeyLeavesTheInventoryBlocksOwnBag) {
     s.heard();
     s.press(0);
     EXPECT_EQ(s.heard(), (std::vector<std::string>{"Pressed k", "Changed k on"}));
-    EXPECT_TRUE(bool_of(item_at(s.w.get(hole, "Keyhole"), 3)));
+    EXPECT_TRUE(read_record<KeyholeRecord>(s.w.get(hole, "Keyhole")).used);
     EXPECT_EQ(count(), 0);
 }
 
@@ -152,7 +160,7 @@ TEST(PuzzleTick, WithAutoOffPressesOnlyReport) {
     s.heard();
     for (float x : {-0.6f, 0.0f, 0.6f}) s.press(x);
     EXPECT_EQ(s.heard(), (std::vector<std::string>{"Pressed l", "Pressed b", "Pressed k"}));
-    EXPECT_FALSE(bool_of(item_at(s.w.get(lever, "Lever"), 1)));
+    EXPECT_FALSE(read_record<LeverRecord>(s.w.get(lever, "Lever")).on);
 }
 
 // A plate under the player turns on, tints green and sinks 5 cm; off, it comes back.
@@ -162,16 +170,13 @@ TEST(PuzzleTick, APlateCountsWhoStandsOnIt) {
     s.w.put(plate, "Plate", plate_values("p"));
     s.w.step();
     EXPECT_FALSE(s.on("p"));
-    const schema::Rgb own = *item_at(s.w.get(plate, "Part"), 2)->as_color();
+    const schema::Rgb own = part_of(s, plate).color;
     world::teleport_player(s.w.world, s.player, {3, 1.05f, 0});
     s.w.step(2);
     EXPECT_TRUE(s.on("p"));
     s.w.step(4);  // the sink is a 0.15 s tween
     EXPECT_NEAR(s.w.position(plate).y, 0.0f, 1e-5);
-    const ValueList part = s.w.get(plate, "Part");
-    const Value* tint = item_at(part, 2);
-    ASSERT_TRUE(tint && tint->as_color());
-    EXPECT_NEAR(tint->as_color()->g, own.g + 0.65f * (0.75f - own.g), 1e-5);
+    EXPECT_NEAR(part_of(s, plate).color.g, own.g + 0.65f * (0.75f - own.g), 1e-5);
     world::teleport_player(s.w.world, s.player, {-3, 0.91f, 0});
     s.w.step(2);
     EXPECT_FALSE(s.on("p"));
@@ -189,7 +194,8 @@ TEST(PuzzleTick, AGoalIsSolvedOnceUntilAReset) {
                                         "Changed l off", "Pressed l", "Changed l on"}));
     EXPECT_EQ(call(s.w.world, "puzzles", "reset", {}), BlockCallResult(std::nullopt));
     s.w.step();
-    EXPECT_FALSE(bool_of(item_at(s.w.get(lever, "Lever"), 1)));  // back to how it was first seen
+    EXPECT_FALSE(
+        read_record<LeverRecord>(s.w.get(lever, "Lever")).on);  // back to how it was first seen
     s.press(0);
     EXPECT_EQ(s.heard(),
               (std::vector<std::string>{"Changed l off", "Pressed l", "Changed l on", "Solved l"}));
@@ -252,19 +258,19 @@ TEST(PuzzleTick, WiresOnTheirFirstTick) {
                                   flag(false)};
     EXPECT_EQ(s.w.get(door, "Door"), closed_locked);
     EXPECT_NEAR(s.w.position(lift).y, 1.0f, 1e-5);
-    EXPECT_FALSE(bool_of(item_at(s.w.get(shown, "Part"), 4), true));
-    EXPECT_TRUE(bool_of(item_at(s.w.get(hidden, "Part"), 4), false));
+    EXPECT_FALSE(part_of(s, shown).visible);
+    EXPECT_TRUE(part_of(s, hidden).visible);
     EXPECT_EQ(call(s.w.world, "doors", "lock", {Value::entity(door), flag(false)}),
               BlockCallResult(flag(true)));
     s.w.step();
-    EXPECT_TRUE(bool_of(item_at(s.w.get(door, "Door"), 1)));
+    EXPECT_TRUE(read_record<DoorRecord>(s.w.get(door, "Door")).locked);
     // On: the door opens, the plain part rises by its own height.
     s.press(0);
-    EXPECT_TRUE(bool_of(item_at(s.w.get(door, "Door"), 3)));
+    EXPECT_TRUE(read_record<DoorRecord>(s.w.get(door, "Door")).open);
     s.w.step(22);  // the lift's wire moves it over 1 s
     EXPECT_NEAR(s.w.position(lift).y, 1.5f, 1e-5);
-    EXPECT_TRUE(bool_of(item_at(s.w.get(shown, "Part"), 4), false));
-    EXPECT_FALSE(bool_of(item_at(s.w.get(hidden, "Part"), 5), true));  // not collidable
+    EXPECT_TRUE(part_of(s, shown).visible);
+    EXPECT_FALSE(part_of(s, hidden).collide);  // not collidable
 }
 
 // With max_nodes 2 only the first two nodes in reading order exist for the tick: a wire on a
@@ -279,7 +285,7 @@ TEST(PuzzleTick, TheNodeCapDropsLaterNodes) {
     s.w.step();
     EXPECT_TRUE(s.on("first"));
     EXPECT_FALSE(s.board()->index.contains("second"));
-    EXPECT_FALSE(bool_of(item_at(s.w.get(part, "Part"), 4), true));
+    EXPECT_FALSE(part_of(s, part).visible);
 }
 
 TEST(PuzzleTick, FeedbackOffLeavesPartsAsTheyAre) {
@@ -297,12 +303,12 @@ TEST(PuzzleTick, AShownTimerKeepsItsEndsAtCurrent) {
     s.logic("Lever", lever_values("in", true));
     const ScriptId timer = s.logic("Timer", timer_values("t", "in", 2, 0, true));
     s.w.step(2);
-    const double ends = float_of(item_at(s.w.get(timer, "Timer"), 5));
+    const double ends = read_record<TimerRecord>(s.w.get(timer, "Timer")).ends_at;
     EXPECT_GT(ends, 2.0);
     s.w.step(3);
-    EXPECT_EQ(float_of(item_at(s.w.get(timer, "Timer"), 5)), ends);  // written once
+    EXPECT_EQ(read_record<TimerRecord>(s.w.get(timer, "Timer")).ends_at, ends);  // written once
     s.w.step(40);
-    EXPECT_EQ(float_of(item_at(s.w.get(timer, "Timer"), 5)), 0.0);
+    EXPECT_EQ(read_record<TimerRecord>(s.w.get(timer, "Timer")).ends_at, 0.0);
 }
 
 TEST(PuzzleTick, ARoundStartResetsUnlessTurnedOff) {
@@ -316,11 +322,11 @@ TEST(PuzzleTick, ARoundStartResetsUnlessTurnedOff) {
         world::emit_block_event(s.w.world, "rounds", "Ended", {});
         world::emit_block_event(s.w.world, "other", "Started", {});
         s.w.step();
-        EXPECT_TRUE(bool_of(item_at(s.w.get(lever, "Lever"), 1)));
+        EXPECT_TRUE(read_record<LeverRecord>(s.w.get(lever, "Lever")).on);
         world::emit_block_event(s.w.world, "rounds", "Started", {});
         world::emit_block_event(s.w.world, "rounds", "Started", {});
         s.w.step();
-        EXPECT_EQ(bool_of(item_at(s.w.get(lever, "Lever"), 1)), keep);
+        EXPECT_EQ(read_record<LeverRecord>(s.w.get(lever, "Lever")).on, keep);
     }
 }
 

@@ -1,17 +1,16 @@
-#include "morva/morva-blocks/runtime/puzzles/puzzle_reads.h"
+#include "morva/morva-blocks/blocks/puzzles/reads/puzzles_context.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 
-#include "lib/base/float_narrow.h"
 #include "morva/morva-blocks/blocks/doors/doors_settings.h"
 #include "morva/morva-blocks/blocks/inventory/inventory_state.h"
-#include "morva/morva-blocks/settings/config_reads.h"
-#include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/blocks/puzzles/puzzle_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
@@ -31,6 +30,13 @@ std::optional<FieldPlace> field_place(const World& world, std::optional<world::K
         if (fields[i].name == field) return FieldPlace{*kind, static_cast<std::uint16_t>(i)};
     }
     return std::nullopt;
+}
+
+// The entity's engine component of type `C`, read where the store holds it; null without it.
+template <typename C>
+const C* engine_component(const World& world, ScriptId entity) {
+    const auto stored = world::entity_by_id(world, entity);
+    return stored ? world.store.get<C>(*stored) : nullptr;
 }
 
 bool holds(const World& world, ScriptId entity, std::optional<world::KindIndex> kind) {
@@ -89,9 +95,10 @@ std::optional<world::KindIndex> puzzle_node_kind(const World& world, PuzzleKind 
     return c->nodes[static_cast<std::size_t>(kind)];
 }
 
-PuzzlesSettings puzzles_settings(const World& world) {
+const PuzzlesSettings& puzzles_settings(const World& world) {
+    static const PuzzlesSettings defaults = puzzles_settings_table().defaults();
     const PuzzlesContext* c = puzzles_context(world);
-    return c ? c->settings : puzzles_settings_table().defaults();
+    return c ? c->settings : defaults;
 }
 
 std::vector<PuzzleNode> read_puzzle_nodes(const World& world) {
@@ -101,8 +108,7 @@ std::vector<PuzzleNode> read_puzzle_nodes(const World& world) {
     for (std::size_t k = 0; k < puzzle_kind_count; ++k) {
         const world::KindIndex kind = c->nodes[k];
         for (ScriptId id : world::query_ids(world, std::span(&kind, 1))) {
-            std::optional<ValueList> spare;
-            const ValueList* values = world::component_values_or_copy(world, id, kind, spare);
+            const ValueList* values = world::component_values(world, id, kind);
             if (!values) continue;
             nodes.push_back(node_from_values(static_cast<PuzzleKind>(k), id, *values));
         }
@@ -113,7 +119,7 @@ std::vector<PuzzleNode> read_puzzle_nodes(const World& world) {
 std::optional<Wire> read_wire(const World& world, ScriptId part) {
     const auto kind = world::kind_of(world, &PuzzlesContext::wired);
     if (!kind) return std::nullopt;
-    const auto values = world::get_component(world, part, *kind);
+    const ValueList* values = world::component_values(world, part, *kind);
     if (!values) return std::nullopt;
     return wire_from_values(part, *values);
 }
@@ -123,8 +129,7 @@ std::vector<Wire> read_wires(const World& world) {
     const auto kind = world::kind_of(world, &PuzzlesContext::wired);
     if (!kind) return wires;
     for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
-        std::optional<ValueList> spare;
-        if (const ValueList* values = world::component_values_or_copy(world, id, *kind, spare))
+        if (const ValueList* values = world::component_values(world, id, *kind))
             wires.push_back(wire_from_values(id, *values));
     }
     return wires;
@@ -133,7 +138,8 @@ std::vector<Wire> read_wires(const World& world) {
 std::optional<Value> component_field(const World& world, ScriptId entity,
                                      const std::optional<FieldPlace>& place) {
     if (!place) return std::nullopt;
-    const auto values = world::get_component(world, entity, place->kind);
+    std::optional<ValueList> spare;
+    const ValueList* values = world::component_values_or_copy(world, entity, place->kind, spare);
     if (!values || place->field >= values->size()) return std::nullopt;
     return (*values)[place->field];
 }
@@ -146,29 +152,22 @@ void set_component_field(World& world, ScriptId entity, const std::optional<Fiel
 }
 
 std::optional<std::pair<schema::Vec3, schema::Rgb>> part_look(const World& world, ScriptId entity) {
-    const auto kind = world::kind_of(world, &PuzzlesContext::part);
-    if (!kind) return std::nullopt;
-    const auto values = world::get_component(world, entity, *kind);
-    if (!values) return std::nullopt;
-    std::pair<schema::Vec3, schema::Rgb> look{{1, 1, 1}, {0.5f, 0.5f, 0.5f}};
-    if (values->size() < 2) return look;
-    look.first = vec3_of(&(*values)[1], {1, 1, 1});
-    if (const Value* color = item_at(*values, 2); color && color->as_color())
-        look.second = *color->as_color();
-    return look;
+    if (!world::kind_of(world, &PuzzlesContext::part)) return std::nullopt;
+    const world::Part* part = engine_component<world::Part>(world, entity);
+    if (!part) return std::nullopt;
+    return std::pair{part->size, part->color};
 }
 
 void remember_origin(const World& world, Board& board, ScriptId entity) {
     if (board.origins.contains(entity)) return;
     PartOrigin origin;
-    if (const auto transform = world::kind_of(world, &PuzzlesContext::transform)) {
-        if (const auto values = world::get_component(world, entity, *transform))
-            origin.position = vec3_of(item_at(*values, 0));
+    if (world::kind_of(world, &PuzzlesContext::transform)) {
+        if (const auto* transform = engine_component<world::Transform>(world, entity))
+            origin.position = transform->position;
     }
     if (const auto lever = puzzle_node_kind(world, PuzzleKind::Lever)) {
-        if (const auto values = world::get_component(world, entity, *lever);
-            values && values->size() >= 2)
-            origin.lever_on = bool_of(&(*values)[1]);
+        if (const ValueList* values = world::component_values(world, entity, *lever))
+            origin.lever_on = field_of(*values, &LeverRecord::on);
     }
     if (const auto look = part_look(world, entity)) origin.color = look->second;
     board.origins.emplace(entity, origin);
@@ -211,7 +210,8 @@ std::optional<std::string> check_wire_target(const World& world, ScriptId part,
 bool has_item(const World& world, ScriptId player, std::string_view item) {
     const auto kind = world::kind_of(world, &PuzzlesContext::inventory);
     if (!kind) return false;
-    const auto values = world::get_component(world, player, *kind);
+    std::optional<ValueList> spare;
+    const ValueList* values = world::component_values_or_copy(world, player, *kind, spare);
     if (!values) return false;
     const InventoryState bar = read_inventory_state(*values);
     for (std::size_t i = 0; i < bar.items.size() && i < bar.counts.size(); ++i) {
@@ -220,13 +220,12 @@ bool has_item(const World& world, ScriptId player, std::string_view item) {
     return false;
 }
 
-std::optional<std::pair<PuzzleKind, ValueList>> input_component(const World& world,
-                                                                ScriptId entity) {
+std::optional<PuzzleInput> input_component(const World& world, ScriptId entity) {
     for (PuzzleKind kind : {PuzzleKind::Button, PuzzleKind::Lever, PuzzleKind::Keyhole}) {
         const auto index = puzzle_node_kind(world, kind);
         if (!index) continue;
-        if (auto values = world::get_component(world, entity, *index))
-            return std::pair{kind, std::move(*values)};
+        if (const ValueList* values = world::component_values(world, entity, *index))
+            return PuzzleInput{kind, *values};
     }
     return std::nullopt;
 }

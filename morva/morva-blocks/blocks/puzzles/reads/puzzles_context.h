@@ -1,20 +1,24 @@
 #pragma once
-// What the puzzles block reads and writes of the world around its board: the node and wire
-// lists read from the scene, a component's field by name, a part's size and colour, the origin
-// a part had when the puzzle first saw it, the node output the board holds, whether a wired
-// part can do its action, whether a player holds an item and which press input an entity is.
-// Reads never fail; a missing kind, component or field reads as none or the stated default.
+// The puzzles block's context and what it reads and writes of the world around its board: the
+// node and wire lists read from the scene through the node records, a component's field by name, a
+// part's size and colour, the origin a part had when the puzzle first saw it, the node output the
+// board holds, whether a wired part can do its action, whether a player holds an item and which
+// press input an entity is. Reads never fail; a missing kind, component or field reads as none or
+// the stated default.
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "morva/morva-blocks/blocks/puzzles/puzzle_board.h"
+#include "morva/morva-blocks/blocks/puzzles/puzzle_records.h"
 #include "morva/morva-blocks/blocks/puzzles/puzzles_settings.h"
 #include "morva/morva-world/blocks/block_context.h"
+#include "morva/morva-world/command/command.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
@@ -25,9 +29,10 @@ struct FieldPlace {
     std::uint16_t field = 0;
 };
 
-/// The puzzles block's context in a world (here, below the behaviour, as the scene checks read
-/// the same nodes): its settings, its kinds, the kinds and fields of the things its wires
-/// drive, its events and the functions of other blocks it calls.
+/// The puzzles block's context in a world (below the behaviour, as the scene checks read the
+/// same nodes): its settings, its kinds, the kinds and fields of the things its wires drive, its
+/// events and the functions of other blocks it calls; built once per world when its blocks are
+/// set and never changed after.
 struct PuzzlesContext {
     PuzzlesSettings settings;
     /// Each node kind, in `PuzzleKind` order.
@@ -60,7 +65,7 @@ inline const PuzzlesContext* puzzles_context(const world::World& world) {
 std::optional<world::KindIndex> puzzle_node_kind(const world::World& world, PuzzleKind kind);
 
 /// The settings of the world's puzzles block (the defaults when the game does not use it).
-PuzzlesSettings puzzles_settings(const world::World& world);
+const PuzzlesSettings& puzzles_settings(const world::World& world);
 
 /// Every node of the scene: kinds in `PuzzleKind` order (a kind the registry lacks is
 /// skipped), entities ascending within a kind.
@@ -76,13 +81,25 @@ std::vector<Wire> read_wires(const world::World& world);
 std::optional<Value> component_field(const world::World& world, ScriptId entity,
                                      const std::optional<FieldPlace>& place);
 
+/// Writes one field of the entity's node component of that kind through one world edit, the
+/// field's place given by its record's table (`&LeverRecord::on`); a refused edit is dropped.
+template <typename R, typename M>
+void set_node_field(world::World& world, PuzzleKind kind, ScriptId entity, M R::*member,
+                    Value value) {
+    const auto index = puzzle_node_kind(world, kind);
+    const auto at = table_of<R>().position_of(member);
+    if (!index || !at) return;
+    (void)world::apply_world_op(
+        world,
+        world::op::SetField{entity, *index, static_cast<std::uint16_t>(*at), std::move(value)});
+}
+
 /// Writes the field through one world edit when the field and the entity's component exist;
 /// nothing otherwise, and a refused edit is dropped.
 void set_component_field(world::World& world, ScriptId entity,
                          const std::optional<FieldPlace>& place, Value value);
 
-/// A part's size and colour: its `Part`'s second value when a vector (else (1, 1, 1)) and third
-/// when a colour (else grey 0.5); none without a `Part`.
+/// A part's size and colour as its `Part` holds them; none without a `Part`.
 std::optional<std::pair<schema::Vec3, schema::Rgb>> part_look(const world::World& world,
                                                               ScriptId entity);
 
@@ -102,9 +119,15 @@ std::optional<std::string> check_wire_target(const world::World& world, ScriptId
 /// without an `Inventory`.
 bool has_item(const world::World& world, ScriptId player, std::string_view item);
 
-/// The first of `Button`, `Lever`, `Keyhole` the entity holds, with its values.
-std::optional<std::pair<PuzzleKind, ValueList>> input_component(const world::World& world,
-                                                                ScriptId entity);
+/// A pressable node component of an entity: its kind and its values, read in place (valid until
+/// the next change of the kind's holders).
+struct PuzzleInput {
+    PuzzleKind kind = PuzzleKind::Button;
+    std::span<const Value> values;
+};
+
+/// The first of `Button`, `Lever`, `Keyhole` the entity holds.
+std::optional<PuzzleInput> input_component(const world::World& world, ScriptId entity);
 
 /// How far a player reaches a puzzle input (m): the doors block's `range`, else 3.
 float puzzle_press_reach(const world::World& world);

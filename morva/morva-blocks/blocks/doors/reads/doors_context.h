@@ -1,6 +1,7 @@
 #pragma once
 // The doors block's context in a world: its settings, its `Door` kind, the engine kinds a door
-// slides by, the handles of its events and of the currency block's `spend`.
+// slides by, the handles of its events and of the currency block's `spend`; built once per
+// world when its blocks are set and never changed after.
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "morva/morva-blocks/runtime/puzzles/puzzle_check.h"
+#include "morva/morva-blocks/blocks/puzzles/reads/puzzle_check.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "lib/base/text.h"
+#include "morva/morva-blocks/blocks/puzzles/reads/puzzles_context.h"
 #include "morva/morva-blocks/settings/config_reads.h"
-#include "morva/morva-blocks/runtime/puzzles/puzzle_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 
