@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/optics/optics_block.h"
 
+#include "morva/morva-blocks/blocks/optics/optics_records.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
@@ -13,9 +14,8 @@ FieldType beam_path_type() {
     return FieldType::record(items<FieldDef>(
         field("points", list_of(vector3(), 66), empty_list()),
         field("bounces", list_of(std::move(bounce), 64), empty_list()),
-        enum_field("ending", one_of({"receiver", "blocker", "source", "range", "bounces", "loop"}),
-                   "range"),
-        field("hit", entity(), no_entity()), field("length", number(0, 2000), num(0))));
+        enum_field("ending", beam_ending_type(), "range"), field("hit", entity(), no_entity()),
+        field("length", number(0, 2000), num(0))));
 }
 
 namespace {
@@ -34,27 +34,12 @@ BlockDescriptor declare_optics_block() {
     BlockDescriptor d;
     d.name = "optics";
     d.version = {1, 0};
-    d.components.push_back(component(
-        "Mirror", items<FieldDef>(enum_field("sides", one_of({"front", "both"}), "front")), true,
-        std::nullopt));
-    d.components.push_back(
-        component("Receiver", items<FieldDef>(field("lit", boolean(), no())), true, std::nullopt));
-    d.components.push_back(component(
-        "BeamSource",
-        items<FieldDef>(
-            field("on", boolean(), yes()), field("range", number(0, 2000), num(50)),
-            field("bounces", integer(0, 64), whole(16)), field("players", boolean(), yes()),
-            field("receiver", entity(), no_entity()),
-            enum_field("ending",
-                       one_of({"receiver", "blocker", "source", "range", "bounces", "loop"}),
-                       "range"),
-            field("points", list_of(vector3(), 66), empty_list())),
-        true, std::nullopt));
-    d.events.push_back(
-        event("Enter", items<ParamDecl>(param("source", entity()), param("receiver", entity()))));
-    d.events.push_back(
-        event("Leave", items<ParamDecl>(param("source", entity()), param("receiver", entity()))));
-    d.events.push_back(event("Changed", items<ParamDecl>(param("source", entity()))));
+    d.components.push_back(component("Mirror", MirrorRecord::table(), true));
+    d.components.push_back(component("Receiver", ReceiverRecord::table(), true));
+    d.components.push_back(component("BeamSource", BeamSourceRecord::table(), true));
+    d.events.push_back(event("Enter", BeamReceiverEvent::table()));
+    d.events.push_back(event("Leave", BeamReceiverEvent::table()));
+    d.events.push_back(event("Changed", BeamChanged::table()));
     d.functions.push_back(
         function("trace",
                  items<ParamDecl>(param("origin", vector3()), param("direction", vector3()),

@@ -1,6 +1,7 @@
 // The optics block's behaviour: the `beams` system and the `trace` and `path` calls.
 
 #include "morva/morva-blocks/blocks/optics/live/optics_trace.h"
+#include "morva/morva-blocks/blocks/optics/reads/optics_context.h"
 #include "morva/morva-blocks/live/behaviours.h"
 
 namespace morva::blocks {

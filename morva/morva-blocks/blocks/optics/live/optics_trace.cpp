@@ -7,14 +7,17 @@
 #include <utility>
 #include <vector>
 
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/optics/reads/optics_context.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-rotation/vec3_math.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/state.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/scene/body_lookups.h"
 
@@ -32,15 +35,6 @@ constexpr std::uint8_t mirror_role = 0;
 constexpr std::uint8_t receiver_role = 1;
 constexpr std::uint8_t pass_role = 3;
 
-// `BeamSource` fields by position.
-constexpr std::size_t on_at = 0;
-constexpr std::size_t range_at = 1;
-constexpr std::size_t bounces_at = 2;
-constexpr std::size_t players_at = 3;
-constexpr std::uint16_t receiver_at = 4;
-constexpr std::uint16_t ending_at = 5;
-constexpr std::uint16_t points_at = 6;
-
 // Two paths are the same when their corners lie closer than this (m).
 constexpr float path_jitter = 0.01f;
 
@@ -51,8 +45,15 @@ std::vector<ScriptId> holders(const World& world, world::KindIndex OpticsContext
     return world::query_ids(world, std::span(&*found, 1));
 }
 
-void emit(World& world, world::EventHandle OpticsContext::*event, ValueList payload) {
-    world::emit_event(world, event, std::move(payload));
+// Writes one field of a source's `BeamSource`, its place given by the record's table.
+template <typename M>
+void set_source_field(World& world, ScriptId source, world::KindIndex kind,
+                      M BeamSourceRecord::*member, Value value) {
+    const auto at = BeamSourceRecord::table().position_of(member);
+    if (!at) return;
+    (void)world::apply_world_op(
+        world,
+        world::op::SetField{source, kind, static_cast<std::uint16_t>(*at), std::move(value)});
 }
 
 std::optional<physics::BodyHandle> part_body(const World& world, ScriptId id) {
@@ -81,9 +82,9 @@ world::BeamMap surface_table(const World& world, std::optional<ScriptId> source,
     for (ScriptId id : holders(world, &OpticsContext::mirror)) {
         const auto body = part_body(world, id);
         if (!body) continue;
-        const auto values = world::get_component(world, id, *mirror_kind);
-        const auto sides = values ? enum_of(item_at(*values, 0)) : std::nullopt;
-        table[*body] = BeamBody{mirror_role, sides == 1, forward_of(world, id)};
+        const ValueList* values = world::component_values(world, id, *mirror_kind);
+        const bool both = values && field_of(*values, &MirrorRecord::sides) == 1;
+        table[*body] = BeamBody{mirror_role, both, forward_of(world, id)};
     }
     for (ScriptId id : holders(world, &OpticsContext::receiver)) {
         if (const auto body = part_body(world, id)) table[*body] = BeamBody{receiver_role};
@@ -111,22 +112,12 @@ Value entity_of_body_value(const World& world, physics::BodyHandle body) {
     return Value::entity(world::scene::entity_of_body(world, body));
 }
 
-// Bounces as the `bounces` option and field read them: an integer, else 16; 2^32 or more, and
-// anything below 0, count as 0.
+// Bounces as the `bounces` option reads them: an integer, else 16; 2^32 or more, and anything
+// below 0, count as 0.
 std::uint32_t bounce_limit(const Value* value) {
     if (!value || !value->as_int()) return 16;
     const std::int64_t n = *value->as_int();
     return n < 0 || n >= (std::int64_t{1} << 32) ? 0 : static_cast<std::uint32_t>(n);
-}
-
-std::vector<schema::Vec3> stored_points(const Value* value) {
-    std::vector<schema::Vec3> points;
-    const ValueList* list = value ? value->as_list() : nullptr;
-    if (!list) return points;
-    for (const Value& item : *list) {
-        if (const auto* v = item.as_vec3()) points.push_back(*v);
-    }
-    return points;
 }
 
 bool near(schema::Vec3 a, schema::Vec3 b) {
@@ -149,57 +140,36 @@ std::optional<schema::Vec3> finite_vector(const Value* value) {
 
 // One source's receiver and path brought up to date; the receiver it now lights goes to `lit`.
 void update_source(World& world, world::KindIndex kind, ScriptId source, std::set<ScriptId>& lit) {
-    const auto values = world::get_component(world, source, kind);
-    if (!values) return;
+    const auto record = world::record<BeamSourceRecord>(world, source, kind);
+    if (!record) return;
     std::optional<BeamPath> path;
-    if (bool_of(item_at(*values, on_at), true)) path = trace_from_source(world, source, *values);
+    if (record->on) path = trace_from_source(world, source, *record);
 
     std::optional<ScriptId> next;
     if (path && path->ending == BeamEnding::Receiver && path->hit)
         next = world::scene::entity_of_body(world, *path->hit);
     if (next) lit.insert(*next);
-    const std::optional<ScriptId> old = entity_of(item_at(*values, receiver_at));
+    const std::optional<ScriptId> old = record->receiver;
     if (next != old) {
-        (void)world::apply_world_op(
-            world, world::op::SetField{source, kind, receiver_at, Value::entity(next)});
-        if (old) {
-            emit(world, &OpticsContext::leave, {Value::entity(source), Value::entity(*old)});
-        }
-        if (next) {
-            emit(world, &OpticsContext::enter, {Value::entity(source), Value::entity(*next)});
-        }
+        set_source_field(world, source, kind, &BeamSourceRecord::receiver, Value::entity(next));
+        if (old) world::emit_event(world, &OpticsContext::leave, BeamReceiverEvent{source, *old});
+        if (next) world::emit_event(world, &OpticsContext::enter, BeamReceiverEvent{source, *next});
     }
 
     const BeamEnding ending = path ? path->ending : BeamEnding::Range;
     const std::vector<schema::Vec3> points = path ? path->points : std::vector<schema::Vec3>{};
-    const auto stored_ending = enum_of(item_at(*values, ending_at));
-    if (same_path(stored_points(item_at(*values, points_at)), points) &&
-        stored_ending == static_cast<std::uint16_t>(ending)) {
+    if (same_path(record->points, points) && record->ending == static_cast<std::uint16_t>(ending))
         return;
-    }
     ValueList corners;
     for (const schema::Vec3& p : points) corners.push_back(Value::vec3(p));
-    (void)world::apply_world_op(
-        world, world::op::SetField{source, kind, points_at, Value::list(std::move(corners))});
-    (void)world::apply_world_op(
-        world, world::op::SetField{source, kind, ending_at,
-                                   Value::enumeration(static_cast<std::uint16_t>(ending))});
-    emit(world, &OpticsContext::changed, {Value::entity(source)});
+    set_source_field(world, source, kind, &BeamSourceRecord::points,
+                     Value::list(std::move(corners)));
+    set_source_field(world, source, kind, &BeamSourceRecord::ending,
+                     Value::enumeration(static_cast<std::uint16_t>(ending)));
+    world::emit_event(world, &OpticsContext::changed, BeamChanged{source});
 }
 
 }  // namespace
-
-OpticsContext resolve_optics_context(world::ContextResolver& r) {
-    OpticsContext c;
-    c.mirror = r.component("Mirror");
-    c.receiver = r.component("Receiver");
-    c.beam_source = r.component("BeamSource");
-    c.transform = r.kind("Transform");
-    c.enter = r.event("Enter");
-    c.leave = r.event("Leave");
-    c.changed = r.event("Changed");
-    return c;
-}
 
 BeamPath trace_optics(const World& world, schema::Vec3 origin, schema::Vec3 direction,
                       std::optional<ScriptId> source, std::span<const ScriptId> ignore,
@@ -231,14 +201,13 @@ Value beam_result_value(const World& world, const BeamPath& path) {
 }
 
 std::optional<BeamPath> trace_from_source(const World& world, ScriptId source,
-                                          std::span<const Value> beam_source) {
-    const auto transform = transform_values(world, source);
-    if (!transform) return std::nullopt;
-    const schema::Vec3 origin = vec3_of(item_at(*transform, 0));
-    const double range = float_of(item_at(beam_source, range_at), 50);
-    const bool players = bool_of(item_at(beam_source, players_at), true);
-    return trace_optics(world, origin, forward_of(world, source), source, {}, players,
-                        static_cast<float>(range), bounce_limit(item_at(beam_source, bounces_at)));
+                                          const BeamSourceRecord& beam_source) {
+    if (!world::kind_of(world, &OpticsContext::transform)) return std::nullopt;
+    const auto origin = world::position_of(world, source);
+    if (!origin) return std::nullopt;
+    return trace_optics(world, *origin, forward_of(world, source), source, {}, beam_source.players,
+                        static_cast<float>(beam_source.range),
+                        static_cast<std::uint32_t>(beam_source.bounces));
 }
 
 void optics_beams(World& world) {
@@ -251,13 +220,10 @@ void optics_beams(World& world) {
     const auto receiver = world::kind_of(world, &OpticsContext::receiver);
     if (!receiver) return;
     for (ScriptId id : holders(world, &OpticsContext::receiver)) {
-        const auto values = world::get_component(world, id, *receiver);
-        const bool was = values && bool_of(item_at(*values, 0));
+        const ValueList* values = world::component_values(world, id, *receiver);
+        const bool was = values && field_of(*values, &ReceiverRecord::lit);
         const bool now = lit.contains(id);
-        if (was != now) {
-            (void)world::apply_world_op(world,
-                                        world::op::SetField{id, *receiver, 0, Value::boolean(now)});
-        }
+        if (was != now) (void)world::set_record(world, id, *receiver, ReceiverRecord{now});
     }
 }
 
@@ -298,10 +264,11 @@ BlockCallResult optics_path_call(World& world, ValueList args) {
     const auto source = entity_of(item_at(args, 0));
     if (!source) return std::unexpected(std::string("argument 1: expected an entity"));
     const auto kind = world::kind_of(world, &OpticsContext::beam_source);
-    const auto values = kind ? world::get_component(world, *source, *kind) : std::nullopt;
+    const auto record =
+        kind ? world::record<BeamSourceRecord>(world, *source, *kind) : std::nullopt;
     ValueList answer;
-    if (values) {
-        if (auto path = trace_from_source(world, *source, *values))
+    if (record) {
+        if (auto path = trace_from_source(world, *source, *record))
             answer.push_back(beam_result_value(world, *path));
     }
     return Value::list(std::move(answer));

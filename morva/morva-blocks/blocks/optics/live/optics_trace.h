@@ -8,21 +8,11 @@
 #include <optional>
 #include <span>
 
+#include "morva/morva-blocks/blocks/optics/optics_records.h"
 #include "morva/morva-blocks/descriptor.h"
-#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/queries/beam_trace.h"
 
 namespace morva::blocks {
-
-/// The optics block's context in a world: its kinds, the engine's `Transform` and its events.
-struct OpticsContext {
-    world::KindIndex mirror = 0, receiver = 0, beam_source = 0;
-    std::optional<world::KindIndex> transform;
-    world::EventHandle enter, leave, changed;
-};
-
-/// Builds the context of the world's optics block.
-OpticsContext resolve_optics_context(world::ContextResolver& r);
 
 /// A trace with the surface table built afresh from the world: mirrors (facing their rotated
 /// -z, two-sided for `sides` "both"), receivers, the ignored entities' bodies and, when
@@ -39,7 +29,7 @@ Value beam_result_value(const world::World& world, const world::BeamPath& path);
 /// The beam a source shoots: from its position along its rotated -z with its `range`,
 /// `bounces` and `players`; none without a `Transform`.
 std::optional<world::BeamPath> trace_from_source(const world::World& world, ScriptId source,
-                                                 std::span<const Value> beam_source);
+                                                 const BeamSourceRecord& beam_source);
 
 /// The `beams` system (after physics; nothing on a mirror world).
 void optics_beams(world::World& world);

@@ -8,8 +8,8 @@
 #include <numbers>
 
 #include "morva/morva-blocks/blocks/optics/live/optics_trace.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 namespace {
@@ -56,13 +56,16 @@ struct OpticsScene {
         return id;
     }
     std::string ending(ScriptId source) const {
-        const auto index = enum_of(item_at(w.get(source, "BeamSource"), 5));
-        return index ? k_endings[*index] : "?";
+        const std::uint16_t index =
+            read_record<BeamSourceRecord>(w.get(source, "BeamSource")).ending;
+        return index < std::size(k_endings) ? k_endings[index] : "?";
     }
     std::optional<ScriptId> lit_receiver(ScriptId source) const {
-        return entity_of(item_at(w.get(source, "BeamSource"), 4));
+        return read_record<BeamSourceRecord>(w.get(source, "BeamSource")).receiver;
     }
-    bool lit(ScriptId receiver) const { return bool_of(item_at(w.get(receiver, "Receiver"), 0)); }
+    bool lit(ScriptId receiver) const {
+        return read_record<ReceiverRecord>(w.get(receiver, "Receiver")).lit;
+    }
     MechanismWorld w;
 };
 
@@ -88,7 +91,7 @@ TEST(Optics, ABeamLightsItsReceiverOnceAndLeavesWhenItMoves) {
               (std::vector<std::string>{"optics.Leave", "optics.Changed"}));
     EXPECT_FALSE(s.lit(rcv));
     EXPECT_EQ(s.ending(src), "range");
-    EXPECT_EQ(item_at(s.w.get(src, "BeamSource"), 6)->as_list()->size(), 2u);
+    EXPECT_EQ(read_record<BeamSourceRecord>(s.w.get(src, "BeamSource")).points.size(), 2u);
 }
 
 struct EndingCase {
