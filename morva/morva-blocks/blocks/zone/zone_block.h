@@ -5,9 +5,6 @@
 
 namespace morva::blocks {
 
-/// The payload of `Enter` and `Leave`: `zone` then `player`, both entities.
-std::vector<ParamDecl> zone_player_params();
-
 /// The `zone` block's declaration, built anew at each call.
 BlockDescriptor declare_zone_block();
 

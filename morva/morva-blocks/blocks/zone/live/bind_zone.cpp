@@ -6,8 +6,10 @@
 #include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/zone/live/zone_track.h"
 #include "morva/morva-blocks/blocks/zone/occupants.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/zone/zone_records.h"
 #include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
@@ -23,7 +25,8 @@ BlockCallResult players_in(world::World& world, std::span<const Value> args) {
     if (!kind || !world::has_component(world, *zone, *kind)) {
         return std::unexpected("entity " + std::to_string(*zone) + " is not a zone");
     }
-    return Value::list(entities_to_values(occupants_of(world, *zone)));
+    const std::span<const ScriptId> ids = occupants_of(world, *zone);
+    return Value::list(entities_to_values({ids.begin(), ids.end()}));
 }
 
 void zone_player_left(world::World& world, ScriptId player) {
@@ -38,18 +41,18 @@ void zone_player_left(world::World& world, ScriptId player) {
     std::vector<ScriptId> zones = zones_holding(held, player);
     std::sort(zones.begin(), zones.end());
     for (ScriptId zone : zones) {
-        auto ids = occupants_of(world, zone);
+        const std::span<const ScriptId> held_ids = occupants_of(world, zone);
+        std::vector<ScriptId> ids(held_ids.begin(), held_ids.end());
         std::erase(ids, player);
         write_zone_players(world, zone, ids);
         set_occupants(world, zone, std::move(ids));
-        world::emit_event(world, &ZoneContext::leave, {Value::entity(zone), Value::entity(player)});
+        world::emit_event(world, &ZoneContext::leave, ZonePlayer{zone, player});
     }
 }
 
 void zone_entity_destroyed(world::World& world, ScriptId entity) {
-    for (ScriptId id : occupants_of(world, entity)) {
-        world::emit_event(world, &ZoneContext::leave, {Value::entity(entity), Value::entity(id)});
-    }
+    for (ScriptId id : occupants_of(world, entity))
+        world::emit_event(world, &ZoneContext::leave, ZonePlayer{entity, id});
     set_occupants(world, entity, {});
 }
 

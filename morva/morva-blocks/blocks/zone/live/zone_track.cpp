@@ -1,11 +1,14 @@
 #include "morva/morva-blocks/blocks/zone/live/zone_track.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
-#include "morva/morva-blocks/block_values.h"
+#include "lib/base/assert.h"
 #include "morva/morva-blocks/blocks/zone/occupants.h"
+#include "morva/morva-blocks/blocks/zone/zone_records.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -21,18 +24,16 @@ constexpr float touch_margin = 0.05f;
 
 }  // namespace
 
-ZoneContext resolve_zone_context(world::ContextResolver& r) {
-    return {r.component("Zone"), r.event("Enter"), r.event("Leave")};
-}
-
-std::vector<ScriptId> occupants_of(const world::World& world, ScriptId zone) {
+std::span<const ScriptId> occupants_of(const world::World& world, ScriptId zone) {
     const auto entity = world::entity_by_id(world, zone);
     if (!entity) return {};
     const Occupants* held = world.store.get<Occupants>(*entity);
-    return held ? held->ids : std::vector<ScriptId>{};
+    return held ? std::span<const ScriptId>(held->ids) : std::span<const ScriptId>();
 }
 
 void set_occupants(world::World& world, ScriptId zone, std::vector<ScriptId> ids) {
+    TOVLEN_ASSERT(std::ranges::adjacent_find(ids, std::greater_equal<>()) == ids.end(),
+                  "a zone's occupants are ascending, each once");
     const auto entity = world::entity_by_id(world, zone);
     if (!entity) return;
     (void)world.store.insert(*entity, Occupants{std::move(ids)});
@@ -41,10 +42,19 @@ void set_occupants(world::World& world, ScriptId zone, std::vector<ScriptId> ids
 void write_zone_players(world::World& world, ScriptId zone, const std::vector<ScriptId>& ids) {
     const auto kind = world::kind_of(world, &ZoneContext::zone);
     if (!kind || !world::has_component(world, zone, *kind)) return;
-    Value list = Value::list(entities_to_values(ids));
-    const auto held = world::get_component(world, zone, *kind);
-    if (held && held->size() == 1 && block_values_equal((*held)[0], list)) return;
-    (void)world::apply_world_op(world, world::op::SetComponent{zone, *kind, {std::move(list)}});
+    const ValueList* held = world::component_values(world, zone, *kind);
+    if (held) {
+        const std::span<const Value> players = field_of(*held, &ZoneRecord::players);
+        const auto same = [](const Value& v, ScriptId id) {
+            const schema::EntityRef* e = v.as_entity();
+            return e && e->id == id;
+        };
+        if (std::ranges::equal(players, ids, same)) return;
+    }
+    ZoneRecord record;
+    record.players.reserve(ids.size());
+    for (ScriptId id : ids) record.players.push_back({id});
+    (void)world::set_record(world, zone, *kind, record);
 }
 
 std::vector<std::pair<ScriptId, std::vector<ScriptId>>> zone_touches(const world::World& world) {
@@ -76,7 +86,7 @@ std::vector<std::pair<ScriptId, std::vector<ScriptId>>> zone_touches(const world
 void track_zones(world::World& world) {
     std::vector<std::pair<ScriptId, ScriptId>> leaves, enters;
     for (auto& [zone, now] : zone_touches(world)) {
-        const auto before = occupants_of(world, zone);
+        const std::span<const ScriptId> before = occupants_of(world, zone);
         for (ScriptId id : before) {
             if (!std::binary_search(now.begin(), now.end(), id)) leaves.emplace_back(zone, id);
         }
@@ -88,10 +98,10 @@ void track_zones(world::World& world) {
         set_occupants(world, zone, std::move(now));
     }
     for (const auto& [zone, player] : leaves) {
-        world::emit_event(world, &ZoneContext::leave, {Value::entity(zone), Value::entity(player)});
+        world::emit_event(world, &ZoneContext::leave, ZonePlayer{zone, player});
     }
     for (const auto& [zone, player] : enters) {
-        world::emit_event(world, &ZoneContext::enter, {Value::entity(zone), Value::entity(player)});
+        world::emit_event(world, &ZoneContext::enter, ZonePlayer{zone, player});
     }
 }
 

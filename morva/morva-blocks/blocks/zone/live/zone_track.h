@@ -2,26 +2,20 @@
 // Who is inside each zone: the shared operations on a zone's `Occupants` and its script-visible
 // `players`, and the per-tick tracking that turns changes into `Leave` and `Enter` events.
 
+#include <span>
 #include <vector>
 
-#include "morva/morva-world/blocks/block_context.h"
+#include "morva/morva-blocks/blocks/zone/reads/zone_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
 
-/// The zone block in one world: its kind and the handles of its events.
-struct ZoneContext {
-    world::KindIndex zone = 0;
-    world::EventHandle enter, leave;
-};
+/// The zone's occupants where the world holds them (valid until its next `set_occupants`);
+/// empty for an id without a live entity or `Occupants`.
+std::span<const ScriptId> occupants_of(const world::World& world, ScriptId zone);
 
-/// Builds the context of the world's zone block.
-ZoneContext resolve_zone_context(world::ContextResolver& r);
-
-/// A copy of the zone's occupants; empty for an id without a live entity or `Occupants`.
-std::vector<ScriptId> occupants_of(const world::World& world, ScriptId zone);
-
-/// Replaces the zone's `Occupants` whole; nothing for an id without an entity.
+/// Replaces the zone's `Occupants` whole (ids ascending, each once); nothing for an id without
+/// an entity.
 void set_occupants(world::World& world, ScriptId zone, std::vector<ScriptId> ids);
 
 /// Keeps `Zone.players` equal to the ids, writing only when it differs.

@@ -7,6 +7,7 @@
 #include "morva/morva-blocks/blocks/vehicles/live/queries.h"
 #include "morva/morva-blocks/blocks/vehicles/live/seats/seats.h"
 #include "morva/morva-blocks/blocks/zone/live/zone_track.h"
+#include "morva/morva-blocks/blocks/zone/zone_records.h"
 #include "morva/morva-blocks/live/tests/beside_vehicle.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-world/folders/folders.h"
@@ -39,8 +40,8 @@ struct ZoneWorld : MechanismWorld {
         std::vector<std::string> out;
         for (const BlockEvent& e : events) {
             if (e.block != "zone") continue;
-            out.push_back(e.event + " " + std::to_string(*e.payload[0].as_entity()->id) + " " +
-                          std::to_string(*e.payload[1].as_entity()->id));
+            out.push_back(e.event + " " + std::to_string(*read_record<ZonePlayer>(e.payload).zone) +
+                          " " + std::to_string(*read_record<ZonePlayer>(e.payload).player));
         }
         events.clear();
         return out;
@@ -62,7 +63,8 @@ TEST(Zone, LeavesBeforeEntersAndOneEnterPerStay) {
     EXPECT_EQ(w.take(), (Texts{w.ev("Enter", high, a), w.ev("Enter", high, b)}));
     w.step(5);
     EXPECT_TRUE(w.take().empty());
-    EXPECT_EQ(w.get(high, "Zone"), (ValueList{Value::list({Value::entity(a), Value::entity(b)})}));
+    EXPECT_EQ(read_record<ZoneRecord>(w.get(high, "Zone")).players,
+              (std::vector<schema::EntityRef>{{a}, {b}}));
 
     // One tick from the higher zone into the lower: the leave comes first.
     world::teleport_player(w.world, a, {0, 0.91f, 20});
@@ -77,7 +79,8 @@ TEST(Zone, LeavesBeforeEntersAndOneEnterPerStay) {
     ASSERT_TRUE(in && *in);
     EXPECT_EQ(**in, Value::list({Value::entity(a)}));
     w.step();
-    EXPECT_EQ(w.get(low, "Zone"), (ValueList{Value::list({Value::entity(a)})}));
+    EXPECT_EQ(read_record<ZoneRecord>(w.get(low, "Zone")).players,
+              (std::vector<schema::EntityRef>{{a}}));
 
     // Losing `Zone` leaves on the next tick.
     const auto kind = world::component_by_name(w.world.registry, "Zone");
@@ -113,7 +116,8 @@ TEST(Zone, SwitchedOffFolderReportsNobody) {
     ASSERT_TRUE(world::apply_world_op(w.world, world::op::SetFolderEnabled{"arena", false}));
     w.step();
     EXPECT_EQ(w.take(), Texts{w.ev("Leave", z, a)});
-    EXPECT_EQ(w.get(z, "Zone"), (ValueList{Value::list({})}));
+    EXPECT_EQ(read_record<ZoneRecord>(w.get(z, "Zone")).players,
+              (std::vector<schema::EntityRef>{}));
     w.step(3);
     EXPECT_TRUE(w.take().empty());
     ASSERT_TRUE(world::apply_world_op(w.world, world::op::SetFolderEnabled{"arena", true}));
@@ -131,12 +135,14 @@ TEST(Zone, LeavingTheGameAndDestroyedZones) {
     Texts queued;
     for (const BlockEvent& e : w.world.events) {
         if (e.block == "zone")
-            queued.push_back(e.event + " " + std::to_string(*e.payload[0].as_entity()->id));
+            queued.push_back(e.event + " " +
+                             std::to_string(*read_record<ZonePlayer>(e.payload).zone));
         if (e.block == "players" && e.event == "Left") queued.push_back("Left");
     }
     EXPECT_EQ(queued,
               (Texts{"Leave " + std::to_string(z1), "Leave " + std::to_string(z2), "Left"}));
-    EXPECT_EQ(w.get(z1, "Zone"), (ValueList{Value::list({Value::entity(b)})}));
+    EXPECT_EQ(read_record<ZoneRecord>(w.get(z1, "Zone")).players,
+              (std::vector<schema::EntityRef>{{b}}));
     w.world.events.clear();
 
     ASSERT_TRUE(world::apply_world_op(w.world, world::op::Destroy{z2}));
