@@ -12,7 +12,7 @@
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/ability_reads.h"
 #include "morva/morva-blocks/runtime/tweens/effects_context.h"
-#include "morva/morva-blocks/runtime/presses/press_reads.h"
+#include "morva/morva-blocks/blocks/presses/reads/presses_context.h"
 #include "morva/morva-world/actions/actions.h"
 #include "morva/morva-world/actions/press_layout.h"
 #include "morva/morva-world/actions/press_routing.h"

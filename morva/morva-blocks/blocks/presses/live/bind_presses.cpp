@@ -1,8 +1,8 @@
 // The presses block's behaviour: the `act` system.
 
 #include "morva/morva-blocks/blocks/presses/live/press_act.h"
+#include "morva/morva-blocks/blocks/presses/reads/presses_context.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-blocks/runtime/presses/press_reads.h"
 
 namespace morva::blocks {
 

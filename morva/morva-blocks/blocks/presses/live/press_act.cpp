@@ -4,10 +4,12 @@
 #include <utility>
 #include <vector>
 
-#include "morva/morva-blocks/settings/config_reads.h"
-#include "morva/morva-blocks/runtime/presses/press_reads.h"
+#include "morva/morva-blocks/blocks/presses/press_records.h"
+#include "morva/morva-blocks/blocks/presses/reads/presses_context.h"
+#include "morva/morva-blocks/runtime/presses/action_presses.h"
 #include "morva/morva-world/actions/actions.h"
 #include "morva/morva-world/actions/press_routing.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/move_effects_edit.h"
@@ -21,6 +23,22 @@ namespace morva::blocks {
 using world::World;
 
 namespace {
+
+// The keys of the game's declared actions and their press ids, kept between ticks.
+struct PressesScratch {
+    std::vector<std::string> keys;
+    ActionPresses actions;
+};
+
+// The player in an action press's payload.
+struct PlayerPress {
+    std::optional<ScriptId> player;
+    static const FieldTable<PlayerPress>& table() {
+        static const auto table = field_table<PlayerPress>(
+            field("player", &PlayerPress::player, schema::FieldType::entity()));
+        return table;
+    }
+};
 
 // The press goes off: the clock drops what expired and keeps the new cooldown, and a move that
 // does something pushes the player along its aim.
@@ -51,28 +69,36 @@ void interaction_moves(World& world, double now) {
 void declared_actions(World& world, double now) {
     const std::vector<PressEntry> entries = action_entries(world::game_actions(world));
     if (entries.empty()) return;
+    // The entries' keys are the game's action ids; their presses are found by id, the ids kept
+    // for the world's presses context.
+    PressesScratch& scratch = world.store.resource_or_insert<PressesScratch>();
+    const bool same_keys = std::ranges::equal(scratch.keys, entries, {}, {}, &PressEntry::key);
+    if (!same_keys) {
+        scratch.keys.clear();
+        for (const PressEntry& entry : entries) scratch.keys.push_back(entry.key);
+        scratch.actions = ActionPresses{};
+    }
+    scratch.actions.refresh<PressesContext>(world, scratch.keys);
     std::vector<std::pair<ScriptId, const PressEntry*>> pressed;
     for (const BlockEvent& event : world.events) {
-        if (event.block != "actions") continue;
-        const auto entry = std::ranges::find(entries, event.event, &PressEntry::key);
-        if (entry == entries.end()) continue;
-        if (const auto player = entity_of(item_at(event.payload, 0)))
-            pressed.emplace_back(*player, &*entry);
+        const auto which = scratch.actions.pressed(event);
+        if (!which) continue;
+        if (const auto player = field_of(event.payload, &PlayerPress::player))
+            pressed.emplace_back(*player, &entries[*which]);
     }
     for (const auto& [player, entry] : pressed) {
         if (!world::is_player(world, player).first) continue;
         std::vector<PressClockItem> clock = press_clock_of(world, player);
         const bool off_ground = is_off_ground_move(world, player);
-        const Value who = Value::entity(player);
         if (press_cooling(clock, entry->key, now)) {
             world::emit_event(world, &PressesContext::refused,
-                              {who, Value::string(entry->key), Value::string("cooldown")});
+                              PressRefused{player, entry->key, "cooldown"});
         } else if (!press_when_allows(entry->when, off_ground)) {
             world::emit_event(world, &PressesContext::refused,
-                              {who, Value::string(entry->key), Value::string("when")});
+                              PressRefused{player, entry->key, "when"});
         } else {
             accept_press(world, player, clock, *entry, now);
-            world::emit_event(world, &PressesContext::pressed, {who, Value::string(entry->key)});
+            world::emit_event(world, &PressesContext::pressed, PressPressed{player, entry->key});
         }
     }
 }
@@ -91,7 +117,8 @@ std::optional<std::string> interaction_move_label(const World& world, ScriptId p
     const auto part = world::aimed_entity_with(world, player, interaction_move_reach, *kind);
     if (!part) return std::nullopt;
     const ValueList* values = world::component_values(world, *part, *kind);
-    const std::string_view text = values ? text_of(item_at(*values, 0)) : std::string_view{};
+    const std::string_view text =
+        values ? field_of(*values, &InteractMoveRecord::text) : std::string_view{};
     if (text.empty()) return std::nullopt;
     return std::string(text);
 }

@@ -1,11 +1,12 @@
-#include "morva/morva-blocks/runtime/presses/press_reads.h"
+#include "morva/morva-blocks/blocks/presses/reads/presses_context.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <string>
 
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/presses/press_records.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/characters/state.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -26,18 +27,13 @@ PressesContext resolve_presses_context(world::ContextResolver& r) {
 
 std::vector<PressClockItem> press_clock_of(const World& world, ScriptId player) {
     std::vector<PressClockItem> clock;
-    const auto kind = world::kind_of(world, &PressesContext::press_clock);
-    const ValueList* values = kind ? world::component_values(world, player, *kind) : nullptr;
-    if (!values) return clock;
-    const Value* ids = item_at(*values, 0);
-    const Value* ready = item_at(*values, 1);
-    const ValueList* keys = ids ? ids->as_list() : nullptr;
-    const ValueList* times = ready ? ready->as_list() : nullptr;
-    if (!keys) return clock;
-    for (std::size_t i = 0; i < keys->size(); ++i) {
-        double at = 0;
-        if (times && i < times->size() && (*times)[i].as_float()) at = *(*times)[i].as_float();
-        clock.push_back(PressClockItem{std::string(text_of(&(*keys)[i])), at});
+    const auto record =
+        world::record<PressClockRecord>(world, player, &PressesContext::press_clock);
+    if (!record) return clock;
+    clock.reserve(record->ids.size());
+    for (std::size_t i = 0; i < record->ids.size(); ++i) {
+        const double at = i < record->ready.size() ? record->ready[i] : 0;
+        clock.push_back(PressClockItem{std::move(record->ids[i]), at});
     }
     return clock;
 }
@@ -49,16 +45,14 @@ void set_press_clock(World& world, ScriptId player, std::span<const PressClockIt
         const std::vector<PressClockItem> stored = press_clock_of(world, player);
         if (std::equal(stored.begin(), stored.end(), clock.begin(), clock.end())) return;
     }
-    ValueList ids;
-    ValueList ready;
+    PressClockRecord record;
+    record.ids.reserve(clock.size());
+    record.ready.reserve(clock.size());
     for (const PressClockItem& item : clock) {
-        ids.push_back(Value::string(item.key));
-        ready.push_back(Value::number(item.ready));
+        record.ids.push_back(item.key);
+        record.ready.push_back(item.ready);
     }
-    (void)world::apply_world_op(
-        world,
-        world::op::SetComponent{
-            player, *kind, ValueList{Value::list(std::move(ids)), Value::list(std::move(ready))}});
+    (void)world::set_record(world, player, *kind, record);
 }
 
 std::optional<PressEntry> interact_move_of(const World& world, ScriptId player) {
@@ -70,8 +64,8 @@ std::optional<PressEntry> interact_move_of(const World& world, ScriptId player) 
     if (!values) return std::nullopt;
     PressEntry entry;
     entry.key = fmt::format("p{}", *part);
-    if (values->size() >= 3) entry.move = declared_move_from_value((*values)[2]);
-    const double cooldown = float_of(item_at(*values, 1), 0);
+    entry.move = declared_move_from_value(field_of(*values, &InteractMoveRecord::move));
+    const double cooldown = field_of(*values, &InteractMoveRecord::cooldown);
     entry.cooldown = cooldown > 0 ? cooldown : 0;
     return entry;
 }

@@ -13,8 +13,8 @@
 
 namespace morva::blocks {
 
-/// The presses block's context in a world (here, below the behaviour, as a client's prediction
-/// reads the same components).
+/// The presses block's context in a world (below the behaviour, as a client's prediction reads
+/// the same components); built once per world when its blocks are set and never changed after.
 struct PressesContext {
     world::KindIndex press_clock = 0, interact_move = 0;
     world::EventHandle pressed, refused;
@@ -32,8 +32,8 @@ inline const PressesContext* presses_context(const world::World& world) {
 inline constexpr float interaction_move_reach = 4.0f;
 
 /// The player's `PressClock` as (key, ready time) items: key i is item i of `ids` (the empty
-/// text when that item is no text), its time item i of `ready` when a number, else 0. Empty
-/// without the kind or the component.
+/// text when that item is no text), its time item i of `ready` when a number, else 0, held to
+/// the field's range. Empty without the kind or the component.
 std::vector<PressClockItem> press_clock_of(const world::World& world, ScriptId player);
 
 /// Replaces the player's whole `PressClock` with the items, only when they differ from the

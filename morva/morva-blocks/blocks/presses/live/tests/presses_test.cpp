@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/presses/press_records.h"
+#include "morva/morva-blocks/blocks/presses/reads/presses_context.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
-#include "morva/morva-blocks/runtime/presses/press_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/characters/state.h"
 
 namespace morva::blocks {
@@ -56,8 +57,8 @@ struct ActionScene {
         std::vector<std::string> out;
         for (const BlockEvent& e : w.events) {
             if (e.block != "presses") continue;
-            std::string line = e.event + " " + std::string(text_of(item_at(e.payload, 1)));
-            if (e.event == "Refused") line += " " + std::string(text_of(item_at(e.payload, 2)));
+            std::string line = e.event + " " + read_record<PressPressed>(e.payload).id;
+            if (e.event == "Refused") line += " " + read_record<PressRefused>(e.payload).reason;
             out.push_back(line);
         }
         w.events.clear();
