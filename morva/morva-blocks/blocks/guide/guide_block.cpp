@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/guide/guide_block.h"
 
+#include "morva/morva-blocks/blocks/guide/guide_records.h"
 #include "morva/morva-blocks/blocks/guide/guide_settings.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -25,16 +26,9 @@ BlockDescriptor declare_guide_block() {
     d.version = {1, 1};
     d.needs = {"navigation"};
     d.settings = guide_settings_table().fields();
-    d.components.push_back(component("Guide",
-                                     items<FieldDef>(field("key", text(32), empty_text()),
-                                                     field("label", text(48), empty_text()),
-                                                     field("icon", text(16), empty_text()),
-                                                     field("text", text(120), empty_text())),
-                                     true, std::nullopt));
-    d.events.push_back(
-        event("Reached", items<ParamDecl>(param("player", entity()), param("key", text(32)))));
-    d.events.push_back(
-        event("Stuck", items<ParamDecl>(param("player", entity()), param("key", text(32)))));
+    d.components.push_back(component("Guide", GuideRecord::table(), true));
+    d.events.push_back(event("Reached", GuideGoalEvent::table()));
+    d.events.push_back(event("Stuck", GuideGoalEvent::table()));
     d.functions.push_back(function(
         "set",
         items<ParamDecl>(

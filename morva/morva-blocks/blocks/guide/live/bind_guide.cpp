@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "morva/morva-blocks/blocks/guide/live/guide_update.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/entities/entities.h"
 
 namespace morva::blocks {

@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-blocks/block_values.h"
+#include "morva/morva-blocks/blocks/guide/guide_records.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/navigation/live/nav_state.h"
 #include "morva/morva-blocks/blocks/navigation/live/waypoints.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -57,7 +58,7 @@ bool resting(const Guided& g, std::string_view key, double now) {
 
 void emit_guide_event(world::World& world, world::EventHandle GuideContext::*event, ScriptId player,
                       const std::string& key) {
-    world::emit_event(world, event, {Value::entity(player), Value::string(key)});
+    world::emit_event(world, event, GuideGoalEvent{player, key});
 }
 
 void clear_guide_waypoint(world::World& world, ScriptId player) {
@@ -161,41 +162,29 @@ void apply_choice(world::World& world, ScriptId player, Guided& g, const ListedG
 void publish(world::World& world, ScriptId player, const Guided& g) {
     const auto kind = world::kind_of(world, &GuideContext::guide);
     if (!kind) return;
-    ValueList values;
-    for (const std::string* text :
-         {g.shown ? &g.shown->key : nullptr, g.shown ? &g.shown->label : nullptr,
-          g.shown ? &g.shown->icon : nullptr, g.shown ? &g.shown->text : nullptr}) {
-        values.push_back(Value::string(text ? *text : std::string()));
-    }
-    std::optional<ValueList> copy;
-    const ValueList* held = world::component_values(world, player, *kind);
-    if (!held && (copy = world::get_component(world, player, *kind))) held = &*copy;
-    if (held && held->size() == 4) {
-        bool same = true;
-        for (std::size_t i = 0; i < 4; ++i)
-            same = same && block_values_equal((*held)[i], values[i]);
-        if (same) return;
-    }
-    (void)world::apply_world_op(world, world::op::SetComponent{player, *kind, std::move(values)});
+    GuideRecord shown;
+    if (g.shown) shown = {g.shown->key, g.shown->label, g.shown->icon, g.shown->text};
+    if (const auto held = world::record<GuideRecord>(world, player, *kind); held && *held == shown)
+        return;
+    (void)world::set_record(world, player, *kind, shown);
 }
+
+// The player a navigation arrival names: the first field of `Arrived`'s payload.
+struct NavigationArrival {
+    std::optional<ScriptId> player;
+    static const FieldTable<NavigationArrival>& table() {
+        static const auto table = field_table<NavigationArrival>(
+            field("player", &NavigationArrival::player, schema::FieldType::entity()));
+        return table;
+    }
+};
+
+// The joined players one `guide` run walks, kept between ticks for its room.
+struct GuideScratch {
+    std::vector<ScriptId> players;
+};
 
 }  // namespace
-
-GuideContext resolve_guide_context(world::ContextResolver& r) {
-    GuideContext c;
-    c.settings = r.settings(guide_settings_table());
-    c.guide = r.component("Guide");
-    c.reached = r.event("Reached");
-    c.stuck = r.event("Stuck");
-    c.arrived = r.event_of("navigation", "Arrived");
-    c.clear_waypoint = r.call("navigation", "clearWaypoint");
-    return c;
-}
-
-GuideSettings guide_settings(const world::World& world) {
-    const GuideContext* c = world::block_context<GuideContext>(world);
-    return c ? c->settings : guide_settings_table().defaults();
-}
 
 std::expected<std::vector<ListedGoal>, std::string> read_guide_goals(const world::World& world,
                                                                      std::span<const Value> args) {
@@ -273,7 +262,7 @@ void update_guide(world::World& world, ScriptId player, bool arrived) {
         keep();
         return;
     }
-    const GuideSettings s = guide_settings(world);
+    const GuideSettings& s = guide_settings(world);
     const auto at = position(world, player);
     const auto waypoint = waypoint_of(world, player);
     const double now = world_seconds(world);
@@ -339,9 +328,11 @@ void guide_system(world::World& world) {
     std::set<ScriptId> arrivals;
     for (const BlockEvent& e : world.events) {
         if (!c->arrived || !c->arrived->matches(e)) continue;
-        if (const auto id = entity_of(item_at(e.payload, 0))) arrivals.insert(*id);
+        if (const auto id = field_of(e.payload, &NavigationArrival::player)) arrivals.insert(*id);
     }
-    for (ScriptId player : world::joined_player_ids(world)) {
+    std::vector<ScriptId>& players = world.store.resource_or_insert<GuideScratch>().players;
+    world::joined_player_ids_into(world, players);
+    for (ScriptId player : players) {
         if (is_guided(world, player)) update_guide(world, player, arrivals.contains(player));
     }
 }

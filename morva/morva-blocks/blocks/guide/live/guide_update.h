@@ -16,26 +16,10 @@
 #include <vector>
 
 #include "morva/morva-blocks/blocks/guide/guide_goals.h"
-#include "morva/morva-blocks/blocks/guide/guide_settings.h"
-#include "morva/morva-world/blocks/block_context.h"
+#include "morva/morva-blocks/blocks/guide/reads/guide_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
-
-struct GuideContext {
-    GuideSettings settings;
-    world::KindIndex guide = 0;
-    world::EventHandle reached, stuck;
-    /// The navigation block's arrivals, heard each tick, and the road its waypoints go by.
-    std::optional<world::EventHandle> arrived;
-    world::BlockFunctionHandle clear_waypoint;
-};
-
-/// Builds the context of the world's guide block.
-GuideContext resolve_guide_context(world::ContextResolver& r);
-
-/// The settings of the world's guide block (the defaults when the game does not use it).
-GuideSettings guide_settings(const world::World& world);
 
 /// A listed goal: where it leads and how it shows.
 struct ListedGoal {

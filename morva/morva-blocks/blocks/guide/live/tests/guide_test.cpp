@@ -3,11 +3,12 @@
 // tick by tick over a world with the navigation block.
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/blocks/guide/guide_records.h"
 #include "morva/morva-blocks/blocks/guide/live/guide_update.h"
 #include "morva/morva-blocks/blocks/navigation/live/nav_state.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 namespace {
@@ -64,7 +65,9 @@ struct GuideWorld {
     }
     std::string hud() {
         const ValueList v = w.values(ann, "Guide");
-        return v.size() == 4 ? *v[0].as_str() + "|" + *v[3].as_str() : "-";
+        if (v.empty()) return "-";
+        const GuideRecord shown = read_record<GuideRecord>(v);
+        return shown.key + "|" + shown.text;
     }
     // One tick of the navigation and guide systems at the given second.
     void at(double seconds) {
