@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "morva/morva-blocks/blocks/balls/live/balls_context.h"
+#include "morva/morva-blocks/blocks/balls/reads/balls_context.h"
 #include "morva/morva-client/feedback.h"
 #include "morva/morva-client/prediction/prediction.h"
 #include "morva/morva-client/session.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "morva/morva-blocks/blocks/balls/live/balls_context.h"
+#include "morva/morva-blocks/blocks/balls/reads/balls_context.h"
 #include "morva/morva-client/session.h"
 #include "morva/morva-client/tests/manifest_world.h"
 #include "morva/morva-world/registry/engine_components.h"

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "morva/morva-blocks/blocks/balls/live/balls_context.h"
+#include "morva/morva-blocks/blocks/balls/balls_records.h"
 #include "morva/morva-blocks/blocks/balls/live/roll.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/balls/reads/balls_context.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -51,6 +53,15 @@ void write_field(World& world, ScriptId id, std::optional<world::KindIndex> k, s
     if (k) (void)world::apply_world_op(world, world::op::SetField{id, *k, field, std::move(v)});
 }
 
+// One field of one of the block's components, its place given by the record's table.
+template <typename R, typename M>
+void write_field(World& world, ScriptId id, world::KindIndex BallsContext::*kind, M R::*member,
+                 Value v) {
+    if (const auto at = table_of<R>().position_of(member))
+        write_field(world, id, world::kind_of(world, kind), static_cast<std::uint16_t>(*at),
+                    std::move(v));
+}
+
 }  // namespace
 
 BlockCallResult balls_push(World& world, ValueList args) {
@@ -61,8 +72,8 @@ BlockCallResult balls_push(World& world, ValueList args) {
     if (!v) return std::unexpected(v.error());
     const auto kind = world::kind_of(world, &BallsContext::ball);
     const ValueList* values = world::component_values(world, *ball, *kind);
-    const schema::Vec3 now = values ? vec3_of(item_at(*values, 3)) : schema::Vec3{};
-    write_field(world, *ball, world::kind_of(world, &BallsContext::ball), 3,
+    const schema::Vec3 now = values ? field_of(*values, &BallComponent::velocity) : schema::Vec3{};
+    write_field(world, *ball, &BallsContext::ball, &BallComponent::velocity,
                 Value::vec3(now.x + v->x, now.y + v->y, now.z + v->z));
     return std::nullopt;
 }
@@ -74,8 +85,8 @@ BlockCallResult balls_place(World& world, ValueList args) {
     const auto p = finite_vec_arg(args, "position");
     if (!p) return std::unexpected(p.error());
     write_field(world, *ball, world::kind_of(world, &BallsContext::transform), 0, Value::vec3(*p));
-    write_field(world, *ball, world::kind_of(world, &BallsContext::ball), 3, Value::vec3(0, 0, 0));
-    write_field(world, *ball, world::kind_of(world, &BallsContext::ball), 4, Value::vec3(0, 0, 0));
+    write_field(world, *ball, &BallsContext::ball, &BallComponent::velocity, Value::vec3(0, 0, 0));
+    write_field(world, *ball, &BallsContext::ball, &BallComponent::spin, Value::vec3(0, 0, 0));
     std::erase_if(balls_state(world).contacts, [&](const auto& c) { return c.first == *ball; });
     return std::nullopt;
 }
@@ -84,7 +95,7 @@ BlockCallResult balls_flip(World& world, ValueList args) {
     if (auto ok = server_only(world, "flip"); !ok) return std::unexpected(ok.error());
     const auto flipper = entity_arg_with(world, args, &BallsContext::flipper, "Flipper");
     if (!flipper) return std::unexpected(flipper.error());
-    write_field(world, *flipper, world::kind_of(world, &BallsContext::flipper), 3,
+    write_field(world, *flipper, &BallsContext::flipper, &FlipperComponent::raised,
                 Value::boolean(bool_of(item_at(args, 1), false)));
     return std::nullopt;
 }
@@ -101,8 +112,7 @@ void forget_balls_entity(World& world, ScriptId entity) {
     });
     state->rest_poses.erase(entity);
     for (ScriptId trigger : left) {
-        world::emit_event(world, &BallsContext::leave,
-                          {Value::entity(entity), Value::entity(trigger)});
+        world::emit_event(world, &BallsContext::leave, BallAtTrigger{entity, trigger});
         bump_trigger_count(world, trigger, -1);
     }
 }

@@ -5,7 +5,7 @@
 
 #include "morva/morva-ball/flipper.h"
 #include "morva/morva-ball/solve.h"
-#include "morva/morva-blocks/blocks/balls/live/balls_context.h"
+#include "morva/morva-blocks/blocks/balls/reads/balls_context.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/players/spectating.h"

@@ -4,9 +4,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "morva/morva-blocks/blocks/balls/live/balls_context.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/balls/balls_records.h"
+#include "morva/morva-blocks/blocks/balls/reads/balls_context.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -37,29 +38,6 @@ void add_body(const World& world, std::unordered_set<ball::ColliderId>& set, Scr
 
 }  // namespace
 
-BallsContext resolve_balls_context(world::ContextResolver& r) {
-    BallsContext c;
-    c.settings = r.settings(balls_settings_table());
-    c.ball = r.component("Ball");
-    c.bumper = r.component("Bumper");
-    c.ball_surface = r.component("BallSurface");
-    c.flipper = r.component("Flipper");
-    c.ball_trigger = r.component("BallTrigger");
-    c.transform = r.kind("Transform");
-    c.part = r.kind("Part");
-    c.grabbable = r.kind("Grabbable");
-    c.hit = r.event("Hit");
-    c.enter = r.event("Enter");
-    c.leave = r.event("Leave");
-    return c;
-}
-
-std::vector<ScriptId> balls_holders(const World& world, world::KindIndex BallsContext::*kind) {
-    const auto k = world::kind_of(world, kind);
-    if (!k) return {};
-    return world::query_ids(world, std::span(&*k, 1));
-}
-
 std::optional<Vec3> part_extent(const World& world, ScriptId entity) {
     const auto entity_ref = world::entity_by_id(world, entity);
     const world::Part* part = entity_ref ? world.store.get<world::Part>(*entity_ref) : nullptr;
@@ -79,8 +57,11 @@ void make_kinematic(World& world, ScriptId entity) {
 ball::SurfaceMaterial surface_of(const World& world, ScriptId entity) {
     const ValueList* surface = kind_values(world, entity, &BallsContext::ball_surface);
     const ValueList* bumper = kind_values(world, entity, &BallsContext::bumper);
-    return {number_f32_at(items_of(surface), 0, 1), number_f32_at(items_of(surface), 1, 1),
-            number_f32_at(items_of(bumper), 0, 0)};
+    const BallSurfaceRecord own =
+        surface ? read_record<BallSurfaceRecord>(*surface) : BallSurfaceRecord{};
+    const double kick = bumper ? field_of(*bumper, &BumperRecord::kick) : 0.0;
+    return {static_cast<float>(own.bounce), static_cast<float>(own.friction),
+            static_cast<float>(kick)};
 }
 
 std::optional<BallRecord> build_ball_record(const World& world, ScriptId entity) {
@@ -92,15 +73,16 @@ std::optional<BallRecord> build_ball_record(const World& world, ScriptId entity)
     r.id = entity;
     r.body.rotation = transform->rotation;
     r.body.position = transform->position;
-    r.body.velocity = vec3_of(item_at(items_of(values), 3));
-    r.body.spin = vec3_of(item_at(items_of(values), 4));
+    const BallComponent own = read_record<BallComponent>(*values);
+    r.body.velocity = own.velocity;
+    r.body.spin = own.spin;
     const auto extent = part_extent(world, entity);
     r.body.radius =
         extent ? std::max(std::max({extent->x, extent->y, extent->z}) * 0.5f, 0.005f) : 0.5f;
-    r.body.bounce = number_f32_at(items_of(values), 0, 0.6f);
-    r.body.friction = number_f32_at(items_of(values), 1, 0.4f);
-    r.body.roll = number_f32_at(items_of(values), 2, 0.01f);
-    r.body.mass = number_f32_at(items_of(values), 5, 1);
+    r.body.bounce = static_cast<float>(own.bounce);
+    r.body.friction = static_cast<float>(own.friction);
+    r.body.roll = static_cast<float>(own.roll);
+    r.body.mass = static_cast<float>(own.mass);
     return r;
 }
 
@@ -114,14 +96,15 @@ std::optional<FlipperRecord> build_flipper_record(const World& world, ScriptId e
     FlipperRecord r;
     r.id = entity;
     r.rest = rest;
-    r.side = enum_of(item_at(*values, 0)) == 1 ? -1.0f : 1.0f;
-    const float swing = number_f32_at(items_of(values), 1, 50) * degrees;
-    const float speed = number_f32_at(items_of(values), 2, 1800) * degrees;
-    const bool raised = bool_of(item_at(*values, 3), false);
-    const float angle = number_f32_at(items_of(values), 4, 0) * degrees;
-    const float tip = number_f32_at(items_of(values), 5, 1);
-    r.action = std::string(text_of(item_at(*values, 6)));
-    r.owner = entity_of(item_at(*values, 7));
+    FlipperComponent own = read_record<FlipperComponent>(*values);
+    r.side = own.side == 1 ? -1.0f : 1.0f;
+    const float swing = static_cast<float>(own.swing) * degrees;
+    const float speed = static_cast<float>(own.speed) * degrees;
+    const bool raised = own.raised;
+    const float angle = static_cast<float>(own.angle) * degrees;
+    const float tip = static_cast<float>(own.tip);
+    r.action = std::move(own.action);
+    r.owner = own.owner;
 
     const float rh = std::max(t * 0.5f, 0.005f);
     const float rt = std::max(std::clamp(tip, 0.1f, 1.0f) * rh, 0.005f);

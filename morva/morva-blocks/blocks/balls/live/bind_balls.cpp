@@ -1,8 +1,8 @@
 // The balls block's behaviour: its three calls, the `roll` system and the destroy hook.
 
 #include "morva/morva-blocks/blocks/balls/live/ball_calls.h"
-#include "morva/morva-blocks/blocks/balls/live/balls_context.h"
 #include "morva/morva-blocks/blocks/balls/live/roll.h"
+#include "morva/morva-blocks/blocks/balls/reads/balls_context.h"
 #include "morva/morva-blocks/live/behaviours.h"
 
 namespace morva::blocks {

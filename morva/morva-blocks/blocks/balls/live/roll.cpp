@@ -9,9 +9,10 @@
 #include "morva/morva-ball/flipper.h"
 #include "morva/morva-ball/solve.h"
 #include "morva/morva-blocks/block_values.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -38,9 +39,10 @@ bool held_by_anyone(const World& world, const FlipperRecord& flipper,
     });
 }
 
-void emit(World& world, world::EventHandle BallsContext::*event, ValueList payload) {
-    world::emit_event(world, event, std::move(payload));
-}
+// The joined players one `roll` run reads, kept between ticks for its room.
+struct RollScratch {
+    std::vector<ScriptId> players;
+};
 
 // Keeps the ball's bumper pairs it still touches or hit this tick; raises `Hit` for new ones.
 void follow_bumpers(World& world, BallsState& state, ScriptId ball, float radius,
@@ -66,8 +68,7 @@ void follow_bumpers(World& world, BallsState& state, ScriptId ball, float radius
     }
     for (const auto& [bumper, speed] : hits) {
         if (state.contacts.insert({ball, bumper}).second)
-            emit(world, &BallsContext::hit,
-                 {Value::entity(ball), Value::entity(bumper), Value::number(speed)});
+            world::emit_event(world, &BallsContext::hit, BallHit{ball, bumper, speed});
     }
 }
 
@@ -80,18 +81,18 @@ void follow_triggers(World& world, BallsState& state, ScriptId ball, float radiu
         const std::pair<ScriptId, ScriptId> pair{ball, t.id};
         if (state.inside.contains(pair)) {
             if (now) continue;
-            emit(world, &BallsContext::leave, {Value::entity(ball), Value::entity(t.id)});
+            world::emit_event(world, &BallsContext::leave, BallAtTrigger{ball, t.id});
             bump_trigger_count(world, t.id, -1);
             state.inside.erase(pair);
             continue;
         }
         if (ball::path_hits_box(o.path, radius, box)) {
-            emit(world, &BallsContext::enter, {Value::entity(ball), Value::entity(t.id)});
+            world::emit_event(world, &BallsContext::enter, BallAtTrigger{ball, t.id});
             bump_trigger_count(world, t.id, 1);
             if (now) {
                 state.inside.insert(pair);
             } else {
-                emit(world, &BallsContext::leave, {Value::entity(ball), Value::entity(t.id)});
+                world::emit_event(world, &BallsContext::leave, BallAtTrigger{ball, t.id});
                 bump_trigger_count(world, t.id, -1);
             }
         } else if (now) {
@@ -117,15 +118,11 @@ float prop_mass(const World& world, ScriptId entity) {
 
 BallsState& balls_state(World& world) { return world.store.resource_or_insert<BallsState>(); }
 
-void write_field_if_changed(World& world, ScriptId entity, world::KindIndex BallsContext::*kind,
-                            std::uint16_t field, Value value) {
-    write_field_if_changed(world, entity, world::kind_of(world, kind), field, std::move(value));
-}
-
 void write_field_if_changed(World& world, ScriptId entity, std::optional<world::KindIndex> k,
                             std::uint16_t field, Value value) {
     if (!k) return;
-    const auto held = world::get_component(world, entity, *k);
+    std::optional<ValueList> spare;
+    const ValueList* held = world::component_values_or_copy(world, entity, *k, spare);
     if (!held) return;
     if (const Value* now = item_at(*held, field); now && block_values_equal(*now, value)) return;
     (void)world::apply_world_op(world, world::op::SetField{entity, *k, field, std::move(value)});
@@ -142,8 +139,8 @@ void bump_trigger_count(World& world, ScriptId trigger, std::int64_t delta) {
     const auto kind = world::kind_of(world, &BallsContext::ball_trigger);
     const ValueList* values = kind ? world::component_values(world, trigger, *kind) : nullptr;
     if (!values) return;
-    const std::int64_t now = int_of(item_at(*values, 0), 0);
-    write_field_if_changed(world, trigger, &BallsContext::ball_trigger, 0,
+    const std::int64_t now = field_of(*values, &BallTriggerRecord::balls);
+    write_field_if_changed(world, trigger, &BallsContext::ball_trigger, &BallTriggerRecord::balls,
                            Value::integer(std::max<std::int64_t>(now + delta, 0)));
 }
 
@@ -171,14 +168,16 @@ void roll_system(World& world) {
             flippers.push_back(std::move(*record));
     }
 
-    const std::vector<ScriptId> joined = world::joined_player_ids(world);
+    std::vector<ScriptId>& joined = world.store.resource_or_insert<RollScratch>().players;
+    world::joined_player_ids_into(world, joined);
     for (FlipperRecord& f : flippers) {
         if (f.action.empty()) continue;
         const bool held = held_by_anyone(world, f, joined);
         const bool raised = f.bar.target_angle != 0;
         if (held == raised) continue;
         f.bar.target_angle = held ? f.signed_swing : 0;
-        write_field_if_changed(world, f.id, &BallsContext::flipper, 3, Value::boolean(held));
+        write_field_if_changed(world, f.id, &BallsContext::flipper, &FlipperComponent::raised,
+                               Value::boolean(held));
     }
 
     std::vector<BallRecord> balls;
@@ -225,8 +224,10 @@ void roll_system(World& world) {
         const ScriptId b = balls[i].id;
         const ball::BallOutcome& o = outcomes[i];
         set_pose(world, b, o.state.position, o.state.rotation);
-        write_field_if_changed(world, b, &BallsContext::ball, 3, Value::vec3(o.state.velocity));
-        write_field_if_changed(world, b, &BallsContext::ball, 4, Value::vec3(o.state.spin));
+        write_field_if_changed(world, b, &BallsContext::ball, &BallComponent::velocity,
+                               Value::vec3(o.state.velocity));
+        write_field_if_changed(world, b, &BallsContext::ball, &BallComponent::spin,
+                               Value::vec3(o.state.spin));
         for (const ball::BallPush& p : o.pushes) {
             Vec3& total = pushes[p.id];
             total = {total.x + p.change.x, total.y + p.change.y, total.z + p.change.z};
@@ -253,7 +254,7 @@ void roll_system(World& world) {
         if (a == f.bar.angle) continue;
         const auto [position, rotation] = flipper_pose(f, a);
         set_pose(world, f.id, position, rotation);
-        write_field_if_changed(world, f.id, &BallsContext::flipper, 4,
+        write_field_if_changed(world, f.id, &BallsContext::flipper, &FlipperComponent::angle,
                                Value::number(std::max(f.side * a * 57.29578f, 0.0f)));
         f.bar.angle = a;
     }

@@ -9,8 +9,9 @@
 #include <set>
 #include <utility>
 
+#include "morva/morva-blocks/blocks/balls/balls_records.h"
 #include "morva/morva-blocks/blocks/balls/live/ball_records.h"
-#include "morva/morva-blocks/blocks/balls/live/balls_context.h"
+#include "morva/morva-blocks/blocks/balls/reads/balls_context.h"
 
 namespace morva::blocks {
 
@@ -27,9 +28,17 @@ BallsState& balls_state(world::World& world);
 /// Writes one field of the component unless it already holds an equal value; nothing without
 /// the kind.
 void write_field_if_changed(world::World& world, ScriptId entity,
-                            world::KindIndex BallsContext::*kind, std::uint16_t field, Value value);
-void write_field_if_changed(world::World& world, ScriptId entity,
                             std::optional<world::KindIndex> kind, std::uint16_t field, Value value);
+
+/// The same for one of the block's components, the field's place given by its record's table
+/// (`&BallComponent::velocity`).
+template <typename R, typename M>
+void write_field_if_changed(world::World& world, ScriptId entity,
+                            world::KindIndex BallsContext::*kind, M R::*member, Value value) {
+    if (const auto at = table_of<R>().position_of(member))
+        write_field_if_changed(world, entity, world::kind_of(world, kind),
+                               static_cast<std::uint16_t>(*at), std::move(value));
+}
 
 /// Writes the entity's Transform position and rotation (not the yaw).
 void set_pose(world::World& world, ScriptId entity, schema::Vec3 position, schema::Quat rotation);

@@ -7,12 +7,13 @@
 
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/balls/balls_records.h"
 #include "morva/morva-blocks/blocks/balls/live/ball_prediction.h"
 #include "morva/morva-blocks/blocks/balls/live/ball_records.h"
 #include "morva/morva-blocks/blocks/balls/live/roll.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/scene/body_lookups.h"
 
 namespace morva::blocks {
@@ -48,9 +49,11 @@ struct BallTable {
         w.put(id, "Ball", ball_values(velocity));
         return id;
     }
-    Vec3 velocity(ScriptId ball) { return vec3_of(item_at(w.get(ball, "Ball"), 3)); }
+    Vec3 velocity(ScriptId ball) {
+        return read_record<BallComponent>(w.get(ball, "Ball")).velocity;
+    }
     std::int64_t inside(ScriptId trigger) {
-        return int_of(item_at(w.get(trigger, "BallTrigger"), 0));
+        return read_record<BallTriggerRecord>(w.get(trigger, "BallTrigger")).balls;
     }
     std::vector<std::string> events() { return w.take_events("balls"); }
     MechanismWorld w;
@@ -64,10 +67,11 @@ TEST(Balls, ABumperContactRaisesOneHitUntilTheBallIsPlacedAgain) {
     t.w.step(20);
     const auto hits = t.w.payloads("balls", "Hit");
     ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(entity_of(&hits[0][0]), ball);
-    EXPECT_EQ(entity_of(&hits[0][1]), bumper);
+    const BallHit hit = read_record<BallHit>(hits[0]);
+    EXPECT_EQ(hit.ball, ball);
+    EXPECT_EQ(hit.part, bumper);
     // Rolling by then at 5/7 of its slide.
-    EXPECT_NEAR(float_of(&hits[0][2]), 4 * 5.0 / 7, 0.2);
+    EXPECT_NEAR(hit.speed, 4 * 5.0 / 7, 0.2);
     // Bounced back by its bounce (0.6) and the kick of 4 m/s.
     EXPECT_LT(t.velocity(ball).x, -3.5f);
     t.events();
@@ -101,8 +105,7 @@ TEST(Balls, TriggersCountBallsInAndOutAndSeePassesWithinATick) {
     t.w.step();
     const auto left = t.w.payloads("balls", "Leave");
     ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(entity_of(&left[0][0]), slow);
-    EXPECT_EQ(entity_of(&left[0][1]), pocket);
+    EXPECT_EQ(read_record<BallAtTrigger>(left[0]), (BallAtTrigger{slow, pocket}));
     EXPECT_EQ(t.inside(pocket), 0);
     EXPECT_TRUE(balls_state(t.w.world).inside.empty());
 }
@@ -114,7 +117,7 @@ ValueList flipper_values(double speed, bool raised, const std::string& action) {
 }
 
 double flipper_angle(MechanismWorld& w, ScriptId f) {
-    return float_of(item_at(w.get(f, "Flipper"), 4));
+    return read_record<FlipperComponent>(w.get(f, "Flipper")).angle;
 }
 
 TEST(Balls, FlippersSwingByTheirSpeedFromFlipAndFromHeldActions) {
@@ -142,13 +145,13 @@ TEST(Balls, FlippersSwingByTheirSpeedFromFlipAndFromHeldActions) {
     t.w.actions(player, {"flip_left"});
     // Nobody holds the action: `raised` from the manifest is lowered.
     t.w.step();
-    EXPECT_FALSE(bool_of(item_at(t.w.get(f, "Flipper"), 3)));
+    EXPECT_FALSE(read_record<FlipperComponent>(t.w.get(f, "Flipper")).raised);
     EXPECT_EQ(flipper_angle(t.w, f), 0);
     world::ControlInput in;
     in.held_actions = 1;
     t.w.input(player, in);
     t.w.step();
-    EXPECT_TRUE(bool_of(item_at(t.w.get(f, "Flipper"), 3)));
+    EXPECT_TRUE(read_record<FlipperComponent>(t.w.get(f, "Flipper")).raised);
     EXPECT_NEAR(flipper_angle(t.w, f), 50, 1e-3);
     // Its hinge stays put: the tip end (+X at rest) swung toward -z.
     EXPECT_LT(t.w.position(f).z, -0.1f);

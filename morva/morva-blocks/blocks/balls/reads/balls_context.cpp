@@ -1,0 +1,32 @@
+#include "morva/morva-blocks/blocks/balls/reads/balls_context.h"
+
+#include "morva/morva-world/entities/entities.h"
+
+namespace morva::blocks {
+
+using world::World;
+
+BallsContext resolve_balls_context(world::ContextResolver& r) {
+    BallsContext c;
+    c.settings = r.settings(balls_settings_table());
+    c.ball = r.component("Ball");
+    c.bumper = r.component("Bumper");
+    c.ball_surface = r.component("BallSurface");
+    c.flipper = r.component("Flipper");
+    c.ball_trigger = r.component("BallTrigger");
+    c.transform = r.kind("Transform");
+    c.part = r.kind("Part");
+    c.grabbable = r.kind("Grabbable");
+    c.hit = r.event("Hit");
+    c.enter = r.event("Enter");
+    c.leave = r.event("Leave");
+    return c;
+}
+
+std::vector<ScriptId> balls_holders(const World& world, world::KindIndex BallsContext::*kind) {
+    const auto k = world::kind_of(world, kind);
+    if (!k) return {};
+    return world::query_ids(world, std::span(&*k, 1));
+}
+
+}  // namespace morva::blocks
