@@ -2,7 +2,7 @@
 // blocks) and the `interact_owner` system that routes every joined player's press once a
 // tick, before every other block's system asks for it.
 
-#include "morva/morva-blocks/blocks/interact/live/interact_context.h"
+#include "morva/morva-blocks/blocks/interact/reads/interact_context.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/actions/press_routing.h"
 

@@ -6,8 +6,8 @@
 #include "morva/morva-blocks/blocks/crafting/live/station_press.h"
 #include "morva/morva-blocks/blocks/doors/live/door_ops.h"
 #include "morva/morva-blocks/blocks/emotes/live/seats.h"
-#include "morva/morva-blocks/blocks/interact/live/interact_context.h"
 #include "morva/morva-blocks/blocks/interact/press_table.h"
+#include "morva/morva-blocks/blocks/interact/reads/interact_context.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_talk.h"
 #include "morva/morva-blocks/blocks/pets/live/stands.h"
 #include "morva/morva-blocks/blocks/physics_play/live/carry.h"
@@ -55,7 +55,8 @@ std::optional<std::string> shop_press_label(const World& world, ScriptId player)
     const auto shop =
         world::aimed_entity_with(world, player, static_cast<float>(c->shop_range), *c->shop);
     if (!shop) return std::nullopt;
-    const auto values = world::get_component(world, *shop, *c->shop);
+    // The shop block's `Shop` (item, price, count, currency), read in place.
+    const ValueList* values = world::component_values(world, *shop, *c->shop);
     if (!values) return std::nullopt;
     if (!c->shop_auto) return "Open shop";
     const std::string_view item = text_of(item_at(*values, 0));

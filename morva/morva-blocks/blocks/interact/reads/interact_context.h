@@ -1,7 +1,7 @@
 #pragma once
 // The interact block's context in a world: what its shop and disguise labels read of the shop,
 // disguise and currency blocks (their kinds, the settings that bound a press, the currencies'
-// shown names), found once when the world's blocks are set.
+// shown names), found once when the world's blocks are set and never changed after.
 
 #include <optional>
 #include <string>

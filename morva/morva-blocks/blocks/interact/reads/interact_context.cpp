@@ -1,4 +1,4 @@
-#include "morva/morva-blocks/blocks/interact/live/interact_context.h"
+#include "morva/morva-blocks/blocks/interact/reads/interact_context.h"
 
 #include "dravo/dravo-package/item_def.h"
 #include "morva/morva-blocks/blocks/disguise/disguise_settings.h"
