@@ -1,6 +1,7 @@
 #include "morva/morva-blocks/blocks/balls/reads/balls_context.h"
 
 #include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/kind_pools.h"
 
 namespace morva::blocks {
 
@@ -24,9 +25,13 @@ BallsContext resolve_balls_context(world::ContextResolver& r) {
 }
 
 std::vector<ScriptId> balls_holders(const World& world, world::KindIndex BallsContext::*kind) {
+    std::vector<ScriptId> ids;
     const auto k = world::kind_of(world, kind);
-    if (!k) return {};
-    return world::query_ids(world, std::span(&*k, 1));
+    if (!k) return ids;
+    for (const auto& [id, entity] : world::holders_ascending(world, *k)) {
+        if (world::component_values(world, id, *k)) ids.push_back(id);
+    }
+    return ids;
 }
 
 }  // namespace morva::blocks

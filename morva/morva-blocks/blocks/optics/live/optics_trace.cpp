@@ -19,6 +19,7 @@
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/players.h"
+#include "morva/morva-world/registry/kind_pools.h"
 #include "morva/morva-world/scene/body_lookups.h"
 
 namespace morva::blocks {
@@ -40,9 +41,13 @@ constexpr float path_jitter = 0.01f;
 
 // The entities holding one of the block's kinds, ascending; none without the block.
 std::vector<ScriptId> holders(const World& world, world::KindIndex OpticsContext::*kind) {
+    std::vector<ScriptId> ids;
     const auto found = world::kind_of(world, kind);
-    if (!found) return {};
-    return world::query_ids(world, std::span(&*found, 1));
+    if (!found) return ids;
+    for (const auto& [id, entity] : world::holders_ascending(world, *found)) {
+        if (world::component_values(world, id, *found)) ids.push_back(id);
+    }
+    return ids;
 }
 
 // Writes one field of a source's `BeamSource`, its place given by the record's table.

@@ -16,6 +16,7 @@
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/queries/aimed.h"
+#include "morva/morva-world/registry/kind_pools.h"
 #include "morva/morva-world/scene/sprite_calls.h"
 
 namespace morva::blocks {
@@ -54,7 +55,12 @@ void accept_press(World& world, ScriptId player, std::vector<PressClockItem>& cl
 
 void interaction_moves(World& world, double now) {
     const auto kind = world::kind_of(world, &PressesContext::interact_move);
-    if (!kind || world::query_ids(world, std::span(&*kind, 1)).empty()) return;
+    if (!kind) return;
+    const auto holders = world::holders_ascending(world, *kind);
+    if (std::ranges::none_of(holders, [&](const world::HolderEntry& h) {
+            return world::component_values(world, h.first, *kind) != nullptr;
+        }))
+        return;
     for (ScriptId player : world::joined_player_ids(world)) {
         const auto claim = world::current_interaction(world, player);
         if (!claim || claim->kind != press_kind::interaction_move) continue;

@@ -11,6 +11,7 @@
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/engine_components.h"
+#include "morva/morva-world/registry/kind_pools.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
@@ -107,7 +108,7 @@ std::vector<PuzzleNode> read_puzzle_nodes(const World& world) {
     if (!c) return nodes;
     for (std::size_t k = 0; k < puzzle_kind_count; ++k) {
         const world::KindIndex kind = c->nodes[k];
-        for (ScriptId id : world::query_ids(world, std::span(&kind, 1))) {
+        for (const auto& [id, entity] : world::holders_ascending(world, kind)) {
             const ValueList* values = world::component_values(world, id, kind);
             if (!values) continue;
             nodes.push_back(node_from_values(static_cast<PuzzleKind>(k), id, *values));
@@ -128,7 +129,7 @@ std::vector<Wire> read_wires(const World& world) {
     std::vector<Wire> wires;
     const auto kind = world::kind_of(world, &PuzzlesContext::wired);
     if (!kind) return wires;
-    for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
+    for (const auto& [id, entity] : world::holders_ascending(world, *kind)) {
         if (const ValueList* values = world::component_values(world, id, *kind))
             wires.push_back(wire_from_values(id, *values));
     }

@@ -13,6 +13,7 @@
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/folders/folders.h"
+#include "morva/morva-world/registry/kind_pools.h"
 #include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/scene/part_occupants.h"
 
@@ -61,13 +62,17 @@ std::vector<std::pair<ScriptId, std::vector<ScriptId>>> zone_touches(const world
     const auto kind = world::kind_of(world, &ZoneContext::zone);
     std::set<ScriptId> candidates;
     if (kind) {
-        for (ScriptId id : world::query_ids(world, {&*kind, 1})) candidates.insert(id);
+        for (const auto& [id, entity] : world::holders_ascending(world, *kind)) {
+            if (world::component_values(world, id, *kind)) candidates.insert(id);
+        }
     }
     if (const auto* pool = world.store.pool<Occupants>()) {
         for (ecs::Entity e : pool->entities()) {
             if (auto id = world::id_of_entity(world, e)) candidates.insert(*id);
         }
     }
+    // A world without zones reads nothing more.
+    if (candidates.empty()) return {};
     std::vector<ScriptId> zones;
     for (ScriptId id : candidates) {
         if (kind && world::has_component(world, id, *kind) && !world::is_disabled(world, id)) {
