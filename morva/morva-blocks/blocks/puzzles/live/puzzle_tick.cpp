@@ -104,6 +104,18 @@ bool restore_saved_nodes(World& world, Board& board, const std::vector<PuzzleNod
 
 enum class PressResult : std::uint8_t { none, pressed, refused };
 
+// The node id of a pressable input, read through its own kind's record.
+std::string_view input_id(const PuzzleInput& input) {
+    switch (input.kind) {
+        case PuzzleKind::Lever:
+            return field_of(input.values, &LeverRecord::id);
+        case PuzzleKind::Keyhole:
+            return field_of(input.values, &KeyholeRecord::id);
+        default:
+            return field_of(input.values, &ButtonRecord::id);
+    }
+}
+
 PressResult press_keyhole(World& world, ScriptId player, ScriptId entity,
                           const KeyholeRecord& keyhole, bool automatic) {
     if (keyhole.used) return PressResult::none;
@@ -133,7 +145,7 @@ bool handle_presses(World& world, Board& board, bool automatic, double now) {
         if (!input) continue;
         // The values are read before any edit below, which may move them.
         const PuzzleKind kind = input->kind;
-        std::string id(field_of(input->values, &ButtonRecord::id));
+        std::string id(input_id(*input));
         PressResult result = PressResult::pressed;
         if (kind == PuzzleKind::Button) {
             if (automatic) {
