@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/lighting/lighting_block.h"
 
+#include "morva/morva-blocks/blocks/lighting/lighting_records.h"
 #include "morva/morva-blocks/blocks/lighting/lighting_settings.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -10,40 +11,6 @@ using namespace declare;
 namespace {
 
 FieldType sky_preset_type() { return one_of({"default", "sunset", "night", "overcast", "alien"}); }
-
-// A ramp from, to, since and seconds for each of the eight look fields, then `release_at`;
-// every default is the type's zero value.
-std::vector<FieldDef> light_override_fields() {
-    struct Look {
-        const char* name;
-        FieldType (*type)();
-    };
-    const Look looks[] = {
-        {"ambient", [] { return color(); }},
-        {"sun_color", [] { return color(); }},
-        {"sun_intensity", [] { return number(0, 4); }},
-        {"sun_pitch", [] { return number(-90, 90); }},
-        {"sun_yaw", [] { return number(-180, 180); }},
-        {"fog_color", [] { return color(); }},
-        {"fog_density", [] { return number(0, 1); }},
-        {"skybox", [] { return skybox_type(); }},
-    };
-    std::vector<FieldDef> fields;
-    fields.reserve(33);
-    for (const Look& look : looks) {
-        for (const char* end : {"_from", "_to"}) {
-            FieldType type = look.type();
-            Value zero = type.kind() == schema::TypeKind::Color  ? Value::color({0, 0, 0})
-                         : type.kind() == schema::TypeKind::Enum ? Value::enumeration(0)
-                                                                 : num(0);
-            fields.push_back(field(std::string(look.name) + end, std::move(type), std::move(zero)));
-        }
-        fields.push_back(field(std::string(look.name) + "_since", number(0, 1e12), num(0)));
-        fields.push_back(field(std::string(look.name) + "_seconds", number(0, 600), num(0)));
-    }
-    fields.push_back(field("release_at", number(0, 1e12), num(0)));
-    return fields;
-}
 
 }  // namespace
 
@@ -86,39 +53,16 @@ BlockDescriptor declare_lighting_block() {
     d.version = {1, 4};
     d.settings = lighting_settings_table().fields();
 
-    d.components.push_back(component(
-        "Light",
-        items<FieldDef>(field("color", color(), Value::color({1, 0.8f, 0.5f})),
-                        field("intensity", number(0, 8), num(1)),
-                        field("range", number(1, 40), num(8)), field("enabled", boolean(), yes()),
-                        enum_field("kind", one_of({"point", "spot"}), "point"),
-                        field("angle", number(5, 120), num(45))),
-        true, std::nullopt));
-    d.components.push_back(component(
-        "Sky",
-        items<FieldDef>(
-            field("hour", number(0, 24), num(0)), field("day", integer(0, 1000000000), whole(0)),
-            field("since", number(0, 1e12), num(0)), field("speed", number(0, 1), num(0)),
-            enum_field("weather", weather_type(), "clear"),
-            enum_field("from", weather_type(), "clear"),
-            field("weather_since", number(0, 1e12), num(0)),
-            field("weather_seconds", number(0, 600), num(0)),
-            field("weather_t", number(0, 1), num(1)),
-            field("wind", vector3(), Value::vec3(1, 0, 0)),
-            field("seed", integer(0, 2147483647), whole(0)),
-            field("next_weather", number(0, 1e12), num(0))),
-        true, std::nullopt));
-    d.components.push_back(component("NoWeather", {}, true, std::nullopt));
-    d.components.push_back(
-        component("LightOverrides", light_override_fields(), true, std::nullopt));
-    d.components.push_back(component(
-        "Glow", items<FieldDef>(field("strength", number(0, 1), num(1))), true, std::nullopt));
+    d.components.push_back(component("Light", LightRecord::table(), true));
+    d.components.push_back(component("Sky", SkyRecord::table(), true));
+    d.components.push_back(component("NoWeather", NoWeatherRecord::table(), true));
+    d.components.push_back(component("LightOverrides", LightOverridesRecord::table(), true));
+    d.components.push_back(component("Glow", GlowRecord::table(), true));
 
     d.events.push_back(event("Dawn", {}));
     d.events.push_back(event("Dusk", {}));
-    d.events.push_back(event("Hour", items<ParamDecl>(param("hour", integer(0, 23)))));
-    d.events.push_back(event("WeatherChanged", items<ParamDecl>(param("from", weather_type()),
-                                                                param("to", weather_type()))));
+    d.events.push_back(event("Hour", SkyHour::table()));
+    d.events.push_back(event("WeatherChanged", WeatherChange::table()));
 
     auto ramp = [&] { return one_or_none("seconds", number(0, 600)); };
     auto player = [&] { return one_or_none("player", entity()); };

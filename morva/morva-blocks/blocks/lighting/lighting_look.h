@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "lib/base/function_ref.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/lighting/lighting_records.h"
 #include "morva/morva-blocks/descriptor.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 
@@ -58,10 +59,13 @@ struct LightLook {
     bool operator==(const LightLook&) const = default;
 };
 
-/// The look of the 33 `LightOverrides` values in field order: a colour that is no colour reads
-/// black, a number that is neither a number nor an integer 0, a skybox that is no enum 0, and
-/// missing trailing values 0.
+/// The look of the 33 `LightOverrides` values through its record: a colour that is no colour
+/// reads black, a number that is neither a number nor an integer 0, a skybox that is no enum 0,
+/// missing trailing values 0, and numbers held to their fields' ranges.
 LightLook read_lighting_look(std::span<const Value> values);
+
+/// The record that holds the look, skyboxes past the last held to it.
+LightOverridesRecord lighting_look_record(const LightLook& look);
 
 /// One player's own look.
 struct PlayerLook {

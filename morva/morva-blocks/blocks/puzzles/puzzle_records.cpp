@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "morva/morva-blocks/declare.h"
+#include "morva/morva-blocks/number_rows.h"
 
 namespace morva::blocks {
 
@@ -20,20 +21,6 @@ FieldTable<R> node_table(Rows&&... own) {
     return field_table<R>(field("id", &R::id, node_id()), std::forward<Rows>(own)...,
                           field("solved", &R::solved, boolean()),
                           field("saved", &R::saved, boolean()));
-}
-
-// A number row that reads an integer as its number too, as the graph always has.
-template <typename R>
-FieldRow<R> number_row(std::string name, double R::*member, FieldType type) {
-    FieldRow<R> row = field(std::move(name), member, type);
-    row.read = [member, type](R& r, const Value& v) {
-        if (const std::int64_t* whole = v.as_int()) {
-            r.*member = field_table_detail::clamp_number(type, static_cast<double>(*whole));
-            return true;
-        }
-        return field_table_detail::read_into(r.*member, type, v);
-    };
-    return row;
 }
 
 }  // namespace

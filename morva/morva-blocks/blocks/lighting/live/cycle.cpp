@@ -12,6 +12,7 @@
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/kind_pools.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
@@ -23,9 +24,8 @@ constexpr double auto_weather_ramp = 10;
 void release_due_looks(world::World& world, double now) {
     const auto kind = world::kind_of(world, &LightingContext::overrides);
     if (!kind) return;
-    const world::KindIndex kinds[] = {*kind};
     std::vector<ScriptId> due;
-    for (ScriptId id : world::query_ids(world, kinds)) {
+    for (const auto& [id, entity] : world::holders_ascending(world, *kind)) {
         if (!is_lit_player(world, id)) continue;
         const auto look = read_player_look(world, id);
         if (look && look->release_at > 0 && now >= look->release_at) due.push_back(id);
@@ -111,7 +111,7 @@ void cycle_system(world::World& world) {
     if (world.mirror) return;
     const double now = world_seconds(world);
     release_due_looks(world, now);
-    const LightingSettings settings = lighting_settings(world);
+    const LightingSettings& settings = lighting_settings(world);
     if (!settings.cycle) return;
 
     const SkyMark* mark = world.store.resource<SkyMark>();

@@ -5,8 +5,8 @@
 
 #include "morva/morva-blocks/blocks/lighting/live/looks.h"
 #include "morva/morva-blocks/blocks/lighting/live/sky.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/registry/registry.h"
@@ -52,7 +52,7 @@ schema::Rgb clean_colour(schema::Rgb c) { return {channel(c.r), channel(c.g), ch
 // The sky for a clock setter: on the server, with the cycle on, read or made now.
 std::expected<SkyState, std::string> clock_target(world::World& world, std::string_view call) {
     if (world.mirror) return Refusal(named(call, " is server-only"));
-    const LightingSettings settings = lighting_settings(world);
+    const LightingSettings& settings = lighting_settings(world);
     if (!settings.cycle) {
         return Refusal(
             named(call, " needs the day/night cycle: set cycle = true in [blocks.lighting]"));

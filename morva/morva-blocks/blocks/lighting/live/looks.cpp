@@ -8,6 +8,7 @@
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/kind_pools.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
@@ -40,35 +41,10 @@ float progress_of(double since, double seconds, double x) {
     return ramp_progress(since, seconds, x);
 }
 
-void push_colour(ValueList& v, const ColourRamp& r) {
-    v.push_back(Value::color(r.from));
-    v.push_back(Value::color(r.to));
-    v.push_back(Value::number(r.since));
-    v.push_back(Value::number(r.seconds));
-}
-
-void push_number(ValueList& v, const NumberRamp& r) {
-    for (double x : {r.from, r.to, r.since, r.seconds}) v.push_back(Value::number(x));
-}
-
 }  // namespace
 
 ValueList encode_lighting_look(const LightLook& l) {
-    ValueList v;
-    v.reserve(33);
-    push_colour(v, l.ambient);
-    push_colour(v, l.sun_color);
-    push_number(v, l.sun_intensity);
-    push_number(v, l.sun_pitch);
-    push_number(v, l.sun_yaw);
-    push_colour(v, l.fog_color);
-    push_number(v, l.fog_density);
-    v.push_back(Value::enumeration(std::min<std::uint16_t>(l.skybox.from, skybox_count - 1)));
-    v.push_back(Value::enumeration(std::min<std::uint16_t>(l.skybox.to, skybox_count - 1)));
-    v.push_back(Value::number(l.skybox.since));
-    v.push_back(Value::number(l.skybox.seconds));
-    v.push_back(Value::number(l.release_at));
-    return v;
+    return record_values(lighting_look_record(l));
 }
 
 LightLook base_look(const LightingSettings& s) {
@@ -118,8 +94,7 @@ std::optional<LightLook> read_player_look(const world::World& world, ScriptId pl
 std::optional<std::pair<ScriptId, LightLook>> read_world_look(const world::World& world) {
     const auto kind = world::kind_of(world, &LightingContext::overrides);
     if (!kind) return std::nullopt;
-    const world::KindIndex kinds[] = {*kind};
-    for (ScriptId id : world::query_ids(world, kinds)) {
+    for (const auto& [id, entity] : world::holders_ascending(world, *kind)) {
         if (is_lit_player(world, id)) continue;
         if (const ValueList* values = world::component_values(world, id, *kind))
             return std::pair{id, read_lighting_look(*values)};

@@ -4,10 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "morva/morva-blocks/blocks/lighting/lighting_records.h"
 #include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/kind_pools.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
@@ -53,57 +56,55 @@ bool is_lit_player(const world::World& world, ScriptId id) {
     return kind && world::has_component(world, id, *kind);
 }
 
-LightingSettings lighting_settings(const world::World& world) {
+const LightingSettings& lighting_settings(const world::World& world) {
+    static const LightingSettings defaults = read_lighting_settings({});
     const LightingContext* c = lighting_context(world);
-    return c ? c->settings : read_lighting_settings({});
+    return c ? c->settings : defaults;
 }
 
 std::optional<SkyState> read_sky(const world::World& world) {
     const auto kind = world::kind_of(world, &LightingContext::sky);
     if (!kind) return std::nullopt;
-    const world::KindIndex kinds[] = {*kind};
-    const std::vector<ScriptId> holders = world::query_ids(world, kinds);
-    if (holders.empty()) return std::nullopt;
-    const ValueList values =
-        world::get_component(world, holders.front(), *kind).value_or(ValueList{});
-    namespace f = sky_field;
-    SkyState s;
-    s.entity = holders.front();
-    s.hour = number_at(values, f::hour);
-    s.day = saturate(number_at(values, f::day));
-    s.since = number_at(values, f::since);
-    s.speed = number_at(values, f::speed);
-    s.weather = enum_of(item_at(values, f::weather)).value_or(0);
-    s.from = enum_of(item_at(values, f::from)).value_or(0);
-    s.weather_since = number_at(values, f::weather_since);
-    s.weather_seconds = number_at(values, f::weather_seconds);
-    s.weather_t = static_cast<float>(number_at(values, f::weather_t));
-    s.wind = vec3_of(item_at(values, f::wind));
-    s.seed =
-        static_cast<std::uint64_t>(std::max<std::int64_t>(saturate(number_at(values, f::seed)), 0));
-    s.next_weather = number_at(values, f::next_weather);
-    return s;
+    for (const auto& [id, entity] : world::holders_ascending(world, *kind)) {
+        const ValueList* values = world::component_values(world, id, *kind);
+        if (!values) continue;
+        const SkyRecord r = read_record<SkyRecord>(*values);
+        SkyState s;
+        s.entity = id;
+        s.hour = r.hour;
+        s.day = r.day;
+        s.since = r.since;
+        s.speed = r.speed;
+        s.weather = r.weather;
+        s.from = r.from;
+        s.weather_since = r.weather_since;
+        s.weather_seconds = r.weather_seconds;
+        s.weather_t = static_cast<float>(r.weather_t);
+        s.wind = r.wind;
+        s.seed = static_cast<std::uint64_t>(std::max<std::int64_t>(r.seed, 0));
+        s.next_weather = r.next_weather;
+        return s;
+    }
+    return std::nullopt;
 }
 
 namespace {
 
 ValueList sky_values(const SkyState& s) {
-    namespace f = sky_field;
-    ValueList v(f::count);
-    v[f::hour] = Value::number(s.hour);
-    v[f::day] = Value::integer(std::max<std::int64_t>(s.day, 0));
-    v[f::since] = Value::number(s.since);
-    v[f::speed] = Value::number(s.speed);
-    v[f::weather] = Value::enumeration(std::min<std::uint16_t>(s.weather, weather_count - 1));
-    v[f::from] = Value::enumeration(std::min<std::uint16_t>(s.from, weather_count - 1));
-    v[f::weather_since] = Value::number(s.weather_since);
-    v[f::weather_seconds] = Value::number(s.weather_seconds);
-    v[f::weather_t] = Value::number(s.weather_t);
-    v[f::wind] = Value::vec3(s.wind);
-    v[f::seed] =
-        Value::integer(static_cast<std::int64_t>(std::min<std::uint64_t>(s.seed, max_seed)));
-    v[f::next_weather] = Value::number(s.next_weather);
-    return v;
+    SkyRecord r;
+    r.hour = s.hour;
+    r.day = std::max<std::int64_t>(s.day, 0);
+    r.since = s.since;
+    r.speed = s.speed;
+    r.weather = std::min<std::uint16_t>(s.weather, weather_count - 1);
+    r.from = std::min<std::uint16_t>(s.from, weather_count - 1);
+    r.weather_since = s.weather_since;
+    r.weather_seconds = s.weather_seconds;
+    r.weather_t = s.weather_t;
+    r.wind = s.wind;
+    r.seed = static_cast<std::int64_t>(std::min<std::uint64_t>(s.seed, max_seed));
+    r.next_weather = s.next_weather;
+    return record_values(r);
 }
 
 }  // namespace
@@ -173,8 +174,7 @@ void set_sky_weather(world::World& world, SkyState& sky, std::uint16_t index, do
     sky.weather_since = now;
     sky.weather_seconds = std::max(seconds, 0.0);
     sky.weather_t = seconds > 0 ? 0.0f : 1.0f;
-    world::emit_event(world, &LightingContext::weather_changed,
-                      {Value::enumeration(old), Value::enumeration(index)});
+    world::emit_event(world, &LightingContext::weather_changed, WeatherChange{old, index});
     save_world_value(world, "sky.weather", Value::string(std::string(weather_names[index])));
 }
 
@@ -185,7 +185,7 @@ void set_sky_mark(world::World& world, double last_hour) {
 void emit_sky_event(world::World& world, SkyEvent kind, std::int64_t hour) {
     switch (kind) {
         case SkyEvent::hour:
-            world::emit_event(world, &LightingContext::hour, {Value::integer(hour)});
+            world::emit_event(world, &LightingContext::hour, SkyHour{hour});
             break;
         case SkyEvent::dawn:
             world::emit_event(world, &LightingContext::dawn, {});

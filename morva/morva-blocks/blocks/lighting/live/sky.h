@@ -13,23 +13,6 @@
 
 namespace morva::blocks {
 
-/// The positions of the `Sky` fields in the declaration (a test checks them by name).
-namespace sky_field {
-inline constexpr std::size_t hour = 0;
-inline constexpr std::size_t day = 1;
-inline constexpr std::size_t since = 2;
-inline constexpr std::size_t speed = 3;
-inline constexpr std::size_t weather = 4;
-inline constexpr std::size_t from = 5;
-inline constexpr std::size_t weather_since = 6;
-inline constexpr std::size_t weather_seconds = 7;
-inline constexpr std::size_t weather_t = 8;
-inline constexpr std::size_t wind = 9;
-inline constexpr std::size_t seed = 10;
-inline constexpr std::size_t next_weather = 11;
-inline constexpr std::size_t count = 12;
-}  // namespace sky_field
-
 /// A decoded `Sky` and its holder.
 struct SkyState {
     ScriptId entity = 0;
@@ -81,7 +64,7 @@ inline const LightingContext* lighting_context(const world::World& world) {
 bool is_lit_player(const world::World& world, ScriptId id);
 
 /// The game's lighting settings (the defaults when the game does not use the block).
-LightingSettings lighting_settings(const world::World& world);
+const LightingSettings& lighting_settings(const world::World& world);
 
 /// The `Sky` of the lowest holder; none without one.
 std::optional<SkyState> read_sky(const world::World& world);
@@ -122,7 +105,6 @@ void save_world_value(world::World& world, std::string_view key, Value value);
 /// A saved world key's number or text; none without the save block or the key.
 std::optional<double> saved_number(world::World& world, std::string_view key);
 std::optional<std::string> saved_text(world::World& world, std::string_view key);
-
 
 /// The "cycle" system: releases due player looks, then runs the clock and the weather.
 void cycle_system(world::World& world);

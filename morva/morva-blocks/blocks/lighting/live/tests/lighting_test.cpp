@@ -12,10 +12,10 @@
 #include "morva/morva-blocks/blocks/lighting/lighting_settings.h"
 #include "morva/morva-blocks/blocks/lighting/live/looks.h"
 #include "morva/morva-blocks/blocks/lighting/live/sky.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-blocks/live/tests/random_calls.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 namespace {
@@ -61,13 +61,6 @@ struct LightWorld : MechanismWorld {
 };
 
 using Texts = std::vector<std::string>;
-
-std::size_t field_index(const std::vector<FieldDef>& fields, std::string_view name) {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (fields[i].name == name) return i;
-    }
-    return fields.size();
-}
 
 // The hand-written reader the settings table replaced, kept to check that both read alike.
 LightingSettings former_lighting_settings(std::span<const Value> values) {
@@ -118,8 +111,8 @@ LightingSettings former_lighting_settings(std::span<const Value> values) {
 // weather fog), reads a missing `weather_chances` as its declared weights (the former reader
 // read none) and drops its items of another kind; a NaN fog reads as its default.
 TEST(Lighting, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
-    const std::set<std::string> mended = {"sun_intensity", "sun_pitch",   "sun_yaw",
-                                          "fog_distance",  "day_minutes", "start_hour",
+    const std::set<std::string> mended = {"sun_intensity", "sun_pitch",      "sun_yaw",
+                                          "fog_distance",  "day_minutes",    "start_hour",
                                           "weather_fog",   "weather_chances"};
     const std::size_t chances_at = *lighting_settings_table().position("weather_chances");
     std::set<std::string> differed;
@@ -142,25 +135,7 @@ TEST(Lighting, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
     for (const std::string& field : mended) EXPECT_TRUE(differed.contains(field)) << field;
 }
 
-TEST(Lighting, PositionsAndSettings) {
-    const BlockDescriptor d = declare_lighting_block();
-    namespace f = sky_field;
-    const auto& sky = d.components.at(1);
-    ASSERT_EQ(sky.name, "Sky");
-    const std::pair<const char*, std::size_t> fields[] = {{"hour", f::hour},
-                                                          {"day", f::day},
-                                                          {"since", f::since},
-                                                          {"speed", f::speed},
-                                                          {"weather", f::weather},
-                                                          {"from", f::from},
-                                                          {"weather_since", f::weather_since},
-                                                          {"weather_seconds", f::weather_seconds},
-                                                          {"weather_t", f::weather_t},
-                                                          {"wind", f::wind},
-                                                          {"seed", f::seed},
-                                                          {"next_weather", f::next_weather}};
-    for (const auto& [name, at] : fields) EXPECT_EQ(field_index(sky.fields, name), at) << name;
-
+TEST(Lighting, Settings) {
     const LightingSettings plain = read_lighting_settings({});
     EXPECT_EQ(plain.ambient, (schema::Rgb{0.4f, 0.4f, 0.4f}));
     EXPECT_DOUBLE_EQ(plain.sun_intensity, 0.6);
