@@ -2,7 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "morva/morva-blocks/runtime/contexts/progression_context.h"
+#include "morva/morva-blocks/blocks/progression/progression_records.h"
+#include "morva/morva-blocks/blocks/progression/reads/progression_context.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
@@ -11,9 +12,6 @@ namespace morva::blocks {
 
 namespace {
 
-// The `unlocked` field of the player's `Progress`.
-constexpr std::size_t unlocked_field = 4;
-
 const ValueList* progress_of(const world::World& world, world::ScriptId player) {
     auto kind = world::kind_of(world, &ProgressionContext::progress);
     return kind ? world::component_values(world, player, *kind) : nullptr;
@@ -21,10 +19,8 @@ const ValueList* progress_of(const world::World& world, world::ScriptId player) 
 
 bool has_unlocked(const world::World& world, world::ScriptId player, std::string_view unlock) {
     const ValueList* progress = progress_of(world, player);
-    if (!progress || progress->size() <= unlocked_field) return false;
-    const ValueList* ids = (*progress)[unlocked_field].as_list();
-    if (!ids) return false;
-    for (const Value& id : *ids) {
+    if (!progress) return false;
+    for (const Value& id : field_of(*progress, &ProgressComponent::unlocked)) {
         if (const std::string* s = id.as_str(); s && *s == unlock) return true;
     }
     return false;
@@ -40,9 +36,8 @@ std::optional<std::string> unlock_refusal(const world::World& world, world::Scri
             if (id != unlock) continue;
             // A player already at the level who lacks the unlock (a full list) cannot reach it.
             const ValueList* progress = progress_of(world, player);
-            const std::int64_t* at =
-                progress && !progress->empty() ? (*progress)[0].as_int() : nullptr;
-            if (at && *at >= level) return "Locked";
+            if (progress && field_of(*progress, &ProgressComponent::level) >= level)
+                return "Locked";
             return fmt::format("Reach level {}", level);
         }
     }

@@ -235,7 +235,7 @@ TEST(BlockReads, AnimationKeysOf) {
     EXPECT_EQ(keys[0].scale, (std::array<float, 3>{2, 2, 2}));
     EXPECT_EQ(keys[1].t, 0);  // an Int is no Float
     EXPECT_EQ(keys[1].scale, (std::array<float, 3>{1, 1, 1}));
-    EXPECT_EQ(keys[1].ease, 0);
+    EXPECT_EQ(keys[1].ease, 3);  // a missing ease reads as the declared in_out
 }
 
 TEST(BlockReads, ActionEntries) {

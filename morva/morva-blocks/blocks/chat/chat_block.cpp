@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/chat/chat_block.h"
 
+#include "morva/morva-blocks/blocks/chat/chat_records.h"
 #include "morva/morva-blocks/blocks/chat/chat_settings.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -7,12 +8,11 @@ namespace morva::blocks {
 
 using namespace declare;
 
-const FieldTable<ChatSettings>& chat_settings_table() {
+const FieldTable<ChatSettings>& ChatSettings::table() {
     using S = ChatSettings;
-    static const auto table =
-        field_table<S>(field("max_len", &S::max_len, integer(1, 200), 120),
-                       field("per_second", &S::per_second, number(0.2, 5), 1.0),
-                       field("burst", &S::burst, integer(1, 10), 3));
+    static const auto table = field_table<S>(field("max_len", &S::max_len, integer(1, 200)),
+                                             field("per_second", &S::per_second, number(0.2, 5)),
+                                             field("burst", &S::burst, integer(1, 10)));
     return table;
 }
 
@@ -21,12 +21,10 @@ BlockDescriptor declare_chat_block() {
     d.name = "chat";
     d.version = {1, 1};
     d.settings = chat_settings_table().fields();
-    d.components.push_back(component("Muted", {}, true, std::nullopt));
-    d.events.push_back(
-        event("Message", items<ParamDecl>(param("player", entity()), param("text", text(200)))));
-    d.events.push_back(event("System", items<ParamDecl>(param("text", text(200)))));
-    d.events.push_back(event(
-        "MuteChanged", items<ParamDecl>(param("player", entity()), param("muted", boolean()))));
+    d.components.push_back(component("Muted", MutedRecord::table(), true));
+    d.events.push_back(event("Message", ChatMessage::table()));
+    d.events.push_back(event("System", ChatSystemLine::table()));
+    d.events.push_back(event("MuteChanged", ChatMuteChanged::table()));
     d.functions.push_back(
         function("say", items<ParamDecl>(param("player", entity()), param("text", text(1024))),
                  boolean(), {}));

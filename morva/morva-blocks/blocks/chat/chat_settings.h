@@ -1,6 +1,6 @@
 #pragma once
 // The chat block's `[blocks.chat]` settings: the struct and its one table, from which the
-// declaration's fields, the defaults and the reader all come.
+// declaration's fields and the reader come; the member initialisers are the defaults.
 
 #include <cstdint>
 
@@ -9,13 +9,17 @@
 namespace morva::blocks {
 
 struct ChatSettings {
-    std::int64_t max_len = 0;
-    double per_second = 0;
-    std::int64_t burst = 0;
+    /// Characters a line keeps.
+    std::int64_t max_len = 120;
+    /// Lines a player's allowance gains a second.
+    double per_second = 1.0;
+    /// Lines a player may send at once.
+    std::int64_t burst = 3;
     bool operator==(const ChatSettings&) const = default;
+    static const FieldTable<ChatSettings>& table();
 };
 
-/// The settings' table, in declaration order.
-const FieldTable<ChatSettings>& chat_settings_table();
+/// The settings' table, in declaration order (`ChatSettings::table()`).
+inline const FieldTable<ChatSettings>& chat_settings_table() { return ChatSettings::table(); }
 
 }  // namespace morva::blocks

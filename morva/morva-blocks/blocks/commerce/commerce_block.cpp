@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/commerce/commerce_block.h"
 
+#include "morva/morva-blocks/blocks/commerce/commerce_records.h"
 #include "morva/morva-blocks/blocks/commerce/commerce_settings.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -7,16 +8,16 @@ namespace morva::blocks {
 
 using namespace declare;
 
-const FieldTable<CommerceSettings>& commerce_settings_table() {
+const FieldTable<CommerceSettings>& CommerceSettings::table() {
     using S = CommerceSettings;
-    static const auto table = field_table<S>(
-        field("products", &S::products, list_of(text(32), 32), empty_list()),
-        field("names", &S::names, list_of(text(48), 32), empty_list()),
-        field("prices", &S::prices, list_of(integer(1, 1000000), 32), empty_list()),
-        field("kinds", &S::kinds, list_of(text(8), 32), empty_list()),
-        field("grants", &S::grants, list_of(text(32), 32), empty_list()),
-        field("amounts", &S::amounts, list_of(integer(1, 1000000), 32), empty_list()),
-        field("grants_currency", &S::grants_currency, list_of(text(32), 32), empty_list()));
+    static const auto table =
+        field_table<S>(field("products", &S::products, list_of(text(32), 32)),
+                       field("names", &S::names, list_of(text(48), 32)),
+                       field("prices", &S::prices, list_of(integer(1, 1000000), 32)),
+                       field("kinds", &S::kinds, list_of(text(8), 32)),
+                       field("grants", &S::grants, list_of(text(32), 32)),
+                       field("amounts", &S::amounts, list_of(integer(1, 1000000), 32)),
+                       field("grants_currency", &S::grants_currency, list_of(text(32), 32)));
     return table;
 }
 
@@ -25,20 +26,10 @@ BlockDescriptor declare_commerce_block() {
     d.name = "commerce";
     d.version = {1, 1};
     d.settings = commerce_settings_table().fields();
-    d.components.push_back(component(
-        "PurchasePrompt",
-        items<FieldDef>(
-            field("product", text(32), empty_text()), field("name", text(48), empty_text()),
-            field("price", integer(0, 1000000), whole(0)), field("pass", boolean(), no()),
-            field("nonce", integer(0, 4294967295), whole(0)), field("ad", boolean(), no())),
-        true, std::nullopt));
-    d.events.push_back(event(
-        "Purchased", items<ParamDecl>(param("player", entity()), param("product", text(32)))));
-    d.events.push_back(
-        event("Owned", items<ParamDecl>(param("player", entity()), param("product", text(32)))));
-    d.events.push_back(event(
-        "Granted", items<ParamDecl>(param("player", entity()), param("product", text(32)),
-                                    param("item", text(48)), param("count", integer(0, 1000000)))));
+    d.components.push_back(component("PurchasePrompt", PurchasePromptRecord::table(), true));
+    d.events.push_back(event("Purchased", CommerceProductOf::table()));
+    d.events.push_back(event("Owned", CommerceProductOf::table()));
+    d.events.push_back(event("Granted", CommerceGranted::table()));
     d.functions.push_back(
         function("prompt", items<ParamDecl>(param("player", entity()), param("product", text(32))),
                  boolean(), {}));

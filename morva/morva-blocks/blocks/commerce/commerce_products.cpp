@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "morva/morva-blocks/blocks/currency/currency_records.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/settings/settings_rules.h"
 
@@ -107,13 +108,14 @@ std::vector<std::pair<std::size_t, std::string>> commerce_granted_currencies(
 void check_purchase_settings(std::span<BlockConfig> configs,
                              std::span<const dravo::package::BlockPin>, Issues& problems, Issues&) {
     const BlockConfig* currency = find_config(configs, "currency");
-    const std::span<const ValueList> currency_rows =
-        currency ? rows_at(*currency, 0) : std::span<const ValueList>{};
+    const std::vector<CurrencyDef> currency_rows =
+        currency ? CurrencyDef::table().read_rows(rows_at(*currency, 0))
+                 : std::vector<CurrencyDef>{};
     std::vector<std::string> declared;
-    for (const ValueList& row : currency_rows) declared.emplace_back(text_of(item_at(row, 0)));
+    for (const CurrencyDef& row : currency_rows) declared.push_back(row.id);
 
     if (const BlockConfig* commerce = find_config(configs, "commerce")) {
-        const CommerceSettings settings = commerce_settings_table().read(commerce->settings);
+        const CommerceSettings settings = CommerceSettings::table().read(commerce->settings);
         for (const auto& [p, id] : commerce_granted_currencies(settings)) {
             const std::string path =
                 fmt::format("{}: blocks.commerce.settings.grants_currency[{}]", manifest_name, p);
@@ -128,9 +130,9 @@ void check_purchase_settings(std::span<BlockConfig> configs,
                     {path, fmt::format("product {} grants an item and \"{}\": pick one", p, id)});
                 continue;
             }
-            for (const ValueList& row : currency_rows) {
-                if (text_of(item_at(row, 0)) != id) continue;
-                if (row.size() >= 6 && bool_of(&row[5])) {
+            for (const CurrencyDef& row : currency_rows) {
+                if (row.id != id) continue;
+                if (row.tradeable) {
                     problems.push_back(
                         {path, fmt::format("\"{}\" is bought with credits, so it can't be "
                                            "`tradeable`",

@@ -1,7 +1,7 @@
 #pragma once
 // The commerce block's `[blocks.commerce]` settings: the struct and its one table, from which
-// the declaration's fields, the defaults and the reader all come. Position p of each list
-// describes the p-th product.
+// the declaration's fields and the reader come; the member initialisers are the defaults.
+// Position p of each list describes the p-th product.
 
 #include <cstdint>
 #include <string>
@@ -20,9 +20,12 @@ struct CommerceSettings {
     std::vector<std::int64_t> amounts;
     std::vector<std::string> grants_currency;
     bool operator==(const CommerceSettings&) const = default;
+    static const FieldTable<CommerceSettings>& table();
 };
 
-/// The settings' table, in declaration order.
-const FieldTable<CommerceSettings>& commerce_settings_table();
+/// The settings' table, in declaration order (`CommerceSettings::table()`).
+inline const FieldTable<CommerceSettings>& commerce_settings_table() {
+    return CommerceSettings::table();
+}
 
 }  // namespace morva::blocks

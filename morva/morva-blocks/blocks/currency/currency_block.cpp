@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/currency/currency_block.h"
 
+#include "morva/morva-blocks/blocks/currency/currency_records.h"
 #include "morva/morva-blocks/blocks/currency/currency_settings.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -7,12 +8,12 @@ namespace morva::blocks {
 
 using namespace declare;
 
-const FieldTable<CurrencySettings>& currency_settings_table() {
+const FieldTable<CurrencySettings>& CurrencySettings::table() {
     using S = CurrencySettings;
-    static const auto table = field_table<S>(
-        field("start", &S::start, integer(0, 1000000), std::int64_t{0}),
-        field("max", &S::max, integer(1, 1000000000), std::int64_t{1000000}),
-        field("ui", &S::ui, boolean(), true), field("coins", &S::coins, boolean(), true));
+    static const auto table =
+        field_table<S>(field("start", &S::start, integer(0, 1000000)),
+                       field("max", &S::max, integer(1, 1000000000)),
+                       field("ui", &S::ui, boolean()), field("coins", &S::coins, boolean()));
     return table;
 }
 
@@ -21,30 +22,12 @@ BlockDescriptor declare_currency_block() {
     d.name = "currency";
     d.version = {1, 0};
     d.settings = currency_settings_table().fields();
-    d.tables.push_back(table(
-        "currencies", 8,
-        items<FieldDef>(field("id", text(32), empty_text()), field("name", text(32), empty_text()),
-                        field("icon", text(64), empty_text()),
-                        field("start", integer(0, 1000000000), whole(0)),
-                        field("max", integer(1, 1000000000), whole(1000000000)),
-                        field("tradeable", boolean(), no())),
-        check_currency_rows));
-    const std::int64_t most = 1000000000;
-    d.components.push_back(component("Wallet",
-                                     items<FieldDef>(field("balance", integer(0, most), whole(0))),
-                                     true, std::nullopt));
-    d.components.push_back(
-        component("Resources",
-                  items<FieldDef>(field("ids", list_of(text(32), 16), empty_list()),
-                                  field("amounts", list_of(integer(0, most), 16), empty_list())),
-                  true, std::nullopt));
-    d.events.push_back(event(
-        "Changed", items<ParamDecl>(param("player", entity()), param("from", integer(0, most)),
-                                    param("to", integer(0, most)))));
-    d.events.push_back(
-        event("ResourceChanged",
-              items<ParamDecl>(param("player", entity()), param("id", text(32)),
-                               param("from", integer(0, most)), param("to", integer(0, most)))));
+    d.tables.push_back(table("currencies", 8, CurrencyDef::table().fields(), check_currency_rows));
+    const std::int64_t most = currency_amount_limit;
+    d.components.push_back(component("Wallet", WalletRecord::table(), true));
+    d.components.push_back(component("Resources", ResourcesRecord::table(), true));
+    d.events.push_back(event("Changed", CoinsChanged::table()));
+    d.events.push_back(event("ResourceChanged", ResourceChanged::table()));
     d.functions.push_back(
         function("balance", items<ParamDecl>(param("player", entity())), integer(0, most), {}));
     d.functions.push_back(function(

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "morva/morva-blocks/blocks/currency/currency_block.h"
+#include "morva/morva-blocks/blocks/currency/currency_records.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/settings/settings_rules.h"
 
@@ -16,10 +17,10 @@ Issues check_currency_rows(std::string_view prefix, std::span<const ValueList> r
     Issues issues;
     std::set<std::string, std::less<>> earlier;
     for (std::size_t n = 0; n < rows.size(); ++n) {
-        const ValueList& row = rows[n];
-        std::string id(text_of(item_at(row, 0)));
-        const std::int64_t max = std::max<std::int64_t>(int_of(item_at(row, 4), 1000000000), 1);
-        const std::int64_t start = int_of(item_at(row, 3), 0);
+        CurrencyDef row = read_record<CurrencyDef>(rows[n]);
+        std::string id = std::move(row.id);
+        const std::int64_t max = std::max<std::int64_t>(row.max, 1);
+        const std::int64_t start = row.start;
         std::string message;
         if (!is_plain_id(id)) {
             message = fmt::format("\"{}\" is not a currency id ([a-z0-9_], 1 to 32 bytes)", id);

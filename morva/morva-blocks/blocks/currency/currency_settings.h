@@ -1,6 +1,6 @@
 #pragma once
 // The currency block's `[blocks.currency]` settings: the struct and its one table, from which
-// the declaration's fields, the defaults and the reader all come.
+// the declaration's fields and the reader come; the member initialisers are the defaults.
 
 #include <cstdint>
 
@@ -12,13 +12,16 @@ struct CurrencySettings {
     /// The coins a new wallet holds.
     std::int64_t start = 0;
     /// The most coins a wallet holds.
-    std::int64_t max = 0;
-    bool ui = false;
-    bool coins = false;
+    std::int64_t max = 1000000;
+    bool ui = true;
+    bool coins = true;
     bool operator==(const CurrencySettings&) const = default;
+    static const FieldTable<CurrencySettings>& table();
 };
 
-/// The settings' table, in declaration order.
-const FieldTable<CurrencySettings>& currency_settings_table();
+/// The settings' table, in declaration order (`CurrencySettings::table()`).
+inline const FieldTable<CurrencySettings>& currency_settings_table() {
+    return CurrencySettings::table();
+}
 
 }  // namespace morva::blocks

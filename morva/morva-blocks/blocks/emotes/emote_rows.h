@@ -15,6 +15,7 @@
 #include "dravo/dravo-package/issue.h"
 #include "dravo/dravo-package/manifest.h"
 #include "dravo/dravo-stock3d/stock_library.h"
+#include "morva/morva-blocks/blocks/emotes/emote_records.h"
 #include "morva/morva-blocks/descriptor.h"
 
 namespace morva::blocks {
@@ -27,12 +28,16 @@ using dravo::stock3d::StockClip;
 std::vector<std::string> emote_wheel(std::span<const Value> settings);
 
 /// The keys of one animation: the `[[animation_keys]]` rows naming it, in row order; a part or
-/// ease index past the last reads as the last, a missing `scale` as 1, 1, 1.
+/// ease index past the last reads as the last.
+std::vector<ClipKey> animation_keys_of(std::span<const AnimationKeyRow> key_rows,
+                                       std::string_view animation);
+/// The same of rows as resolved values, each read through its record (a missing value reads
+/// as the field's default).
 std::vector<ClipKey> animation_keys_of(std::span<const ValueList> key_rows,
                                        std::string_view animation);
 
 /// The game animation of an `[[animations]]` row with the `[[animation_keys]]` rows naming it.
-StockClip game_emote_clip(std::span<const Value> row, std::span<const ValueList> key_rows);
+StockClip game_emote_clip(const AnimationRow& row, std::span<const AnimationKeyRow> key_rows);
 
 /// Warns unless the game's animations have good unique ids (the built-in clips' ids and labels
 /// are reserved), keys and valid clips, every key row names an animation and every wheel entry is

@@ -5,6 +5,7 @@
 
 #include "morva/morva-blocks/blocks/inventory/item_spec.h"
 #include "morva/morva-blocks/blocks/loot/loot_block.h"
+#include "morva/morva-blocks/blocks/loot/loot_records.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/settings/settings_rules.h"
 
@@ -24,15 +25,15 @@ Issues check_loot_rows(std::string_view table, std::span<const ValueList> rows) 
     Issues issues;
     std::set<std::string, std::less<>> seen;
     for (std::size_t n = 0; n < rows.size(); ++n) {
-        const ValueList& row = rows[n];
+        const LootHeadRow row = read_record<LootHeadRow>(rows[n]);
         const std::string at_id = fmt::format("{}[{}].id", table, n);
-        const std::string_view id = text_of(item_at(row, 0));
+        const std::string_view id = row.id;
         if (!is_plain_id(id)) {
             issues.push_back(Issue{at_id, "a loot table id is [a-z0-9_]{1,32}"});
         } else if (!seen.emplace(id).second) {
             issues.push_back(Issue{at_id, fmt::format("duplicate loot table \"{}\"", id)});
         }
-        for (const std::string& spec : list_text_items(item_at(row, 2))) {
+        for (const std::string& spec : row.guaranteed) {
             if (parse_item_spec(spec)) continue;
             issues.push_back(Issue{
                 fmt::format("{}[{}].guaranteed", table, n),
@@ -47,20 +48,20 @@ Issues check_loot_entry_rows(std::string_view table, std::span<const ValueList> 
     Issues issues;
     std::map<std::string, std::size_t, std::less<>> per_table;
     for (std::size_t n = 0; n < rows.size(); ++n) {
-        const ValueList& row = rows[n];
+        const LootEntryRow row = read_record<LootEntryRow>(rows[n]);
         auto at = [&](std::string_view column) {
             return fmt::format("{}[{}].{}", table, n, column);
         };
-        const std::string_view name = text_of(item_at(row, 0));
+        const std::string_view name = row.table_name;
         if (!is_plain_id(name)) {
             issues.push_back(Issue{at("table"), "name the loot table: [a-z0-9_]{1,32}"});
         }
-        const std::string_view item = text_of(item_at(row, 1));
+        const std::string_view item = row.item;
         if (!item.empty() && !is_plain_id(item)) {
             issues.push_back(
                 Issue{at("item"), "an item id is [a-z0-9_]{1,32}, or \"\" for nothing"});
         }
-        if (int_of(item_at(row, 4), 0) < int_of(item_at(row, 3), 0)) {
+        if (row.max < row.min) {
             issues.push_back(Issue{at("max"), "max is below min"});
         }
         if (++per_table[std::string(name)] == most_entries + 1) {

@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/progression/progression_block.h"
 
+#include "morva/morva-blocks/blocks/progression/progression_records.h"
 #include "morva/morva-blocks/blocks/progression/progression_settings.h"
 #include "morva/morva-blocks/declare.h"
 #include "morva/morva-blocks/settings/row_ids.h"
@@ -11,17 +12,15 @@ using namespace declare;
 const FieldTable<ProgressionSettings>& progression_settings_table() {
     using S = ProgressionSettings;
     static const auto table = field_table<S>(
-        field("max_level", &S::max_level, integer(1, 1000), std::int64_t{50}),
-        field("curve", &S::curve_name, one_of({"linear", "quadratic", "table"}),
-              std::string("quadratic")),
-        field("base_xp", &S::base_xp, integer(1, 1000000), std::int64_t{100}),
-        field("table", &S::table, list_of(integer(1, 1000000000), 1000), empty_list()),
-        field("stats", &S::stats, list_of(text(32), 8), empty_list()),
-        field("points_per_level", &S::points_per_level, integer(0, 100), std::int64_t{1}),
-        field("unlocks", &S::unlocks, list_of(text(32), 64), empty_list()),
-        field("unlock_levels", &S::unlock_levels, list_of(integer(1, 1000), 64), empty_list()),
-        field("level_choice", &S::level_choice, boolean(), false),
-        field("ui", &S::ui, boolean(), true));
+        field("max_level", &S::max_level, integer(1, 1000)),
+        field("curve", &S::curve_name, one_of({"linear", "quadratic", "table"})),
+        field("base_xp", &S::base_xp, integer(1, 1000000)),
+        field("table", &S::table, list_of(integer(1, 1000000000), 1000)),
+        field("stats", &S::stats, list_of(text(32), 8)),
+        field("points_per_level", &S::points_per_level, integer(0, 100)),
+        field("unlocks", &S::unlocks, list_of(text(32), 64)),
+        field("unlock_levels", &S::unlock_levels, list_of(integer(1, 1000), 64)),
+        field("level_choice", &S::level_choice, boolean()), field("ui", &S::ui, boolean()));
     return table;
 }
 
@@ -31,34 +30,15 @@ BlockDescriptor declare_progression_block() {
     d.version = {1, 0};
     d.needs = {"save"};
     d.settings = progression_settings_table().fields();
-    d.tables.push_back(table(
-        "perks", 64,
-        items<FieldDef>(field("id", text(32), empty_text()), field("name", text(64), empty_text()),
-                        field("description", text(256), empty_text()),
-                        field("icon", text(32), empty_text())),
-        check_perk_rows));
+    d.tables.push_back(table("perks", 64, PerkRow::table().fields(), check_perk_rows));
     const std::int64_t e6 = 1000000, e9 = 1000000000, e12 = 1000000000000;
     auto ids = [](std::uint64_t most) { return list_of(text(32), most); };
-    d.components.push_back(component(
-        "Progress",
-        items<FieldDef>(
-            field("level", integer(1, 1000), whole(1)), field("xp", integer(0, e12), whole(0)),
-            field("next_xp", integer(0, e12), whole(0)), field("points", integer(0, e6), whole(0)),
-            field("unlocked", ids(128), empty_list()), field("picks", integer(0, 1000), whole(0)),
-            field("offer", ids(4), empty_list()), field("perks", ids(64), empty_list())),
-        true, std::nullopt));
-    d.components.push_back(
-        component("Stats",
-                  items<FieldDef>(field("names", ids(8), empty_list()),
-                                  field("values", list_of(integer(-e9, e9), 8), empty_list())),
-                  true, std::nullopt));
-    d.events.push_back(event("LeveledUp", items<ParamDecl>(param("player", entity()),
-                                                           param("level", integer(1, 1000)))));
-    d.events.push_back(
-        event("Unlocked", items<ParamDecl>(param("player", entity()), param("id", text(32)))));
-    d.events.push_back(
-        event("PerkPicked", items<ParamDecl>(param("player", entity()), param("id", text(32)))));
-    d.events.push_back(event("Changed", items<ParamDecl>(param("player", entity()))));
+    d.components.push_back(component("Progress", ProgressComponent::table(), true));
+    d.components.push_back(component("Stats", StatsComponent::table(), true));
+    d.events.push_back(event("LeveledUp", ProgressLeveledUp::table()));
+    d.events.push_back(event("Unlocked", ProgressIdOf::table()));
+    d.events.push_back(event("PerkPicked", ProgressIdOf::table()));
+    d.events.push_back(event("Changed", ProgressPlayer::table()));
     auto player = [] { return items<ParamDecl>(param("player", entity())); };
     auto player_and = [](const char* name, FieldType type) {
         return items<ParamDecl>(param("player", entity()), param(name, std::move(type)));

@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/scoreboard/scoreboard_block.h"
 
+#include "morva/morva-blocks/blocks/scoreboard/scoreboard_records.h"
 #include "morva/morva-blocks/blocks/scoreboard/scoreboard_settings.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -7,12 +8,12 @@ namespace morva::blocks {
 
 using namespace declare;
 
-const FieldTable<ScoreboardSettings>& scoreboard_settings_table() {
+const FieldTable<ScoreboardSettings>& ScoreboardSettings::table() {
     using S = ScoreboardSettings;
     static const auto table =
-        field_table<S>(field("kill_points", &S::kill_points, integer(-1000, 1000), 1),
-                       field("death_points", &S::death_points, integer(-1000, 1000), 0),
-                       field("score_to_win", &S::score_to_win, integer(0, 1000000), 0));
+        field_table<S>(field("kill_points", &S::kill_points, integer(-1000, 1000)),
+                       field("death_points", &S::death_points, integer(-1000, 1000)),
+                       field("score_to_win", &S::score_to_win, integer(0, 1000000)));
     return table;
 }
 
@@ -21,14 +22,9 @@ BlockDescriptor declare_scoreboard_block() {
     d.name = "scoreboard";
     d.version = {1, 0};
     d.settings = scoreboard_settings_table().fields();
-    d.components.push_back(
-        component("Score",
-                  items<FieldDef>(field("kills", integer(-1000000, 1000000), whole(0)),
-                                  field("deaths", integer(-1000000, 1000000), whole(0)),
-                                  field("score", integer(-1000000, 1000000), whole(0))),
-                  true, std::nullopt));
-    d.events.push_back(event("Changed", items<ParamDecl>(param("player", entity()))));
-    d.events.push_back(event("Won", items<ParamDecl>(param("player", entity()))));
+    d.components.push_back(component("Score", ScoreRecord::table(), true));
+    d.events.push_back(event("Changed", ScoreboardPlayer::table()));
+    d.events.push_back(event("Won", ScoreboardPlayer::table()));
     d.functions.push_back(
         function("record", items<ParamDecl>(param("killer", entity()), param("victim", entity())),
                  std::nullopt, {}));

@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/shop/shop_block.h"
 
+#include "morva/morva-blocks/blocks/shop/shop_records.h"
 #include "morva/morva-blocks/blocks/shop/shop_settings.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -7,10 +8,10 @@ namespace morva::blocks {
 
 using namespace declare;
 
-const FieldTable<ShopSettings>& shop_settings_table() {
+const FieldTable<ShopSettings>& ShopSettings::table() {
     using S = ShopSettings;
-    static const auto table = field_table<S>(field("range", &S::range, number(1, 10), 4.0),
-                                             field("auto", &S::buy_on_press, boolean(), true));
+    static const auto table = field_table<S>(field("range", &S::range, number(1, 10)),
+                                             field("auto", &S::buy_on_press, boolean()));
     return table;
 }
 
@@ -20,19 +21,10 @@ BlockDescriptor declare_shop_block() {
     d.version = {1, 1};
     d.needs = {"currency", "inventory"};
     d.settings = shop_settings_table().fields();
-    d.components.push_back(component("Shop",
-                                     items<FieldDef>(field("item", text(32), empty_text()),
-                                                     field("price", integer(0, 1000000), whole(0)),
-                                                     field("count", integer(1, 999), whole(1)),
-                                                     field("currency", text(32), empty_text())),
-                                     true, std::nullopt));
-    d.events.push_back(
-        event("Bought", items<ParamDecl>(param("player", entity()), param("shop", entity()))));
-    d.events.push_back(
-        event("Refused", items<ParamDecl>(param("player", entity()), param("shop", entity()),
-                                          param("reason", text(16)))));
-    d.events.push_back(
-        event("Opened", items<ParamDecl>(param("player", entity()), param("shop", entity()))));
+    d.components.push_back(component("Shop", ShopRecord::table(), true));
+    d.events.push_back(event("Bought", ShopVisit::table()));
+    d.events.push_back(event("Refused", ShopRefused::table()));
+    d.events.push_back(event("Opened", ShopVisit::table()));
     d.functions.push_back(
         function("buy", items<ParamDecl>(param("player", entity()), param("shop", entity())),
                  boolean(), {}));

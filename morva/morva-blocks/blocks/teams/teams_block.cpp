@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/teams/teams_block.h"
 
+#include "morva/morva-blocks/blocks/teams/team_records.h"
 #include "morva/morva-blocks/blocks/teams/teams_settings.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -7,14 +8,17 @@ namespace morva::blocks {
 
 using namespace declare;
 
-schema::Value default_team_names() { return texts({"red", "blue"}); }
+schema::Value default_team_names() {
+    const FieldTable<TeamsSettings>& table = TeamsSettings::table();
+    return table.row(*table.position("teams")).def.default_value;
+}
 
-const FieldTable<TeamsSettings>& teams_settings_table() {
+const FieldTable<TeamsSettings>& TeamsSettings::table() {
     using S = TeamsSettings;
-    static const auto table = field_table<S>(
-        field("teams", &S::teams, list_of(text(32), 8), default_team_names()),
-        field("speeds", &S::speeds, list_of(number(0.25, 4), 8), std::vector<double>{}),
-        field("assign", &S::assign, one_of({"none", "balance"}), "none"));
+    static const auto table =
+        field_table<S>(field("teams", &S::teams, list_of(text(32), 8)),
+                       field("speeds", &S::speeds, list_of(number(0.25, 4), 8)),
+                       field("assign", &S::assign, one_of({"none", "balance"})));
     return table;
 }
 
@@ -23,11 +27,8 @@ BlockDescriptor declare_teams_block() {
     d.name = "teams";
     d.version = {1, 4};
     d.settings = teams_settings_table().fields();
-    d.components.push_back(component("Team", items<FieldDef>(field("name", text(32), empty_text())),
-                                     true, std::nullopt));
-    d.events.push_back(
-        event("Changed", items<ParamDecl>(param("player", entity()), param("from", text(32)),
-                                          param("to", text(32)))));
+    d.components.push_back(component("Team", TeamRecord::table(), true));
+    d.events.push_back(event("Changed", TeamChanged::table()));
     d.functions.push_back(
         function("set", items<ParamDecl>(param("player", entity()), given_param("team", text(32))),
                  boolean(), {}));

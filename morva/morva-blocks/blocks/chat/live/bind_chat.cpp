@@ -2,11 +2,14 @@
 // players), `post` (system lines, no limit) and `mute` (the `Muted` component through a world
 // edit, announced by `MuteChanged`).
 
+#include "morva/morva-blocks/blocks/chat/chat_records.h"
 #include "morva/morva-blocks/blocks/chat/chat_text.h"
 #include "morva/morva-blocks/blocks/chat/live/speaker.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/chat/reads/chat_context.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -29,15 +32,14 @@ bool is_muted(const world::World& world, ScriptId player) {
 BlockCallResult say(world::World& world, std::span<const Value> args) {
     auto player = arg_player(world, args, 0);
     if (!player) return std::unexpected(player.error());
-    const ChatSettings settings = chat_settings(world);
+    const ChatSettings& settings = chat_settings(world);
     const std::string text = clean_arg(args, 1, settings);
     double allowance =
         speaker_allowance(read_speaker(world, *player), settings, world.tick_hz, world.tick);
     const bool accepted = !text.empty() && !world::is_bot(world, *player) &&
                           !is_muted(world, *player) && allowance >= 1;
     if (accepted) {
-        world::emit_event(world, &ChatContext::message,
-                          {Value::entity(*player), Value::string(text)});
+        world::emit_event(world, &ChatContext::message, ChatMessage{*player, text});
         allowance -= 1;
     }
     write_speaker(world, *player, Speaker{allowance, world.tick});
@@ -46,7 +48,7 @@ BlockCallResult say(world::World& world, std::span<const Value> args) {
 
 BlockCallResult post(world::World& world, std::span<const Value> args) {
     const std::string text = clean_arg(args, 0, chat_settings(world));
-    if (!text.empty()) world::emit_event(world, &ChatContext::system, {Value::string(text)});
+    if (!text.empty()) world::emit_event(world, &ChatContext::system, ChatSystemLine{text});
     return std::nullopt;
 }
 
@@ -56,13 +58,14 @@ BlockCallResult mute(world::World& world, std::span<const Value> args) {
     const bool muted = bool_of(item_at(args, 1));
     const auto kind = world::kind_of(world, &ChatContext::muted);
     if (!kind || world::has_component(world, *player, *kind) == muted) return std::nullopt;
-    world::WorldOp edit = muted ? world::WorldOp(world::op::SetComponent{*player, *kind, {}})
-                                : world::WorldOp(world::op::RemoveComponent{*player, *kind});
+    world::WorldOp edit =
+        muted
+            ? world::WorldOp(world::op::SetComponent{*player, *kind, record_values(MutedRecord{})})
+            : world::WorldOp(world::op::RemoveComponent{*player, *kind});
     if (auto done = world::apply_world_op(world, std::move(edit)); !done) {
         return std::unexpected(done.error().to_string());
     }
-    world::emit_event(world, &ChatContext::mute_changed,
-                      {Value::entity(*player), Value::boolean(muted)});
+    world::emit_event(world, &ChatContext::mute_changed, ChatMuteChanged{*player, muted});
     return std::nullopt;
 }
 

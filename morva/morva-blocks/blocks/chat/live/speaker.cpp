@@ -6,21 +6,6 @@
 
 namespace morva::blocks {
 
-ChatContext resolve_chat_context(world::ContextResolver& r) {
-    ChatContext c;
-    c.settings = r.settings(chat_settings_table());
-    c.muted = r.component("Muted");
-    c.message = r.event("Message");
-    c.system = r.event("System");
-    c.mute_changed = r.event("MuteChanged");
-    return c;
-}
-
-ChatSettings chat_settings(const world::World& world) {
-    const ChatContext* c = chat_context(world);
-    return c ? c->settings : chat_settings_table().defaults();
-}
-
 double speaker_allowance(const std::optional<Speaker>& speaker, const ChatSettings& settings,
                          std::uint32_t tick_hz, std::uint32_t now) {
     const auto burst = static_cast<double>(settings.burst);

@@ -1,13 +1,11 @@
 #pragma once
-// The chat block's context in a world (its settings, the `Muted` kind, its events' handles),
-// and a player's chat allowance: the engine-side `Speaker` record on the player's entity (never
-// a script kind, never replicated) and the token bucket that refills it between lines.
+// A player's chat allowance: the engine-side `Speaker` record on the player's entity (never a
+// script kind, never replicated) and the token bucket that refills it between lines.
 
 #include <cstdint>
 #include <optional>
 
 #include "morva/morva-blocks/blocks/chat/chat_settings.h"
-#include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
@@ -17,23 +15,6 @@ struct Speaker {
     double tokens = 0;
     std::uint32_t tick = 0;
 };
-
-struct ChatContext {
-    ChatSettings settings;
-    world::KindIndex muted = 0;
-    world::EventHandle message, system, mute_changed;
-};
-
-/// Builds the context of the world's chat block.
-ChatContext resolve_chat_context(world::ContextResolver& r);
-
-/// The world's chat context; null when the game does not use the block.
-inline const ChatContext* chat_context(const world::World& world) {
-    return world::block_context<ChatContext>(world);
-}
-
-/// The settings of the world's chat block (the defaults when the game does not use it).
-ChatSettings chat_settings(const world::World& world);
 
 /// The allowance at tick `now`: `burst`, or with a record the smaller of `burst` and its tokens
 /// plus the refill over the ticks since its tick (an unsigned 32-bit difference).

@@ -3,9 +3,9 @@
 // and the passes a joining account owns, and the honoured receipts a rebuilt
 // world keeps.
 
-#include "morva/morva-blocks/blocks/commerce/live/commerce_context.h"
 #include "morva/morva-blocks/blocks/commerce/live/commerce_flows.h"
 #include "morva/morva-blocks/blocks/commerce/live/commerce_state.h"
+#include "morva/morva-blocks/blocks/commerce/reads/commerce_context.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 

@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
-#include "morva/morva-blocks/blocks/commerce/live/commerce_context.h"
+#include "morva/morva-blocks/blocks/commerce/commerce_records.h"
 #include "morva/morva-blocks/blocks/commerce/live/commerce_state.h"
+#include "morva/morva-blocks/blocks/commerce/reads/commerce_context.h"
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
 #include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -39,17 +41,16 @@ std::optional<Product> product_by_id(const world::World& world, std::string_view
 }
 
 std::optional<PendingPrompt> pending_prompt(const world::World& world, ScriptId player) {
-    const auto kind = prompt_kind(world);
-    const ValueList* values = kind ? world::component_values(world, player, *kind) : nullptr;
-    if (!values) return std::nullopt;
+    auto held = world::record<PurchasePromptRecord>(world, player, &CommerceContext::prompt);
+    if (!held) return std::nullopt;
     PendingPrompt prompt;
-    prompt.product = text_of(item_at(*values, 0));
-    prompt.name = text_of(item_at(*values, 1));
-    prompt.price = int_of(item_at(*values, 2), 0);
-    prompt.kind = bool_of(item_at(*values, 3))   ? ProductClass::pass
-                  : bool_of(item_at(*values, 5)) ? ProductClass::ad
-                                                 : ProductClass::plain;
-    prompt.nonce = int_of(item_at(*values, 4), 0);
+    prompt.product = std::move(held->product);
+    prompt.name = std::move(held->name);
+    prompt.price = held->price;
+    prompt.kind = held->pass ? ProductClass::pass
+                  : held->ad ? ProductClass::ad
+                             : ProductClass::plain;
+    prompt.nonce = held->nonce;
     return prompt;
 }
 
@@ -62,11 +63,14 @@ std::expected<bool, std::string> prompt_purchase(world::World& world, ScriptId p
     if (grant && !can_receive_item(world, player, grant->item)) return false;
     const auto kind = prompt_kind(world);
     if (!kind) return false;
-    const ValueList values = {
-        Value::string(product->id),     Value::string(product->name),
-        Value::integer(product->price), Value::boolean(product->kind == ProductClass::pass),
-        Value::integer(world.tick),     Value::boolean(product->kind == ProductClass::ad)};
-    auto written = world::apply_world_op(world, world::op::SetComponent{player, *kind, values});
+    const PurchasePromptRecord prompt{product->id,
+                                      product->name,
+                                      product->price,
+                                      product->kind == ProductClass::pass,
+                                      static_cast<std::int64_t>(world.tick),
+                                      product->kind == ProductClass::ad};
+    auto written =
+        world::apply_world_op(world, world::op::SetComponent{player, *kind, record_values(prompt)});
     if (!written) return std::unexpected(written.error().to_string());
     return true;
 }
@@ -80,7 +84,7 @@ void remove_purchase_prompt(world::World& world, ScriptId player) {
 void mark_owned(world::World& world, ScriptId player, std::string_view product) {
     if (!commerce_state_mut(world).owned[player].emplace(product).second) return;
     world::emit_event(world, &CommerceContext::owned,
-                      {Value::entity(player), Value::string(std::string(product))});
+                      CommerceProductOf{player, std::string(product)});
 }
 
 PurchaseOutcome complete_purchase(world::World& world, ScriptId player, std::string_view id,
@@ -94,13 +98,11 @@ PurchaseOutcome complete_purchase(world::World& world, ScriptId player, std::str
     if (const auto pending = pending_prompt(world, player); pending && pending->product == id) {
         remove_purchase_prompt(world, player);
     }
-    const Value who = Value::entity(player);
-    const Value what = Value::string(product->id);
-    world::emit_event(world, &CommerceContext::purchased, {who, what});
+    world::emit_event(world, &CommerceContext::purchased, CommerceProductOf{player, product->id});
     if (const auto grant = product_grant(world, id)) {
         const std::int64_t given = give_item(world, player, grant->item, grant->amount);
         world::emit_event(world, &CommerceContext::granted,
-                          {who, what, Value::string(grant->item), Value::integer(given)});
+                          CommerceGranted{player, product->id, grant->item, given});
     }
     if (product->kind == ProductClass::pass) mark_owned(world, player, id);
     return PurchaseOutcome::Granted;

@@ -4,13 +4,14 @@
 
 #include <limits>
 
-#include "morva/morva-blocks/blocks/currency/live/currency_context.h"
 #include "morva/morva-blocks/blocks/currency/live/named_currencies.h"
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
+#include "morva/morva-blocks/blocks/currency/reads/currency_context.h"
 #include "morva/morva-blocks/blocks/trading/live/trader_record.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -124,13 +125,20 @@ BlockCallResult spend_named(world::World& world, std::span<const Value> args) {
     return Value::boolean(true);
 }
 
+// The room the joined-player sweep keeps from tick to tick (a world resource), so that a steady
+// tick allocates nothing.
+struct CurrencyScratch {
+    std::vector<ScriptId> players;
+};
+
 // Every joined player without `Resources` gets every declared currency at its `start`, and one
 // without a `Wallet` a wallet holding the smaller of `start` and `max`, with no `Changed`.
 void assign_joined(world::World& world) {
     const CurrencyContext* c = currency_context(world);
     if (!c) return;
     // Writing resources neither joins nor removes a player: one list serves both passes.
-    const std::vector<ScriptId> joined = world::joined_player_ids(world);
+    std::vector<ScriptId>& joined = world.store.resource_or_insert<CurrencyScratch>().players;
+    world::joined_player_ids_into(world, joined);
     if (c->resources) {
         for (ScriptId player : joined) {
             if (!world::has_component(world, player, *c->resources))
@@ -140,8 +148,7 @@ void assign_joined(world::World& world) {
     const std::int64_t start = std::min(c->settings.start, c->settings.max);
     for (ScriptId player : joined) {
         if (world::has_component(world, player, c->wallet)) continue;
-        (void)world::apply_world_op(
-            world, world::op::SetComponent{player, c->wallet, {Value::integer(start)}});
+        (void)world::set_record(world, player, c->wallet, WalletRecord{start});
     }
 }
 

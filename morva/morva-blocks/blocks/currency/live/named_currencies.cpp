@@ -4,9 +4,10 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/blocks/currency/live/currency_context.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/currency/reads/currency_context.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -16,23 +17,17 @@ namespace morva::blocks {
 
 namespace {
 
-constexpr std::int64_t amount_limit = 1000000000;
-
 struct StoredAmounts {
     std::span<const Value> ids;
     std::span<const Value> amounts;
 };
 
-std::span<const Value> list_items(const Value* value) {
-    const ValueList* list = value ? value->as_list() : nullptr;
-    return list ? std::span<const Value>(*list) : std::span<const Value>();
-}
-
 std::optional<StoredAmounts> stored_amounts(const world::World& world, ScriptId player) {
     const auto kind = world::kind_of(world, &CurrencyContext::resources);
     const ValueList* values = kind ? world::component_values(world, player, *kind) : nullptr;
     if (!values) return std::nullopt;
-    return StoredAmounts{list_items(item_at(*values, 0)), list_items(item_at(*values, 1))};
+    return StoredAmounts{field_of(*values, &ResourcesRecord::ids),
+                         field_of(*values, &ResourcesRecord::amounts)};
 }
 
 // The stored amount of the currency, as a read answers it.
@@ -48,18 +43,6 @@ std::int64_t stored_amount(const StoredAmounts& stored, const CurrencyDef& def) 
 }
 
 }  // namespace
-
-CurrencyDef read_currency_row(std::span<const Value> row) {
-    CurrencyDef def;
-    def.id = std::string(text_of(item_at(row, 0)));
-    def.name = std::string(text_of(item_at(row, 1)));
-    if (def.name.empty()) def.name = humanize_id(def.id);
-    def.icon = std::string(text_of(item_at(row, 2)));
-    def.max = std::max<std::int64_t>(int_of(item_at(row, 4), amount_limit), 1);
-    def.start = std::clamp<std::int64_t>(int_of(item_at(row, 3), 0), 0, def.max);
-    def.tradeable = bool_of(item_at(row, 5), false);
-    return def;
-}
 
 std::optional<CurrencyDef> find_currency(const world::World& world, std::string_view id) {
     for (const CurrencyDef& def : all_currencies(world)) {
@@ -87,15 +70,15 @@ void write_resources(world::World& world, ScriptId player, std::string_view id,
     const auto kind = world::kind_of(world, &CurrencyContext::resources);
     if (!kind) return;
     const StoredAmounts stored = stored_amounts(world, player).value_or(StoredAmounts{});
-    ValueList ids, amounts;
+    ResourcesRecord next;
     for (const CurrencyDef& def : all_currencies(world)) {
-        ids.push_back(Value::string(def.id));
-        amounts.push_back(Value::integer(def.id == id ? amount : stored_amount(stored, def)));
+        next.ids.push_back(def.id);
+        next.amounts.push_back(def.id == id ? amount : stored_amount(stored, def));
     }
-    ValueList values{Value::list(std::move(ids)), Value::list(std::move(amounts))};
-    if (const ValueList* now = world::component_values(world, player, *kind); now && *now == values)
+    if (const ValueList* now = world::component_values(world, player, *kind);
+        now && *now == record_values(next))
         return;
-    (void)world::apply_world_op(world, world::op::SetComponent{player, *kind, std::move(values)});
+    (void)world::set_record(world, player, *kind, next);
 }
 
 std::int64_t set_named_balance(world::World& world, ScriptId player, std::string_view id,
@@ -107,8 +90,7 @@ std::int64_t set_named_balance(world::World& world, ScriptId player, std::string
     write_resources(world, player, id, next);
     if (next != *old) {
         world::emit_event(world, &CurrencyContext::resource_changed,
-                          {Value::entity(player), Value::string(def->id), Value::integer(*old),
-                           Value::integer(next)});
+                          ResourceChanged{player, def->id, *old, next});
     }
     return next;
 }

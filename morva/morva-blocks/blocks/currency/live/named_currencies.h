@@ -1,9 +1,9 @@
 #pragma once
 // The named currencies a game declares in `[[currencies]]` (food, wood, gems) beside the coin
-// `Wallet`: their rows as read, each player's amounts in the replicated `Resources` (tolerant
-// of missing, stale and mistyped entries; every write rebuilds both lists from the declared
-// currencies), the bounded changes that announce `ResourceChanged`, and the argument reading of
-// the block's `named`, `addNamed` and `spendNamed`.
+// `Wallet` (their rows' records are in currency_records.h): each player's amounts in the replicated
+// `Resources` (tolerant of missing, stale and mistyped entries; every write rebuilds both lists
+// from the declared currencies), the bounded changes that announce `ResourceChanged`, and the
+// argument reading of the block's `named`, `addNamed` and `spendNamed`.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,24 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/currency/currency_records.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
-
-/// One `[[currencies]]` row as read.
-struct CurrencyDef {
-    std::string id;
-    std::string name;
-    std::string icon;
-    std::int64_t start = 0;
-    std::int64_t max = 1000000000;
-    bool tradeable = false;
-    bool operator==(const CurrencyDef&) const = default;
-};
-
-/// A row read by position; the name falls back to the readable id, `max` is at least 1 and
-/// `start` within 0..`max`.
-CurrencyDef read_currency_row(std::span<const Value> row);
 
 /// The first declared currency of that id.
 std::optional<CurrencyDef> find_currency(const world::World& world, std::string_view id);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/blocks/currency/live/currency_context.h"
-#include "morva/morva-blocks/runtime/contexts/inventory_context.h"
+#include "morva/morva-blocks/blocks/currency/live/named_currencies.h"
+#include "morva/morva-blocks/blocks/currency/reads/currency_context.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/runtime/contexts/inventory_context.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -23,7 +25,7 @@ constexpr std::int64_t stack_limit = 999;
 
 std::int64_t wallet_max(const world::World& world) {
     const CurrencyContext* c = currency_context(world);
-    return c ? c->settings.max : currency_settings_table().defaults().max;
+    return c ? c->settings.max : CurrencySettings{}.max;
 }
 
 std::optional<std::string_view> named_currency_of(std::string_view goods) {
@@ -41,7 +43,7 @@ std::optional<std::int64_t> wallet_balance(const world::World& world, ScriptId p
     if (!kind) return std::nullopt;
     const ValueList* wallet = world::component_values(world, player, *kind);
     if (!wallet) return std::nullopt;
-    return int_of(item_at(*wallet, 0), 0);
+    return field_of(*wallet, &WalletRecord::balance);
 }
 
 std::int64_t set_wallet_balance(world::World& world, ScriptId player, std::int64_t value) {
@@ -52,12 +54,9 @@ std::int64_t set_wallet_balance(world::World& world, ScriptId player, std::int64
     const std::int64_t clamped =
         std::clamp<std::int64_t>(value, 0, std::max<std::int64_t>(wallet_max(world), 0));
     if (clamped == old && held) return old;
-    auto written = world::apply_world_op(
-        world, world::op::SetComponent{player, *kind, {Value::integer(clamped)}});
-    if (!written) return old;
+    if (!world::set_record(world, player, *kind, WalletRecord{clamped})) return old;
     if (clamped != old) {
-        world::emit_event(world, &CurrencyContext::changed,
-                          {Value::entity(player), Value::integer(old), Value::integer(clamped)});
+        world::emit_event(world, &CurrencyContext::changed, CoinsChanged{player, old, clamped});
     }
     return clamped;
 }

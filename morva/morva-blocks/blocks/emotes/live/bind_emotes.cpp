@@ -5,6 +5,7 @@
 #include "morva/morva-blocks/blocks/emotes/live/emote_lookups.h"
 #include "morva/morva-blocks/blocks/emotes/live/emote_play.h"
 #include "morva/morva-blocks/blocks/emotes/live/seats.h"
+#include "morva/morva-blocks/blocks/emotes/reads/emotes_context.h"
 #include "morva/morva-blocks/live/behaviours.h"
 
 namespace morva::blocks {

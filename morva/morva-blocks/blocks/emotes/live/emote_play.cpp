@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/chat/chat_records.h"
+#include "morva/morva-blocks/blocks/emotes/emote_records.h"
 #include "morva/morva-blocks/blocks/emotes/live/emote_lookups.h"
 #include "morva/morva-blocks/blocks/emotes/live/seats.h"
 #include "morva/morva-blocks/blocks/vehicles/live/status.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/combat_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-gameui/records.h"
 #include "morva/morva-world/actions/press_layout.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/move_effects_edit.h"
@@ -19,12 +22,12 @@
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/players/player_mode.h"
 #include "morva/morva-world/players/players.h"
+#include "morva/morva-world/registry/kind_pools.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
 namespace {
 
-constexpr double max_stamp = 1e9;
 // Emotes that end within this many seconds freeze the player and ignore its moves.
 constexpr double short_emote = 2.0;
 constexpr double request_window = 1.0;
@@ -40,9 +43,13 @@ bool spectating(const world::World& world, ScriptId id) {
     return joined(world, id) && world::is_spectator(world, id);
 }
 
-void emit(world::World& world, world::EventHandle EmotesContext::*event, ValueList payload) {
-    world::emit_event(world, event, std::move(payload));
-}
+// The room the "emotes" system keeps from tick to tick (a world resource), so that a steady
+// tick allocates nothing: the joined players and the figures that emote. Only the system's own
+// steps use it, never code that its writes can call into.
+struct EmotesScratch {
+    std::vector<ScriptId> players;
+    std::vector<ScriptId> figures;
+};
 
 // Freezes the player for a short emote, or clears that freeze when the emote stopped early.
 void hold_for_emote(world::World& world, ScriptId player, bool on, double seconds) {
@@ -116,18 +123,14 @@ std::expected<ScriptId, std::string> emote_entity_arg(const world::World& world,
 }
 
 std::optional<EmoteReading> emote_of(const world::World& world, ScriptId entity) {
-    const auto kind = world::kind_of(world, &EmotesContext::emote);
-    if (!kind) return std::nullopt;
-    const ValueList* values = world::component_values(world, entity, *kind);
-    if (!values || values->empty() || !values->front().as_str() ||
-        values->front().as_str()->empty())
-        return std::nullopt;
+    auto held = world::record<EmoteRecord>(world, entity, &EmotesContext::emote);
+    if (!held || held->id.empty()) return std::nullopt;
     EmoteReading e;
-    e.id = *values->front().as_str();
-    e.started = number_of(item_at(*values, 1)).value_or(0);
-    e.until = number_of(item_at(*values, 2)).value_or(0);
+    e.id = std::move(held->id);
+    e.started = held->started;
+    e.until = held->until;
     e.ends = e.until > 0;
-    e.part = entity_of(item_at(*values, 3));
+    e.part = held->part;
     return e;
 }
 
@@ -150,11 +153,8 @@ bool start_emote(world::World& world, ScriptId entity, std::string_view id,
     } else if (!loop) {
         end = now + clip->seconds;
     }
-    ValueList values = {Value::string(std::string(id)), Value::number(std::min(now, max_stamp)),
-                        Value::number(end ? std::clamp(*end, 0.0, max_stamp) : 0.0),
-                        Value::entity(options.part)};
-    if (!world::apply_world_op(world, world::op::SetComponent{entity, *kind, std::move(values)}))
-        return false;
+    const EmoteRecord values{std::string(id), now, end ? *end : 0.0, options.part};
+    if (!world::set_record(world, entity, *kind, values)) return false;
     if (joined(world, entity)) {
         if (const auto move = emote_row_move(world, id)) {
             world::apply_server_move(world, entity, *move, look_direction(world, entity));
@@ -175,14 +175,14 @@ bool stop_emote(world::World& world, ScriptId entity) {
     } else {
         forget_hold(world, entity);
     }
-    emit(world, &EmotesContext::stopped, {Value::entity(entity), Value::string(emote->id)});
-    if (emote->part) emit(world, &EmotesContext::stood, {Value::entity(entity)});
+    world::emit_event(world, &EmotesContext::stopped, EmoteStopped{entity, emote->id});
+    if (emote->part) world::emit_event(world, &EmotesContext::stood, EmotePlayer{entity});
     return true;
 }
 
 bool request_emote(world::World& world, ScriptId player, std::string_view id, bool from_input) {
     if (!joined(world, player)) return false;
-    const EmoteSettings settings = emote_settings(world);
+    const EmoteSettings& settings = emote_settings(world);
     EmoteState& state = world.store.resource_or_insert<EmoteState>();
     const double now = world_seconds(world);
     auto younger = [&](const std::map<ScriptId, double>& times, double window) {
@@ -206,15 +206,14 @@ bool request_emote(world::World& world, ScriptId player, std::string_view id, bo
     } else if (younger(state.last_request, request_window)) {
         reason = "too_fast";
     }
-    const Value who = Value::entity(player);
     if (reason) {
-        emit(world, &EmotesContext::refused,
-             {who, Value::string(std::string(id)), Value::string(reason)});
+        world::emit_event(world, &EmotesContext::refused,
+                          EmoteRefused{player, std::string(id), reason});
         return false;
     }
     if (!settings.auto_play) {
         state.last_request[player] = now;
-        emit(world, &EmotesContext::requested, {who, Value::string(std::string(id))});
+        world::emit_event(world, &EmotesContext::requested, EmotePlayed{player, std::string(id)});
         return true;
     }
     EmoteStart start;
@@ -222,7 +221,7 @@ bool request_emote(world::World& world, ScriptId player, std::string_view id, bo
     // A start that failed answers false and uses no window.
     if (!start_emote(world, player, id, start)) return false;
     world.store.resource_or_insert<EmoteState>().last_request[player] = now;
-    emit(world, &EmotesContext::emoted, {who, Value::string(std::string(id))});
+    world::emit_event(world, &EmotesContext::emoted, EmotePlayed{player, std::string(id)});
     return true;
 }
 
@@ -234,28 +233,35 @@ bool emote_ui_reply(world::World& world, ScriptId player, const dravo::net::UiRe
 }
 
 void emotes_system(world::World& world) {
-    if (world.mirror) return;
-    const auto kind = world::kind_of(world, &EmotesContext::emote);
+    const EmotesContext* c = emotes_context(world);
+    if (world.mirror || !c) return;
     const double now = world_seconds(world);
-    if (kind) {
-        const world::KindIndex kinds[] = {*kind};
-        for (ScriptId id : world::query_ids(world, kinds)) {
-            const auto e = emote_of(world, id);
-            if (!e) continue;
-            bool stop = spectating(world, id) || riding(world, id) ||
-                        (e->part && !world::entity_by_id(world, *e->part)) ||
-                        (e->ends && now >= e->until);
-            const bool short_one = e->ends && !e->part && e->until - e->started <= short_emote;
-            if (!stop && joined(world, id) && !short_one) {
-                if (const auto input = world::control_input_of(world, id)) {
-                    stop = std::fabs(input->stick.x) > 0.1f || std::fabs(input->stick.y) > 0.1f ||
-                           input->jump_held != 0;
-                }
-            }
-            if (stop) stop_emote(world, id);
-        }
+    EmotesScratch& scratch = world.store.resource_or_insert<EmotesScratch>();
+    // The figures first: a stop takes the emote away while the sweep goes on.
+    scratch.figures.clear();
+    for (const auto& [id, entity] : world::holders_ascending(world, c->emote)) {
+        if (world::component_values(world, id, c->emote)) scratch.figures.push_back(id);
     }
-    for (ScriptId player : world::joined_player_ids(world)) {
+    for (ScriptId id : scratch.figures) {
+        const ValueList* values = world::component_values(world, id, c->emote);
+        if (!values || field_of(*values, &EmoteRecord::id).empty()) continue;
+        const double started = field_of(*values, &EmoteRecord::started);
+        const double until = field_of(*values, &EmoteRecord::until);
+        const std::optional<ScriptId> part = field_of(*values, &EmoteRecord::part);
+        const bool ends = until > 0;
+        bool stop = spectating(world, id) || riding(world, id) ||
+                    (part && !world::entity_by_id(world, *part)) || (ends && now >= until);
+        const bool short_one = ends && !part && until - started <= short_emote;
+        if (!stop && joined(world, id) && !short_one) {
+            if (const auto input = world::control_input_of(world, id)) {
+                stop = std::fabs(input->stick.x) > 0.1f || std::fabs(input->stick.y) > 0.1f ||
+                       input->jump_held != 0;
+            }
+        }
+        if (stop) stop_emote(world, id);
+    }
+    world::joined_player_ids_into(world, scratch.players);
+    for (ScriptId player : scratch.players) {
         const auto input = world::control_input_of(world, player);
         if (!input || input->press.kind != static_cast<std::int32_t>(world::PressKind::Emote))
             continue;
@@ -264,7 +270,7 @@ void emotes_system(world::World& world) {
         if (const auto id = emote_at_wheel_slot(world, slot))
             request_emote(world, player, *id, true);
     }
-    if (seats_enabled(world)) seat_presses(world);
+    if (seats_enabled(world)) seat_presses(world, scratch.players);
 }
 
 void emotes_on_events(world::World& world, std::span<const BlockEvent> events) {
@@ -274,17 +280,23 @@ void emotes_on_events(world::World& world, std::span<const BlockEvent> events) {
         return h && h->matches(e);
     };
     for (const BlockEvent& e : events) {
-        const auto target = entity_of(item_at(e.payload, 0));
-        if (!target) continue;
-        if (heard(c->chat_message, e) && c->settings.chat) {
-            const std::string_view text = trim(text_of(item_at(e.payload, 1)));
+        if (heard(c->chat_message, e)) {
+            const std::optional<ScriptId> speaker = field_of(e.payload, &ChatMessage::player);
+            if (!speaker || !c->settings.chat) continue;
+            const std::string_view text = trim(field_of(e.payload, &ChatMessage::text));
             if (text.size() <= 2 || !text.starts_with("/e ")) continue;
             std::string rest(trim(text.substr(3)));
             for (char& c : rest) {
                 if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
             }
-            if (!rest.empty() && !has_white_space(rest)) request_emote(world, *target, rest, false);
-        } else if (heard(c->died, e)) {
+            if (!rest.empty() && !has_white_space(rest))
+                request_emote(world, *speaker, rest, false);
+            continue;
+        }
+        // Health's `Died` and `Damaged` name their entity first.
+        const auto target = entity_of(item_at(e.payload, 0));
+        if (!target) continue;
+        if (heard(c->died, e)) {
             stop_emote(world, *target);
         } else if (heard(c->damaged, e) && joined(world, *target)) {
             world.store.resource_or_insert<EmoteState>().last_damage[*target] =

@@ -4,13 +4,15 @@
 #include <cmath>
 
 #include "lib/base/float_narrow.h"
+#include "morva/morva-blocks/blocks/emotes/emote_records.h"
 #include "morva/morva-blocks/blocks/emotes/live/emote_lookups.h"
 #include "morva/morva-blocks/blocks/emotes/live/emote_play.h"
 #include "morva/morva-blocks/blocks/interact/press_table.h"
 #include "morva/morva-blocks/blocks/vehicles/live/status.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/actions/press_routing.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/command/command.h"
@@ -63,12 +65,6 @@ std::vector<ScriptId> holders(const world::World& world, world::KindIndex Emotes
     return world::query_ids(world, kinds);
 }
 
-std::optional<ValueList> kind_values(const world::World& world, ScriptId id,
-                                     std::optional<world::KindIndex> kind) {
-    if (!kind) return std::nullopt;
-    return world::get_component(world, id, *kind);
-}
-
 }  // namespace
 
 bool seats_enabled(const world::World& world) {
@@ -99,27 +95,26 @@ std::vector<ScriptId> occupied_seats(const world::World& world, std::optional<Sc
 }
 
 std::optional<SeatPoint> seat_point(const world::World& world, ScriptId seat) {
-    const auto sittable = kind_values(world, seat, world::kind_of(world, &EmotesContext::sittable));
-    const auto transform =
-        kind_values(world, seat, world::kind_of(world, &EmotesContext::transform));
-    const auto part = kind_values(world, seat, world::kind_of(world, &EmotesContext::part));
-    if (!sittable || !transform || !part || transform->empty() || !transform->front().as_vec3())
-        return std::nullopt;
-    schema::Vec3 offset{};
-    if (const Value* v = item_at(*sittable, 0); v && v->as_vec3()) offset = *v->as_vec3();
+    const EmotesContext* c = emotes_context(world);
+    if (!c || !c->transform || !c->part || !c->transform_position) return std::nullopt;
+    const auto sittable = world::record<SittableRecord>(world, seat, c->sittable);
+    const auto transform = world::get_component(world, seat, *c->transform);
+    const auto part = world::get_component(world, seat, *c->part);
+    const Value* position = transform ? item_at(*transform, *c->transform_position) : nullptr;
+    if (!sittable || !part || !position || !position->as_vec3()) return std::nullopt;
+    const schema::Vec3 offset = sittable->offset;
     float half = 0.5f;
-    if (const Value* size = item_at(*part, 1); size && size->as_vec3())
+    if (const Value* size = c->part_size ? item_at(*part, *c->part_size) : nullptr;
+        size && size->as_vec3())
         half = size->as_vec3()->y / 2;
     const auto turned = turn_by_transform(*transform, {offset.x, offset.y + half, offset.z});
-    const schema::Vec3 at = *transform->front().as_vec3();
+    const schema::Vec3 at = *position->as_vec3();
     SeatPoint point;
     point.position = {at.x + turned[0], at.y + turned[1] + sitting_height, at.z + turned[2]};
     // The facing: the seat's heading plus the seat's own turn.
     const auto ahead = turn_by_transform(*transform, {0, 0, -1});
     const float heading = std::atan2(-ahead[0], -ahead[2]);
-    const Value* yaw = item_at(*sittable, 1);
-    point.facing =
-        heading + (yaw && yaw->as_float() ? base::narrow_to_f32(*yaw->as_float()) : 0.0f);
+    point.facing = heading + base::narrow_to_f32(sittable->yaw);
     return point;
 }
 
@@ -156,28 +151,31 @@ bool sit_on(world::World& world, ScriptId player, ScriptId seat) {
         return false;
     if (taken(world, seat, player)) return false;
     const auto point = seat_point(world, seat);
-    const auto transform = world::kind_of(world, &EmotesContext::transform);
-    if (!point || !transform) return false;
-    const auto before = world::get_component(world, player, *transform);
-    if (!before || before->empty()) return false;
-    const Value was = before->front();
+    const EmotesContext* c = emotes_context(world);
+    if (!point || !c || !c->transform || !c->transform_position) return false;
+    const world::KindIndex transform = *c->transform;
+    const auto position = static_cast<std::uint16_t>(*c->transform_position);
+    const auto before = world::get_component(world, player, transform);
+    const Value* stood = before ? item_at(*before, position) : nullptr;
+    if (!stood) return false;
+    const Value was = *stood;
     if (!world::apply_world_op(
-            world, world::op::SetField{player, *transform, 0, Value::vec3(point->position)}))
+            world, world::op::SetField{player, transform, position, Value::vec3(point->position)}))
         return false;
     EmoteStart start;
     start.loop = true;
     start.part = seat;
     if (!start_emote(world, player, seated_clip, start)) {
         // No seat after all: the player goes back where it stood.
-        (void)world::apply_world_op(world, world::op::SetField{player, *transform, 0, was});
+        (void)world::apply_world_op(world, world::op::SetField{player, transform, position, was});
         return false;
     }
-    world::emit_event(world, &EmotesContext::sat, {Value::entity(player), Value::entity(seat)});
+    world::emit_event(world, &EmotesContext::sat, EmoteSat{player, seat});
     return true;
 }
 
-void seat_presses(world::World& world) {
-    for (ScriptId player : world::joined_player_ids(world)) {
+void seat_presses(world::World& world, std::span<const ScriptId> players) {
+    for (ScriptId player : players) {
         const auto claim = world::current_interaction(world, player);
         if (!claim || claim->kind != press_kind::sit) continue;
         if (seated(world, player) && stop_emote(world, player)) continue;

@@ -42,9 +42,9 @@ std::optional<ScriptId> nearest_free_seat(const world::World& world, ScriptId pl
 /// there, and then the player stays where it was.
 bool sit_on(world::World& world, ScriptId player, ScriptId seat);
 
-/// The seat step of the "emotes" system: every player whose press the sit kind claimed stands
-/// up or sits down.
-void seat_presses(world::World& world);
+/// The seat step of the "emotes" system: every player of `players` (the joined players) whose
+/// press the sit kind claimed stands up or sits down.
+void seat_presses(world::World& world, std::span<const ScriptId> players);
 
 /// The calls `sit` and `stand`.
 BlockCallResult emotes_sit_call(world::World& world, std::span<const Value> args);

@@ -7,8 +7,9 @@
 #include <limits>
 
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
-#include "morva/morva-blocks/blocks/loot/live/loot_context.h"
+#include "morva/morva-blocks/blocks/loot/reads/loot_context.h"
 #include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/spawn.h"
 
@@ -48,38 +49,6 @@ std::int64_t random_below(world::World& world, std::int64_t n) {
         k = static_cast<std::int64_t>(scaled);
     }
     return std::min(k, n - 1);
-}
-
-std::optional<LootTable> loot_table(const world::World& world, std::string_view name) {
-    const LootContext* c = world::block_context<LootContext>(world);
-    if (!c) return std::nullopt;
-    for (const auto& [held, table] : c->tables) {
-        if (held == name) return table;
-    }
-    return std::nullopt;
-}
-
-std::optional<LootTable> read_loot_table(std::span<const ValueList> heads,
-                                         std::span<const ValueList> entries,
-                                         std::string_view name) {
-    LootTable table;
-    table.entries = loot_entries_of(entries, name);
-    const ValueList* head = nullptr;
-    for (const ValueList& row : heads) {
-        if (text_of(item_at(row, 0)) == name) {
-            head = &row;
-            break;
-        }
-    }
-    if (!head) {
-        if (table.entries.empty()) return std::nullopt;
-        return table;
-    }
-    table.rolls = std::max<std::int64_t>(1, int_of(item_at(*head, 1), 1));
-    for (const std::string& text : list_text_items(item_at(*head, 2))) {
-        if (auto spec = parse_item_spec(text)) table.guaranteed.push_back(std::move(*spec));
-    }
-    return table;
 }
 
 LootRoll roll_loot(world::World& world, const LootTable& table) {
@@ -147,8 +116,7 @@ LootRoll give_loot(world::World& world, ScriptId player, std::string_view name,
             if (!lost) add_to_roll(reached, item, count);
         }
     }
-    world::emit_event(world, &LootContext::given,
-                      {Value::entity(player), Value::string(std::string(name))});
+    world::emit_event(world, &LootContext::given, LootGiven{player, std::string(name)});
     // What reached the player or the ground, in roll order.
     LootRoll ordered;
     for (const auto& [item, count] : roll) {

@@ -12,32 +12,16 @@
 #include <utility>
 #include <vector>
 
-#include "morva/morva-blocks/blocks/inventory/item_spec.h"
-#include "morva/morva-blocks/runtime/economy_reads.h"
+#include "morva/morva-blocks/blocks/loot/reads/loot_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
-
-/// A table as one roll reads it, built anew on every use.
-struct LootTable {
-    std::vector<LootEntry> entries;
-    std::vector<ItemSpec> guaranteed;
-    std::int64_t rolls = 1;
-};
 
 /// What one roll gave: (item id, count) pairs, distinct non-empty ids with counts above 0.
 using LootRoll = std::vector<std::pair<std::string, std::int64_t>>;
 
 /// A number in 0..n-1 from one step of the world's generator (n at least 1).
 std::int64_t random_below(world::World& world, std::int64_t n);
-
-/// The table of that name; none when neither a `[[loot]]` row nor an entry names it.
-std::optional<LootTable> loot_table(const world::World& world, std::string_view name);
-
-/// The table of that name read from the `[[loot]]` and `[[loot_entries]]` rows; none when
-/// neither names it.
-std::optional<LootTable> read_loot_table(std::span<const ValueList> heads,
-                                         std::span<const ValueList> entries, std::string_view name);
 
 /// One roll of the table.
 LootRoll roll_loot(world::World& world, const LootTable& table);

@@ -10,11 +10,13 @@
 #include "morva/morva-blocks/blocks/progression/live/perk_deal.h"
 #include "morva/morva-blocks/blocks/progression/live/progress_record.h"
 #include "morva/morva-blocks/blocks/progression/live/progress_save.h"
-#include "morva/morva-blocks/runtime/contexts/progression_context.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/progression/progression_records.h"
+#include "morva/morva-blocks/blocks/progression/reads/progression_context.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/settings/settings_rules.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
 namespace morva::blocks {
@@ -26,7 +28,8 @@ constexpr std::int64_t stat_bound = 1000000000;
 // A call's player with the settings and the player's record as read (none without one).
 struct Subject {
     ScriptId player = 0;
-    ProgressionSettings settings;
+    /// The context's settings, which stay as they are while the world's blocks do.
+    const ProgressionSettings& settings;
     std::optional<ProgressRecord> record;
 };
 
@@ -56,11 +59,6 @@ std::int64_t int_arg(std::span<const Value> args, std::size_t at) {
     return int_of(item_at(args, at), 0);
 }
 
-void emit_event(world::World& world, world::EventHandle ProgressionContext::*event, ScriptId player,
-                Value second) {
-    world::emit_event(world, event, {Value::entity(player), std::move(second)});
-}
-
 BlockCallResult add_xp_call(world::World& world, std::span<const Value> args) {
     auto s = subject_of(world, args);
     if (!s) return std::unexpected(s.error());
@@ -72,7 +70,8 @@ BlockCallResult add_xp_call(world::World& world, std::span<const Value> args) {
     const XpGain gain = add_xp(s->settings, after, n);
     (void)commit_progress(world, s->player, s->settings, *s->record, after);
     for (std::int64_t level : gain.levels)
-        emit_event(world, &ProgressionContext::leveled_up, s->player, Value::integer(level));
+        world::emit_event(world, &ProgressionContext::leveled_up,
+                          ProgressLeveledUp{s->player, level});
     emit_unlocked(world, s->player, gain.unlocks);
     refresh_offer(world, s->player);
     return Value::integer(static_cast<std::int64_t>(gain.levels.size()));
@@ -169,7 +168,7 @@ BlockCallResult unlock_call(world::World& world, std::span<const Value> args) {
     ProgressRecord after = *s->record;
     after.unlocked.push_back(id);
     (void)commit_progress(world, s->player, s->settings, *s->record, after);
-    emit_event(world, &ProgressionContext::unlocked, s->player, Value::string(id));
+    world::emit_event(world, &ProgressionContext::unlocked, ProgressIdOf{s->player, id});
     return Value::boolean(true);
 }
 
@@ -180,7 +179,7 @@ BlockCallResult perks_call(world::World& world, std::span<const Value> args) {
     if (ids.size() < 2 || ids.size() > 4) {
         return std::unexpected(std::string("perks takes 2 to 4 perk ids"));
     }
-    const std::vector<std::string> known = perk_ids(world);
+    const std::span<const std::string> known = perk_ids(world);
     for (const std::string& id : ids) {
         if (!holds_text(known, id))
             return std::unexpected(fmt::format("no perk \"{}\" in [[perks]]", id));
@@ -224,7 +223,7 @@ BlockCallResult pick_call(world::World& world, std::span<const Value> args) {
     after.offer.clear();
     if (!holds_text(after.perks, id)) after.perks.push_back(id);
     (void)commit_progress(world, s->player, s->settings, *s->record, after);
-    emit_event(world, &ProgressionContext::perk_picked, s->player, Value::string(id));
+    world::emit_event(world, &ProgressionContext::perk_picked, ProgressIdOf{s->player, id});
     refresh_offer(world, s->player);
     return Value::boolean(true);
 }

@@ -4,7 +4,7 @@
 
 #include "morva/morva-blocks/blocks/loot/live/loot_rolls.h"
 #include "morva/morva-blocks/blocks/progression/live/progress_record.h"
-#include "morva/morva-blocks/runtime/contexts/progression_context.h"
+#include "morva/morva-blocks/blocks/progression/reads/progression_context.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
@@ -16,19 +16,19 @@ constexpr std::size_t cards_dealt = 3;
 
 }  // namespace
 
-std::vector<std::string> perk_ids(const world::World& world) {
+std::span<const std::string> perk_ids(const world::World& world) {
     const ProgressionContext* c = progression_context(world);
-    return c ? c->perk_ids : std::vector<std::string>{};
+    return c ? std::span<const std::string>(c->perk_ids) : std::span<const std::string>();
 }
 
 void refresh_offer(world::World& world, ScriptId player) {
-    const ProgressionSettings settings = world_progression_settings(world);
+    const ProgressionSettings& settings = world_progression_settings(world);
     const auto before = read_progress(world, player, settings.stats.size());
     if (!before || before->picks <= 0 || !before->offer.empty()) return;
     std::vector<std::string> candidates;
-    for (std::string& id : perk_ids(world)) {
+    for (const std::string& id : perk_ids(world)) {
         if (std::find(before->perks.begin(), before->perks.end(), id) == before->perks.end()) {
-            candidates.push_back(std::move(id));
+            candidates.push_back(id);
         }
     }
     ProgressRecord after = *before;

@@ -6,8 +6,10 @@
 
 #include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/progression/live/progress_save.h"
-#include "morva/morva-blocks/runtime/contexts/progression_context.h"
+#include "morva/morva-blocks/blocks/progression/progression_records.h"
+#include "morva/morva-blocks/blocks/progression/reads/progression_context.h"
 #include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -66,32 +68,26 @@ std::int64_t step_cost(const ProgressionSettings& settings, std::int64_t level) 
     return std::clamp<std::int64_t>(saturating_int(c), 1, xp_limit);
 }
 
-ProgressionSettings world_progression_settings(const world::World& world) {
-    const ProgressionContext* c = progression_context(world);
-    return c ? c->settings : progression_settings({});
-}
-
 std::optional<ProgressRecord> read_progress(const world::World& world, ScriptId player,
                                             std::size_t stat_count) {
     const auto progress_kind = world::kind_of(world, &ProgressionContext::progress);
     const auto stats_kind = world::kind_of(world, &ProgressionContext::stats);
     if (!progress_kind || !stats_kind) return std::nullopt;
-    const ValueList* progress = world::component_values(world, player, *progress_kind);
+    auto progress = world::record<ProgressComponent>(world, player, *progress_kind);
     if (!progress) return std::nullopt;
     ProgressRecord record;
     if (const ValueList* stats = world::component_values(world, player, *stats_kind)) {
-        if (const Value* values = item_at(*stats, 1); values && values->as_list()) {
-            for (const Value& v : *values->as_list()) record.stat_values.push_back(whole_of(&v));
-        }
+        for (const Value& v : field_of(*stats, &StatsComponent::values))
+            record.stat_values.push_back(whole_of(&v));
     }
     if (record.stat_values.size() < stat_count) record.stat_values.resize(stat_count, 0);
-    record.level = std::max<std::int64_t>(whole_of(item_at(*progress, 0)), 1);
-    record.xp = whole_of(item_at(*progress, 1));
-    record.points = whole_of(item_at(*progress, 3));
-    record.picks = whole_of(item_at(*progress, 5));
-    record.unlocked = list_field_strings(*progress, 4);
-    record.offer = list_field_strings(*progress, 6);
-    record.perks = list_field_strings(*progress, 7);
+    record.level = std::max<std::int64_t>(progress->level, 1);
+    record.xp = progress->xp;
+    record.points = progress->points;
+    record.picks = progress->picks;
+    record.unlocked = std::move(progress->unlocked);
+    record.offer = std::move(progress->offer);
+    record.perks = std::move(progress->perks);
     return record;
 }
 
@@ -103,21 +99,11 @@ void write_progress(world::World& world, ScriptId player, const ProgressionSetti
     const std::int64_t next_xp = record.level > 0 && record.level < settings.max_level
                                      ? step_cost(settings, record.level)
                                      : 0;
-    ValueList progress{Value::integer(record.level),
-                       Value::integer(record.xp),
-                       Value::integer(next_xp),
-                       Value::integer(record.points),
-                       Value::list(strings_to_values(record.unlocked)),
-                       Value::integer(record.picks),
-                       Value::list(strings_to_values(record.offer)),
-                       Value::list(strings_to_values(record.perks))};
-    (void)world::apply_world_op(
-        world, world::op::SetComponent{player, *progress_kind, std::move(progress)});
-    ValueList values;
-    for (std::int64_t v : record.stat_values) values.push_back(Value::integer(v));
-    ValueList stats{Value::list(strings_to_values(settings.stats)), Value::list(std::move(values))};
-    (void)world::apply_world_op(world,
-                                world::op::SetComponent{player, *stats_kind, std::move(stats)});
+    const ProgressComponent progress{record.level,    record.xp,    next_xp,      record.points,
+                                     record.unlocked, record.picks, record.offer, record.perks};
+    (void)world::set_record(world, player, *progress_kind, progress);
+    (void)world::set_record(world, player, *stats_kind,
+                            StatsComponent{settings.stats, record.stat_values});
     mirror_progress(world, player, settings, record);
 }
 
@@ -125,7 +111,7 @@ bool commit_progress(world::World& world, ScriptId player, const ProgressionSett
                      const ProgressRecord& before, const ProgressRecord& after) {
     if (before == after) return false;
     write_progress(world, player, settings, after);
-    world::emit_event(world, &ProgressionContext::changed, {Value::entity(player)});
+    world::emit_event(world, &ProgressionContext::changed, ProgressPlayer{player});
     return true;
 }
 
@@ -169,8 +155,7 @@ XpGain add_xp(const ProgressionSettings& settings, ProgressRecord& record, std::
 
 void emit_unlocked(world::World& world, ScriptId player, std::span<const std::string> ids) {
     for (const std::string& id : ids) {
-        world::emit_event(world, &ProgressionContext::unlocked,
-                          {Value::entity(player), Value::string(id)});
+        world::emit_event(world, &ProgressionContext::unlocked, ProgressIdOf{player, id});
     }
 }
 

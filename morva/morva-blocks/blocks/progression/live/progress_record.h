@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "morva/morva-blocks/blocks/progression/progression_settings.h"
+#include "morva/morva-blocks/blocks/progression/reads/progression_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
@@ -47,9 +48,6 @@ std::vector<std::string> list_field_strings(std::span<const Value> values, std::
 
 /// The XP the step from `level` to `level + 1` costs, 1 to 10^12.
 std::int64_t step_cost(const ProgressionSettings& settings, std::int64_t level);
-
-/// The progression settings of the world's block.
-ProgressionSettings world_progression_settings(const world::World& world);
 
 /// The player's record; none without the `Progress` or `Stats` kind or a `Progress` component.
 /// Stat values are padded with zeros up to `stat_count`.

@@ -5,10 +5,12 @@
 
 #include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/progression/live/perk_deal.h"
-#include "morva/morva-blocks/runtime/contexts/progression_context.h"
 #include "morva/morva-blocks/blocks/progression/perk_offer.h"
+#include "morva/morva-blocks/blocks/progression/progression_records.h"
+#include "morva/morva-blocks/blocks/progression/reads/progression_context.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/settings/settings_rules.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -18,6 +20,12 @@
 namespace morva::blocks {
 
 namespace {
+
+// The room the joined-player sweep keeps from tick to tick (a world resource), so that a steady
+// tick allocates nothing.
+struct ProgressionScratch {
+    std::vector<ScriptId> players;
+};
 
 RestoredProgress& restored_mut(world::World& world) {
     if (RestoredProgress* r = world.store.resource_mut<RestoredProgress>()) return *r;
@@ -138,8 +146,10 @@ std::optional<ProgressRecord> saved_progress(const world::World& world, ScriptId
 void sync_players(world::World& world) {
     const auto progress_kind = world::kind_of(world, &ProgressionContext::progress);
     if (!progress_kind) return;
-    const ProgressionSettings settings = world_progression_settings(world);
-    for (ScriptId player : world::joined_player_ids(world)) {
+    const ProgressionSettings& settings = world_progression_settings(world);
+    std::vector<ScriptId>& players = world.store.resource_or_insert<ProgressionScratch>().players;
+    world::joined_player_ids_into(world, players);
+    for (ScriptId player : players) {
         if (!world::has_component(world, player, *progress_kind)) {
             write_progress(world, player, settings, default_progress(settings.stats.size()));
         }
@@ -159,7 +169,7 @@ void sync_players(world::World& world) {
         mark_restored(world, player, true);
         restored_mut(world).early_xp.erase(player);
         write_progress(world, player, settings, record);
-        world::emit_event(world, &ProgressionContext::changed, {Value::entity(player)});
+        world::emit_event(world, &ProgressionContext::changed, ProgressPlayer{player});
         refresh_offer(world, player);
     }
 }

@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <tuple>
 
-#include "morva/morva-blocks/blocks/scoreboard/scoreboard_settings.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/scoreboard/reads/scoreboard_context.h"
+#include "morva/morva-blocks/blocks/scoreboard/scoreboard_records.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-world/blocks/block_context.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/players.h"
@@ -18,73 +19,49 @@ namespace morva::blocks {
 
 namespace {
 
-constexpr std::int64_t count_bound = 1000000;
+using world::record;
+using world::set_record;
 
-// The scoreboard block in one world: its settings, kind and the handles of its events.
-struct ScoreboardContext {
-    ScoreboardSettings settings;
-    world::KindIndex score = 0;
-    world::EventHandle changed, won;
+// The room the joined-player sweep keeps from tick to tick (a world resource), so that a steady
+// tick allocates nothing.
+struct ScoreboardScratch {
+    std::vector<ScriptId> players;
 };
 
-ScoreboardContext resolve_scoreboard_context(world::ContextResolver& r) {
-    return {r.settings(scoreboard_settings_table()), r.component("Score"), r.event("Changed"),
-            r.event("Won")};
+std::optional<ScoreRecord> read_score(const world::World& world, ScriptId id) {
+    return record<ScoreRecord>(world, id, &ScoreboardContext::score);
 }
 
-const ScoreboardContext* scoreboard(const world::World& world) {
-    return world::block_context<ScoreboardContext>(world);
-}
-
-struct Counts {
-    std::int64_t kills = 0, deaths = 0, score = 0;
-    bool operator==(const Counts&) const = default;
-};
-
-std::optional<Counts> read_score(const world::World& world, ScriptId id) {
-    const auto kind = world::kind_of(world, &ScoreboardContext::score);
-    const auto values = kind ? world::get_component(world, id, *kind) : std::nullopt;
-    if (!values) return std::nullopt;
-    return Counts{int_of(item_at(*values, 0), 0), int_of(item_at(*values, 1), 0),
-                  int_of(item_at(*values, 2), 0)};
-}
-
-void write_score(world::World& world, ScriptId id, Counts c) {
-    const auto kind = world::kind_of(world, &ScoreboardContext::score);
-    if (!kind) return;
-    const auto clamp = [](std::int64_t v) { return std::clamp(v, -count_bound, count_bound); };
-    (void)world::apply_world_op(world, world::op::SetComponent{id,
-                                                               *kind,
-                                                               {Value::integer(clamp(c.kills)),
-                                                                Value::integer(clamp(c.deaths)),
-                                                                Value::integer(clamp(c.score))}});
+void write_score(world::World& world, ScriptId id, const ScoreRecord& counts) {
+    (void)set_record(world, id, &ScoreboardContext::score, counts);
 }
 
 std::int64_t add_clamped(std::int64_t a, std::int64_t b) {
-    return std::clamp(a + b, -count_bound, count_bound);
+    return std::clamp(a + b, -score_count_bound, score_count_bound);
 }
 
 void add_score(world::World& world, ScriptId id, std::int64_t dk, std::int64_t dd,
                std::int64_t ds) {
     const auto old = read_score(world, id);
     if (!old) return;
-    const Counts now{add_clamped(old->kills, dk), add_clamped(old->deaths, dd),
-                     add_clamped(old->score, ds)};
+    const ScoreRecord now{add_clamped(old->kills, dk), add_clamped(old->deaths, dd),
+                          add_clamped(old->score, ds)};
     // Only a change of the counts is announced.
     if (now == *old) return;
     write_score(world, id, now);
-    const ScoreboardContext* c = scoreboard(world);
+    const ScoreboardContext* c = scoreboard_context(world);
     if (!c) return;
-    world::emit_block_event(world, c->changed, {Value::entity(id)});
+    world::emit_event(world, &ScoreboardContext::changed, ScoreboardPlayer{id});
     const std::int64_t target = c->settings.score_to_win;
     if (target >= 1 && old->score < target && now.score >= target) {
-        world::emit_block_event(world, c->won, {Value::entity(id)});
+        world::emit_event(world, &ScoreboardContext::won, ScoreboardPlayer{id});
     }
 }
 
 BlockCallResult record_call(world::World& world, std::span<const Value> args) {
-    const ScoreboardSettings settings =
-        scoreboard(world) ? scoreboard(world)->settings : scoreboard_settings_table().defaults();
+    static const ScoreboardSettings defaults;
+    const ScoreboardContext* c = scoreboard_context(world);
+    const ScoreboardSettings& settings = c ? c->settings : defaults;
     const std::int64_t kill_points = settings.kill_points;
     const std::int64_t death_points = settings.death_points;
     const auto killer = entity_of(item_at(args, 0));
@@ -110,7 +87,7 @@ BlockCallResult of_call(world::World& world, std::span<const Value> args) {
 
 BlockCallResult top_call(world::World& world, std::span<const Value> args) {
     const std::int64_t n = std::max<std::int64_t>(int_of(item_at(args, 0), 0), 0);
-    std::vector<std::pair<ScriptId, Counts>> held;
+    std::vector<std::pair<ScriptId, ScoreRecord>> held;
     for (ScriptId player : world::joined_player_ids(world)) {
         if (const auto c = read_score(world, player)) held.emplace_back(player, *c);
     }
@@ -128,17 +105,21 @@ BlockCallResult top_call(world::World& world, std::span<const Value> args) {
 BlockCallResult reset_call(world::World& world, std::span<const Value>) {
     for (ScriptId player : world::joined_player_ids(world)) {
         const auto c = read_score(world, player);
-        if (!c || *c == Counts{}) continue;
-        write_score(world, player, Counts{});
-        world::emit_event(world, &ScoreboardContext::changed, {Value::entity(player)});
+        if (!c || *c == ScoreRecord{}) continue;
+        write_score(world, player, ScoreRecord{});
+        world::emit_event(world, &ScoreboardContext::changed, ScoreboardPlayer{player});
     }
     return std::optional<Value>{};
 }
 
 void assign_joined(world::World& world) {
-    if (!scoreboard(world)) return;
-    for (ScriptId player : world::joined_player_ids(world)) {
-        if (!read_score(world, player)) write_score(world, player, Counts{});
+    const ScoreboardContext* c = scoreboard_context(world);
+    if (!c) return;
+    std::vector<ScriptId>& players = world.store.resource_or_insert<ScoreboardScratch>().players;
+    world::joined_player_ids_into(world, players);
+    for (ScriptId player : players) {
+        if (!world::component_values(world, player, c->score))
+            write_score(world, player, ScoreRecord{});
     }
 }
 

@@ -5,11 +5,11 @@
 #include <fmt/format.h>
 
 #include "morva/morva-blocks/blocks/interact/press_table.h"
-#include "morva/morva-blocks/blocks/shop/live/shop_context.h"
 #include "morva/morva-blocks/blocks/shop/live/shop_purchase.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/shop/reads/shop_context.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/players.h"
@@ -31,8 +31,17 @@ BlockCallResult buy(world::World& world, std::span<const Value> args) {
     return Value::boolean(shop_buy(world, *player, *shop));
 }
 
+// The room the press sweep keeps from tick to tick (a world resource), so that a steady tick
+// allocates nothing.
+struct ShopScratch {
+    std::vector<ScriptId> players;
+};
+
 void shop_system(world::World& world) {
-    for (ScriptId player : world::joined_player_ids(world)) {
+    if (!shop_context(world)) return;
+    std::vector<ScriptId>& players = world.store.resource_or_insert<ShopScratch>().players;
+    world::joined_player_ids_into(world, players);
+    for (ScriptId player : players) {
         const auto claim = world::current_interaction(world, player);
         if (claim && claim->kind == press_kind::shop) shop_press(world, player);
     }

@@ -5,10 +5,12 @@
 
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
-#include "morva/morva-blocks/blocks/shop/live/shop_context.h"
+#include "morva/morva-blocks/blocks/shop/reads/shop_context.h"
+#include "morva/morva-blocks/blocks/shop/shop_records.h"
 #include "morva/morva-blocks/blocks/trading/live/credit_goods.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
@@ -20,20 +22,10 @@ namespace morva::blocks {
 
 namespace {
 
-struct Stall {
-    std::string item;
-    std::int64_t price = 0;
-    std::int64_t count = 1;
-    /// Empty: coins.
-    std::string currency;
-};
+using Stall = ShopRecord;
 
 std::optional<Stall> read_stall(const world::World& world, ScriptId shop) {
-    const ShopContext* c = shop_context(world);
-    const ValueList* values = c ? world::component_values(world, shop, c->shop) : nullptr;
-    if (!values) return std::nullopt;
-    return Stall{std::string(text_of(item_at(*values, 0))), int_of(item_at(*values, 1), 0),
-                 int_of(item_at(*values, 2), 0), std::string(text_of(item_at(*values, 3)))};
+    return world::record<ShopRecord>(world, shop, &ShopContext::shop);
 }
 
 // The player's amount of a named currency, through the currency block's `named`; none when
@@ -79,9 +71,7 @@ std::int64_t give_to_bag(world::World& world, ScriptId player, const Stall& stal
 }  // namespace
 
 void refuse_purchase(world::World& world, ScriptId player, ScriptId shop, std::string_view reason) {
-    world::emit_event(
-        world, &ShopContext::refused,
-        {Value::entity(player), Value::entity(shop), Value::string(std::string(reason))});
+    world::emit_event(world, &ShopContext::refused, ShopRefused{player, shop, std::string(reason)});
 }
 
 bool shop_buy(world::World& world, ScriptId player, ScriptId shop) {
@@ -105,7 +95,7 @@ bool shop_buy(world::World& world, ScriptId player, ScriptId shop) {
     if (give_to_bag(world, player, *stall) < stall->count) return undo("full");
     if (!charge(world, player, *stall)) return undo("funds");
     if (const ShopContext* c = shop_context(world))
-        world::emit_place_event(world, c->bought, {Value::entity(player), Value::entity(shop)});
+        world::emit_place_event(world, c->bought, record_values(ShopVisit{player, shop}));
     return true;
 }
 
@@ -118,7 +108,7 @@ void shop_press(world::World& world, ScriptId player) {
     if (c->settings.buy_on_press) {
         (void)shop_buy(world, player, *stall);
     } else {
-        world::emit_place_event(world, c->opened, {Value::entity(player), Value::entity(*stall)});
+        world::emit_place_event(world, c->opened, record_values(ShopVisit{player, *stall}));
     }
 }
 

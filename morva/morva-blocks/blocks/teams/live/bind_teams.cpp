@@ -8,9 +8,9 @@
 #include "morva/morva-blocks/blocks/teams/live/parties.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
 #include "morva/morva-blocks/blocks/teams/live/team_split.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/players.h"
@@ -52,16 +52,17 @@ BlockCallResult names_call(world::World& world, std::span<const Value>) {
 
 bool serves_team(const world::World& world, const TeamsContext& c, std::string_view team) {
     if (!c.spawn_point) return false;
+    if (!c.spawn_point_team) return false;
     for (ScriptId id : world::query_ids(world, std::span(&*c.spawn_point, 1))) {
         const auto values = world::get_component(world, id, *c.spawn_point);
-        if (values && text_of(item_at(*values, 0)) == team) return true;
+        if (values && text_of(item_at(*values, *c.spawn_point_team)) == team) return true;
     }
     return false;
 }
 
 // The team for a player joining with `assign = "balance"`: the smallest team, or its party's.
 std::optional<std::string> balanced_team(const world::World& world, ScriptId player) {
-    const auto names = team_names(world);
+    const std::vector<std::string>& names = team_names(world);
     if (names.empty()) return std::nullopt;
     std::vector<ScriptId> others = world::active_player_ids(world);
     std::erase(others, player);
@@ -84,11 +85,19 @@ std::optional<std::string> balanced_team(const world::World& world, ScriptId pla
     return names[pick_join_team(counts, mate_teams, smallest)];
 }
 
+// The room the joined-player sweep keeps from tick to tick (a world resource), so that a steady
+// tick allocates nothing.
+struct TeamsScratch {
+    std::vector<ScriptId> players;
+};
+
 void assign_joined(world::World& world) {
     const TeamsContext* c = teams_context(world);
     if (!c) return;
     const bool balance = c->settings.assign == assign_balance;
-    for (ScriptId player : world::joined_player_ids(world)) {
+    std::vector<ScriptId>& players = world.store.resource_or_insert<TeamsScratch>().players;
+    world::joined_player_ids_into(world, players);
+    for (ScriptId player : players) {
         if (world::has_component(world, player, c->team)) continue;
         (void)write_team(world, player, "");
         if (!balance) continue;

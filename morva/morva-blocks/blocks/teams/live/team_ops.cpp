@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/teams/team_records.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -24,43 +25,25 @@ double team_speed(const TeamsSettings& settings, std::string_view name) {
 
 }  // namespace
 
-TeamsContext resolve_teams_context(world::ContextResolver& r) {
-    TeamsContext c;
-    c.settings = r.settings(teams_settings_table());
-    c.team = r.component("Team");
-    c.speed_scale = r.kind("SpeedScale");
-    c.spawn_point = r.kind("SpawnPoint");
-    c.changed = r.event("Changed");
-    c.respawn = r.call_if_used("spawning", "respawn");
-    return c;
-}
-
 std::optional<std::string> player_team(const world::World& world, ScriptId player) {
     const auto kind = world::kind_of(world, &TeamsContext::team);
     if (!kind || !world::is_player(world, player).first) return std::nullopt;
-    const auto values = world::get_component(world, player, *kind);
+    const ValueList* values = world::component_values(world, player, *kind);
     if (!values) return std::string();
-    return std::string(text_of(item_at(*values, 0)));
-}
-
-std::vector<std::string> team_names(const world::World& world) {
-    const TeamsContext* c = teams_context(world);
-    return c ? c->settings.teams : std::vector<std::string>{};
+    return std::string(field_of(*values, &TeamRecord::name));
 }
 
 bool write_team(world::World& world, ScriptId player, std::string_view name) {
     const auto kind = world::kind_of(world, &TeamsContext::team);
     if (!kind) return false;
-    return world::apply_world_op(
-               world, world::op::SetComponent{player, *kind, {Value::string(std::string(name))}})
-        .has_value();
+    return world::set_record(world, player, *kind, TeamRecord{std::string(name)});
 }
 
 bool set_team(world::World& world, ScriptId player, std::string_view name) {
     const auto current = player_team(world, player);
     if (!current) return false;
     if (!name.empty()) {
-        const auto names = team_names(world);
+        const std::vector<std::string>& names = team_names(world);
         if (std::find(names.begin(), names.end(), name) == names.end()) return false;
     }
     if (*current == name) return true;
@@ -72,9 +55,8 @@ bool set_team(world::World& world, ScriptId player, std::string_view name) {
             world, world::op::SetComponent{
                        player, *speed, {Value::number(team_speed(c->settings, name))}});
     }
-    world::emit_block_event(
-        world, c->changed,
-        {Value::entity(player), Value::string(*current), Value::string(std::string(name))});
+    world::emit_event(world, &TeamsContext::changed,
+                      TeamChanged{player, *current, std::string(name)});
     return true;
 }
 

@@ -1,8 +1,8 @@
 #include "morva/morva-blocks/blocks/teams/live/team_split.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "lib/base/text.h"
 #include "morva/morva-blocks/blocks/teams/live/parties.h"
@@ -42,14 +42,14 @@ std::expected<std::vector<SplitSide>, std::string> read_sides(const world::World
     if (args.size() < 2 || !list || list->empty()) {
         return std::unexpected(std::string("teams.split: needs at least one side"));
     }
-    const auto names = team_names(world);
+    const auto& names = team_names(world);
     std::vector<SplitSide> sides;
     for (std::size_t i = 0; i < list->size(); ++i) {
         SplitSide side;
         side.team = std::string(text_of(&(*list)[i]));
         if (std::find(names.begin(), names.end(), side.team) == names.end()) {
-            return std::unexpected(fmt::format("teams.split: {} is not one of the teams",
-                                               base::quoted(side.team)));
+            return std::unexpected(
+                fmt::format("teams.split: {} is not one of the teams", base::quoted(side.team)));
         }
         for (const SplitSide& earlier : sides) {
             if (earlier.team == side.team) {
@@ -154,7 +154,7 @@ BlockCallResult split_call(world::World& world, std::span<const Value> args) {
 }
 
 void balance_teams(world::World& world) {
-    const auto names = team_names(world);
+    const auto& names = team_names(world);
     if (names.empty()) return;
     const auto players = world::active_player_ids(world);
     std::vector<std::size_t> assignment(players.size());

@@ -4,15 +4,15 @@
 #include <set>
 #include <vector>
 
-#include "morva/morva-blocks/blocks/commerce/live/commerce_context.h"
-#include "morva/morva-blocks/blocks/currency/live/currency_context.h"
+#include "morva/morva-blocks/blocks/commerce/reads/commerce_context.h"
 #include "morva/morva-blocks/blocks/currency/live/named_currencies.h"
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
+#include "morva/morva-blocks/blocks/currency/reads/currency_context.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/blocks/pets/live/trades.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
-#include "morva/morva-blocks/blocks/trading/live/trades/trade_record.h"
 #include "morva/morva-blocks/blocks/trading/live/trader_record.h"
+#include "morva/morva-blocks/blocks/trading/live/trades/trade_record.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_context.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_state.h"
 #include "morva/morva-blocks/blocks/trading/trading_settings.h"

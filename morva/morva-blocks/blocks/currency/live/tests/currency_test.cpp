@@ -7,11 +7,11 @@
 #include "morva/morva-blocks/blocks/currency/live/named_currencies.h"
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
+#include "morva/morva-blocks/blocks/loot/reads/loot_reads.h"
 #include "morva/morva-blocks/blocks/trading/live/trader_record.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/live/tests/starter_settings.h"
-#include "morva/morva-blocks/runtime/economy_reads.h"
 
 namespace morva::blocks {
 namespace {

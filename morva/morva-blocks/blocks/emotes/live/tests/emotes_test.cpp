@@ -11,10 +11,10 @@
 #include "morva/morva-blocks/blocks/emotes/live/emote_lookups.h"
 #include "morva/morva-blocks/blocks/emotes/live/emote_play.h"
 #include "morva/morva-blocks/blocks/emotes/live/seats.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-blocks/live/tests/random_calls.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-gameui/records.h"
 #include "morva/morva-world/actions/actions.h"
 #include "morva/morva-world/actions/press_layout.h"
@@ -24,9 +24,9 @@
 namespace morva::blocks {
 namespace {
 
+using schema::Vec3;
 using testing::call;
 using testing::MechanismWorld;
-using schema::Vec3;
 using world::ControlInput;
 
 const std::string k_emotes = "[blocks.emotes]\nversion = \"1\"\n";
@@ -86,6 +86,8 @@ EmoteSettings former_emote_settings(std::span<const Value> values) {
         return v && v->as_bool() ? *v->as_bool() : fallback;
     };
     EmoteSettings out;
+    // It filled a struct whose wheel started empty; a made struct now holds the default wheel.
+    out.wheel.clear();
     const Value* wheel = item_at(values, 0);
     if (!wheel || !wheel->as_list()) {
         out.wheel = {"wave", "dance1", "cheer", "clap", "laugh", "point", "sit", "dance2"};
@@ -238,7 +240,6 @@ TEST(Emotes, CallErrorsAndNames) {
     EXPECT_EQ(**call(w.world, "emotes", "stop", {Value::entity(w.player)}), Value::boolean(false));
 }
 
-
 // A world with a seat: a low box whose seat point lies 0.92 m above its top.
 struct SeatWorld : EmoteWorld {
     explicit SeatWorld(const std::string& more = "") : EmoteWorld(more) {
@@ -315,8 +316,7 @@ TEST(Seats, SharingSittingAgainAndTheCalls) {
     EXPECT_EQ(**sit(w.player, Value::entity(w.seat)), Value::boolean(true));
     EXPECT_EQ(w.heard(), (Texts{"Stopped seated", "Stood", "Sat"}));
     EXPECT_EQ(**call(w.world, "emotes", "stand", {Value::entity(other)}), Value::boolean(false));
-    EXPECT_EQ(**call(w.world, "emotes", "stand", {Value::entity(w.player)}),
-              Value::boolean(true));
+    EXPECT_EQ(**call(w.world, "emotes", "stand", {Value::entity(w.player)}), Value::boolean(true));
 
     // A seat needs `Sittable` and a `Part`; a failed sit leaves the player where it stood.
     const Vec3 before = w.position(other);

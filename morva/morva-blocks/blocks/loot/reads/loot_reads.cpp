@@ -1,9 +1,8 @@
-#include "morva/morva-blocks/runtime/economy_reads.h"
+#include "morva/morva-blocks/blocks/loot/reads/loot_reads.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -39,22 +38,22 @@ DropResult drop_as_pickups(world::World& world, std::optional<world::BlockFuncti
     return result;
 }
 
-std::vector<LootEntry> loot_entries_of(std::span<const ValueList> rows, std::string_view table) {
+std::vector<LootEntry> loot_entries_of(std::span<const LootEntryRow> rows, std::string_view table) {
     std::vector<LootEntry> entries;
-    auto at_least_one = [](const Value* value) {
-        return std::max<std::int64_t>(1, int_of(value, 1));
-    };
-    for (const ValueList& row : rows) {
-        if (text_of(item_at(row, 0)) != table) continue;
+    for (const LootEntryRow& row : rows) {
+        if (row.table_name != table) continue;
         LootEntry entry;
-        entry.item = text_of(item_at(row, 1));
-        entry.weight = at_least_one(item_at(row, 2));
-        entry.min = at_least_one(item_at(row, 3));
-        entry.max = std::max<std::int64_t>(
-            1, std::max(int_of(item_at(row, 4), 0), int_of(item_at(row, 3), 0)));
+        entry.item = row.item;
+        entry.weight = std::max<std::int64_t>(1, row.weight);
+        entry.min = std::max<std::int64_t>(1, row.min);
+        entry.max = std::max<std::int64_t>(1, std::max(row.max, row.min));
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+std::vector<LootEntry> loot_entries_of(std::span<const ValueList> rows, std::string_view table) {
+    return loot_entries_of(LootEntryRow::table().read_rows(rows), table);
 }
 
 }  // namespace morva::blocks

@@ -1,6 +1,7 @@
 #pragma once
 // The commerce block's context in a world: its settings, its products and what credits buy
-// read once from them, its `PurchasePrompt` kind and the handles of its events.
+// read once from them, its `PurchasePrompt` kind and the handles of its events; built once per
+// world when its blocks are set and never changed after.
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "morva/morva-blocks/blocks/shop/live/shop_context.h"
+#include "morva/morva-blocks/blocks/shop/reads/shop_context.h"
 
 namespace morva::blocks {
 
 ShopContext resolve_shop_context(world::ContextResolver& r) {
     ShopContext c;
-    c.settings = r.settings(shop_settings_table());
+    c.settings = r.settings(ShopSettings::table());
     c.shop = r.component("Shop");
     c.bought = r.event("Bought");
     c.refused = r.event("Refused");

@@ -1,5 +1,5 @@
 // A loot drop laid out as pickups through a stand-in pickups block, and loot table entries.
-#include "morva/morva-blocks/runtime/economy_reads.h"
+#include "morva/morva-blocks/blocks/loot/reads/loot_reads.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ world::World pickups_world(bool with_pickups) {
     return std::move(*world::new_world({}, std::move(configs), nullptr));
 }
 
-TEST(EconomyReads, DropsOnACircleAndKeepsWhatItCouldNotSpawn) {
+TEST(LootReads, DropsOnACircleAndKeepsWhatItCouldNotSpawn) {
     places.clear();
     world::World world = pickups_world(true);
     const std::vector<std::pair<std::string, std::int64_t>> pairs = {
@@ -63,7 +63,7 @@ TEST(EconomyReads, DropsOnACircleAndKeepsWhatItCouldNotSpawn) {
     EXPECT_EQ(none.left.size(), 3u);
 }
 
-TEST(EconomyReads, LootEntries) {
+TEST(LootReads, LootEntries) {
     const std::vector<ValueList> rows = {
         {Value::string("t"), Value::string("gem"), Value::integer(0), Value::integer(3),
          Value::integer(2)},

@@ -1,6 +1,6 @@
 #pragma once
-// Reads and small operations of the economy blocks: a loot drop laid out as pickups and a loot
-// table's entries.
+// Reads and small operations of the loot block: a loot drop laid out as pickups and a loot
+// table's entries from its `[[loot_entries]]` rows.
 
 #include <array>
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/loot/loot_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/world.h"
 
@@ -40,6 +41,8 @@ struct LootEntry {
 
 /// The entries of the `[[loot_entries]]` rows of that table, in row order; weights and counts
 /// are at least 1 and `max` at least `min`.
+std::vector<LootEntry> loot_entries_of(std::span<const LootEntryRow> rows, std::string_view table);
+/// The same of rows as resolved values, each read through its record.
 std::vector<LootEntry> loot_entries_of(std::span<const ValueList> rows, std::string_view table);
 
 }  // namespace morva::blocks

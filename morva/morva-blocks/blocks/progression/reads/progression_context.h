@@ -1,7 +1,8 @@
 #pragma once
 // The progression block's context in a world: its settings, its perk ids read once from the
-// `[[perks]]` rows, its kinds and the handles of its events. Other blocks' reads of a player's
-// unlocks reach it through `progression_context`.
+// `[[perks]]` rows, its kinds and the handles of its events; built once per world when its
+// blocks are set and never changed after. Other blocks' reads of a player's unlocks reach it
+// through `progression_context`.
 
 #include <string>
 #include <vector>
@@ -26,5 +27,8 @@ ProgressionContext resolve_progression_context(world::ContextResolver& r);
 inline const ProgressionContext* progression_context(const world::World& world) {
     return world::block_context<ProgressionContext>(world);
 }
+
+/// The settings of the world's progression block (the defaults when the game does not use it).
+const ProgressionSettings& world_progression_settings(const world::World& world);
 
 }  // namespace morva::blocks

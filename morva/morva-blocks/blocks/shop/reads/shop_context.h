@@ -1,6 +1,7 @@
 #pragma once
 // The shop block's context in a world: its settings, its `Shop` kind, the handles of its
-// events and of the currency and inventory functions a purchase calls.
+// events and of the currency and inventory functions a purchase calls; built once per world
+// when its blocks are set and never changed after.
 
 #include <optional>
 
