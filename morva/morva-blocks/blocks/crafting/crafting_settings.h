@@ -1,6 +1,6 @@
 #pragma once
 // The crafting block's `[blocks.crafting]` settings: the struct and its one table, from which
-// the declaration's fields, the defaults and the reader all come.
+// the declaration's fields and the reader come; the member initialisers are the defaults.
 
 #include "morva/morva-blocks/field_table.h"
 
@@ -8,12 +8,15 @@ namespace morva::blocks {
 
 struct CraftingSettings {
     /// How far a player may stand from a station the recipe names.
-    double station_range = 0;
-    bool ui = false;
+    double station_range = 4.0;
+    bool ui = true;
     bool operator==(const CraftingSettings&) const = default;
+    static const FieldTable<CraftingSettings>& table();
 };
 
-/// The settings' table, in declaration order.
-const FieldTable<CraftingSettings>& crafting_settings_table();
+/// The settings' table, in declaration order (`CraftingSettings::table()`).
+inline const FieldTable<CraftingSettings>& crafting_settings_table() {
+    return CraftingSettings::table();
+}
 
 }  // namespace morva::blocks

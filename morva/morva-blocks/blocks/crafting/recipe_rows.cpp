@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include "morva/morva-blocks/blocks/crafting/crafting_block.h"
+#include "morva/morva-blocks/blocks/crafting/crafting_records.h"
 #include "morva/morva-blocks/blocks/inventory/item_spec.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/settings/row_ids.h"
@@ -34,15 +35,16 @@ Issues check_recipe_rows(std::string_view prefix, std::span<const ValueList> row
             return fmt::format("{}[{}].{}", prefix, n, column);
         };
         if (auto problem = ids.check(row)) issues.push_back(Issue{at("id"), std::move(*problem)});
-        std::vector<std::string> inputs = list_text_items(item_at(row, 1));
+        const RecipeRowRecord recipe = read_record<RecipeRowRecord>(row);
+        const std::vector<std::string>& inputs = recipe.inputs;
         if (inputs.empty())
             issues.push_back(Issue{at("inputs"), "a recipe needs at least one input"});
         for (const std::string& input : inputs) {
             if (!is_fixed_spec(input)) issues.push_back(Issue{at("inputs"), not_a_spec(input)});
         }
-        std::string_view output = text_of(item_at(row, 2));
+        std::string_view output = recipe.output;
         if (!is_fixed_spec(output)) issues.push_back(Issue{at("output"), not_a_spec(output)});
-        std::string_view station = text_of(item_at(row, 4));
+        std::string_view station = recipe.station;
         if (!station.empty() && !is_plain_id(station)) {
             issues.push_back(Issue{at("station"), "a station kind is [a-z0-9_]{1,32}"});
         }

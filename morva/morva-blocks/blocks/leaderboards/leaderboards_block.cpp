@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "morva/morva-blocks/blocks/leaderboards/leaderboards_records.h"
 #include "morva/morva-blocks/blocks/leaderboards/leaderboards_settings.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -9,14 +10,12 @@ namespace morva::blocks {
 
 using namespace declare;
 
-const FieldTable<LeaderboardsSettings>& leaderboards_settings_table() {
+const FieldTable<LeaderboardsSettings>& LeaderboardsSettings::table() {
     using S = LeaderboardsSettings;
     static const auto table = field_table<S>(
-        field("streak", &S::streak, boolean(), true),
-        field("streak_rewards", &S::streak_rewards, list_of(integer(0, 1000000), 7),
-              std::vector<std::int64_t>{10, 20, 30, 50, 75, 100, 200}),
-        field("streak_currency", &S::streak_currency, text(16), std::string("coins")),
-        field("ui", &S::ui, boolean(), true));
+        field("streak", &S::streak, boolean()),
+        field("streak_rewards", &S::streak_rewards, list_of(integer(0, 1000000), 7)),
+        field("streak_currency", &S::streak_currency, text(16)), field("ui", &S::ui, boolean()));
     return table;
 }
 
@@ -25,79 +24,29 @@ BlockDescriptor declare_leaderboards_block() {
     d.name = "leaderboards";
     d.version = {1, 0};
     d.settings = leaderboards_settings_table().fields();
-    d.tables.push_back(table(
-        "leaderboards", 8,
-        items<FieldDef>(field("id", text(32), empty_text()), field("name", text(48), empty_text()),
-                        enum_field("order", one_of({"asc", "desc"}), "desc"),
-                        enum_field("format", one_of({"number", "time", "currency"}), "number"),
-                        enum_field("keep", one_of({"best", "latest", "sum"}), "best"),
-                        field("periods", list_of(one_of({"all", "daily", "weekly"}), 3),
-                              Value::list({Value::enumeration(0)}))),
-        check_board_rows));
-    d.tables.push_back(table(
-        "achievements", 64,
-        items<FieldDef>(field("id", text(32), empty_text()), field("name", text(48), empty_text()),
-                        field("description", text(120), empty_text()),
-                        field("icon", text(32), Value::string("star")),
-                        field("hidden", boolean(), no())),
-        check_achievement_rows));
+    d.tables.push_back(table("leaderboards", 8, BoardRow::table().fields(), check_board_rows));
+    d.tables.push_back(
+        table("achievements", 64, AchievementRow::table().fields(), check_achievement_rows));
 
-    const std::int64_t u32_max = 4294967295;
     const std::int64_t i64_max = std::numeric_limits<std::int64_t>::max();
-    d.components.push_back(component("Streak",
-                                     items<FieldDef>(field("days", integer(0, 100000), whole(0)),
-                                                     field("claimed_today", boolean(), no())),
-                                     true, std::nullopt));
-    d.components.push_back(
-        component("Badges", items<FieldDef>(field("ids", list_of(text(32), 64), empty_list())),
-                  true, std::nullopt));
-    d.components.push_back(
-        component("LeaderboardBoard",
-                  items<FieldDef>(field("board", text(32), empty_text()),
-                                  field("period", text(8), Value::string("all")),
-                                  field("title", text(48), empty_text()),
-                                  field("ranks", list_of(integer(0, u32_max), 10), empty_list()),
-                                  field("names", list_of(text(48), 10), empty_list()),
-                                  field("texts", list_of(text(16), 10), empty_list())),
-                  true, std::nullopt));
-    d.components.push_back(
-        component("BoardPage",
-                  items<FieldDef>(field("board", text(32), empty_text()),
-                                  field("period", text(8), empty_text()),
-                                  enum_field("scope", one_of({"top", "around", "friends"}), "top"),
-                                  field("player", entity(), no_entity()),
-                                  field("ranks", list_of(integer(0, u32_max), 100), empty_list()),
-                                  field("names", list_of(text(48), 100), empty_list()),
-                                  field("values", list_of(number(-1e15, 1e15), 100), empty_list()),
-                                  field("texts", list_of(text(24), 100), empty_list()),
-                                  field("mine", integer(-1, 100), whole(-1)),
-                                  field("my_rank", integer(0, u32_max), whole(0)),
-                                  field("my_value", number(-1e15, 1e15), num(0)),
-                                  field("my_text", text(24), empty_text())),
-                  false, std::nullopt));
+    d.components.push_back(component("Streak", StreakRecord::table(), true));
+    d.components.push_back(component("Badges", BadgesRecord::table(), true));
+    d.components.push_back(component("LeaderboardBoard", LeaderboardBoardRecord::table(), true));
+    d.components.push_back(component("BoardPage", BoardPageRecord::table(), false));
 
     auto score = [] { return number(-1e300, 1e300); };
     auto player_board_value = [&] {
         return items<ParamDecl>(param("player", entity()), param("board", text(32)),
                                 param("value", score()));
     };
-    d.events.push_back(event("Submitted", player_board_value()));
-    d.events.push_back(event("NewBest", player_board_value()));
-    d.events.push_back(event(
-        "Awarded", items<ParamDecl>(param("player", entity()), param("achievement", text(32)))));
-    d.events.push_back(event("StreakLoaded", items<ParamDecl>(param("player", entity()),
-                                                              param("days", integer(0, 100000)),
-                                                              param("claimed", boolean()))));
-    d.events.push_back(event("StreakCardDue", items<ParamDecl>(param("player", entity()),
-                                                               param("days", integer(0, 100000)))));
-    d.events.push_back(
-        event("StreakClaimed",
-              items<ParamDecl>(param("player", entity()), param("day", integer(0, 100000)),
-                               param("amount", integer(0, 1000000)))));
-    d.events.push_back(event("Answered", items<ParamDecl>(param("request", integer(0, i64_max)),
-                                                          param("page", entity()))));
-    d.events.push_back(event(
-        "OpenRequested", items<ParamDecl>(param("player", entity()), param("board", text(32)))));
+    d.events.push_back(event("Submitted", BoardValue::table()));
+    d.events.push_back(event("NewBest", BoardValue::table()));
+    d.events.push_back(event("Awarded", BadgeAwarded::table()));
+    d.events.push_back(event("StreakLoaded", StreakLoaded::table()));
+    d.events.push_back(event("StreakCardDue", StreakCardDue::table()));
+    d.events.push_back(event("StreakClaimed", StreakClaimed::table()));
+    d.events.push_back(event("Answered", PageAnswered::table()));
+    d.events.push_back(event("OpenRequested", BoardOpenRequested::table()));
 
     auto request = [&] { return integer(0, i64_max); };
     auto player_board_period = [&] {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "morva/morva-blocks/blocks/leaderboards/leaderboards_block.h"
+#include "morva/morva-blocks/blocks/leaderboards/leaderboards_records.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/settings/row_ids.h"
 
@@ -11,15 +12,11 @@ namespace morva::blocks {
 using dravo::package::Issue;
 using dravo::package::Issues;
 
-namespace {
-
-// The column of a board row that lists its periods.
-constexpr std::size_t periods_column = 5;
-
-}  // namespace
-
 std::vector<std::uint16_t> row_periods(const ValueList& row) {
     std::vector<std::uint16_t> codes;
+    // Read where the row holds it: a short row lists no periods, where its record would give
+    // the declared default.
+    static const std::size_t periods_column = *BoardRow::table().position_of(&BoardRow::periods);
     const Value* column = item_at(row, periods_column);
     const ValueList* list = column ? column->as_list() : nullptr;
     if (!list) return codes;

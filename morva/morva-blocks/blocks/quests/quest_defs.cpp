@@ -15,12 +15,6 @@ using dravo::package::manifest_name;
 
 namespace {
 
-// Columns of the rows read here.
-constexpr std::size_t quest_id = 0, quest_name = 1, quest_requires = 3, quest_repeat = 4,
-                      quest_auto_start = 5, quest_xp = 6, quest_currency = 7, quest_items = 8;
-constexpr std::size_t step_quest = 0, step_text = 1, step_counter = 2, step_goal = 3,
-                      step_target = 4;
-
 // An item reward reads only as one count: an id alone or an id and one count.
 std::optional<ItemSpec> single_count(std::string_view text) {
     auto spec = parse_item_spec(text);
@@ -60,47 +54,49 @@ bool requires_itself(const std::vector<QuestDef>& quests, std::size_t start) {
 
 }  // namespace
 
-std::vector<QuestStep> quest_steps_of(std::span<const ValueList> step_rows,
+std::vector<QuestStep> quest_steps_of(std::span<const QuestStepRow> step_rows,
                                       std::string_view quest) {
     std::vector<QuestStep> steps;
-    for (const ValueList& row : step_rows) {
-        if (text_of(item_at(row, step_quest)) != quest) continue;
-        QuestStep step;
-        step.text = text_of(item_at(row, step_text));
-        step.counter = text_of(item_at(row, step_counter));
-        step.target = text_of(item_at(row, step_target));
-        step.goal = std::max<std::int64_t>(1, int_of(item_at(row, step_goal), 1));
-        steps.push_back(std::move(step));
+    for (const QuestStepRow& row : step_rows) {
+        if (row.quest != quest) continue;
+        steps.push_back({row.text, row.counter, row.target, std::max<std::int64_t>(1, row.goal)});
     }
     return steps;
 }
 
-std::vector<QuestDef> read_quests(std::span<const ValueList> quest_rows,
-                                  std::span<const ValueList> step_rows) {
+std::vector<QuestStep> quest_steps_of(std::span<const ValueList> step_rows,
+                                      std::string_view quest) {
+    return quest_steps_of(QuestStepRow::table().read_rows(step_rows), quest);
+}
+
+std::vector<QuestDef> read_quests(std::span<const QuestRow> quest_rows,
+                                  std::span<const QuestStepRow> step_rows) {
     std::vector<QuestDef> quests;
     quests.reserve(quest_rows.size());
-    for (const ValueList& row : quest_rows) {
+    for (const QuestRow& row : quest_rows) {
         QuestDef quest;
-        quest.id = text_of(item_at(row, quest_id));
-        quest.name = text_of(item_at(row, quest_name));
-        if (quest.name.empty()) quest.name = quest.id;
-        quest.requires_ids = list_text_items(item_at(row, quest_requires));
-        if (const Value* repeat = item_at(row, quest_repeat); repeat && repeat->as_enum()) {
-            const std::uint16_t index = repeat->as_enum()->index;
-            quest.repeat = index == 1   ? QuestRepeat::daily
-                           : index == 2 ? QuestRepeat::always
-                                        : QuestRepeat::never;
-        }
-        quest.auto_start = bool_of(item_at(row, quest_auto_start), true);
-        quest.xp = int_of(item_at(row, quest_xp));
-        quest.currency = int_of(item_at(row, quest_currency));
-        for (const std::string& text : list_text_items(item_at(row, quest_items))) {
+        quest.id = row.id;
+        quest.name = row.name.empty() ? row.id : row.name;
+        quest.requires_ids = row.requires_ids;
+        quest.repeat = row.repeat == 1   ? QuestRepeat::daily
+                       : row.repeat == 2 ? QuestRepeat::always
+                                         : QuestRepeat::never;
+        quest.auto_start = row.auto_start;
+        quest.xp = row.xp;
+        quest.currency = row.currency;
+        for (const std::string& text : row.items) {
             if (auto spec = single_count(text)) quest.items.emplace_back(spec->id, spec->min);
         }
         quest.steps = quest_steps_of(step_rows, quest.id);
         quests.push_back(std::move(quest));
     }
     return quests;
+}
+
+std::vector<QuestDef> read_quests(std::span<const ValueList> quest_rows,
+                                  std::span<const ValueList> step_rows) {
+    return read_quests(QuestRow::table().read_rows(quest_rows),
+                       QuestStepRow::table().read_rows(step_rows));
 }
 
 dravo::package::Issues check_quest_row(std::string_view table, std::span<const ValueList> rows) {
@@ -111,8 +107,9 @@ void check_quest_settings(std::span<BlockConfig> configs, std::span<const dravo:
                           Issues& problems, Issues&) {
     const BlockConfig* config = find_config(configs, "quests");
     if (!config || config->table_rows.size() < 2) return;
-    const std::span<const ValueList> quest_rows = rows_at(*config, 0);
-    const std::span<const ValueList> step_rows = rows_at(*config, 1);
+    const std::vector<QuestRow> quest_rows = QuestRow::table().read_rows(rows_at(*config, 0));
+    const std::vector<QuestStepRow> step_rows =
+        QuestStepRow::table().read_rows(rows_at(*config, 1));
     const std::vector<QuestDef> quests = read_quests(quest_rows, step_rows);
 
     struct Reward {
@@ -142,7 +139,7 @@ void check_quest_settings(std::span<BlockConfig> configs, std::span<const dravo:
                                 fmt::format("a {} reward needs the {} block; add [blocks.{}]",
                                             reward.kind, reward.block, reward.block)});
         }
-        for (const std::string& text : list_text_items(item_at(quest_rows[i], quest_items))) {
+        for (const std::string& text : quest_rows[i].items) {
             if (single_count(text)) continue;
             problems.push_back(
                 {path + ".items",
@@ -157,13 +154,13 @@ void check_quest_settings(std::span<BlockConfig> configs, std::span<const dravo:
     }
     for (std::size_t j = 0; j < step_rows.size(); ++j) {
         const std::string path = fmt::format("{}: quest_steps[{}]", manifest_name, j);
-        const std::string_view quest = text_of(item_at(step_rows[j], step_quest));
+        const std::string_view quest = step_rows[j].quest;
         if (!first_quest(quests, quest)) {
             problems.push_back(
                 {path + ".quest",
                  fmt::format("a step of \"{}\", which no [[quests]] entry has", quest)});
         }
-        if (!is_plain_id(text_of(item_at(step_rows[j], step_counter)))) {
+        if (!is_plain_id(step_rows[j].counter)) {
             problems.push_back({path + ".counter", "each step needs a counter: [a-z0-9_]{1,32}"});
         }
     }

@@ -10,6 +10,7 @@
 
 #include "dravo/dravo-package/issue.h"
 #include "dravo/dravo-package/manifest.h"
+#include "morva/morva-blocks/blocks/quests/quest_records.h"
 #include "morva/morva-blocks/descriptor.h"
 
 namespace morva::blocks {
@@ -41,12 +42,18 @@ struct QuestDef {
     QuestRepeat repeat = QuestRepeat::never;
 };
 
-/// The steps of one quest: the `[[quest_steps]]` rows naming it, in row order (a row's first
-/// value that is not text names the empty id).
+/// The steps of one quest: the `[[quest_steps]]` rows naming it, in row order.
+std::vector<QuestStep> quest_steps_of(std::span<const QuestStepRow> step_rows,
+                                      std::string_view quest);
+/// The same of rows as resolved values, each read through its record (a row's first value
+/// that is not text names the empty id).
 std::vector<QuestStep> quest_steps_of(std::span<const ValueList> step_rows, std::string_view quest);
 
-/// One definition per `[[quests]]` row in row order (rows are value lists in column order and
-/// may be short); never fails: every field falls back on its default.
+/// One definition per `[[quests]]` row in row order.
+std::vector<QuestDef> read_quests(std::span<const QuestRow> quest_rows,
+                                  std::span<const QuestStepRow> step_rows);
+/// The same of rows as resolved values (they may be short): never fails, every field falls
+/// back on its default.
 std::vector<QuestDef> read_quests(std::span<const ValueList> quest_rows,
                                   std::span<const ValueList> step_rows);
 

@@ -8,20 +8,22 @@
 
 #include "morva/morva-blocks/blocks/crafting/live/craft_job.h"
 #include "morva/morva-blocks/blocks/crafting/live/craft_steps.h"
-#include "morva/morva-blocks/blocks/crafting/live/crafting_context.h"
 #include "morva/morva-blocks/blocks/crafting/live/station_press.h"
+#include "morva/morva-blocks/blocks/crafting/reads/crafting_context.h"
 #include "morva/morva-blocks/blocks/interact/press_table.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/progression_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/actions/press_routing.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/players/players.h"
+#include "morva/morva-world/registry/kind_pools.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
@@ -37,10 +39,7 @@ struct CraftHeld {
     bool held = false;
 };
 
-bool ui_on(const world::World& world) {
-    const CraftingContext* c = crafting_context(world);
-    return (c ? c->settings : crafting_settings_table().defaults()).ui;
-}
+bool ui_on(const world::World& world) { return crafting_settings(world).ui; }
 
 std::optional<ScriptId> station_arg(std::span<const Value> args, std::size_t at) {
     return entity_of(item_at(args, at));
@@ -101,8 +100,7 @@ BlockCallResult craft(world::World& world, std::span<const Value> args) {
         return refuse("full");
     }
     if (!(recipe->seconds > 0)) {
-        world::emit_event(world, &CraftingContext::crafted,
-                          {Value::entity(*player), Value::string(id), Value::integer(n)});
+        world::emit_event(world, &CraftingContext::crafted, CraftCount{*player, id, n});
         return Value::integer(n);
     }
     // A timed craft: the output only had to fit; it arrives when the craft is due.
@@ -178,9 +176,18 @@ void crafting_player_left(world::World& world, ScriptId player) {
     finish_craft(world, player, true);
 }
 
+// The room the "crafting" system keeps from tick to tick (a world resource), so that a steady
+// tick allocates nothing: the joined players and the players whose craft is under way.
+struct CraftingScratch {
+    std::vector<ScriptId> players;
+    std::vector<ScriptId> crafting;
+};
+
 void crafting_system(world::World& world) {
     const bool ui = ui_on(world);
-    for (ScriptId player : world::joined_player_ids(world)) {
+    CraftingScratch& scratch = world.store.resource_or_insert<CraftingScratch>();
+    world::joined_player_ids_into(world, scratch.players);
+    for (ScriptId player : scratch.players) {
         if (ui) open_on_craft_press(world, player);
         (void)resume_craft_job(world, player);
         const auto claim = world::current_interaction(world, player);
@@ -189,10 +196,14 @@ void crafting_system(world::World& world) {
     const auto kind = world::kind_of(world, &CraftingContext::crafting);
     if (!kind) return;
     const double now = world_seconds(world);
-    for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
+    // The crafting players first: a finished craft takes its component away.
+    scratch.crafting.clear();
+    for (const auto& [id, entity] : world::holders_ascending(world, *kind)) {
         const ValueList* values = world::component_values(world, id, *kind);
-        if (values && now >= float_of(item_at(*values, 2), 0)) finish_craft(world, id, false);
+        if (values && now >= field_of(*values, &CraftingRecord::done_at))
+            scratch.crafting.push_back(id);
     }
+    for (ScriptId id : scratch.crafting) finish_craft(world, id, false);
 }
 
 }  // namespace

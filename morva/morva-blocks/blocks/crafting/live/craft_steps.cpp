@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lib/base/assert.h"
 #include "morva/morva-blocks/blocks/crafting/live/craft_job.h"
-#include "morva/morva-blocks/blocks/crafting/live/crafting_context.h"
+#include "morva/morva-blocks/blocks/crafting/reads/crafting_context.h"
 #include "morva/morva-blocks/blocks/inventory/item_spec.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -26,50 +28,14 @@ namespace {
 // One inventory call moves at most this many.
 constexpr std::int64_t chunk = 999;
 
-std::optional<std::pair<std::string, std::int64_t>> fixed_spec(std::string_view text) {
-    auto spec = parse_item_spec(text);
-    if (!spec || spec->min != spec->max) return std::nullopt;
-    return std::pair{std::move(spec->id), spec->min};
-}
-
 void write_crafting(world::World& world, world::KindIndex kind, ScriptId player,
                     const std::string& recipe, std::int64_t qty, double done_at, bool waiting) {
-    (void)world::apply_world_op(
-        world, world::op::SetComponent{player,
-                                       kind,
-                                       {Value::string(recipe), Value::integer(qty),
-                                        Value::number(done_at), Value::boolean(waiting)}});
+    (void)world::set_record(world, player, kind, CraftingRecord{recipe, qty, done_at, waiting});
 }
 
 }  // namespace
 
-double station_range(const world::World& world) {
-    const CraftingContext* c = crafting_context(world);
-    return (c ? c->settings : crafting_settings_table().defaults()).station_range;
-}
-
-std::optional<Recipe> read_recipe_row(std::span<const Value> row) {
-    Recipe recipe;
-    recipe.id = text_of(item_at(row, 0));
-    for (const std::string& text : list_text_items(item_at(row, 1))) {
-        auto input = fixed_spec(text);
-        if (!input) continue;
-        auto held = std::find_if(recipe.inputs.begin(), recipe.inputs.end(),
-                                 [&](const auto& p) { return p.first == input->first; });
-        if (held != recipe.inputs.end()) {
-            held->second += input->second;
-        } else {
-            recipe.inputs.push_back(std::move(*input));
-        }
-    }
-    auto output = fixed_spec(text_of(item_at(row, 2)));
-    if (!output) return std::nullopt;
-    recipe.output = std::move(*output);
-    recipe.seconds = float_of(item_at(row, 3), 0);
-    recipe.station = text_of(item_at(row, 4));
-    recipe.unlock = text_of(item_at(row, 5));
-    return recipe;
-}
+double station_range(const world::World& world) { return crafting_settings(world).station_range; }
 
 std::expected<Recipe, std::string> find_recipe(const world::World& world, std::string_view id) {
     if (const CraftingContext* c = crafting_context(world)) {
@@ -85,6 +51,7 @@ std::expected<Recipe, std::string> find_recipe(const world::World& world, std::s
 bool take_items(world::World& world, ScriptId player, std::string_view item, std::int64_t n) {
     for (std::int64_t left = n; left > 0;) {
         const std::int64_t k = std::min(left, chunk);
+        TOVLEN_ASSERT(k >= 1 && k <= chunk, "a take moves 1 to 999 items a call");
         const Value args[] = {Value::entity(player), Value::string(std::string(item)),
                               Value::integer(k)};
         const auto answer = world::call_function(world, &CraftingContext::take, args);
@@ -101,6 +68,7 @@ std::int64_t give_items(world::World& world, ScriptId player, std::string_view i
     std::int64_t given = 0;
     while (given < n) {
         const std::int64_t k = std::min(n - given, chunk);
+        TOVLEN_ASSERT(k >= 1 && k <= chunk, "a give moves 1 to 999 items a call");
         const Value args[] = {Value::entity(player), Value::string(std::string(item)),
                               Value::integer(k)};
         const auto answer = int_answer(world::call_function(world, &CraftingContext::give, args));
@@ -114,15 +82,14 @@ std::int64_t give_items(world::World& world, ScriptId player, std::string_view i
 void refuse_craft(world::World& world, ScriptId player, std::string_view recipe,
                   std::string_view reason) {
     world::emit_event(world, &CraftingContext::refused,
-                      {Value::entity(player), Value::string(std::string(recipe)),
-                       Value::string(std::string(reason))});
+                      CraftRefused{player, std::string(recipe), std::string(reason)});
 }
 
 std::optional<std::string> station_kind(const world::World& world, ScriptId entity) {
     const auto kind = world::kind_of(world, &CraftingContext::station);
     const ValueList* values = kind ? world::component_values(world, entity, *kind) : nullptr;
     if (!values) return std::nullopt;
-    return std::string(text_of(item_at(*values, 0)));
+    return std::string(field_of(*values, &CraftingStationRecord::kind));
 }
 
 bool near_station(const world::World& world, ScriptId player, std::string_view kind) {
@@ -130,17 +97,19 @@ bool near_station(const world::World& world, ScriptId player, std::string_view k
     const auto station = world::kind_of(world, &CraftingContext::station);
     const auto at = world::position_of(world, player);
     if (!station || !at) return false;
-    const auto part = world::kind_of(world, &CraftingContext::part);
+    const CraftingContext* c = crafting_context(world);
+    const auto part = c && c->part_size ? c->part : std::nullopt;
     const double range = station_range(world);
     for (ScriptId id : world::query_ids(world, std::span(&*station, 1))) {
         const ValueList* values = world::component_values(world, id, *station);
-        if (!values || text_of(item_at(*values, 0)) != kind) continue;
+        if (!values || field_of(*values, &CraftingStationRecord::kind) != kind) continue;
         const auto where = world::position_of(world, id);
         if (!where) continue;
         double half = 0;
         if (part) {
             if (auto p = world::get_component(world, id, *part)) {
-                if (const schema::Vec3* size = item_at(*p, 1) ? (*p)[1].as_vec3() : nullptr) {
+                const Value* held = item_at(*p, *c->part_size);
+                if (const schema::Vec3* size = held ? held->as_vec3() : nullptr) {
                     half =
                         std::max({std::fabs(size->x), std::fabs(size->y), std::fabs(size->z)}) / 2;
                 }
@@ -159,22 +128,20 @@ void start_timed_craft(world::World& world, ScriptId player, const Recipe& recip
     const double seconds = recipe.seconds * static_cast<double>(n);
     write_crafting(world, *kind, player, recipe.id, n, seconds + world_seconds(world), false);
     keep_craft_job(world, player, recipe.id, recipe.output.second * n, seconds);
-    world::emit_event(world, &CraftingContext::started,
-                      {Value::entity(player), Value::string(recipe.id), Value::integer(n)});
+    world::emit_event(world, &CraftingContext::started, CraftCount{player, recipe.id, n});
 }
 
 void finish_craft(world::World& world, ScriptId entity, bool leaving) {
     const auto kind = world::kind_of(world, &CraftingContext::crafting);
-    const ValueList* held = kind ? world::component_values(world, entity, *kind) : nullptr;
+    const auto held = kind ? world::record<CraftingRecord>(world, entity, *kind) : std::nullopt;
     if (!held) return;
-    const std::string id(text_of(item_at(*held, 0)));
-    const std::int64_t qty = int_of(item_at(*held, 1), 0);
-    const bool was_waiting = bool_of(item_at(*held, 3), false);
+    const std::string& id = held->recipe;
+    const std::int64_t qty = held->qty;
+    const bool was_waiting = held->waiting;
     auto done = [&](std::int64_t crafts) {
         (void)world::apply_world_op(world, world::op::RemoveComponent{entity, *kind});
         if (crafts >= 1) {
-            world::emit_event(world, &CraftingContext::crafted,
-                              {Value::entity(entity), Value::string(id), Value::integer(crafts)});
+            world::emit_event(world, &CraftingContext::crafted, CraftCount{entity, id, crafts});
         }
     };
     const auto recipe = find_recipe(world, id);
@@ -237,32 +204,13 @@ std::int64_t possible_crafts(world::World& world, ScriptId player, const Recipe&
             std::max<std::int64_t>(per_craft, 1);
         fewest = std::min(fewest, crafts);
     }
+    TOVLEN_ASSERT(fewest <= chunk, "a bag holds the inputs for at most 999 crafts");
     return std::max<std::int64_t>(fewest, 0);
-}
-
-CraftingContext resolve_crafting_context(world::ContextResolver& r) {
-    CraftingContext c;
-    c.settings = r.settings(crafting_settings_table());
-    for (const ValueList& row : world::block_table(r.world(), r.block(), "recipes")) {
-        c.recipes.push_back({std::string(text_of(item_at(row, 0))),
-                             std::string(text_of(item_at(row, 4))), read_recipe_row(row)});
-    }
-    c.station = r.component("CraftingStation");
-    c.crafting = r.component("Crafting");
-    c.part = r.kind("Part");
-    c.opened = r.event("Opened");
-    c.started = r.event("Started");
-    c.crafted = r.event("Crafted");
-    c.refused = r.event("Refused");
-    c.take = r.call_if_used("inventory", "take");
-    c.give = r.call_if_used("inventory", "give");
-    c.count = r.call_if_used("inventory", "count");
-    return c;
 }
 
 void emit_crafting_opened(world::World& world, ScriptId player, std::optional<ScriptId> station) {
     if (const CraftingContext* c = crafting_context(world))
-        world::emit_place_event(world, c->opened, {Value::entity(player), Value::entity(station)});
+        world::emit_place_event(world, c->opened, record_values(CraftingOpened{player, station}));
 }
 
 }  // namespace morva::blocks

@@ -12,26 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/crafting/reads/crafting_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
-
-/// One `[[recipes]]` row as crafts use it.
-struct Recipe {
-    std::string id;
-    /// (item, count) per craft; one entry per item, in order of first appearance.
-    std::vector<std::pair<std::string, std::int64_t>> inputs;
-    std::pair<std::string, std::int64_t> output;
-    /// Seconds per craft; 0 is instant.
-    double seconds = 0;
-    /// The station kind the player must be near; empty: anywhere.
-    std::string station;
-    /// The progression unlock the player must hold; empty: none.
-    std::string unlock;
-};
-
-/// The recipe of one `[[recipes]]` row; none when its output is not a fixed count.
-std::optional<Recipe> read_recipe_row(std::span<const Value> row);
 
 /// The first recipe of that id; "no recipe "{}" in [[recipes]]" when none has it or its output
 /// is not a fixed count.
@@ -76,5 +60,8 @@ std::int64_t possible_crafts(world::World& world, ScriptId player, const Recipe&
 
 /// The `station_range` setting (4 when it is no number).
 double station_range(const world::World& world);
+
+/// Queues the crafting block's `Opened` (player, station or none), with the place owner.
+void emit_crafting_opened(world::World& world, ScriptId player, std::optional<ScriptId> station);
 
 }  // namespace morva::blocks

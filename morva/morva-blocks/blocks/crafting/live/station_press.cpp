@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "morva/morva-blocks/blocks/crafting/live/craft_steps.h"
-#include "morva/morva-blocks/blocks/crafting/live/crafting_context.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/crafting/reads/crafting_context.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
@@ -33,8 +33,8 @@ std::optional<std::string> station_press_label(const world::World& world, Script
     const auto kind = world::kind_of(world, &CraftingContext::station);
     const ValueList* values = kind ? world::component_values(world, *station, *kind) : nullptr;
     if (!values) return std::nullopt;
-    std::string text(text_of(item_at(*values, 1)));
-    if (text.empty()) text = humanize_id(text_of(item_at(*values, 0)));
+    std::string text(field_of(*values, &CraftingStationRecord::title));
+    if (text.empty()) text = humanize_id(field_of(*values, &CraftingStationRecord::kind));
     if (text.empty()) return std::string("Craft");
     return fmt::format("Craft at {}", text);
 }

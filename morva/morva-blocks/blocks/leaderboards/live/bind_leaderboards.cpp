@@ -3,14 +3,16 @@
 // actions, and the board service by which the game host (for the platform, or for the local
 // board store of local play) drains the block and answers it.
 
+#include "morva/morva-blocks/blocks/leaderboards/leaderboards_records.h"
 #include "morva/morva-blocks/blocks/leaderboards/live/board_badges.h"
 #include "morva/morva-blocks/blocks/leaderboards/live/board_pages.h"
 #include "morva/morva-blocks/blocks/leaderboards/live/board_scores.h"
-#include "morva/morva-blocks/blocks/leaderboards/live/leaderboards_context.h"
 #include "morva/morva-blocks/blocks/leaderboards/live/local_exchange.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/leaderboards/reads/leaderboards_context.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
 namespace morva::blocks {
@@ -29,8 +31,7 @@ BlockCallResult open_call(world::World& world, std::span<const Value> args) {
     if (!player) return std::unexpected(player.error());
     const std::string id = arg_text(args, 1);
     if (!id.empty() && !board_by_id(world, id)) return std::unexpected(unknown_board(id));
-    world::emit_event(world, &LeaderboardsContext::open_requested,
-                      {Value::entity(*player), Value::string(id)});
+    world::emit_event(world, &LeaderboardsContext::open_requested, BoardOpenRequested{*player, id});
     return std::optional<Value>{};
 }
 

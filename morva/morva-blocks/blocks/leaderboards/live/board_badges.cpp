@@ -5,12 +5,14 @@
 #include <algorithm>
 
 #include "morva/morva-blocks/block_values.h"
-#include "morva/morva-blocks/blocks/leaderboards/live/leaderboards_context.h"
+#include "morva/morva-blocks/blocks/leaderboards/leaderboards_records.h"
 #include "morva/morva-blocks/blocks/leaderboards/live/leaderboards_state.h"
+#include "morva/morva-blocks/blocks/leaderboards/reads/leaderboards_context.h"
 #include "morva/morva-blocks/blocks/progression/live/progress_record.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -21,7 +23,12 @@ namespace morva::blocks {
 
 namespace {
 
-constexpr std::int64_t streak_most = 100000;
+// The room the badge and streak sweeps keep from tick to tick (a world resource), so that a
+// steady tick allocates nothing: the joined players and the players with a streak card out.
+struct LeaderboardsScratch {
+    std::vector<ScriptId> players;
+    std::vector<std::pair<ScriptId, StreakCard>> cards;
+};
 constexpr double card_delay_seconds = 2;
 
 std::expected<std::pair<ScriptId, std::string>, std::string> player_and_achievement(
@@ -48,30 +55,22 @@ std::int64_t save_int(const world::World& world, ScriptId player, const char* ke
 }
 
 std::optional<std::pair<std::int64_t, bool>> streak_of(const world::World& world, ScriptId player) {
-    const auto kind = world::kind_of(world, &LeaderboardsContext::streak);
-    const ValueList* values = kind ? world::component_values(world, player, *kind) : nullptr;
-    if (!values || values->size() < 2) return std::nullopt;
-    const std::int64_t* days = (*values)[0].as_int();
-    const bool* claimed = (*values)[1].as_bool();
-    if (!days || !claimed) return std::nullopt;
-    return std::make_pair(*days, *claimed);
+    const auto streak = world::record<StreakRecord>(world, player, &LeaderboardsContext::streak);
+    if (!streak) return std::nullopt;
+    return std::make_pair(streak->days, streak->claimed_today);
 }
 
 void set_streak(world::World& world, ScriptId player, std::int64_t days, bool claimed) {
     const auto kind = world::kind_of(world, &LeaderboardsContext::streak);
     if (!kind) return;
-    (void)world::apply_world_op(
-        world,
-        world::op::SetComponent{player,
-                                *kind,
-                                {Value::integer(std::clamp<std::int64_t>(days, 0, streak_most)),
-                                 Value::boolean(claimed)}});
+    (void)world::set_record(world, player, *kind, StreakRecord{days, claimed});
 }
 
 bool in_tutorial(const world::World& world, ScriptId player) {
-    const auto kind = world::kind_of(world, &LeaderboardsContext::tutorial);
-    const ValueList* values = kind ? world::component_values(world, player, *kind) : nullptr;
-    return values && !text_of(item_at(*values, 0)).empty();
+    const LeaderboardsContext* c = leaderboards_context(world);
+    if (!c || !c->tutorial || !c->tutorial_running) return false;
+    const ValueList* values = world::component_values(world, player, *c->tutorial);
+    return values && !text_of(item_at(*values, *c->tutorial_running)).empty();
 }
 
 bool streak_running(const world::World& world) {
@@ -84,8 +83,8 @@ bool streak_running(const world::World& world) {
 std::vector<std::string> player_badges(const world::World& world, ScriptId player) {
     const auto kind = world::kind_of(world, &LeaderboardsContext::badges);
     const ValueList* values = kind ? world::component_values(world, player, *kind) : nullptr;
-    if (!values || values->size() != 1) return {};
-    return list_text_items(&(*values)[0]);
+    if (!values || values->size() != BadgesRecord::table().size()) return {};
+    return read_record<BadgesRecord>(*values).ids;
 }
 
 void set_badges(world::World& world, ScriptId player, std::vector<std::string> ids) {
@@ -94,20 +93,19 @@ void set_badges(world::World& world, ScriptId player, std::vector<std::string> i
     if (ids.size() > badge_limit) {
         // A full list keeps the badges the game declares before those it no longer does.
         std::stable_partition(ids.begin(), ids.end(), [&](const std::string& id) {
-            return achievement_by_id(world, id).has_value();
+            return achievement_by_id(world, id) != nullptr;
         });
         ids.resize(badge_limit);
     }
-    ValueList items;
-    for (std::string& id : ids) items.push_back(Value::string(std::move(id)));
-    (void)world::apply_world_op(
-        world, world::op::SetComponent{player, *kind, {Value::list(std::move(items))}});
+    (void)world::set_record(world, player, *kind, BadgesRecord{std::move(ids)});
 }
 
 void load_badges(world::World& world) {
     const auto kind = world::kind_of(world, &LeaderboardsContext::badges);
     if (!kind) return;
-    for (ScriptId player : world::joined_player_ids(world)) {
+    std::vector<ScriptId>& players = world.store.resource_or_insert<LeaderboardsScratch>().players;
+    world::joined_player_ids_into(world, players);
+    for (ScriptId player : players) {
         if (!world::has_component(world, player, *kind)) set_badges(world, player, {});
         if (leaderboards_state_mut(world).badges_loaded.contains(player)) continue;
         if (!save_loaded(world, player)) continue;
@@ -138,8 +136,7 @@ BlockCallResult award_call(world::World& world, std::span<const Value> args) {
         (void)set_player_key(world, player, "badge." + id, Value::boolean(true));
     }
     leaderboards_state_mut(world).awards.push_back(PendingBadge{id, player});
-    world::emit_event(world, &LeaderboardsContext::awarded,
-                      {Value::entity(player), Value::string(id)});
+    world::emit_event(world, &LeaderboardsContext::awarded, BadgeAwarded{player, id});
     return Value::boolean(true);
 }
 
@@ -158,7 +155,9 @@ std::int64_t reward_for_day(const LeaderboardsSettings& settings, std::int64_t d
 void evaluate_streaks(world::World& world) {
     if (!streak_running(world)) return;
     const std::int64_t today = leaderboards_state(world)->day;
-    for (ScriptId player : world::joined_player_ids(world)) {
+    std::vector<ScriptId>& players = world.store.resource_or_insert<LeaderboardsScratch>().players;
+    world::joined_player_ids_into(world, players);
+    for (ScriptId player : players) {
         LeaderboardsState& state = leaderboards_state_mut(world);
         const auto seen = state.streak_days.find(player);
         if (seen != state.streak_days.end() && seen->second == today) continue;
@@ -173,10 +172,8 @@ void evaluate_streaks(world::World& world) {
         (void)set_player_key(world, player, "streak.last_day", Value::integer(today));
         const bool claimed = save_int(world, player, "streak.claimed_day") == today;
         set_streak(world, player, n, claimed);
-        world::emit_event(
-            world, &LeaderboardsContext::streak_loaded,
-            {Value::entity(player), Value::integer(std::clamp<std::int64_t>(n, 0, streak_most)),
-             Value::boolean(claimed)});
+        world::emit_event(world, &LeaderboardsContext::streak_loaded,
+                          StreakLoaded{player, n, claimed});
         if (!claimed)
             leaderboards_state_mut(world).streak_cards[player] = StreakCard{n, std::nullopt};
     }
@@ -185,7 +182,11 @@ void evaluate_streaks(world::World& world) {
 void raise_streak_cards(world::World& world) {
     if (!streak_running(world)) return;
     const double now = world_seconds(world);
-    const auto cards = leaderboards_state(world)->streak_cards;
+    // The cards first: the sweep changes the state's map.
+    std::vector<std::pair<ScriptId, StreakCard>>& cards =
+        world.store.resource_or_insert<LeaderboardsScratch>().cards;
+    cards.assign(leaderboards_state(world)->streak_cards.begin(),
+                 leaderboards_state(world)->streak_cards.end());
     for (auto [player, card] : cards) {
         const auto streak = streak_of(world, player);
         bool due = false;
@@ -204,8 +205,7 @@ void raise_streak_cards(world::World& world) {
         }
         if (due && streak && !streak->second) {
             world::emit_event(world, &LeaderboardsContext::streak_card_due,
-                              {Value::entity(player), Value::integer(std::clamp<std::int64_t>(
-                                                          card.days, 0, streak_most))});
+                              StreakCardDue{player, card.days});
         }
     }
 }
@@ -220,7 +220,7 @@ BlockCallResult streak_call(world::World& world, std::span<const Value> args) {
 BlockCallResult claim_call(world::World& world, std::span<const Value> args) {
     auto player = arg_player(world, args, 0);
     if (!player) return std::unexpected(player.error());
-    const LeaderboardsSettings settings = leaderboards_settings(world);
+    const LeaderboardsSettings& settings = leaderboards_settings(world);
     const auto streak = streak_of(world, *player);
     if (!streak || streak->second || !settings.streak) return Value::boolean(false);
     const std::int64_t amount = reward_for_day(settings, std::max<std::int64_t>(streak->first, 1));
@@ -236,9 +236,7 @@ BlockCallResult claim_call(world::World& world, std::span<const Value> args) {
                          Value::integer(state ? state->day : 0));
     set_streak(world, *player, streak->first, true);
     world::emit_event(world, &LeaderboardsContext::streak_claimed,
-                      {Value::entity(*player),
-                       Value::integer(std::clamp<std::int64_t>(streak->first, 0, streak_most)),
-                       Value::integer(amount)});
+                      StreakClaimed{*player, streak->first, amount});
     return Value::boolean(true);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The leaderboards block's game data as typed records: its boards (`[[leaderboards]]` rows) and
-// achievements, its settings, the name a player carries on boards, and the text a board value
-// shows in its board's format.
+// The leaderboards block's boards as the scores and pages use them (their records and the
+// context's reads are in reads/leaderboards_context.h), the name a player carries on boards,
+// and the text a board value shows in its board's format.
 
 #include <cstdint>
 #include <optional>
@@ -10,30 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "morva/morva-blocks/blocks/leaderboards/leaderboards_settings.h"
+#include "morva/morva-blocks/blocks/leaderboards/reads/leaderboards_context.h"
 #include "morva/morva-blocks/blocks/leaderboards/score_queue.h"
 #include "morva/morva-social/rules/leaderboards/rank.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
 
-inline constexpr std::uint8_t format_number = 0, format_time = 1, format_currency = 2;
-
-struct BoardDef {
-    std::string id;
-    std::string name;
-    std::vector<std::uint8_t> periods;
-    std::uint8_t order = social::order_desc;
-    std::uint8_t format = format_number;
-    std::uint8_t keep = social::keep_best;
-};
-
-/// The boards of the game, in row order (read once per world; empty without the block).
-std::span<const BoardDef> read_boards(const world::World& world);
-/// The boards of `[[leaderboards]]` rows, in row order.
-std::vector<BoardDef> read_board_rows(std::span<const ValueList> rows);
-/// The first board of that id.
-std::optional<BoardDef> board_by_id(const world::World& world, std::string_view id);
 /// The board's id, periods, order and keep rule.
 BoardSpec board_spec(const BoardDef& board);
 social::BoardRules board_rules(const BoardSpec& board);
@@ -43,23 +26,6 @@ std::string unknown_board(std::string_view id);
 
 /// "all", "daily" or "weekly".
 std::string_view board_period_name(std::uint8_t period);
-
-struct AchievementDef {
-    std::string id;
-    std::string name;
-    std::string description;
-    std::string icon;
-    bool hidden = false;
-};
-
-/// The achievements of the game, in row order (read once per world; empty without the block).
-std::span<const AchievementDef> read_achievements(const world::World& world);
-/// The achievements of `[[achievements]]` rows, in row order.
-std::vector<AchievementDef> read_achievement_rows(std::span<const ValueList> rows);
-std::optional<AchievementDef> achievement_by_id(const world::World& world, std::string_view id);
-
-/// The block's settings, each read by position with its default.
-LeaderboardsSettings leaderboards_settings(const world::World& world);
 
 /// The text cut to at most `most` bytes, never inside a character.
 std::string cut_text(std::string_view text, std::size_t most);

@@ -5,13 +5,16 @@
 #include <algorithm>
 
 #include "morva/morva-blocks/block_values.h"
+#include "morva/morva-blocks/blocks/leaderboards/leaderboards_records.h"
 #include "morva/morva-blocks/blocks/leaderboards/live/board_defs.h"
-#include "morva/morva-blocks/blocks/leaderboards/live/leaderboards_context.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/leaderboards/reads/leaderboards_context.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/kind_pools.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
@@ -57,7 +60,7 @@ std::uint32_t rows_arg(std::span<const Value> args, std::size_t at) {
 
 void emit_answered(world::World& world, std::uint64_t request, std::optional<ScriptId> page) {
     world::emit_event(world, &LeaderboardsContext::answered,
-                      {Value::integer(static_cast<std::int64_t>(request)), Value::entity(page)});
+                      PageAnswered{static_cast<std::int64_t>(request), page});
 }
 
 std::uint64_t ask_board(world::World& world, const BoardQuery& query, const BoardDef& board) {
@@ -88,8 +91,7 @@ BlockCallResult ask_around(world::World& world, std::span<const Value> args, std
 }
 
 // The period a `LeaderboardBoard` shows: "weekly", "daily", else all time.
-std::uint8_t display_period(const Value* field) {
-    const std::string_view period = text_of(field);
+std::uint8_t display_period(std::string_view period) {
     return period == "weekly"  ? social::period_weekly
            : period == "daily" ? social::period_daily
                                : social::period_all;
@@ -108,26 +110,23 @@ void rewrite_displays(world::World& world, const BoardQuery& query, const BoardP
     const auto board = board_by_id(world, query.board);
     const std::uint8_t format = board ? board->format : format_number;
     const std::string name = board ? board->name : query.board;
-    ValueList ranks;
-    std::vector<std::string> names, texts;
+    LeaderboardBoardRecord shown;
     for (std::size_t i = 0; i < answer.rows.size() && i < display_rows; ++i) {
         const PageRow& row = answer.rows[i];
-        ranks.push_back(Value::integer(row.rank));
-        names.push_back(cut_text(row.name, 48));
-        texts.push_back(cut_text(format_score(format, row.value), 16));
+        shown.ranks.push_back(row.rank);
+        shown.names.push_back(cut_text(row.name, 48));
+        shown.texts.push_back(cut_text(format_score(format, row.value), 16));
     }
     for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
         const ValueList* values = world::component_values(world, id, *kind);
-        if (!values || text_of(item_at(*values, 0)) != query.board) continue;
-        const std::uint8_t code = display_period(item_at(*values, 1));
+        if (!values || field_of(*values, &LeaderboardBoardRecord::board) != query.board) continue;
+        const std::uint8_t code =
+            display_period(field_of(*values, &LeaderboardBoardRecord::period));
         if (code != query.period) continue;
-        ValueList written{Value::string(query.board),
-                          Value::string(std::string(board_period_name(code))),
-                          Value::string(display_title(name, code)),
-                          Value::list(ranks),
-                          Value::list(strings_to_values(names)),
-                          Value::list(strings_to_values(texts))};
-        (void)world::apply_world_op(world, world::op::SetComponent{id, *kind, std::move(written)});
+        shown.board = query.board;
+        shown.period = board_period_name(code);
+        shown.title = display_title(name, code);
+        (void)world::set_record(world, id, *kind, shown);
     }
 }
 
@@ -193,29 +192,23 @@ std::optional<ScriptId> write_board_page(world::World& world, std::optional<Scri
     if (!kind) return std::nullopt;
     const auto board = board_by_id(world, query.board);
     const std::uint8_t format = board ? board->format : format_number;
-    ValueList ranks, values;
-    std::vector<std::string> names, texts;
-    std::int64_t mine = -1;
+    BoardPageRecord written;
     for (std::size_t i = 0; i < answer.rows.size() && i < page_row_limit; ++i) {
         const PageRow& row = answer.rows[i];
-        if (row.mine && mine < 0) mine = static_cast<std::int64_t>(i);
-        ranks.push_back(Value::integer(row.rank));
-        names.push_back(cut_text(row.name, 48));
-        values.push_back(Value::number(row.value));
-        texts.push_back(format_score(format, row.value));
+        if (row.mine && written.mine < 0) written.mine = static_cast<std::int64_t>(i);
+        written.ranks.push_back(row.rank);
+        written.names.push_back(cut_text(row.name, 48));
+        written.values.push_back(row.value);
+        written.texts.push_back(format_score(format, row.value));
     }
-    ValueList fields{Value::string(query.board),
-                     Value::string(std::string(board_period_name(query.period))),
-                     Value::enumeration(query.scope),
-                     Value::entity(query.player),
-                     Value::list(std::move(ranks)),
-                     Value::list(strings_to_values(std::move(names))),
-                     Value::list(std::move(values)),
-                     Value::list(strings_to_values(std::move(texts))),
-                     Value::integer(mine),
-                     Value::integer(answer.own ? answer.own->rank : 0),
-                     Value::number(answer.own ? answer.own->value : 0),
-                     Value::string(answer.own ? format_score(format, answer.own->value) : "")};
+    written.board = query.board;
+    written.period = board_period_name(query.period);
+    written.scope = query.scope;
+    written.player = query.player;
+    written.my_rank = answer.own ? answer.own->rank : 0;
+    written.my_value = answer.own ? answer.own->value : 0;
+    written.my_text = answer.own ? format_score(format, answer.own->value) : "";
+    ValueList fields = record_values(written);
     if (page && world::has_component(world, *page, *kind)) {
         auto set =
             world::apply_world_op(world, world::op::SetComponent{*page, *kind, std::move(fields)});
@@ -281,12 +274,15 @@ void answer_query(world::World& world, std::uint64_t refresh) {
 void refresh_board_displays(world::World& world) {
     const auto kind = world::kind_of(world, &LeaderboardsContext::board);
     if (!kind) return;
-    for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
+    // A refresh only notes what to ask: the displays stay as they are while the sweep runs.
+    for (const auto& [id, entity] : world::holders_ascending(world, *kind)) {
         const ValueList* values = world::component_values(world, id, *kind);
         if (!values) continue;
-        const auto board = board_by_id(world, text_of(item_at(*values, 0)));
+        const BoardDef* board =
+            board_by_id(world, field_of(*values, &LeaderboardBoardRecord::board));
         if (!board) continue;
-        const std::uint8_t code = display_period(item_at(*values, 1));
+        const std::uint8_t code =
+            display_period(field_of(*values, &LeaderboardBoardRecord::period));
         if (std::find(board->periods.begin(), board->periods.end(), code) == board->periods.end()) {
             continue;
         }

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/leaderboards/leaderboards_records.h"
 #include "morva/morva-blocks/blocks/leaderboards/live/board_defs.h"
-#include "morva/morva-blocks/blocks/leaderboards/live/leaderboards_context.h"
 #include "morva/morva-blocks/blocks/leaderboards/live/leaderboards_state.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/leaderboards/reads/leaderboards_context.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/players/players.h"
 
@@ -47,8 +49,7 @@ BlockCallResult submit_score(world::World& world, std::span<const Value> args) {
             entry.answered_at.reset();
         }
     }
-    world::emit_event(world, &LeaderboardsContext::submitted,
-                      {Value::entity(*player), Value::string(id), Value::number(value)});
+    world::emit_event(world, &LeaderboardsContext::submitted, BoardValue{*player, id, value});
     return Value::boolean(true);
 }
 
@@ -105,9 +106,8 @@ void requeue_posts(world::World& world, std::vector<PendingScore> posts,
 
 void emit_new_best(world::World& world, ScriptId player, std::string_view board, double value) {
     if (!world::is_player(world, player).first) return;
-    world::emit_event(
-        world, &LeaderboardsContext::new_best,
-        {Value::entity(player), Value::string(std::string(board)), Value::number(value)});
+    world::emit_event(world, &LeaderboardsContext::new_best,
+                      BoardValue{player, std::string(board), value});
 }
 
 }  // namespace morva::blocks

@@ -4,10 +4,12 @@
 #include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/quests/live/quest_keys.h"
 #include "morva/morva-blocks/blocks/quests/live/quest_log.h"
-#include "morva/morva-blocks/blocks/quests/live/quests_context.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/quests/quest_records.h"
+#include "morva/morva-blocks/blocks/quests/reads/quests_context.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
 namespace morva::blocks {
@@ -99,7 +101,7 @@ BlockCallResult track_call(world::World& world, std::span<const Value> args) {
 BlockCallResult open_log_call(world::World& world, std::span<const Value> args) {
     auto player = arg_player(world, args, 0);
     if (!player) return std::unexpected(player.error());
-    world::emit_event(world, &QuestsContext::log_requested, {Value::entity(*player)});
+    world::emit_event(world, &QuestsContext::log_requested, QuestsPlayer{*player});
     return std::optional<Value>{};
 }
 

@@ -7,9 +7,11 @@
 #include <limits>
 
 #include "morva/morva-blocks/block_values.h"
-#include "morva/morva-blocks/blocks/quests/live/quests_context.h"
+#include "morva/morva-blocks/blocks/quests/quest_records.h"
+#include "morva/morva-blocks/blocks/quests/reads/quests_context.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/players.h"
@@ -44,9 +46,9 @@ std::vector<std::string_view> split_parts(std::string_view text) {
     }
 }
 
-std::vector<std::string> quest_ids(const world::World& world) {
+std::span<const std::string> quest_ids(const world::World& world) {
     const QuestsContext* c = quests_context(world);
-    return c ? c->quest_ids : std::vector<std::string>{};
+    return c ? std::span<const std::string>(c->quest_ids) : std::span<const std::string>();
 }
 
 // Applies the player's saved quest keys over this visit's log.
@@ -65,7 +67,7 @@ void apply_saved_keys(world::World& world, ScriptId player) {
         if (saved.active) log.active.push_back(*saved.active);
         if (saved.done_day) log.done.push_back({id, *saved.done_day});
     }
-    const std::vector<QuestDef> quests = world_quests(world);
+    const std::vector<QuestDef>& quests = world_quests(world);
     std::erase_if(log.active, [&](const QuestEntry& e) {
         const auto q = std::find_if(quests.begin(), quests.end(),
                                     [&](const QuestDef& d) { return d.id == e.id; });
@@ -75,7 +77,7 @@ void apply_saved_keys(world::World& world, ScriptId player) {
     mark_quest_player(world, player, true, true);
     quest_players_mut(world).kept[player] = std::move(kept);
     write_quest_log(world, player, log);
-    world::emit_event(world, &QuestsContext::changed, {Value::entity(player)});
+    world::emit_event(world, &QuestsContext::changed, QuestsPlayer{player});
     auto_start_quests(world, player);
 }
 
@@ -178,10 +180,18 @@ void mark_quest_player(world::World& world, ScriptId player, bool applied, bool 
     }
 }
 
+// The room the joined-player sweep keeps from tick to tick (a world resource), so that a steady
+// tick allocates nothing.
+struct QuestsScratch {
+    std::vector<ScriptId> players;
+};
+
 void sync_quest_players(world::World& world) {
     const auto kind = world::kind_of(world, &QuestsContext::quest_log);
     if (!kind) return;
-    for (ScriptId player : world::joined_player_ids(world)) {
+    std::vector<ScriptId>& joined = world.store.resource_or_insert<QuestsScratch>().players;
+    world::joined_player_ids_into(world, joined);
+    for (ScriptId player : joined) {
         if (!world::has_component(world, player, *kind)) write_quest_log(world, player, {});
         const QuestPlayers* players = world.store.resource<QuestPlayers>();
         if (is_save_loaded(world, player)) {

@@ -7,8 +7,10 @@
 
 #include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/quests/live/quest_keys.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/quests/quest_records.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -21,13 +23,9 @@ namespace {
 
 constexpr std::int64_t seconds_per_day = 86400;
 
-// Fields of `QuestLog`, in order.
-constexpr std::size_t log_active = 0, log_steps = 1, log_counts = 2, log_done = 3,
-                      log_done_days = 4, log_tracked = 5;
-
-std::int64_t int_item(const Value* list, std::size_t at) {
-    const ValueList* items = list ? list->as_list() : nullptr;
-    return items ? int_of(item_at(*items, at)) : 0;
+// The item at `at` of a list read side by side with another; 0 past its end.
+std::int64_t int_item(const std::vector<std::int64_t>& items, std::size_t at) {
+    return at < items.size() ? items[at] : 0;
 }
 
 bool has_active(const QuestLogState& log, std::string_view id) {
@@ -56,11 +54,6 @@ const char* quest_state_name(QuestState state) {
     return names[static_cast<std::size_t>(state)];
 }
 
-std::vector<QuestDef> world_quests(const world::World& world) {
-    const QuestsContext* c = quests_context(world);
-    return c ? c->quests : std::vector<QuestDef>{};
-}
-
 std::expected<QuestDef, std::string> find_quest(const world::World& world, std::string_view id) {
     if (const QuestsContext* c = quests_context(world)) {
         for (const QuestDef& q : c->quests) {
@@ -73,41 +66,36 @@ std::expected<QuestDef, std::string> find_quest(const world::World& world, std::
 std::optional<QuestLogState> read_quest_log(const world::World& world, ScriptId player) {
     const auto kind = world::kind_of(world, &QuestsContext::quest_log);
     if (!kind) return std::nullopt;
-    const auto values = world::get_component(world, player, *kind);
-    if (!values) return std::nullopt;
-    const std::span<const Value> fields(*values);
+    auto held = world::record<QuestLogRecord>(world, player, *kind);
+    if (!held) return std::nullopt;
     QuestLogState log;
-    const std::vector<std::string> active = arg_text_list(fields, log_active);
-    for (std::size_t i = 0; i < active.size(); ++i) {
-        log.active.push_back({active[i],
-                              std::max<std::int64_t>(int_item(item_at(fields, log_steps), i), 0),
-                              int_item(item_at(fields, log_counts), i)});
+    for (std::size_t i = 0; i < held->active.size(); ++i) {
+        log.active.push_back({std::move(held->active[i]),
+                              std::max<std::int64_t>(int_item(held->steps, i), 0),
+                              int_item(held->counts, i)});
     }
-    const std::vector<std::string> done = arg_text_list(fields, log_done);
-    for (std::size_t i = 0; i < done.size(); ++i) {
-        log.done.push_back({done[i], int_item(item_at(fields, log_done_days), i)});
+    for (std::size_t i = 0; i < held->done.size(); ++i) {
+        log.done.push_back({std::move(held->done[i]), int_item(held->done_days, i)});
     }
-    log.tracked = text_of(item_at(fields, log_tracked));
+    log.tracked = std::move(held->tracked);
     return log;
 }
 
 void write_quest_log(world::World& world, ScriptId player, const QuestLogState& state) {
     const auto kind = world::kind_of(world, &QuestsContext::quest_log);
     if (!kind) return;
-    ValueList ids, steps, counts, done, days;
+    QuestLogRecord fields;
     for (const QuestEntry& e : state.active) {
-        ids.push_back(Value::string(e.id));
-        steps.push_back(Value::integer(e.step));
-        counts.push_back(Value::integer(e.count));
+        fields.active.push_back(e.id);
+        fields.steps.push_back(e.step);
+        fields.counts.push_back(e.count);
     }
     for (const DoneEntry& e : state.done) {
-        done.push_back(Value::string(e.id));
-        days.push_back(Value::integer(e.day));
+        fields.done.push_back(e.id);
+        fields.done_days.push_back(e.day);
     }
-    ValueList fields{Value::list(std::move(ids)),    Value::list(std::move(steps)),
-                     Value::list(std::move(counts)), Value::list(std::move(done)),
-                     Value::list(std::move(days)),   Value::string(state.tracked)};
-    (void)world::apply_world_op(world, world::op::SetComponent{player, *kind, std::move(fields)});
+    fields.tracked = state.tracked;
+    (void)world::set_record(world, player, *kind, fields);
     write_quest_keys(world, player, state);
 }
 
@@ -115,7 +103,7 @@ bool commit_quest_log(world::World& world, ScriptId player, const QuestLogState&
                       const QuestLogState& after) {
     if (before == after) return false;
     write_quest_log(world, player, after);
-    world::emit_event(world, &QuestsContext::changed, {Value::entity(player)});
+    world::emit_event(world, &QuestsContext::changed, QuestsPlayer{player});
     return true;
 }
 
@@ -157,9 +145,11 @@ void set_quest_clock(world::World& world, std::int64_t unix_seconds) {
 
 void emit_quest_event(world::World& world, world::EventHandle QuestsContext::*event,
                       ScriptId player, std::string_view id, std::optional<std::int64_t> step) {
-    ValueList payload{Value::entity(player), Value::string(std::string(id))};
-    if (step) payload.push_back(Value::integer(*step + 1));
-    world::emit_event(world, event, std::move(payload));
+    if (step) {
+        world::emit_event(world, event, QuestStepDone{player, std::string(id), *step + 1});
+    } else {
+        world::emit_event(world, event, QuestOf{player, std::string(id)});
+    }
 }
 
 bool start_quest(world::World& world, ScriptId player, const QuestDef& quest) {
@@ -222,7 +212,7 @@ bool complete_quest(world::World& world, ScriptId player, const QuestDef& quest)
 std::int64_t progress_quests(world::World& world, ScriptId player, std::string_view counter,
                              std::int64_t n) {
     if (n <= 0) return 0;
-    const std::vector<QuestDef> quests = world_quests(world);
+    const std::vector<QuestDef>& quests = world_quests(world);
     const auto log = read_quest_log(world, player);
     if (!log) return 0;
     QuestLogState after = *log;

@@ -5,7 +5,7 @@
 // completing quests with their rewards, the day clock of daily quests and the block's events.
 //
 // Every changing operation reads the log, changes a copy and writes it (queuing `Changed`) only
-// when the copy differs. Definitions are read afresh from the block's tables at every use.
+// when the copy differs. Definitions are the context's (`world_quests`, reads/quests_context.h).
 
 #include <cstdint>
 #include <expected>
@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "morva/morva-blocks/blocks/quests/live/quests_context.h"
 #include "morva/morva-blocks/blocks/quests/quest_defs.h"
+#include "morva/morva-blocks/blocks/quests/reads/quests_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
@@ -53,9 +53,6 @@ const char* quest_state_name(QuestState state);
 struct QuestDay {
     std::int64_t day = 0;
 };
-
-/// The definitions of the world's quests block, read from its tables now.
-std::vector<QuestDef> world_quests(const world::World& world);
 
 /// The first definition of that id, or `no quest "{}" in [[quests]]`.
 std::expected<QuestDef, std::string> find_quest(const world::World& world, std::string_view id);

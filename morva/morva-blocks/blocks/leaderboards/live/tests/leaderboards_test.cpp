@@ -13,10 +13,10 @@
 #include "morva/morva-blocks/blocks/leaderboards/live/local_exchange.h"
 #include "morva/morva-blocks/blocks/save/live/player_saves.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/live/tests/starter_settings.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 namespace {
@@ -29,6 +29,8 @@ using testing::int_result;
 // The hand-written reader the settings table replaced, kept to check that both read alike.
 LeaderboardsSettings former_leaderboards_settings(std::span<const Value> settings) {
     LeaderboardsSettings out;
+    // It filled a struct whose rewards started empty; a made struct now holds the defaults.
+    out.streak_rewards.clear();
     out.streak = bool_of(item_at(settings, 0), true);
     const Value* rewards = item_at(settings, 1);
     if (rewards && rewards->as_list()) {

@@ -1,7 +1,8 @@
 #pragma once
 // The quests block's context in a world: its settings, its quests read once from the
 // `[[quests]]` and `[[quest_steps]]` rows, its `QuestLog` kind, the handles of its events and of
-// the functions that pay rewards.
+// the functions that pay rewards; built once per world when its blocks are set and never
+// changed after.
 
 #include <optional>
 #include <string>
@@ -34,6 +35,9 @@ inline const QuestsContext* quests_context(const world::World& world) {
 }
 
 /// The settings of the world's quests block (the defaults when the game does not use it).
-QuestsSettings quests_settings_of(const world::World& world);
+const QuestsSettings& quests_settings_of(const world::World& world);
+
+/// The definitions of the world's quests block, held by the context; empty without the block.
+const std::vector<QuestDef>& world_quests(const world::World& world);
 
 }  // namespace morva::blocks
