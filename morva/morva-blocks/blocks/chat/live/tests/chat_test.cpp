@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "morva/morva-blocks/blocks/chat/chat_text.h"
+#include "morva/morva-blocks/blocks/chat/chat_settings.h"
 #include "morva/morva-blocks/blocks/chat/live/speaker.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
@@ -233,6 +234,11 @@ TEST(Chat, MuteWithoutAMutedKindDoesNothing) {
     EXPECT_TRUE(error_of(native(w.world, "mute", {Value::entity(ann), Value::boolean(true)})).empty());
     EXPECT_TRUE(w.world.events.empty());
 }
+
+// A made settings struct is the block's settings as declared: every member initialiser is its
+// field's default, so code that starts from `ChatSettings{}` reads what a game that sets nothing
+// gets.
+TEST(MadeSettings, Chat) { EXPECT_EQ(ChatSettings{}, chat_settings_table().defaults()); }
 
 }  // namespace
 }  // namespace morva::blocks

@@ -404,5 +404,12 @@ TEST(Crafting, ATimedCraftOutlivesALeaveInTheSave) {
     EXPECT_TRUE(again.values(again.ann, "Crafting").empty());
 }
 
+// A made settings struct is the block's settings as declared: every member initialiser is its
+// field's default, so code that starts from `CraftingSettings{}` reads what a game that sets
+// nothing gets.
+TEST(MadeSettings, Crafting) {
+    EXPECT_EQ(CraftingSettings{}, crafting_settings_table().defaults());
+}
+
 }  // namespace
 }  // namespace morva::blocks

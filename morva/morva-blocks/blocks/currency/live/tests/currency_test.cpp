@@ -300,5 +300,12 @@ TEST(Currency, NamedCallErrors) {
               "the player has no Resources yet");
 }
 
+// A made settings struct is the block's settings as declared: every member initialiser is its
+// field's default, so code that starts from `CurrencySettings{}` reads what a game that sets
+// nothing gets.
+TEST(MadeSettings, Currency) {
+    EXPECT_EQ(CurrencySettings{}, currency_settings_table().defaults());
+}
+
 }  // namespace
 }  // namespace morva::blocks

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <random>
 
+#include "morva/morva-blocks/blocks/emotes/emote_settings.h"
 #include "morva/morva-blocks/blocks/emotes/emotes_block.h"
 #include "morva/morva-blocks/blocks/emotes/live/emote_lookups.h"
 #include "morva/morva-blocks/blocks/emotes/live/emote_play.h"
@@ -471,6 +472,11 @@ TEST(Emotes, ValuesOfAnyKindNeverCrash) {
         emotes_on_events(w.world, std::span(&said, 1));
     }
 }
+
+// A made settings struct is the block's settings as declared: every member initialiser is its
+// field's default, so code that starts from `EmoteSettings{}` reads what a game that sets nothing
+// gets.
+TEST(MadeSettings, Emotes) { EXPECT_EQ(EmoteSettings{}, emote_settings_table().defaults()); }
 
 }  // namespace
 }  // namespace morva::blocks

@@ -486,5 +486,12 @@ TEST(Leaderboards, TheStreakWaitsForAClock) {
     EXPECT_FALSE(bool_result(b.call("claim", {Value::entity(b.ann)})));
 }
 
+// A made settings struct is the block's settings as declared: every member initialiser is its
+// field's default, so code that starts from `LeaderboardsSettings{}` reads what a game that sets
+// nothing gets.
+TEST(MadeSettings, Leaderboards) {
+    EXPECT_EQ(LeaderboardsSettings{}, leaderboards_settings_table().defaults());
+}
+
 }  // namespace
 }  // namespace morva::blocks

@@ -7,10 +7,10 @@
 #include "morva/morva-blocks/blocks/progression/progression_settings.h"
 #include "morva/morva-blocks/blocks/save/live/player_saves.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/runtime/progression_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 namespace {
@@ -449,6 +449,13 @@ TEST(Progression, TheStatsAction) {
             EXPECT_EQ(actions[0].key, U'k');
         }
     }
+}
+
+// A made settings struct is the block's settings as declared: every member initialiser is its
+// field's default, so code that starts from `ProgressionSettings{}` reads what a game that sets
+// nothing gets.
+TEST(MadeSettings, Progression) {
+    EXPECT_EQ(ProgressionSettings{}, progression_settings_table().defaults());
 }
 
 }  // namespace

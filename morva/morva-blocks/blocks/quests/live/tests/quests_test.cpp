@@ -8,9 +8,9 @@
 #include "morva/morva-blocks/blocks/quests/quests_settings.h"
 #include "morva/morva-blocks/blocks/save/live/player_saves.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 namespace {
@@ -399,6 +399,11 @@ TEST(QuestSync, ActionAndLeaving) {
     EXPECT_FALSE(players->applied.contains(g.ann));
     EXPECT_FALSE(players->handled.contains(g.ann));
 }
+
+// A made settings struct is the block's settings as declared: every member initialiser is its
+// field's default, so code that starts from `QuestsSettings{}` reads what a game that sets nothing
+// gets.
+TEST(MadeSettings, Quests) { EXPECT_EQ(QuestsSettings{}, quests_settings_table().defaults()); }
 
 }  // namespace
 }  // namespace morva::blocks

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "morva/morva-blocks/blocks/scoreboard/scoreboard_settings.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 namespace {
@@ -119,6 +119,13 @@ ScoreboardSettings former_scoreboard_settings(std::span<const Value> settings) {
 TEST(Scoreboard, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
     testing::expect_readers_agree(scoreboard_settings_table(), former_scoreboard_settings,
                                   {"kill_points", "death_points", "score_to_win"});
+}
+
+// A made settings struct is the block's settings as declared: every member initialiser is its
+// field's default, so code that starts from `ScoreboardSettings{}` reads what a game that sets
+// nothing gets.
+TEST(MadeSettings, Scoreboard) {
+    EXPECT_EQ(ScoreboardSettings{}, scoreboard_settings_table().defaults());
 }
 
 }  // namespace

@@ -249,5 +249,10 @@ TEST(Shop, RoutedPressesBuyOncePerPress) {
     EXPECT_EQ(bought(), 2u);
 }
 
+// A made settings struct is the block's settings as declared: every member initialiser is its
+// field's default, so code that starts from `ShopSettings{}` reads what a game that sets nothing
+// gets.
+TEST(MadeSettings, Shop) { EXPECT_EQ(ShopSettings{}, shop_settings_table().defaults()); }
+
 }  // namespace
 }  // namespace morva::blocks

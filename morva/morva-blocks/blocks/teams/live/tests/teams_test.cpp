@@ -5,9 +5,10 @@
 #include "morva/morva-blocks/blocks/teams/live/parties.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
 #include "morva/morva-blocks/blocks/teams/live/team_split.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/teams/teams_settings.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/players/seats.h"
 #include "morva/morva-world/players/spectating.h"
 
@@ -269,6 +270,11 @@ TEST(Teams, TheTableReadsAsTheFormerReaderSaveTheDeclaredDefault) {
     // "" names the cases of whole lists: with every value missing they differ too.
     testing::expect_readers_agree(teams_settings_table(), former_teams_settings, {"teams", ""});
 }
+
+// A made settings struct is the block's settings as declared: every member initialiser is its
+// field's default, so code that starts from `TeamsSettings{}` reads what a game that sets nothing
+// gets.
+TEST(MadeSettings, Teams) { EXPECT_EQ(TeamsSettings{}, teams_settings_table().defaults()); }
 
 }  // namespace
 }  // namespace morva::blocks
