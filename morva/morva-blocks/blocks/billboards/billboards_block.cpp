@@ -6,12 +6,17 @@ namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<BillboardRecord>& BillboardRecord::table() {
+    static const auto table =
+        field_table<BillboardRecord>(field("text", &BillboardRecord::text, declare::text(80)));
+    return table;
+}
+
 BlockDescriptor declare_billboards_block() {
     BlockDescriptor d;
     d.name = "billboards";
     d.version = {1, 0};
-    d.components.push_back(component(
-        "Billboard", items<FieldDef>(field("text", text(80), empty_text())), true, std::nullopt));
+    d.components.push_back(component("Billboard", BillboardRecord::table(), true));
     return d;
 }
 

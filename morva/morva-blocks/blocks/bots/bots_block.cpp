@@ -2,17 +2,24 @@
 
 #include "morva/morva-blocks/blocks/bots/bots_block.h"
 
+#include "morva/morva-blocks/blocks/bots/bots_settings.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<BotsSettings>& BotsSettings::table() {
+    static const auto table =
+        field_table<BotsSettings>(field("fill_to", &BotsSettings::fill_to, integer(0, 32)));
+    return table;
+}
+
 BlockDescriptor declare_bots_block() {
     BlockDescriptor d;
     d.name = "bots";
     d.version = {1, 0};
-    d.settings = items<FieldDef>(field("fill_to", integer(0, 32), whole(0)));
+    d.settings = BotsSettings::table().fields();
     // A mark without fields: scripts test for it.
     d.components.push_back(component("Bot", {}, true, std::nullopt));
     return d;

@@ -16,36 +16,31 @@ FieldType stack_modes() { return one_of({"add", "max", "replace"}); }
 
 }  // namespace
 
+const FieldTable<MoveEffectsRecord>& MoveEffectsRecord::table() {
+    using R = MoveEffectsRecord;
+    // Columns are read item for item, so that effect i stays item i of every column.
+    const auto column = [](std::string name, auto R::*member, FieldType element) {
+        return parallel_field(std::move(name), member, list_of(std::move(element), 16));
+    };
+    static const auto table = field_table<R>(
+        column("ids", &R::ids, integer(0, u32_max)), column("keys", &R::keys, text(32)),
+        column("starts", &R::starts, integer(0, u32_max)),
+        column("untils", &R::untils, integer(0, u32_max)),
+        column("stacks", &R::stacks, stack_modes()), column("speeds", &R::speeds, number(0, 4)),
+        column("jumps", &R::jumps, number(0, 4)), column("gravities", &R::gravities, number(0, 4)),
+        column("frictions", &R::frictions, number(0, 1)), column("forces", &R::forces, vector3()),
+        column("flows", &R::flows, vector3()), column("bounces", &R::bounces, number(0, 1)),
+        column("freezes", &R::freezes, boolean()), column("tos", &R::tos, vector3()),
+        column("places", &R::places, boolean()), column("blinks", &R::blinks, vector3()));
+    return table;
+}
+
 BlockDescriptor declare_movement_block() {
     BlockDescriptor d;
     d.name = "movement";
     d.version = {1, 0};
     d.needs = {"player_controller"};
-
-    // The columns of one table of at most 16 effects: effect i is item i of every column.
-    std::vector<std::pair<const char*, FieldType>> columns;
-    columns.emplace_back("ids", integer(0, u32_max));
-    columns.emplace_back("keys", text(32));
-    columns.emplace_back("starts", integer(0, u32_max));
-    columns.emplace_back("untils", integer(0, u32_max));
-    columns.emplace_back("stacks", stack_modes());
-    columns.emplace_back("speeds", number(0, 4));
-    columns.emplace_back("jumps", number(0, 4));
-    columns.emplace_back("gravities", number(0, 4));
-    columns.emplace_back("frictions", number(0, 1));
-    columns.emplace_back("forces", vector3());
-    columns.emplace_back("flows", vector3());
-    columns.emplace_back("bounces", number(0, 1));
-    columns.emplace_back("freezes", boolean());
-    columns.emplace_back("tos", vector3());
-    columns.emplace_back("places", boolean());
-    columns.emplace_back("blinks", vector3());
-    std::vector<FieldDef> fields;
-    fields.reserve(columns.size());
-    for (auto& [name, element] : columns) {
-        fields.push_back(field(name, list_of(std::move(element), 16), empty_list()));
-    }
-    d.components.push_back(component("MoveEffects", std::move(fields), true, std::nullopt));
+    d.components.push_back(component("MoveEffects", MoveEffectsRecord::table(), true));
 
     FieldType effect = FieldType::record(items<FieldDef>(
         field("speed", number(0, 4), num(1)), field("jump", number(0, 4), num(1)),

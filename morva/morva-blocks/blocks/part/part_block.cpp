@@ -14,25 +14,26 @@ schema::Rgb default_part_color() {
     return schema::Rgb{0.5f, 0.5f, 0.5f};
 }
 
+const FieldTable<PartRecord>& PartRecord::table() {
+    using R = PartRecord;
+    static const auto table = field_table<R>(
+        field("shape", &R::shape,
+              one_of({"box", "sphere", "cylinder", "builtin:crate", "builtin:barrel",
+                      "builtin:chair", "wedge", "cone", "torus"})),
+        field("size", &R::size, vector3()), field("color", &R::color, declare::color()),
+        field("body", &R::body, one_of({"static", "kinematic", "dynamic"})),
+        field("visible", &R::visible, boolean()), field("collide", &R::collide, boolean()),
+        field("platform_momentum", &R::platform_momentum, boolean()));
+    return table;
+}
+
 BlockDescriptor declare_part_block() {
     BlockDescriptor d;
     d.name = "part";
     d.version = {1, 1};
     d.needs = {"transform"};
     // The disguise block copies `shape` from here, so Part stays this block's first component.
-    d.components.push_back(component(
-        "Part",
-        items<FieldDef>(
-            enum_field("shape",
-                       one_of({"box", "sphere", "cylinder", "builtin:crate", "builtin:barrel",
-                               "builtin:chair", "wedge", "cone", "torus"}),
-                       "box"),
-            field("size", vector3(), Value::vec3(1, 1, 1)),
-            field("color", color(), Value::color(default_part_color())),
-            enum_field("body", one_of({"static", "kinematic", "dynamic"}), "static"),
-            field("visible", boolean(), yes()), field("collide", boolean(), yes()),
-            field("platform_momentum", boolean(), yes())),
-        true, std::nullopt));
+    d.components.push_back(component("Part", PartRecord::table(), true));
     return d;
 }
 

@@ -8,16 +8,19 @@ namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<PhaseRecord>& PhaseRecord::table() {
+    using R = PhaseRecord;
+    static const auto table = field_table<R>(field("map", &R::map, text(32)),
+                                             field("owner", &R::owner, integer(0, 4294967295)),
+                                             field("slot", &R::slot, integer(0, 127)));
+    return table;
+}
+
 BlockDescriptor declare_phases_block() {
     BlockDescriptor d;
     d.name = "phases";
     d.version = {1, 0};
-    d.components.push_back(
-        component("Phase",
-                  items<FieldDef>(field("map", text(32), empty_text()),
-                                  field("owner", integer(0, 4294967295), whole(0)),
-                                  field("slot", integer(0, 127), whole(0))),
-                  true, std::nullopt));
+    d.components.push_back(component("Phase", PhaseRecord::table(), true));
     return d;
 }
 

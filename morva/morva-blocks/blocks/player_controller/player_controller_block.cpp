@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "lib/base/float_narrow.h"
+#include "morva/morva-blocks/blocks/player_controller/player_controller_records.h"
 #include "morva/morva-blocks/blocks/player_controller/player_controller_settings.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -11,23 +12,6 @@ namespace morva::blocks {
 using namespace declare;
 
 namespace {
-
-FieldType move_names() {
-    return one_of(
-        {"sprint", "crouch", "slide", "double_jump", "wall_jump", "climb", "swim", "glide"});
-}
-
-// Launched, Bounced and Teleported share one shape: the player and the throwing part.
-EventDecl player_and(std::string event_name, std::string second) {
-    return event(std::move(event_name),
-                 items<ParamDecl>(param("player", entity()), param(std::move(second), entity())));
-}
-
-EventDecl from_to(std::string event_name) {
-    return event(std::move(event_name),
-                 items<ParamDecl>(param("player", entity()), param("from", text(16)),
-                                  param("to", text(16))));
-}
 
 using S = ControllerSettings;
 
@@ -56,7 +40,7 @@ const FieldTable<ControllerSettings>& controller_settings_table() {
         f32("walk_speed", &S::walk_speed, number(1, 12), 5),
         f32("jump_height", &S::jump_height, number(0, 4), 1.2),
         custom(
-            field("moves", list_of(move_names(), 8), empty_list()),
+            field("moves", list_of(controller_move_names(), 8), empty_list()),
             [](S& s, const Value& v) {
                 if (!v.as_list()) return false;
                 s.moves = controller_move_set(v);
@@ -106,10 +90,9 @@ const FieldTable<ControllerSettings>& controller_settings_table() {
 
 bool player_differs(const std::optional<ValueList>& old_values,
                     const std::optional<ValueList>& new_values) {
+    // A missing list, a shorter one or another variant there counts as not frozen.
     auto frozen = [](const std::optional<ValueList>& values) {
-        if (!values || values->size() < 2) return false;
-        const bool* flag = (*values)[1].as_bool();
-        return flag && *flag;
+        return values && field_of(*values, &PlayerRecord::frozen);
     };
     return frozen(old_values) != frozen(new_values);
 }
@@ -121,39 +104,25 @@ BlockDescriptor declare_player_controller_block() {
     d.needs = {"transform"};
     d.settings = controller_settings_table().fields();
 
-    d.components.push_back(component(
-        "Player",
-        items<FieldDef>(field("name", text(32), Value::string("player")),
-                        field("frozen", boolean(), no()), field("size", number(0.5, 4), num(1)),
-                        field("size_seconds", number(0.2, 10), num(0.5))),
-        true, std::nullopt));
-    d.components.push_back(component("SpeedScale",
-                                     items<FieldDef>(field("scale", number(0.25, 4), num(1))), true,
-                                     std::nullopt));
+    d.components.push_back(component("Player", PlayerRecord::table(), true));
+    d.components.push_back(component("SpeedScale", SpeedScaleRecord::table(), true));
     for (BlockComponent& c : movement_components()) d.components.push_back(std::move(c));
-    d.components.push_back(component(
-        "PlayerMode",
-        items<FieldDef>(enum_field("mode", one_of({"playing", "waiting", "spectating"}), "playing"),
-                        field("spectator", boolean(), no())),
-        true, std::nullopt));
-    d.components.push_back(
-        component("Placements", items<FieldDef>(field("count", integer(0, 4294967295), whole(0))),
-                  true, std::nullopt));
+    d.components.push_back(component("PlayerMode", PlayerModeRecord::table(), true));
+    d.components.push_back(component("Placements", PlacementsRecord::table(), true));
 
-    d.events.push_back(from_to("MoveChanged"));
-    d.events.push_back(player_and("Launched", "pad"));
-    d.events.push_back(player_and("Bounced", "part"));
-    d.events.push_back(player_and("Teleported", "part"));
-    d.events.push_back(from_to("ModeChanged"));
-    d.events.push_back(event("SpectateStep", items<ParamDecl>(param("player", entity()),
-                                                              param("step", integer(-1, 1)))));
+    d.events.push_back(event("MoveChanged", PlayerChange::table()));
+    d.events.push_back(event("Launched", PlayerLaunched::table()));
+    d.events.push_back(event("Bounced", PlayerMovedBy::table()));
+    d.events.push_back(event("Teleported", PlayerMovedBy::table()));
+    d.events.push_back(event("ModeChanged", PlayerChange::table()));
+    d.events.push_back(event("SpectateStep", SpectateStepped::table()));
 
     auto player = [] { return param("player", entity()); };
     d.functions.push_back(function(
         "setFrozen", items<ParamDecl>(player(), param("frozen", boolean())), std::nullopt, {}));
-    d.functions.push_back(
-        function("setMoves", items<ParamDecl>(player(), param("moves", list_of(move_names(), 8))),
-                 std::nullopt, {}));
+    d.functions.push_back(function(
+        "setMoves", items<ParamDecl>(player(), param("moves", list_of(controller_move_names(), 8))),
+        std::nullopt, {}));
     d.functions.push_back(function("moves", items<ParamDecl>(player()), list_of(text(16), 8), {}));
     d.functions.push_back(function("state", items<ParamDecl>(player()), text(16), {}));
     d.functions.push_back(function(
@@ -179,58 +148,16 @@ BlockDescriptor declare_player_controller_block() {
 }
 
 std::vector<BlockComponent> movement_components() {
-    constexpr std::int64_t u32_max = 4294967295;
-    constexpr double two_pi = 6.283185307179586;
     std::vector<BlockComponent> list;
     list.reserve(8);
-    list.push_back(component(
-        "Motion",
-        items<FieldDef>(enum_field("state",
-                                   one_of({"walk", "sprint", "crouch", "slide", "air", "glide",
-                                           "climb", "swim", "wall"}),
-                                   "walk"),
-                        field("stamina", number(0, 600), num(0)),
-                        field("moves", list_of(move_names(), 8), empty_list()),
-                        field("velocity", vector3(), zero3()),
-                        field("jumps", integer(0, 5), whole(0)), field("slip", vector3(), zero3()),
-                        field("platform_velocity", vector3(), zero3()),
-                        field("platform_swing", vector3(), zero3()),
-                        field("platform_turn", number(-two_pi, two_pi), num(0))),
-        true, std::nullopt));
+    list.push_back(component("Motion", MotionRecord::table(), true));
     list.push_back(component("Climbable", {}, true, std::nullopt));
-    list.push_back(component("Water", items<FieldDef>(field("current", vector3(), zero3())), true,
-                             std::nullopt));
-    list.push_back(component("LaunchPad",
-                             items<FieldDef>(field("velocity", vector3(), Value::vec3(0, 14, 0))),
-                             true, std::nullopt));
-    list.push_back(component(
-        "MoveModifier",
-        items<FieldDef>(
-            field("on", boolean(), yes()), field("target", entity(), no_entity()),
-            field("launch", vector3(), zero3()), field("force", vector3(), zero3()),
-            field("flow", vector3(), zero3()), field("speed", number(0, 4), num(1)),
-            field("jump", number(0, 4), num(1)), field("gravity", number(0, 4), num(1)),
-            field("friction", number(0, 1), num(1)), field("bounce", number(0, 1), num(0)),
-            field("to", entity(), no_entity()), field("swim", boolean(), no()),
-            field("climb", boolean(), no()), field("every", number(0, 600), num(0)),
-            field("duty", number(0, 1), num(0.5)), field("phase", number(0, 600), num(0))),
-        true, std::nullopt));
-    list.push_back(
-        component("Pushes",
-                  items<FieldDef>(field("ticks", list_of(integer(0, u32_max), 8), empty_list()),
-                                  field("pushes", list_of(vector3(), 8), empty_list())),
-                  true, std::nullopt));
-    list.push_back(component("Linger",
-                             items<FieldDef>(field("seconds", number(0, 600), num(1)),
-                                             field("stacks", integer(1, 10), whole(1))),
-                             true, std::nullopt));
-    list.push_back(
-        component("Lingering",
-                  items<FieldDef>(field("sources", list_of(entity(), 16), empty_list()),
-                                  field("speeds", list_of(number(0, 4), 16), empty_list()),
-                                  field("stacks", list_of(integer(1, 10), 16), empty_list()),
-                                  field("untils", list_of(integer(0, u32_max), 16), empty_list())),
-                  true, std::nullopt));
+    list.push_back(component("Water", WaterRecord::table(), true));
+    list.push_back(component("LaunchPad", LaunchPadRecord::table(), true));
+    list.push_back(component("MoveModifier", MoveModifierRecord::table(), true));
+    list.push_back(component("Pushes", PushesRecord::table(), true));
+    list.push_back(component("Linger", LingerRecord::table(), true));
+    list.push_back(component("Lingering", LingeringRecord::table(), true));
     return list;
 }
 

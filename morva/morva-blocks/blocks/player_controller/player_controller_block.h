@@ -17,8 +17,8 @@ BlockDescriptor declare_player_controller_block();
 /// Pushes, Linger, Lingering.
 std::vector<BlockComponent> movement_components();
 
-/// Whether two `Player` value lists differ in their frozen flag (position 1; a missing list, a
-/// shorter one or another variant there counts as not frozen).
+/// Whether two `Player` value lists differ in their frozen flag (`PlayerRecord::frozen`; a
+/// missing list, a shorter one or another variant there counts as not frozen).
 bool player_differs(const std::optional<ValueList>& old_values,
                     const std::optional<ValueList>& new_values);
 

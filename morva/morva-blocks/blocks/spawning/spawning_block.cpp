@@ -8,15 +8,26 @@ namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<SpawnPointRecord>& SpawnPointRecord::table() {
+    static const auto table =
+        field_table<SpawnPointRecord>(field("team", &SpawnPointRecord::team, text(32)));
+    return table;
+}
+
+const FieldTable<PlayerSpawned>& PlayerSpawned::table() {
+    static const auto table =
+        field_table<PlayerSpawned>(field("player", &PlayerSpawned::player, entity()));
+    return table;
+}
+
 BlockDescriptor declare_spawning_block() {
     BlockDescriptor d;
     d.name = "spawning";
     d.version = {1, 2};
     d.needs = {"transform"};
     // Clients never receive spawn points.
-    d.components.push_back(component(
-        "SpawnPoint", items<FieldDef>(field("team", text(32), empty_text())), false, std::nullopt));
-    d.events.push_back(event("Spawned", items<ParamDecl>(param("player", entity()))));
+    d.components.push_back(component("SpawnPoint", SpawnPointRecord::table(), false));
+    d.events.push_back(event("Spawned", PlayerSpawned::table()));
     d.functions.push_back(function(
         "setSpawn", items<ParamDecl>(param("player", entity()), param("position", vector3())),
         std::nullopt, {}));

@@ -8,16 +8,19 @@ namespace morva::blocks {
 
 using namespace declare;
 
+const FieldTable<TransformRecord>& TransformRecord::table() {
+    using R = TransformRecord;
+    static const auto table = field_table<R>(field("position", &R::position, vector3()),
+                                             field("yaw", &R::yaw, number(-1000000, 1000000)),
+                                             field("rotation", &R::rotation, declare::rotation()));
+    return table;
+}
+
 BlockDescriptor declare_transform_block() {
     BlockDescriptor d;
     d.name = "transform";
     d.version = {1, 1};
-    d.components.push_back(
-        component("Transform",
-                  items<FieldDef>(field("position", vector3(), zero3()),
-                                  field("yaw", number(-1000000, 1000000), num(0)),
-                                  field("rotation", rotation(), Value::rotation(0, 0, 0, 1))),
-                  true, std::nullopt));
+    d.components.push_back(component("Transform", TransformRecord::table(), true));
     return d;
 }
 
