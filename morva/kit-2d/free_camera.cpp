@@ -62,16 +62,17 @@ std::expected<std::optional<schema::Vec3>, std::string> read_corner(const ValueL
     return std::optional<schema::Vec3>(schema::Vec3{(*numbers)[0], (*numbers)[1], (*numbers)[2]});
 }
 
-// The players whose last free camera write by the system failed: one warning line each until a
-// write for them succeeds again.
-struct FreeCameraWarned {
-    std::set<ScriptId> players;
+// The free camera's room in a world: the players of the bases system's tick, kept from tick to
+// tick, and the players whose last free camera write by the system failed (one warning line
+// each until a write for them succeeds again).
+struct FreeCameraScratch {
+    std::vector<std::pair<world::PlayerKey, ScriptId>> players;
+    std::set<ScriptId> warned;
 };
 
 void system_write(World& world, ScriptId player, const FreeCameraValue& value) {
     auto failed = write_free_camera(world, player, value);
-    if (!world.store.resource<FreeCameraWarned>()) world.store.insert_resource(FreeCameraWarned{});
-    auto& warned = world.store.resource_mut<FreeCameraWarned>()->players;
+    auto& warned = world.store.resource_or_insert<FreeCameraScratch>().warned;
     if (!failed) {
         warned.erase(player);
     } else if (warned.insert(player).second) {
@@ -89,22 +90,18 @@ bool same_view(const FreeCameraValue& a, const FreeCameraValue& b) {
 FreeCameraValue read_free_camera(const World& world, ScriptId entity) {
     FreeCameraValue out;
     auto kind = free_camera_kind(world);
-    if (!kind) return out;
-    auto values = world::get_component(world, entity, *kind);
-    if (!values || values->size() < 4) return out;
-    const ValueList& v = *values;
-    const double* zmin = v[2].as_float();
-    const double* zmax = v[3].as_float();
-    if (!zmin || !zmax) return out;
+    const ValueList* values = kind ? world::component_values(world, entity, *kind) : nullptr;
+    if (!values) return out;
+    const auto held = blocks::read_record<blocks::FreeCameraRecord>(*values);
     out.state = FreeCameraValue::State::unbounded;
-    if (v.size() >= 5 && v[4].as_bool() && *v[4].as_bool() && v[0].as_vec3() && v[1].as_vec3()) {
+    if (held.bounded) {
         out.state = FreeCameraValue::State::bounded;
-        out.min = *v[0].as_vec3();
-        out.max = *v[1].as_vec3();
+        out.min = held.min;
+        out.max = held.max;
     }
-    out.zoom_min = base::narrow_to_f32(*zmin);
-    out.zoom_max = base::narrow_to_f32(*zmax);
-    out.automatic = v.size() >= 6 && v[5].as_bool() && *v[5].as_bool();
+    out.zoom_min = base::narrow_to_f32(held.zoom_min);
+    out.zoom_max = base::narrow_to_f32(held.zoom_max);
+    out.automatic = held.automatic;
     return out;
 }
 
@@ -117,15 +114,17 @@ std::optional<std::string> write_free_camera(World& world, ScriptId player,
         auto done = world::apply_world_op(world, world::op::RemoveComponent{player, *kind});
         if (!done) return done.error().message();
     } else {
-        const bool bounded = value.state == FreeCameraValue::State::bounded;
-        ValueList values{Value::vec3(bounded ? value.min : schema::Vec3{}),
-                         Value::vec3(bounded ? value.max : schema::Vec3{}),
-                         Value::number(value.zoom_min),
-                         Value::number(value.zoom_max),
-                         Value::boolean(bounded),
-                         Value::boolean(value.automatic)};
-        auto done =
-            world::apply_world_op(world, world::op::SetComponent{player, *kind, std::move(values)});
+        blocks::FreeCameraRecord held;
+        held.bounded = value.state == FreeCameraValue::State::bounded;
+        if (held.bounded) {
+            held.min = value.min;
+            held.max = value.max;
+        }
+        held.zoom_min = value.zoom_min;
+        held.zoom_max = value.zoom_max;
+        held.automatic = value.automatic;
+        auto done = world::apply_world_op(
+            world, world::op::SetComponent{player, *kind, blocks::record_values(held)});
         if (!done) return done.error().message();
     }
     world::refresh_character_body(world, player);
@@ -204,7 +203,11 @@ void free_camera_system(World& world) {
     const auto* c = world::block_context<blocks::FreeCameraContext>(world);
     if (!c || !c->settings.bases) return;
     const world::Bases* bases = world::world_bases(world);
-    std::vector<std::pair<world::PlayerKey, ScriptId>> players;
+    // The list is the scratch's, kept from tick to tick; a write below warns through the same
+    // resource and leaves this member alone.
+    std::vector<std::pair<world::PlayerKey, ScriptId>>& players =
+        world.store.resource_or_insert<FreeCameraScratch>().players;
+    players.clear();
     for (const auto& [key, record] : world.players.records) players.emplace_back(key, record.entity);
     std::sort(players.begin(), players.end(),
               [](const auto& a, const auto& b) { return a.second < b.second; });

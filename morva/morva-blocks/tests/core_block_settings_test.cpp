@@ -1,8 +1,10 @@
-// The settings tables of the free_camera and avatar blocks against the readers they replaced.
+// The settings tables of the free_camera and avatar blocks against the readers they replaced,
+// and the core blocks' settings structs made without their tables.
 
 #include <gtest/gtest.h>
 
 #include "morva/morva-blocks/blocks/avatar/avatar_settings.h"
+#include "morva/morva-blocks/blocks/bots/bots_settings.h"
 #include "morva/morva-blocks/blocks/free_camera/free_camera_settings.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
 
@@ -38,6 +40,13 @@ AvatarSettings former_avatar_settings(std::span<const Value> settings) {
 TEST(AvatarSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRange) {
     testing::expect_readers_agree(avatar_settings_table(), former_avatar_settings,
                                   {"character_ppu"});
+}
+
+// A struct made without its table is at the declared defaults: the avatar's lists were false.
+TEST(CoreBlockSettings, ADefaultMadeStructIsTheDeclaredDefaults) {
+    EXPECT_EQ(AvatarSettings{}, avatar_settings_table().read({}));
+    EXPECT_EQ(FreeCameraSettings{}, free_camera_settings_table().read({}));
+    EXPECT_EQ(BotsSettings{}, BotsSettings::table().read({}));
 }
 
 }  // namespace

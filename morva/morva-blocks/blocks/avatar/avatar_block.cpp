@@ -10,16 +10,15 @@ namespace morva::blocks {
 
 using namespace declare;
 
-const FieldTable<AvatarSettings>& avatar_settings_table() {
+const FieldTable<AvatarSettings>& AvatarSettings::table() {
     using S = AvatarSettings;
     static const auto table = field_table<S>(
-        field("mode", &S::mode, one_of({"auto", "on", "team", "off"}), "auto"),
-        field("character", &S::character, text(200), std::string()),
-        field("character_frame", &S::character_frame, list_of(integer(0, 2048), 2), empty_list()),
-        field("character_animations", &S::character_animations, list_of(text(400), 32),
-              empty_list()),
-        field("character_ppu", &S::character_ppu, number(0, 4096), 0.0),
-        field("character_pivot", &S::character_pivot, list_of(number(0, 1), 2), empty_list()));
+        field("mode", &S::mode, one_of({"auto", "on", "team", "off"})),
+        field("character", &S::character, text(200)),
+        field("character_frame", &S::character_frame, list_of(integer(0, 2048), 2)),
+        field("character_animations", &S::character_animations, list_of(text(400), 32)),
+        field("character_ppu", &S::character_ppu, number(0, 4096)),
+        field("character_pivot", &S::character_pivot, list_of(number(0, 1), 2)));
     return table;
 }
 
