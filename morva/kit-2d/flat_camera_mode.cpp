@@ -6,7 +6,7 @@
 #include "dravo/dravo-package/sprite_animation.h"
 #include "lib/base/float_narrow.h"
 #include "morva/kit-2d/free_camera.h"
-#include "morva/morva-sprite/sprite.h"
+#include "morva/morva-blocks/blocks/sprites/sprite_records.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/scene/stock_resources.h"
 
@@ -21,20 +21,13 @@ using Centre = std::pair<float, float>;
 std::optional<float> sprite_ppu(const world::World& world, world::ScriptId entity) {
     auto kind = world.registry.known.sprite;
     if (!kind) return std::nullopt;
-    auto fields = world::get_component(world, entity, *kind);
+    const schema::ValueList* fields = world::component_values(world, entity, *kind);
     if (!fields) return std::nullopt;
-    auto at = [&](std::string_view name) -> const schema::Value* {
-        auto i = sprite::sprite_field_index(name);
-        return i && *i < fields->size() ? &(*fields)[*i] : nullptr;
-    };
-    if (const schema::Value* ppu = at("ppu")) {
-        const double* f = ppu->as_float();
-        const float narrowed = f ? base::narrow_to_f32(*f) : 0.0f;
-        if (narrowed > 0 && std::isfinite(narrowed)) return narrowed;
-    }
-    const schema::Value* image = at("image");
-    const std::string* text = image ? image->as_str() : nullptr;
-    auto ref = text ? dravo::package::parse_stock_ref(*text) : std::nullopt;
+    const float narrowed =
+        base::narrow_to_f32(blocks::field_of(*fields, &blocks::SpriteRecord::ppu));
+    if (narrowed > 0 && std::isfinite(narrowed)) return narrowed;
+    const std::string_view text = blocks::field_of(*fields, &blocks::SpriteRecord::image);
+    auto ref = dravo::package::parse_stock_ref(text);
     if (!ref) return std::nullopt;
     for (const auto& sheet : world::scene::sprite_sheets(world)) {
         if (sheet.set == ref->first && sheet.name == ref->second) return sheet.ppu;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "morva/morva-blocks/blocks/maps/maps_records.h"
+#include "morva/morva-blocks/blocks/sprites/sprite_records.h"
 #include "morva/morva-kit-rpg/book/event_book.h"
 #include "morva/morva-kit-rpg/events/run/copy_lookups.h"
 #include "morva/morva-kit-rpg/events/run/page_start.h"
@@ -16,51 +18,32 @@
 namespace morva::kit_rpg {
 namespace {
 
-using schema::Value;
 using schema::ValueList;
-
-/// The kind's field defaults with the sprite text first.
-ValueList new_sprite(const world::World& world, world::KindIndex kind, const std::string& image) {
-    ValueList values;
-    for (const auto& field : world.registry.kinds[kind].fields) {
-        values.push_back(field.default_value);
-    }
-    if (values.empty()) values.emplace_back(Value::string(""));
-    values[0] = Value::string(image);
-    return values;
-}
-
-bool is_text(const Value& value, std::string_view text) {
-    const std::string* held = value.as_str();
-    return held && *held == text;
-}
 
 // Whether the copy's `MapEvent` values are exactly (map, event, solid, prompt).
 bool shows(const ValueList& values, const CopyView& copy, bool solid, std::string_view prompt) {
-    return values.size() == 4 && is_text(values[0], copy.map) && is_text(values[1], copy.event) &&
-           values[2].as_bool() && *values[2].as_bool() == solid && is_text(values[3], prompt);
+    using blocks::MapEventRecord;
+    return blocks::field_of(values, &MapEventRecord::map) == copy.map &&
+           blocks::field_of(values, &MapEventRecord::event) == copy.event &&
+           blocks::field_of(values, &MapEventRecord::solid) == solid &&
+           blocks::field_of(values, &MapEventRecord::prompt) == prompt;
 }
 
 void refresh_sprite(world::World& world, world::ScriptId copy, world::KindIndex kind,
                     const std::string& image) {
     std::optional<ValueList> spare;
     const ValueList* held = world::component_values_or_copy(world, copy, kind, spare);
-    if (!held) {
-        if (!image.empty()) world::set_component(world, copy, kind, new_sprite(world, kind, image));
-        return;
-    }
-    if (!held->empty() && is_text((*held)[0], image)) return;
-    if (image.empty()) {
+    if (held && blocks::field_of(*held, &blocks::SpriteRecord::image) == image) return;
+    if (held && image.empty()) {
         world::remove_component(world, copy, kind);
         return;
     }
-    if (held->empty()) {
-        world::set_component(world, copy, kind, new_sprite(world, kind, image));
-        return;
-    }
-    ValueList values = spare ? std::move(*spare) : *held;
-    values[0] = Value::string(image);
-    world::set_component(world, copy, kind, std::move(values));
+    if (image.empty()) return;
+    // A new sprite takes the defaults; one held keeps its other fields.
+    blocks::SpriteRecord shown =
+        held ? blocks::read_record<blocks::SpriteRecord>(*held) : blocks::SpriteRecord{};
+    shown.image = image;
+    world::set_component(world, copy, kind, blocks::record_values(shown));
 }
 
 }  // namespace
@@ -91,10 +74,9 @@ void refresh_copies(world::World& world, world::ScriptId player) {
         const ValueList* held =
             world::component_values_or_copy(world, copy.entity, *map_event, spare);
         if (!held || !shows(*held, copy, solid, prompt)) {
-            world::set_component(
-                world, copy.entity, *map_event,
-                ValueList{Value::string(copy.map), Value::string(copy.event), Value::boolean(solid),
-                          Value::string(std::string(prompt))});
+            world::set_component(world, copy.entity, *map_event,
+                                 blocks::record_values(blocks::MapEventRecord{
+                                     copy.map, copy.event, solid, std::string(prompt)}));
         }
         if (sprite) refresh_sprite(world, copy.entity, *sprite, image);
     }

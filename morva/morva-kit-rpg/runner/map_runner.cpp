@@ -81,9 +81,7 @@ std::optional<PageRef> bump_page(world::World& world, world::ScriptId player,
         return std::nullopt;
     const Tile front = tile_towards({place.x, place.y}, facing_of(world, player));
     const auto copy = event_copy_at(world, player, front);
-    if (!copy || copy->values.size() < 3) return std::nullopt;
-    const bool* solid = copy->values[2].as_bool();
-    if (!solid || !*solid) return std::nullopt;
+    if (!copy || !copy->map_event.solid) return std::nullopt;
     return touch_page(world, player, place.map, copy);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "morva/morva-blocks/blocks/maps/maps_records.h"
 #include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-kit-rpg/world/event_copies.h"
 #include "morva/morva-kit-rpg/world/tile_maps.h"
@@ -174,11 +175,11 @@ bool grid_walk(world::World& world, world::ScriptId player, const world::Control
     WalkPlace place{pose->position.x - ox, pose->position.z - oz, facing_of_yaw(pose->heading), {}};
     const float u0 = place.u, v0 = place.v;
     const auto walk_kind = world::kind_of(world, &RpgContext::grid_walk);
-    std::optional<schema::ValueList> stored;
-    if (walk_kind) stored = world::get_component(world, player, *walk_kind);
-    if (stored && !stored->empty()) {
-        if (const std::string* path = (*stored)[0].as_str()) place.queue = read_walk_path(*path);
-    }
+    // Read in place: nothing below changes the world before the write at the end.
+    const schema::ValueList* stored =
+        walk_kind ? world::component_values(world, player, *walk_kind) : nullptr;
+    if (stored)
+        place.queue = read_walk_path(blocks::field_of(*stored, &blocks::GridWalkRecord::path));
 
     WalkTick tick;
     const float rate = static_cast<float>(std::max<std::uint32_t>(world.tick_hz, 1));
@@ -199,10 +200,10 @@ bool grid_walk(world::World& world, world::ScriptId player, const world::Control
     if (walk_kind) {
         std::string text = walk_path_text(place.queue);
         const bool same =
-            stored && !stored->empty() && (*stored)[0].as_str() && *(*stored)[0].as_str() == text;
+            stored && blocks::field_of(*stored, &blocks::GridWalkRecord::path) == text;
         if (!same && (stored || !text.empty())) {
             world::set_component_at(world, player, *walk_kind,
-                                    schema::ValueList{schema::Value::string(std::move(text))});
+                                    blocks::record_values(blocks::GridWalkRecord{std::move(text)}));
         }
     }
     const float x =

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/transform/transform_block.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
 #include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-kit-rpg/world/event_copies.h"
@@ -49,13 +50,14 @@ bool move_walk(world::World& world, WalkOrder& walk, world::KindIndex transform,
     const auto phase = world::phase_of(world, walk.walker);
     const auto index = maps && phase ? map_index_of(*maps, phase->map) : std::nullopt;
     const auto [joined, owner] = world::is_player(world, walk.owner);
-    auto values = world::get_component(world, walk.walker, transform);
-    if (!index || !joined || !values || values->size() < 2 || !(*values)[0].as_vec3()) {
-        return false;
-    }
+    std::optional<schema::ValueList> spare;
+    const schema::ValueList* held =
+        world::component_values_or_copy(world, walk.walker, transform, spare);
+    if (!index || !joined || !held) return false;
+    blocks::TransformRecord pose = blocks::read_record<blocks::TransformRecord>(*held);
     const PlacedMap& placed = maps->maps[*index];
     const float oz = copy_row_start(placed, phase->slot);
-    schema::Vec3 at = *(*values)[0].as_vec3();
+    schema::Vec3 at = pose.position;
     float lx = at.x - placed.ox;
     float ly = at.z - oz;
     const Tile here{saturated_tile(std::floor(lx)), saturated_tile(std::floor(ly))};
@@ -64,7 +66,7 @@ bool move_walk(world::World& world, WalkOrder& walk, world::KindIndex transform,
     while (!walk.moving && !walk.path.empty()) {
         const StepDir d = walk.path.front();
         walk.path.erase(walk.path.begin());
-        (*values)[1] = schema::Value::number(facing_yaw(facing_of(d)));
+        pose.yaw = facing_yaw(facing_of(d));
         turned = true;
         const Tile off = offset_of(d);
         const Tile target{here.first + off.first, here.second + off.second};
@@ -74,7 +76,8 @@ bool move_walk(world::World& world, WalkOrder& walk, world::KindIndex transform,
         }
     }
     if (!walk.moving) {
-        if (turned) world::set_component(world, walk.walker, transform, std::move(*values));
+        if (turned)
+            world::set_component(world, walk.walker, transform, blocks::record_values(pose));
         return false;
     }
     const float cx = static_cast<float>(walk.target.first) + 0.5f;
@@ -89,8 +92,8 @@ bool move_walk(world::World& world, WalkOrder& walk, world::KindIndex transform,
     }
     at.x = placed.ox + lx;
     at.z = oz + ly;
-    (*values)[0] = schema::Value::vec3(at.x, at.y, at.z);
-    world::set_component(world, walk.walker, transform, std::move(*values));
+    pose.position = at;
+    world::set_component(world, walk.walker, transform, blocks::record_values(pose));
     walk.moving = !done;
     return walk.moving || !walk.path.empty();
 }

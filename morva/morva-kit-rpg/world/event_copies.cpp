@@ -1,5 +1,8 @@
 #include "morva/morva-kit-rpg/world/event_copies.h"
 
+#include "morva/morva-blocks/blocks/maps/maps_records.h"
+#include "morva/morva-blocks/blocks/sprites/sprite_records.h"
+#include "morva/morva-blocks/blocks/transform/transform_block.h"
 #include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
@@ -48,16 +51,17 @@ std::optional<std::string> make_event_copy(world::World& world, const tilemap::T
     const PlacedMap& placed = index ? maps->maps[*index] : *fallback;
     const tilemap::EventPage* page = shown_page(event);
     std::vector<world::ComponentValues> components;
-    components.emplace_back(
-        *transform, schema::ValueList{Value::vec3(tile_centre(placed, copy, event.x, event.y)),
-                                      Value::number(0), Value::rotation(0, 0, 0, 1)});
+    blocks::TransformRecord at;
+    at.position = tile_centre(placed, copy, event.x, event.y);
+    components.emplace_back(*transform, blocks::record_values(at));
     components.emplace_back(*phase, world::phase_values(map.id, player, copy));
-    components.emplace_back(
-        *map_event, schema::ValueList{Value::string(map.id), Value::string(event.id),
-                                      Value::boolean(page && page->solid), Value::string("")});
+    components.emplace_back(*map_event, blocks::record_values(blocks::MapEventRecord{
+                                            map.id, event.id, page && page->solid, ""}));
     if (page && page->sprite) {
         if (const auto sprite = world::kind_of(world, &RpgContext::sprite)) {
-            components.emplace_back(*sprite, schema::ValueList{Value::string(*page->sprite)});
+            blocks::SpriteRecord shown;
+            shown.image = *page->sprite;
+            components.emplace_back(*sprite, blocks::record_values(shown));
         }
     }
     auto spawned = world::spawn_entity(world, std::move(components));

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "morva/morva-blocks/blocks/maps/maps_records.h"
 #include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
@@ -75,8 +76,9 @@ std::optional<std::pair<std::string, world::ScriptId>> event_copy_at(
         if (here != tile || !kind) continue;
         std::optional<schema::ValueList> spare;
         const auto* values = world::component_values_or_copy(world, copy.entity, *kind, spare);
-        if (!values || values->size() < 2 || !(*values)[1].as_str()) continue;
-        return std::pair{*(*values)[1].as_str(), copy.entity};
+        if (!values) continue;
+        return std::pair{std::string(blocks::field_of(*values, &blocks::MapEventRecord::event)),
+                         copy.entity};
     }
     return std::nullopt;
 }
@@ -88,10 +90,9 @@ std::vector<std::tuple<std::string, world::ScriptId, std::string>> component_tex
     for (world::ScriptId id : entities) {
         std::optional<schema::ValueList> spare;
         const auto* values = world::component_values_or_copy(world, id, kind, spare);
-        if (!values || values->size() < 2) continue;
-        const std::string* first = (*values)[0].as_str();
-        const std::string* second = (*values)[1].as_str();
-        if (first && second) out.emplace_back(*first, id, *second);
+        if (!values) continue;
+        out.emplace_back(std::string(blocks::field_of(*values, &blocks::MapEventRecord::map)), id,
+                         std::string(blocks::field_of(*values, &blocks::MapEventRecord::event)));
     }
     return out;
 }
@@ -118,11 +119,12 @@ std::optional<std::pair<std::string, std::string>> event_prompt_at(const world::
     const PhaseRecords own = own_event_phases(world, player);
     const auto found = event_copy_at(world, phase->map, own.records(), tile);
     if (!found) return std::nullopt;
-    const auto values = world::get_component(world, found->second, *kind);
-    if (!values || values->size() < 4) return std::nullopt;
-    const std::string* prompt = (*values)[3].as_str();
-    if (!prompt || prompt->empty()) return std::nullopt;
-    return std::pair{found->first, *prompt};
+    std::optional<schema::ValueList> spare;
+    const auto* values = world::component_values_or_copy(world, found->second, *kind, spare);
+    if (!values) return std::nullopt;
+    const std::string_view prompt = blocks::field_of(*values, &blocks::MapEventRecord::prompt);
+    if (prompt.empty()) return std::nullopt;
+    return std::pair{found->first, std::string(prompt)};
 }
 
 bool solid_event_on_tile(const world::World& world, std::span<const EventPhase> copies,
@@ -137,9 +139,7 @@ bool solid_event_on_tile(const world::World& world, std::span<const EventPhase> 
         if (!placed) continue;
         std::optional<schema::ValueList> spare;
         const auto* values = world::component_values_or_copy(world, entry.entity, *kind, spare);
-        if (!values || values->size() < 3) continue;
-        const bool* solid = (*values)[2].as_bool();
-        if (!solid || !*solid) continue;
+        if (!values || !blocks::field_of(*values, &blocks::MapEventRecord::solid)) continue;
         const auto at = world::position_of(world, entry.entity);
         if (!at) continue;
         const physics::Vec3 centre = tile_centre(*placed, copy, tile.first, tile.second);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
+#include "morva/morva-blocks/blocks/sprites/sprite_records.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-kit-rpg/world/event_copies.h"
@@ -17,27 +19,27 @@ namespace {
 using schema::Value;
 using schema::ValueList;
 
-/// The two numbers of a list at a position; none for any other form.
-std::optional<std::array<double, 2>> pair_at(const ValueList& fields, std::size_t at) {
-    const Value* value = blocks::item_at(fields, at);
-    const ValueList* pair = value ? value->as_list() : nullptr;
-    if (!pair || pair->size() != 2) return std::nullopt;
-    const auto x = blocks::number_of(&(*pair)[0]);
-    const auto y = blocks::number_of(&(*pair)[1]);
+using blocks::SpriteRecord;
+
+/// The two numbers of a list field; none for any other form.
+std::optional<std::array<double, 2>> pair_of(std::span<const Value> pair) {
+    if (pair.size() != 2) return std::nullopt;
+    const auto x = blocks::number_of(&pair[0]);
+    const auto y = blocks::number_of(&pair[1]);
     if (!x || !y) return std::nullopt;
     return std::array<double, 2>{*x, *y};
 }
 
 /// A `Sprite` given only its image, completed with the kind's defaults when the world has it.
 ValueList sprite_fields(const world::World& world, const std::string& reference) {
-    ValueList fields{Value::string(reference)};
+    SpriteRecord shown;
+    shown.image = reference;
+    ValueList fields = blocks::record_values(shown);
     const auto kind = world::kind_of(world, &RpgContext::sprite);
     if (!kind) return fields;
     auto completed = world::check_component_values(world, *kind, fields);
     return completed ? std::move(*completed) : fields;
 }
-
-std::size_t field(std::string_view name) { return sprite::sprite_field_index(name).value_or(99); }
 
 }  // namespace
 
@@ -55,7 +57,8 @@ std::vector<SpriteInstance> event_sprite_instances(const tilemap::TileMap& map,
         const ValueList fields = sprite_fields(world, *page->sprite);
         const sprite::ParsedSprite parsed =
             sprite::parse_sprite(fields, world::scene::sprite_sheets(world));
-        const auto frame_size = pair_at(fields, field("frame")).value_or(std::array<double, 2>{});
+        const auto frame_size = pair_of(blocks::field_of(fields, &SpriteRecord::frame))
+                                    .value_or(std::array<double, 2>{});
         const auto to_px = [](double v) {
             return static_cast<std::uint32_t>(std::clamp(v, 0.0, 4294967295.0));
         };
@@ -63,9 +66,9 @@ std::vector<SpriteInstance> event_sprite_instances(const tilemap::TileMap& map,
             {image->second.width, image->second.height},
             {to_px(frame_size[0]), to_px(frame_size[1])}, sprite::frame_at(parsed, 0.0).first);
         if (cell.cell_width == 0 || cell.cell_height == 0) continue;
-        const auto pivot =
-            pair_at(fields, field("pivot")).value_or(std::array<double, 2>{0.5, 0.5});
-        const double ppu = blocks::number_of(blocks::item_at(fields, field("ppu"))).value_or(0);
+        const auto pivot = pair_of(blocks::field_of(fields, &SpriteRecord::pivot))
+                               .value_or(std::array<double, 2>{0.5, 0.5});
+        const double ppu = blocks::field_of(fields, &SpriteRecord::ppu);
         const float p = static_cast<float>(std::isnan(ppu) ? 0.01 : std::max(ppu, 0.01));
         SpriteInstance quad;
         quad.rotation = {1, 0, 0, 0, 0, -1, 0, 1, 0};

@@ -9,6 +9,8 @@
 #include <set>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/maps/maps_records.h"
+#include "morva/morva-blocks/blocks/transform/transform_block.h"
 #include "morva/morva-kit-rpg/book/event_book.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
 #include "morva/morva-kit-rpg/state/rpg_settings.h"
@@ -115,14 +117,14 @@ std::optional<std::string> sync_event_copies(world::World& world, const tilemap:
     for (world::ScriptId id : map_event_entities(world)) {
         const auto phase = world::phase_of(world, id);
         if (!phase || phase->map != map.id) continue;
-        const auto values = world::get_component(world, id, *map_event);
-        const std::string* event_id =
-            values && values->size() >= 2 ? (*values)[1].as_str() : nullptr;
-        if (!event_id) continue;
-        owners[{phase->owner, phase->slot}].insert(*event_id);
+        std::optional<schema::ValueList> spare;
+        const auto* values = world::component_values_or_copy(world, id, *map_event, spare);
+        if (!values) continue;
+        const std::string_view event_id = blocks::field_of(*values, &blocks::MapEventRecord::event);
+        owners[{phase->owner, phase->slot}].emplace(event_id);
         const auto event =
             std::find_if(map.events.begin(), map.events.end(),
-                         [&](const tilemap::MapEventDef& e) { return e.id == *event_id; });
+                         [&](const tilemap::MapEventDef& e) { return e.id == event_id; });
         if (event == map.events.end()) {
             doomed.push_back(id);
             continue;
@@ -135,9 +137,9 @@ std::optional<std::string> sync_event_copies(world::World& world, const tilemap:
     }
     for (world::ScriptId id : doomed) (void)world::destroy_entity(world, id);
     for (const auto& [id, centre] : moves) {
-        world::set_component_at(
-            world, id, *transform,
-            {Value::vec3(centre), Value::number(0), Value::rotation(0, 0, 0, 1)});
+        blocks::TransformRecord placed_at;
+        placed_at.position = centre;
+        world::set_component_at(world, id, *transform, blocks::record_values(placed_at));
     }
     for (const auto& [owner, present] : owners) {
         for (const tilemap::MapEventDef& event : map.events) {

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <set>
 
+#include "morva/morva-blocks/blocks/maps/maps_records.h"
 #include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-rpg/adventure/facing.h"
 #include "morva/morva-tilemap/query.h"
@@ -67,10 +68,9 @@ std::optional<std::string> make_missing_copies(world::World& world, std::size_t 
     std::set<std::string, std::less<>> present;
     for (const EventPhase& entry : event_phase_list(world, map_event_entities(world))) {
         if (entry.place != map.id || entry.owner != player || entry.copy != copy) continue;
-        const auto values = world::get_component(world, entry.entity, *kind);
-        if (values && values->size() >= 2 && (*values)[1].as_str()) {
-            present.insert(*(*values)[1].as_str());
-        }
+        std::optional<schema::ValueList> spare;
+        if (const auto* values = world::component_values_or_copy(world, entry.entity, *kind, spare))
+            present.emplace(blocks::field_of(*values, &blocks::MapEventRecord::event));
     }
     // Spawns never touch `TileMaps`, so the map stays where it is meanwhile.
     for (const tilemap::MapEventDef& event : map.events) {
@@ -190,9 +190,9 @@ std::optional<std::string> run_travel(world::World& world, std::uint32_t player,
     centre.y = 1;
     world::teleport_player(world, *character, centre);
     if (const RpgContext* rpg = rpg_context(world); rpg && rpg->traveled) {
-        world::emit_block_event(world, *rpg->traveled,
-                                {Value::entity(*character), Value::string(map_id),
-                                 Value::integer(x), Value::integer(y)});
+        world::emit_block_event(
+            world, *rpg->traveled,
+            blocks::record_values(blocks::MapTraveled{*character, map_id, x, y}));
     }
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "morva/morva-blocks/blocks/transform/transform_block.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
 #include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-kit-rpg/world/event_lookups.h"
@@ -46,17 +47,19 @@ std::optional<CopyOnTile> event_copy_at(const world::World& world, world::Script
     const auto found = event_copy_at(world, phase->map, own->records(), tile);
     if (!found) return std::nullopt;
     const auto kind = world::kind_of(world, &RpgContext::map_event);
-    auto values = world::get_component(world, found->second, *kind);
-    return CopyOnTile{found->first, found->second, values.value_or(schema::ValueList{})};
+    std::optional<schema::ValueList> spare;
+    const auto* values = world::component_values_or_copy(world, found->second, *kind, spare);
+    return CopyOnTile{
+        found->first, found->second,
+        values ? blocks::read_record<blocks::MapEventRecord>(*values) : blocks::MapEventRecord{}};
 }
 
 rpg::StepDir facing_of(const world::World& world, world::ScriptId player) {
     float yaw = 0;
     if (const auto kind = world::kind_of(world, &RpgContext::transform)) {
-        const auto values = world::get_component(world, player, *kind);
-        if (values && values->size() > 1) {
-            if (const double* d = (*values)[1].as_float()) yaw = static_cast<float>(*d);
-        }
+        std::optional<schema::ValueList> spare;
+        if (const auto* values = world::component_values_or_copy(world, player, *kind, spare))
+            yaw = static_cast<float>(blocks::field_of(*values, &blocks::TransformRecord::yaw));
     }
     constexpr float pi = std::numbers::pi_v<float>;
     float d = std::fmod(yaw + pi, 2 * pi);
@@ -94,9 +97,8 @@ std::optional<std::pair<std::string, std::string>> press_target(const world::Wor
     const std::pair tile{here->x, here->y};
     for (const auto& at : {tile_towards(tile, facing_of(world, player)), tile}) {
         const auto copy = event_copy_at(world, player, at);
-        if (!copy || copy->values.size() < 4) continue;
-        const std::string* prompt = copy->values[3].as_str();
-        if (prompt && !prompt->empty()) return std::pair{copy->event, *prompt};
+        if (copy && !copy->map_event.prompt.empty())
+            return std::pair{copy->event, copy->map_event.prompt};
     }
     return std::nullopt;
 }

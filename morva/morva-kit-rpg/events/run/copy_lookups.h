@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/maps/maps_records.h"
 #include "morva/morva-rpg/events/event_command.h"
 #include "morva/morva-schema/value.h"
 #include "morva/morva-world/ids.h"
@@ -31,7 +32,8 @@ struct CopyView {
 struct CopyOnTile {
     std::string event;
     world::ScriptId entity = 0;
-    schema::ValueList values;
+    /// The copy's `MapEvent`.
+    blocks::MapEventRecord map_event;
     bool operator==(const CopyOnTile&) const = default;
 };
 

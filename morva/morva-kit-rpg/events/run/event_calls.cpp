@@ -1,5 +1,6 @@
 #include "morva/morva-kit-rpg/events/run/event_calls.h"
 
+#include "morva/morva-blocks/blocks/transform/transform_block.h"
 #include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
@@ -25,9 +26,10 @@ void set_event_freeze(world::World& world, world::ScriptId player, bool on) {
 std::optional<schema::Vec3> transform_position(const world::World& world, world::ScriptId entity) {
     const auto kind = world::kind_of(world, &RpgContext::transform);
     if (!kind) return std::nullopt;
-    const auto values = world::get_component(world, entity, *kind);
-    if (!values || values->empty() || !(*values)[0].as_vec3()) return std::nullopt;
-    return *(*values)[0].as_vec3();
+    std::optional<schema::ValueList> spare;
+    const auto* values = world::component_values_or_copy(world, entity, *kind, spare);
+    if (!values) return std::nullopt;
+    return blocks::field_of(*values, &blocks::TransformRecord::position);
 }
 
 }  // namespace morva::kit_rpg

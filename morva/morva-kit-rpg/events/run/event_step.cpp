@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "morva/morva-blocks/blocks/maps/maps_records.h"
 #include "morva/morva-kit-rpg/battles/battle_start.h"
 #include "morva/morva-kit-rpg/database/rpg_database.h"
 #include "morva/morva-kit-rpg/events/run/copy_lookups.h"
@@ -51,9 +52,10 @@ char step_letter(rpg::StepDir dir) {
 std::string grid_walk_path(const world::World& world, ScriptId entity) {
     const auto kind = world::kind_of(world, &RpgContext::grid_walk);
     if (!kind) return {};
-    const auto values = world::get_component(world, entity, *kind);
-    if (!values || values->empty() || !(*values)[0].as_str()) return {};
-    return *(*values)[0].as_str();
+    std::optional<schema::ValueList> spare;
+    const auto* values = world::component_values_or_copy(world, entity, *kind, spare);
+    return values ? std::string(blocks::field_of(*values, &blocks::GridWalkRecord::path))
+                  : std::string();
 }
 
 bool still_walking(const world::World& world, ScriptId player, ScriptId walker) {
@@ -319,7 +321,9 @@ void queue_walk(world::World& world, ScriptId owner, ScriptId walker,
         for (rpg::StepDir dir : path) letters.push_back(step_letter(dir));
         if (letters.size() > most_player_steps) letters.resize(most_player_steps);
         (void)world::apply_world_op(
-            world, world::op::SetComponent{owner, *kind, {Value::string(std::move(letters))}});
+            world,
+            world::op::SetComponent{
+                owner, *kind, blocks::record_values(blocks::GridWalkRecord{std::move(letters)})});
         return;
     }
     auto& walks = kit_state_mut(world).walks;
