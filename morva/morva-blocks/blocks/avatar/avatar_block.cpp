@@ -3,6 +3,7 @@
 #include "morva/morva-blocks/blocks/avatar/avatar_block.h"
 
 #include "morva/morva-avatar/starter/avatar_fields.h"
+#include "morva/morva-blocks/blocks/avatar/avatar_records.h"
 #include "morva/morva-blocks/blocks/avatar/avatar_settings.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -22,9 +23,25 @@ const FieldTable<AvatarSettings>& AvatarSettings::table() {
     return table;
 }
 
+const FieldTable<AvatarRecord>& AvatarRecord::table() {
+    using R = AvatarRecord;
+    const auto palette = [] { return integer(0, avatar::palette_size - 1); };
+    const auto accessory = [] { return text(32); };
+    static const auto table = field_table<R>(
+        field("body", &R::body, palette()), field("eyes", &R::eyes, one_of(avatar::eye_names)),
+        field("hat", &R::hat, accessory()), field("face", &R::face, accessory()),
+        field("back", &R::back, accessory()), field("badge", &R::badge, integer(0, 255)),
+        field("feet", &R::feet, accessory()), field("shirt", &R::shirt, palette()),
+        field("pants", &R::pants, palette()), field("hair", &R::hair, one_of(avatar::hair_names)),
+        field("hair_color", &R::hair_color, palette()),
+        field("build", &R::build, one_of(avatar::build_names)),
+        field("top", &R::top, one_of(avatar::top_names)),
+        field("bottom", &R::bottom, one_of(avatar::bottom_names)));
+    return table;
+}
+
 BlockComponent avatar_component_def() {
-    return component(std::string(avatar::avatar_component_name), avatar::avatar_fields(), true,
-                     std::nullopt);
+    return component(std::string(avatar::avatar_component_name), AvatarRecord::table(), true);
 }
 
 BlockDescriptor declare_avatar_block() {
