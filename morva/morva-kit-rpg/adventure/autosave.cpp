@@ -1,11 +1,11 @@
 #include "morva/morva-kit-rpg/adventure/autosave.h"
 
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
 #include "morva/morva-kit-rpg/adventure/bag_holds.h"
 #include "morva/morva-kit-rpg/database/rpg_database.h"
 #include "morva/morva-kit-rpg/events/run/copy_lookups.h"
 #include "morva/morva-kit-rpg/events/run/page_start.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-kit-rpg/world/travel.h"
 #include "morva/morva-rpg/adventure/facing.h"
 #include "morva/morva-rpg/adventure/stored.h"

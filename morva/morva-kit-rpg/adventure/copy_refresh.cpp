@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "morva/morva-blocks/blocks/maps/maps_records.h"
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
 #include "morva/morva-blocks/blocks/sprites/sprite_records.h"
 #include "morva/morva-kit-rpg/book/event_book.h"
 #include "morva/morva-kit-rpg/events/run/copy_lookups.h"
 #include "morva/morva-kit-rpg/events/run/page_start.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
 

@@ -1,14 +1,16 @@
 #include "morva/morva-kit-rpg/adventure/load_adventure.h"
 
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
+#include "morva/morva-blocks/blocks/rpg/rpg_records.h"
 #include "morva/morva-kit-rpg/adventure/bag_holds.h"
 #include "morva/morva-kit-rpg/database/rpg_database.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-kit-rpg/world/tile_maps.h"
 #include "morva/morva-kit-rpg/world/travel.h"
 #include "morva/morva-rpg/adventure/facing.h"
 #include "morva/morva-rpg/adventure/flags.h"
 #include "morva/morva-rpg/adventure/stored.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/world.h"
@@ -117,12 +119,10 @@ bool load_adventure(world::World& world, world::ScriptId player, const Adventure
         const auto facing = rpg::facing_from_word(rpg::facing_word(adventure.facing)).value_or(0);
         (void)run_travel(world, key, adventure.map, adventure.tile.x, adventure.tile.y, facing);
     }
-    schema::ValueList texts;
-    for (const rpg::ReconcileNote& note : notes) {
-        texts.push_back(Value::string(rpg::reconcile_note_text(note)));
-    }
-    world::emit_event(world, &RpgContext::adventure_loaded,
-                      {Value::entity(player), Value::list(std::move(texts))});
+    blocks::RpgAdventureLoaded loaded{player, {}};
+    for (const rpg::ReconcileNote& note : notes)
+        loaded.notes.push_back(rpg::reconcile_note_text(note));
+    world::emit_event(world, &RpgContext::adventure_loaded, loaded);
     return false;
 }
 

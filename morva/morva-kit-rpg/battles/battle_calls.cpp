@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
 #include "morva/morva-rpg/battle/setup.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 

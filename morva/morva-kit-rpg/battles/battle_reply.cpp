@@ -5,11 +5,13 @@
 #include <utility>
 #include <variant>
 
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
+#include "morva/morva-blocks/blocks/rpg/rpg_records.h"
 #include "morva/morva-kit-rpg/battles/battle_calls.h"
 #include "morva/morva-kit-rpg/battles/battle_screens.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-rpg/battle/battle_state.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/world.h"
 
@@ -74,7 +76,7 @@ void answer_done(world::World& world, world::ScriptId player) {
     set_battle_freeze(world, player, false);
     queue_battle_screen(world, player, close_screen());
     world::emit_event(world, &RpgContext::battle_ended,
-                      {schema::Value::entity(player), schema::Value::string(outcome)});
+                      blocks::RpgBattleEnded{player, std::string(outcome)});
 }
 
 }  // namespace

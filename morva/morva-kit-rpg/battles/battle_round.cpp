@@ -7,13 +7,15 @@
 #include <variant>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
+#include "morva/morva-blocks/blocks/rpg/rpg_records.h"
 #include "morva/morva-kit-rpg/battles/battle_screens.h"
 #include "morva/morva-kit-rpg/battles/battle_settle.h"
 #include "morva/morva-kit-rpg/battles/fighter_text.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-rpg/battle/battle_state.h"
 #include "morva/morva-rpg/battle/round.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/world.h"
 
@@ -28,15 +30,12 @@ void emit_stop(world::World& world, world::ScriptId player, const rpg::HookReque
     if (stop.kind == rpg::HookRequest::Kind::EnemyTurn) {
         world::emit_event(
             world, &RpgContext::enemy_turn,
-            {Value::entity(player), Value::integer(static_cast<std::int64_t>(stop.enemy_slot)),
-             Value::string(stop.enemy)});
+            blocks::RpgEnemyTurn{player, static_cast<std::int64_t>(stop.enemy_slot), stop.enemy});
         return;
     }
-    schema::ValueList targets;
-    for (const rpg::FighterRef& t : stop.targets) targets.push_back(Value::string(fighter_text(t)));
-    world::emit_event(world, &RpgContext::skill_hook,
-                      {Value::entity(player), Value::string(stop.skill), Value::string(stop.hook),
-                       Value::string(fighter_text(stop.user)), Value::list(std::move(targets))});
+    blocks::RpgSkillHook hook{player, stop.skill, stop.hook, fighter_text(stop.user), {}};
+    for (const rpg::FighterRef& t : stop.targets) hook.targets.push_back(fighter_text(t));
+    world::emit_event(world, &RpgContext::skill_hook, hook);
 }
 
 enum class Step : bool { Stop, Send };
@@ -88,9 +87,8 @@ void battle_round(world::World& world, world::ScriptId player) {
     }
     queue_battle_screen(world, player, play_screen(std::move(beats), pb.battle));
     if (round_end) {
-        world::emit_event(
-            world, &RpgContext::round_ended,
-            {Value::entity(player), Value::integer(static_cast<std::int64_t>(*round_end))});
+        world::emit_event(world, &RpgContext::round_ended,
+                          blocks::RpgRoundEnded{player, static_cast<std::int64_t>(*round_end)});
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
 #include "morva/morva-kit-rpg/screen/battle_view.h"
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
 
 namespace morva::kit_rpg {
 

@@ -7,13 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
+#include "morva/morva-blocks/blocks/rpg/rpg_records.h"
 #include "morva/morva-kit-rpg/battles/battle_calls.h"
 #include "morva/morva-kit-rpg/battles/battle_screens.h"
 #include "morva/morva-kit-rpg/database/rpg_database.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-kit-rpg/world/tile_maps.h"
 #include "morva/morva-kit-rpg/world/travel.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/command/command.h"
@@ -172,8 +174,7 @@ std::string settle_battle(world::World& world, world::ScriptId player, SettleFor
     for (const rpg::LevelLine& up : ups) {
         end.level_ups.push_back(card_line(up, *db));
         world::emit_event(world, &RpgContext::level_up,
-                          {Value::entity(player), Value::string(up.hero),
-                           Value::integer(static_cast<std::int64_t>(up.level))});
+                          blocks::RpgLevelUp{player, up.hero, static_cast<std::int64_t>(up.level)});
     }
     if (settle_for == SettleFor::Playing) {
         queue_battle_screen(world, player, play_screen(std::move(beats), battle));

@@ -5,14 +5,16 @@
 #include <limits>
 #include <utility>
 
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
+#include "morva/morva-blocks/blocks/rpg/rpg_records.h"
 #include "morva/morva-kit-rpg/battles/battle_calls.h"
 #include "morva/morva-kit-rpg/battles/battle_screens.h"
 #include "morva/morva-kit-rpg/database/rpg_database.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-kit-rpg/world/battle_items.h"
 #include "morva/morva-rpg/battle/battle_state.h"
 #include "morva/morva-rpg/battle/setup.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/world.h"
 
@@ -58,7 +60,7 @@ std::expected<void, std::string> start_battle(world::World& world, world::Script
     set_battle_freeze(world, player, true);
     queue_battle_screen(world, player, std::move(open));
     world::emit_event(world, &RpgContext::battle_started,
-                      {schema::Value::entity(player), schema::Value::string(std::string(troop))});
+                      blocks::RpgBattleStarted{player, std::string(troop)});
     return {};
 }
 

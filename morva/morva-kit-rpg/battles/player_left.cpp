@@ -3,11 +3,13 @@
 #include <string>
 #include <variant>
 
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
+#include "morva/morva-blocks/blocks/rpg/rpg_records.h"
 #include "morva/morva-kit-rpg/adventure/bag_holds.h"
 #include "morva/morva-kit-rpg/battles/battle_calls.h"
 #include "morva/morva-kit-rpg/battles/battle_settle.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/world.h"
 
@@ -47,7 +49,7 @@ void rpg_player_left(world::World& world, world::ScriptId player) {
     std::erase_if(state.walks, [&](const WalkOrder& walk) { return walk.owner == player; });
     if (had_battle && !outcome.empty()) {
         world::emit_event(world, &RpgContext::battle_ended,
-                          {schema::Value::entity(player), schema::Value::string(outcome)});
+                          blocks::RpgBattleEnded{player, std::string(outcome)});
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "morva/morva-blocks/blocks/abilities/status_defs.h"
+#include "morva/morva-blocks/blocks/rpg/rpg_records.h"
 #include "morva/morva-kit-rpg/items/item_cache.h"
 #include "morva/morva-kit-rpg/items/item_fields.h"
 #include "morva/morva-rpg/database/numbers.h"
@@ -15,24 +16,12 @@
 namespace morva::kit_rpg {
 namespace {
 
-using schema::bool_at;
-using schema::int_at;
-using schema::items_of;
-using schema::list_at;
-using schema::number_at;
-using schema::text_at;
+using blocks::read_entry;
+using blocks::read_record;
 using schema::Value;
 using schema::ValueList;
 
-// Column reads: a row shorter than the column reads as false, so every read of another type
-// falls back.
-const Value& column(const ValueList& row, std::size_t i) {
-    static const Value missing;
-    return i < row.size() ? row[i] : missing;
-}
-
-std::string name_at(const ValueList& row, std::size_t i, const std::string& id) {
-    std::string name = text_at(row, i);
+std::string name_or_id(const std::string& name, const std::string& id) {
     return name.empty() ? id : name;
 }
 
@@ -41,117 +30,109 @@ std::uint32_t u32(std::int64_t n) {
         std::clamp<std::int64_t>(n, 0, std::numeric_limits<std::uint32_t>::max()));
 }
 
-// The items of a list column; a column that is no list has none.
-// A record entry's fields; an entry that is no record reads every field as a fallback.
-const ValueList& record(const Value& entry) {
-    static const ValueList empty;
-    const ValueList* fields = entry.as_list();
-    return fields ? *fields : empty;
-}
-
-// Each record entry of a list column read with `read` (from the entry's fields).
-template <class T, class Read>
-std::vector<T> records_at(const ValueList& row, std::size_t i, Read read) {
+// Each entry of a record column read through its record, then made a database value.
+template <class T, class E, class Make>
+std::vector<T> entries_of(const ValueList& column, Make make) {
     std::vector<T> out;
-    for (const Value& entry : items_of(list_at(row, i))) out.push_back(read(record(entry)));
+    out.reserve(column.size());
+    for (const Value& entry : column) out.push_back(make(read_entry<E>(entry)));
     return out;
 }
 
-// A weight: an integer of at least 1; anything else 1.
-std::uint32_t weight_at(const ValueList& fields, std::size_t i) {
-    return std::max<std::uint32_t>(u32(int_at(fields, i, 1)), 1);
-}
+// A weight: an integer of at least 1.
+std::uint32_t weight_of(std::int64_t weight) { return std::max<std::uint32_t>(u32(weight), 1); }
 
-std::vector<std::string> texts_at(const ValueList& row, std::size_t i) {
-    std::vector<std::string> out;
-    for (const Value& v : items_of(list_at(row, i))) out.push_back(v.as_str() ? *v.as_str() : "");
-    return out;
-}
-
-// An enumeration column: its choice's number, a choice word read back, or 0.
+// An enumeration column's choice read back from its variant's name; the first choice when it
+// is none of them.
 template <class E, class FromText>
-E enum_at(const ValueList& row, std::size_t i, std::uint8_t count, FromText from_text) {
-    const Value& v = column(row, i);
-    if (const schema::EnumIndex* e = v.as_enum(); e && e->index < count)
-        return static_cast<E>(e->index);
-    if (const std::string* s = v.as_str()) return from_text(*s).value_or(E{});
-    return E{};
+E choice_of(const std::string& name, FromText from_text) {
+    return from_text(name).value_or(E{});
 }
 
-rpg::SkillRow read_skill(const ValueList& row) {
+rpg::SkillRow read_skill(const ValueList& values) {
+    const auto row = read_record<blocks::SkillRowRecord>(values);
     rpg::SkillRow s;
-    s.id = text_at(row, 0);
-    s.name = name_at(row, 1, s.id);
-    s.description = text_at(row, 2);
-    s.target = enum_at<rpg::TargetKind>(row, 3, 5, rpg::target_kind_from_text);
-    s.cost = int_at(row, 4, 0);
-    s.power = int_at(row, 5, 0);
-    s.kind = enum_at<rpg::SkillKind>(row, 6, 4, rpg::skill_kind_from_text);
-    s.element = text_at(row, 7);
-    s.status = text_at(row, 8);
-    s.chance = static_cast<double>(std::clamp<std::int64_t>(int_at(row, 9, 0), 0, 100));
-    s.turns = std::max<std::uint32_t>(u32(int_at(row, 10, 1)), 1);
-    s.revive = bool_at(row, 11);
-    s.effect = text_at(row, 12);
-    s.hook = text_at(row, 13);
+    s.id = row.id;
+    s.name = name_or_id(row.name, row.id);
+    s.description = row.description;
+    s.target = choice_of<rpg::TargetKind>(row.target, rpg::target_kind_from_text);
+    s.cost = row.cost;
+    s.power = row.power;
+    s.kind = choice_of<rpg::SkillKind>(row.kind, rpg::skill_kind_from_text);
+    s.element = row.element;
+    s.status = row.status;
+    s.chance = static_cast<double>(std::clamp<std::int64_t>(row.chance, 0, 100));
+    s.turns = std::max<std::uint32_t>(u32(row.turns), 1);
+    s.revive = row.revive;
+    s.effect = row.effect;
+    s.hook = row.hook;
     return s;
 }
 
-rpg::HeroRow read_hero(const ValueList& row) {
+rpg::HeroRow read_hero(const ValueList& values) {
+    const auto row = read_record<blocks::HeroRowRecord>(values);
     rpg::HeroRow h;
-    h.id = text_at(row, 0);
-    h.name = name_at(row, 1, h.id);
-    h.sprite = text_at(row, 2);
-    h.portrait = text_at(row, 3);
-    h.level = std::max<std::uint32_t>(u32(int_at(row, 4, 1)), 1);
-    h.base = read_stat_columns(row, 5);
-    h.growth = read_stat_columns(record(column(row, 11)), 0);
-    h.curve = number_at(row, 12);
-    h.skills = records_at<rpg::LearnEntry>(row, 13, [](const ValueList& f) {
-        return rpg::LearnEntry{u32(int_at(f, 0, 0)), text_at(f, 1)};
-    });
-    const ValueList& equip = record(column(row, 14));
-    for (std::size_t k = 0; k < h.equip.size(); ++k) h.equip[k] = text_at(equip, k);
+    h.id = row.id;
+    h.name = name_or_id(row.name, row.id);
+    h.sprite = row.sprite;
+    h.portrait = row.portrait;
+    h.level = std::max<std::uint32_t>(u32(row.level), 1);
+    h.base = stats_of(row);
+    const auto growth = read_record<blocks::HeroGrowth>(row.growth);
+    h.growth = {growth.hp, growth.mp, growth.atk, growth.def, growth.mag, growth.spd};
+    h.curve = row.curve;
+    h.skills =
+        entries_of<rpg::LearnEntry, blocks::HeroLearn>(row.skills, [](const blocks::HeroLearn& l) {
+            return rpg::LearnEntry{u32(l.level), l.skill};
+        });
+    const auto equip = read_record<blocks::HeroEquip>(row.equip);
+    h.equip = {equip.weapon, equip.armor, equip.accessory};
     return h;
 }
 
-rpg::EnemyRow read_enemy(const ValueList& row) {
+rpg::EnemyRow read_enemy(const ValueList& values) {
+    const auto row = read_record<blocks::EnemyRowRecord>(values);
     rpg::EnemyRow e;
-    e.id = text_at(row, 0);
-    e.name = name_at(row, 1, e.id);
-    e.battle_sprite = text_at(row, 2);
-    e.stats = read_stat_columns(row, 3);
-    e.xp = int_at(row, 9, 0);
-    e.gold = int_at(row, 10, 0);
-    e.drops = records_at<rpg::Drop>(row, 11, [](const ValueList& f) {
-        return rpg::Drop{text_at(f, 0), number_at(f, 1)};
+    e.id = row.id;
+    e.name = name_or_id(row.name, row.id);
+    e.battle_sprite = row.battle_sprite;
+    e.stats = stats_of(row);
+    e.xp = row.xp;
+    e.gold = row.gold;
+    e.drops = entries_of<rpg::Drop, blocks::EnemyDrop>(row.drops, [](const blocks::EnemyDrop& d) {
+        return rpg::Drop{d.item, d.chance};
     });
-    e.actions = records_at<rpg::EnemyActionRow>(row, 12, [](const ValueList& f) {
-        return rpg::EnemyActionRow{text_at(f, 0), weight_at(f, 1),
-                                   rpg::parse_action_rule(text_at(f, 2)).value_or(rpg::ActionRule{})};
-    });
-    e.weak = texts_at(row, 13);
-    e.resist = texts_at(row, 14);
+    e.actions = entries_of<rpg::EnemyActionRow, blocks::EnemyAction>(
+        row.actions, [](const blocks::EnemyAction& a) {
+            return rpg::EnemyActionRow{a.skill, weight_of(a.weight),
+                                       rpg::parse_action_rule(a.when).value_or(rpg::ActionRule{})};
+        });
+    e.weak = row.weak;
+    e.resist = row.resist;
     return e;
 }
 
-rpg::TroopRow read_troop(const ValueList& row) {
+rpg::TroopRow read_troop(const ValueList& values) {
+    const auto row = read_record<blocks::TroopRowRecord>(values);
     rpg::TroopRow t;
-    t.id = text_at(row, 0);
-    t.members = records_at<rpg::TroopMember>(row, 1, [](const ValueList& f) {
-        return rpg::TroopMember{text_at(f, 0), static_cast<float>(number_at(f, 1))};
-    });
-    t.background = text_at(row, 2);
+    t.id = row.id;
+    t.members = entries_of<rpg::TroopMember, blocks::TroopMemberRecord>(
+        row.members, [](const blocks::TroopMemberRecord& m) {
+            return rpg::TroopMember{m.enemy, static_cast<float>(m.x)};
+        });
+    t.background = row.background;
     return t;
 }
 
-rpg::EncounterRow read_encounter(const ValueList& row) {
+rpg::EncounterRow read_encounter(const ValueList& values) {
+    const auto row = read_record<blocks::EncounterRowRecord>(values);
     rpg::EncounterRow e;
-    e.id = text_at(row, 0);
-    e.troops = records_at<rpg::WeightedTroop>(row, 1, [](const ValueList& f) {
-        return rpg::WeightedTroop{text_at(f, 0), weight_at(f, 1)};
-    });
-    e.steps = u32(int_at(row, 2, 0));
+    e.id = row.id;
+    e.troops = entries_of<rpg::WeightedTroop, blocks::EncounterTroop>(
+        row.troops, [](const blocks::EncounterTroop& t) {
+            return rpg::WeightedTroop{t.troop, weight_of(t.weight)};
+        });
+    e.steps = u32(row.steps);
     return e;
 }
 
@@ -165,8 +146,12 @@ std::vector<rpg::StatusDef> read_statuses(const std::vector<rpg::SkillRow>& skil
         if (name.empty()) continue;
         if (std::any_of(out.begin(), out.end(), [&](const rpg::StatusDef& s) { return s.name == name; }))
             continue;
-        const bool declared = std::any_of(status_rows.begin(), status_rows.end(),
-                                          [&](const ValueList& row) { return text_at(row, 0) == name; });
+        const bool declared =
+            std::any_of(status_rows.begin(), status_rows.end(), [&](const ValueList& row) {
+                // The abilities block's status table: its id is
+                // its first column.
+                return schema::text_at(row, 0) == name;
+            });
         if (!declared) continue;
         const auto def = blocks::status_def(status_rows, name);
         if (!def) continue;
@@ -244,12 +229,6 @@ std::vector<Row> read_rows(std::span<const ValueList> rows, Read read) {
 }
 
 }  // namespace
-
-rpg::StatSix read_stat_columns(const ValueList& row, std::size_t first) {
-    rpg::StatSix stats{};
-    for (std::size_t k = 0; k < stats.size(); ++k) stats[k] = int_at(row, first + k, 0);
-    return stats;
-}
 
 rpg::RpgDatabase build_rpg_database(const world::World& world) {
     rpg::RpgDatabase db;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dravo/dravo-package/item_def.h"
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
 #include "morva/morva-rpg/database/rows.h"
 #include "morva/morva-schema/value.h"
 
@@ -42,8 +42,10 @@ void refresh_rpg_database(world::World& world);
 /// The cached database while it is current, else a fresh build that is not stored.
 std::shared_ptr<const rpg::RpgDatabase> rpg_database(const world::World& world);
 
-/// Six integer columns from `first` as hp, mp, atk, def, mag, spd; a missing or non-integer
-/// column reads 0.
-rpg::StatSix read_stat_columns(const schema::ValueList& row, std::size_t first);
+/// The six stats of a hero or enemy row record as hp, mp, atk, def, mag, spd.
+template <class Row>
+rpg::StatSix stats_of(const Row& row) {
+    return {row.hp, row.mp, row.atk, row.def, row.mag, row.spd};
+}
 
 }  // namespace morva::kit_rpg

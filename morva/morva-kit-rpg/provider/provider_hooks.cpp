@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
 #include "morva/morva-kit-rpg/world/event_copies.h"
 #include "morva/morva-kit-rpg/world/tile_maps.h"
 #include "morva/morva-kit-rpg/world/travel.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
 #include "morva/morva-kit-rpg/adventure/autosave.h"
 #include "morva/morva-kit-rpg/adventure/copy_refresh.h"
 #include "morva/morva-kit-rpg/adventure/load_adventure.h"
@@ -17,7 +18,6 @@
 #include "morva/morva-kit-rpg/runner/parallel_runs.h"
 #include "morva/morva-kit-rpg/runner/random_encounter.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-kit-rpg/walk/scripted_walks.h"
 #include "morva/morva-kit-rpg/world/event_copies.h"
 #include "morva/morva-kit-rpg/world/tile_maps.h"

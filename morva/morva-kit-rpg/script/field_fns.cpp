@@ -10,10 +10,10 @@
 #include <span>
 
 #include "morva/morva-blocks/blocks/inventory/inventory_state.h"
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-kit-rpg/database/rpg_database.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-kit-rpg/world/travel.h"
 #include "morva/morva-rpg/database/numbers.h"
 #include "morva/morva-rpg/party/party.h"

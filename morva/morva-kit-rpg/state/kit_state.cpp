@@ -1,6 +1,6 @@
 #include "morva/morva-kit-rpg/state/kit_state.h"
 
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::kit_rpg {

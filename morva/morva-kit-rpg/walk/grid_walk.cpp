@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "morva/morva-blocks/blocks/maps/maps_records.h"
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
 #include "morva/morva-kit-rpg/world/event_copies.h"
 #include "morva/morva-kit-rpg/world/tile_maps.h"
 #include "morva/morva-kit-rpg/world/travel.h"

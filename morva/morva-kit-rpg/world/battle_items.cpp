@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/world.h"
 

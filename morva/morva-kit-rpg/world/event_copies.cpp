@@ -1,9 +1,9 @@
 #include "morva/morva-kit-rpg/world/event_copies.h"
 
 #include "morva/morva-blocks/blocks/maps/maps_records.h"
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
 #include "morva/morva-blocks/blocks/sprites/sprite_records.h"
 #include "morva/morva-blocks/blocks/transform/transform_block.h"
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/entities/spawn.h"

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "morva/morva-blocks/blocks/maps/maps_records.h"
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/entities/spawn.h"

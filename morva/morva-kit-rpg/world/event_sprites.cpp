@@ -4,9 +4,9 @@
 #include <cmath>
 #include <span>
 
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
 #include "morva/morva-blocks/blocks/sprites/sprite_records.h"
 #include "morva/morva-blocks/settings/config_reads.h"
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-kit-rpg/world/event_copies.h"
 #include "morva/morva-sprite/grid.h"
 #include "morva/morva-world/entities/spawn.h"

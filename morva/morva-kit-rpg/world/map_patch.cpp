@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "morva/morva-blocks/blocks/maps/maps_records.h"
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
 #include "morva/morva-blocks/blocks/transform/transform_block.h"
 #include "morva/morva-kit-rpg/book/event_book.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-kit-rpg/world/event_lookups.h"
 #include "morva/morva-tilemap/query.h"
 #include "morva/morva-tilemap/read.h"

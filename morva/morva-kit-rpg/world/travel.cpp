@@ -8,7 +8,7 @@
 #include <set>
 
 #include "morva/morva-blocks/blocks/maps/maps_records.h"
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
 #include "morva/morva-rpg/adventure/facing.h"
 #include "morva/morva-tilemap/query.h"
 #include "morva/morva-world/blocks/block_runtime.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "morva/morva-blocks/blocks/rpg/rpg_checks.h"
+#include "morva/morva-blocks/blocks/rpg/rpg_records.h"
 #include "morva/morva-blocks/blocks/rpg/rpg_settings.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -77,95 +78,13 @@ void add_rpg_functions(BlockDescriptor& d) {
         std::nullopt);
 }
 
-// The five database tables in their fixed order; the kit reads their rows by column position.
+// The five database tables in their fixed order, each row a record.
 void add_rpg_tables(BlockDescriptor& d) {
-    const auto id = [] { return field("id", text(32), empty_text()); };
-    const auto name = [] { return field("name", text(32), empty_text()); };
-    const auto ids = [] { return list_of(text(32), 16); };
-    const auto append = [](std::vector<FieldDef>& to, std::vector<FieldDef> more) {
-        for (FieldDef& f : more) to.push_back(std::move(f));
-    };
-
-    std::vector<FieldDef> heroes = items<FieldDef>(
-        id(), name(), field("sprite", text(128), empty_text()),
-        field("portrait", text(128), empty_text()), field("level", integer(1, 99), whole(1)));
-    append(heroes, stat_fields({30, 0, 10, 5, 5, 5}, 1));
-    std::vector<FieldDef> growth = stat_fields({5, 1, 2, 1, 1, 1}, 0);
-    ValueList growth_default;
-    for (const FieldDef& f : growth) growth_default.push_back(f.default_value);
-    append(heroes,
-           items<FieldDef>(
-               field("growth", FieldType::record(std::move(growth)),
-                     Value::list(std::move(growth_default))),
-               field("curve", number(0.1, 10), num(1.0)),
-               field("skills",
-                     list_of(
-                         FieldType::record(items<FieldDef>(field("level", integer(1, 99), whole(1)),
-                                                           field("skill", text(32), empty_text()))),
-                         32),
-                     empty_list()),
-               field("equip",
-                     FieldType::record(items<FieldDef>(field("weapon", text(32), empty_text()),
-                                                       field("armor", text(32), empty_text()),
-                                                       field("accessory", text(32), empty_text()))),
-                     texts({"", "", ""}))));
-    d.tables.push_back(table("heroes", 64, std::move(heroes)));
-
-    std::vector<FieldDef> enemies =
-        items<FieldDef>(id(), name(), field("battle_sprite", text(128), empty_text()));
-    append(enemies, stat_fields({20, 0, 8, 4, 4, 4}, 1));
-    append(enemies, items<FieldDef>(field("xp", integer(0, 1000000), whole(0)),
-                                    field("gold", integer(0, 1000000), whole(0)),
-                                    field("drops",
-                                          list_of(FieldType::record(items<FieldDef>(
-                                                      field("item", text(32), empty_text()),
-                                                      field("chance", number(0, 1), num(1.0)))),
-                                                  16),
-                                          empty_list()),
-                                    field("actions",
-                                          list_of(FieldType::record(items<FieldDef>(
-                                                      field("skill", text(32), empty_text()),
-                                                      field("weight", integer(1, 1000), whole(1)),
-                                                      field("when", text(16), empty_text()))),
-                                                  16),
-                                          empty_list()),
-                                    field("weak", ids(), empty_list()),
-                                    field("resist", ids(), empty_list())));
-    d.tables.push_back(table("enemies", 256, std::move(enemies)));
-
-    d.tables.push_back(table(
-        "skills", 256,
-        items<FieldDef>(
-            id(), name(), field("description", text(120), empty_text()),
-            enum_field("target", one_of({"enemy", "enemies", "ally", "allies", "self"}), "enemy"),
-            field("cost", integer(0, 9999), whole(0)), field("power", integer(0, 99999), whole(10)),
-            enum_field("kind", one_of({"physical", "magic", "heal", "status"}), "physical"),
-            field("element", text(32), empty_text()), field("status", text(32), empty_text()),
-            field("chance", integer(0, 100), whole(100)), field("turns", integer(1, 99), whole(3)),
-            field("revive", boolean(), no()), field("effect", text(128), empty_text()),
-            field("hook", text(32), empty_text()))));
-
-    d.tables.push_back(table(
-        "troops", 256,
-        items<FieldDef>(
-            id(),
-            field("members",
-                  list_of(FieldType::record(items<FieldDef>(field("enemy", text(32), empty_text()),
-                                                            field("x", number(-1, 1), num(0)))),
-                          6),
-                  empty_list()),
-            field("background", text(128), empty_text()))));
-
-    d.tables.push_back(
-        table("encounters", 64,
-              items<FieldDef>(id(),
-                              field("troops",
-                                    list_of(FieldType::record(items<FieldDef>(
-                                                field("troop", text(32), empty_text()),
-                                                field("weight", integer(1, 1000), whole(1)))),
-                                            16),
-                                    empty_list()),
-                              field("steps", integer(0, 1000), whole(0)))));
+    d.tables.push_back(table("heroes", 64, HeroRowRecord::table().fields()));
+    d.tables.push_back(table("enemies", 256, EnemyRowRecord::table().fields()));
+    d.tables.push_back(table("skills", 256, SkillRowRecord::table().fields()));
+    d.tables.push_back(table("troops", 256, TroopRowRecord::table().fields()));
+    d.tables.push_back(table("encounters", 64, EncounterRowRecord::table().fields()));
 
     d.tables[0].row_check = check_hero_rows;
     d.tables[1].row_check = check_enemy_rows;
@@ -176,35 +95,22 @@ void add_rpg_tables(BlockDescriptor& d) {
 
 }  // namespace
 
-std::vector<FieldDef> stat_fields(const std::array<std::int64_t, 6>& defaults,
-                                  std::int64_t hp_min) {
-    static constexpr const char* names[] = {"hp", "mp", "atk", "def", "mag", "spd"};
-    std::vector<FieldDef> fields;
-    fields.reserve(6);
-    for (std::size_t i = 0; i < 6; ++i) {
-        fields.push_back(field(names[i], integer(i == 0 ? hp_min : 0, 99999), whole(defaults[i])));
-    }
-    return fields;
-}
-
-const FieldTable<RpgSettings>& rpg_settings_table() {
+const FieldTable<RpgSettings>& RpgSettings::table() {
     using S = RpgSettings;
     static const auto table = field_table<S>(
-        field("start_map", &S::start_map, text(32), empty_text()),
-        field("start_tile", &S::start_tile, list_of(integer(0, 127), 2),
-              Value::list({whole(0), whole(0)})),
-        field("start_facing", &S::start_facing, one_of({"down", "up", "left", "right"}), "down"),
-        field("step_seconds", &S::step_seconds, number(0.05, 2), 0.2),
-        field("encounter_steps", &S::encounter_steps, integer(0, 1000), 30),
-        field("defeat", &S::defeat, one_of({"inn", "continue"}), "inn"),
-        field("defeat_gold_loss", &S::defeat_gold_loss, number(0, 1), 0.5),
-        field("battle_speed", &S::battle_speed, one_of({"normal", "fast"}), "normal"),
-        field("party_max", &S::party_max, integer(1, 4), 4),
-        field("start_party", &S::start_party, list_of(text(32), 4), empty_list()),
-        field("gold_tradeable", &S::gold_tradeable, boolean(), false),
-        field("ui", &S::ui, boolean(), true),
-        field("movement", &S::movement, one_of({"grid", "free"}), "grid"),
-        field("save_version", &S::save_version, integer(0, 1000000), 0));
+        field("start_map", &S::start_map, text(32)),
+        field("start_tile", &S::start_tile, list_of(integer(0, 127), 2)),
+        field("start_facing", &S::start_facing, one_of({"down", "up", "left", "right"})),
+        field("step_seconds", &S::step_seconds, number(0.05, 2)),
+        field("encounter_steps", &S::encounter_steps, integer(0, 1000)),
+        field("defeat", &S::defeat, one_of({"inn", "continue"})),
+        field("defeat_gold_loss", &S::defeat_gold_loss, number(0, 1)),
+        field("battle_speed", &S::battle_speed, one_of({"normal", "fast"})),
+        field("party_max", &S::party_max, integer(1, 4)),
+        field("start_party", &S::start_party, list_of(text(32), 4)),
+        field("gold_tradeable", &S::gold_tradeable, boolean()), field("ui", &S::ui, boolean()),
+        field("movement", &S::movement, one_of({"grid", "free"})),
+        field("save_version", &S::save_version, integer(0, 1000000)));
     return table;
 }
 
@@ -213,27 +119,15 @@ BlockDescriptor declare_rpg_block() {
     d.name = "rpg";
     d.version = {1, 0};
     d.settings = rpg_settings_table().fields();
-    const auto player = [] { return param("player", entity()); };
-    d.events.push_back(
-        event("BattleStarted", items<ParamDecl>(player(), param("troop", text(32)))));
-    d.events.push_back(
-        event("RoundEnded", items<ParamDecl>(player(), param("round", integer(1, 100000)))));
-    d.events.push_back(
-        event("SkillHook",
-              items<ParamDecl>(player(), param("skill", text(32)), param("hook", text(32)),
-                               param("user", text(16)), param("targets", list_of(text(32), 8)))));
-    d.events.push_back(event("EnemyTurn", items<ParamDecl>(player(), param("slot", integer(0, 8)),
-                                                           param("enemy", text(32)))));
-    d.events.push_back(event("BattleEnded", items<ParamDecl>(player(), param("outcome", text(8)))));
-    d.events.push_back(event("LevelUp", items<ParamDecl>(player(), param("hero", text(32)),
-                                                         param("level", integer(1, 99)))));
-    d.events.push_back(event("EventStarted", items<ParamDecl>(player(), param("map", text(32)),
-                                                              param("event", text(32)))));
-    d.events.push_back(event("AdventureLoaded",
-                             items<ParamDecl>(player(), param("notes", list_of(text(120), 16)))));
-    d.events.push_back(event("Command", items<ParamDecl>(player(), param("name", text(32)),
-                                                         param("keys", list_of(text(32), 16)),
-                                                         param("values", list_of(text(120), 16)))));
+    d.events.push_back(event("BattleStarted", RpgBattleStarted::table()));
+    d.events.push_back(event("RoundEnded", RpgRoundEnded::table()));
+    d.events.push_back(event("SkillHook", RpgSkillHook::table()));
+    d.events.push_back(event("EnemyTurn", RpgEnemyTurn::table()));
+    d.events.push_back(event("BattleEnded", RpgBattleEnded::table()));
+    d.events.push_back(event("LevelUp", RpgLevelUp::table()));
+    d.events.push_back(event("EventStarted", RpgEventStarted::table()));
+    d.events.push_back(event("AdventureLoaded", RpgAdventureLoaded::table()));
+    d.events.push_back(event("Command", RpgCommand::table()));
     add_rpg_functions(d);
     d.systems.push_back(system("rpg_start", 0));
     d.systems.push_back(system("battles", 0));

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "dravo/dravo-package/bundle/rpg_fields.h"
+#include "morva/morva-blocks/blocks/rpg/rpg_records.h"
 #include "morva/morva-blocks/blocks/rpg/rpg_settings.h"
 #include "morva/morva-rpg/database/rows.h"
 #include "morva/morva-schema/value_reads.h"
@@ -19,25 +20,25 @@ using schema::Value;
 
 constexpr std::string_view manifest = "tovlen.toml";
 
-/// Field `field` of a record entry (a list of its fields); empty when it is none.
-const std::string& entry_text(const Value& entry, std::size_t field) {
-    static const std::string empty;
-    const ValueList* fields = entry.as_list();
-    return fields ? text_at(*fields, field) : empty;
-}
-
 bool is_rpg_id(std::string_view id) {
     return !id.empty() && id.size() <= 32 && std::all_of(id.begin(), id.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
     });
 }
 
+/// A row's id, read through the table's row record.
+template <typename R>
+std::string_view id_of(const ValueList& row) {
+    return field_of(row, &R::id);
+}
+
 /// The id issues of a table, at most one per row: a bad id, else a repeat of an earlier one.
+template <typename R>
 Issues check_table_ids(std::string_view prefix, std::span<const ValueList> rows,
                        std::string_view noun) {
     Issues out;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::string& id = text_at(rows[i], 0);
+        const std::string_view id = id_of<R>(rows[i]);
         const std::string path = fmt::format("{}[{}].id", prefix, i);
         if (!is_rpg_id(id)) {
             out.push_back(
@@ -46,19 +47,19 @@ Issues check_table_ids(std::string_view prefix, std::span<const ValueList> rows,
         }
         const bool repeated =
             std::any_of(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(i),
-                        [&](const ValueList& r) { return text_at(r, 0) == id; });
+                        [&](const ValueList& r) { return id_of<R>(r) == id; });
         if (repeated) out.push_back({path, fmt::format("duplicate {} id \"{}\"", noun, id)});
     }
     return out;
 }
 
 /// The ids, then one issue per row whose list column is missing or empty.
+template <typename R>
 Issues check_ids_and_list(std::string_view prefix, std::span<const ValueList> rows,
-                          std::string_view noun, std::string_view column) {
-    Issues out = check_table_ids(prefix, rows, noun);
+                          std::string_view noun, std::string_view column, ValueList R::*list) {
+    Issues out = check_table_ids<R>(prefix, rows, noun);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const ValueList* list = list_at(rows[i], 1);
-        if (!list || list->empty()) {
+        if (field_of(rows[i], list).empty()) {
             out.push_back({fmt::format("{}[{}].{}", prefix, i, column),
                            fmt::format("a {} needs at least one of {}", noun, column)});
         }
@@ -83,7 +84,15 @@ std::span<const ValueList> table_rows(const BlockConfig* config, std::string_vie
     return {};
 }
 
+template <typename R>
 bool has_id(std::span<const ValueList> rows, std::string_view id) {
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](const ValueList& row) { return id_of<R>(row) == id; });
+}
+
+/// Whether a row of the abilities block's status table has the id: its first column, which is
+/// that block's to declare.
+bool has_status_row(std::span<const ValueList> rows, std::string_view id) {
     return std::any_of(rows.begin(), rows.end(),
                        [&](const ValueList& row) { return text_at(row, 0) == id; });
 }
@@ -94,17 +103,16 @@ void unknown(Issues& out, std::string path, std::string_view verb, std::string_v
         {std::move(path), fmt::format("{} \"{}\", which no [[{}]] row has", verb, id, table)});
 }
 
-/// Each entry's id (field `field` of column `column`) that `known` lacks.
-template <class Known>
+/// Each entry's id (member `field` of the entries of column `column`) that `known` lacks.
+template <class R, class E, class Known>
 void check_entries(Issues& out, std::span<const ValueList> rows, std::string_view table,
-                   std::size_t column, std::string_view key, std::size_t field,
+                   ValueList R::*column, std::string_view key, std::string E::*field,
                    std::string_view field_name, std::string_view verb, std::string_view target,
                    Known known) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const ValueList* entries = list_at(rows[i], column);
-        if (!entries) continue;
-        for (std::size_t j = 0; j < entries->size(); ++j) {
-            const std::string& id = entry_text((*entries)[j], field);
+        const std::span<const Value> entries = field_of(rows[i], column);
+        for (std::size_t j = 0; j < entries.size(); ++j) {
+            const std::string id = read_entry<E>(entries[j]).*field;
             if (!known(id)) {
                 unknown(out,
                         fmt::format("{}: {}[{}].{}[{}].{}", manifest, table, i, key, j, field_name),
@@ -117,17 +125,15 @@ void check_entries(Issues& out, std::span<const ValueList> rows, std::string_vie
 }  // namespace
 
 Issues check_hero_rows(std::string_view prefix, std::span<const ValueList> rows) {
-    return check_table_ids(prefix, rows, "hero");
+    return check_table_ids<HeroRowRecord>(prefix, rows, "hero");
 }
 
 Issues check_enemy_rows(std::string_view prefix, std::span<const ValueList> rows) {
-    Issues out = check_table_ids(prefix, rows, "enemy");
-    constexpr std::size_t actions_column = 12;
+    Issues out = check_table_ids<EnemyRowRecord>(prefix, rows, "enemy");
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const ValueList* actions = list_at(rows[i], actions_column);
-        if (!actions) continue;
-        for (std::size_t j = 0; j < actions->size(); ++j) {
-            const std::string& when = entry_text((*actions)[j], 2);
+        const std::span<const Value> actions = field_of(rows[i], &EnemyRowRecord::actions);
+        for (std::size_t j = 0; j < actions.size(); ++j) {
+            const std::string when = read_entry<EnemyAction>(actions[j]).when;
             if (rpg::parse_action_rule(when)) continue;
             out.push_back({fmt::format("{}[{}].actions[{}].when", prefix, i, j),
                            fmt::format("when \"{}\" isn't a rule: \"\", \"hp<30\", \"hp>50\", "
@@ -139,9 +145,9 @@ Issues check_enemy_rows(std::string_view prefix, std::span<const ValueList> rows
 }
 
 Issues check_skill_rows(std::string_view prefix, std::span<const ValueList> rows) {
-    Issues out = check_table_ids(prefix, rows, "skill");
+    Issues out = check_table_ids<SkillRowRecord>(prefix, rows, "skill");
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::string& id = text_at(rows[i], 0);
+        const std::string_view id = id_of<SkillRowRecord>(rows[i]);
         if (id == "attack" || id == "defend") {
             out.push_back({fmt::format("{}[{}].id", prefix, i),
                            fmt::format("\"{}\" is a built-in skill", id)});
@@ -151,11 +157,11 @@ Issues check_skill_rows(std::string_view prefix, std::span<const ValueList> rows
 }
 
 Issues check_troop_rows(std::string_view prefix, std::span<const ValueList> rows) {
-    return check_ids_and_list(prefix, rows, "troop", "members");
+    return check_ids_and_list(prefix, rows, "troop", "members", &TroopRowRecord::members);
 }
 
 Issues check_encounter_rows(std::string_view prefix, std::span<const ValueList> rows) {
-    return check_ids_and_list(prefix, rows, "encounter", "troops");
+    return check_ids_and_list(prefix, rows, "encounter", "troops", &EncounterRowRecord::troops);
 }
 
 Issues check_rpg_tables(std::span<const BlockConfig> configs) {
@@ -170,22 +176,20 @@ Issues check_rpg_tables(std::span<const BlockConfig> configs) {
     const auto statuses = table_rows(config_named(configs, "abilities"), "status");
 
     const auto skill_known = [&](std::string_view id) {
-        return id == "attack" || id == "defend" || has_id(skills, id);
+        return id == "attack" || id == "defend" || has_id<SkillRowRecord>(skills, id);
     };
-    const auto in = [](std::span<const ValueList> rows) {
-        return [rows](std::string_view id) { return has_id(rows, id); };
-    };
-    check_entries(out, heroes, "heroes", 13, "skills", 1, "skill", "learns", "skills", skill_known);
-    check_entries(out, enemies, "enemies", 12, "actions", 0, "skill", "uses", "skills",
-                  skill_known);
+    check_entries(out, heroes, "heroes", &HeroRowRecord::skills, "skills", &HeroLearn::skill,
+                  "skill", "learns", "skills", skill_known);
+    check_entries(out, enemies, "enemies", &EnemyRowRecord::actions, "actions", &EnemyAction::skill,
+                  "skill", "uses", "skills", skill_known);
     constexpr std::array<std::string_view, 9> battle_statuses{
         "poison", "sleep", "stun", "might", "guard", "haste", "slow", "shielded", "protected"};
     for (std::size_t i = 0; i < skills.size(); ++i) {
-        const std::string& status = text_at(skills[i], 8);
+        const std::string_view status = field_of(skills[i], &SkillRowRecord::status);
         if (status.empty() ||
             std::find(battle_statuses.begin(), battle_statuses.end(), status) !=
                 battle_statuses.end() ||
-            has_id(statuses, status)) {
+            has_status_row(statuses, status)) {
             continue;
         }
         out.push_back({fmt::format("{}: skills[{}].status", manifest, i),
@@ -193,14 +197,17 @@ Issues check_rpg_tables(std::span<const BlockConfig> configs) {
                                    "row",
                                    status, "poison, sleep, stun, might, guard, haste, slow")});
     }
-    check_entries(out, troops, "troops", 1, "members", 0, "enemy", "has", "enemies", in(enemies));
-    check_entries(out, encounters, "encounters", 1, "troops", 0, "troop", "picks", "troops",
-                  in(troops));
+    check_entries(out, troops, "troops", &TroopRowRecord::members, "members",
+                  &TroopMemberRecord::enemy, "enemy", "has", "enemies",
+                  [&](std::string_view id) { return has_id<EnemyRowRecord>(enemies, id); });
+    check_entries(out, encounters, "encounters", &EncounterRowRecord::troops, "troops",
+                  &EncounterTroop::troop, "troop", "picks", "troops",
+                  [&](std::string_view id) { return has_id<TroopRowRecord>(troops, id); });
 
     const RpgSettings settings = rpg_settings_table().read(rpg->settings);
     for (std::size_t i = 0; i < settings.start_party.size(); ++i) {
         const std::string& hero = settings.start_party[i];
-        if (!has_id(heroes, hero)) {
+        if (!has_id<HeroRowRecord>(heroes, hero)) {
             unknown(out, fmt::format("{}: blocks.rpg.settings.start_party[{}]", manifest, i),
                     "starts with", hero, "heroes");
         }

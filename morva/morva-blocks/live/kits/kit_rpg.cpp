@@ -1,16 +1,16 @@
 // The rpg kit's behaviour: its battle screen as the kit's view state, and the patch of a
 // running world's maps when files of its `maps` folder change.
 
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/live/kits/kit_rpg_book.h"
 #include "morva/morva-blocks/live/kits/kit_rpg_state.h"
 #include "morva/morva-blocks/live/kits/rpg/bind_battles.h"
 #include "morva/morva-blocks/live/kits/rpg/bind_runner.h"
-#include "morva/morva-kit-rpg/screen/view_state.h"
 #include "morva/morva-blocks/live/kits/rpg/bind_script.h"
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-blocks/live/kits/rpg/bind_view.h"
 #include "morva/morva-blocks/live/kits/rpg/bind_walking.h"
+#include "morva/morva-kit-rpg/screen/view_state.h"
 #include "morva/morva-kit-rpg/world/map_patch.h"
 
 namespace morva::blocks {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
 #include "morva/morva-blocks/blocks/transform/transform_block.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-kit-rpg/world/event_lookups.h"
 #include "morva/morva-kit-rpg/world/travel.h"
 #include "morva/morva-world/entities/entities.h"

@@ -1,7 +1,7 @@
 #include "morva/morva-kit-rpg/events/run/event_calls.h"
 
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
 #include "morva/morva-blocks/blocks/transform/transform_block.h"
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"

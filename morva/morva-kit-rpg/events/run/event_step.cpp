@@ -6,15 +6,17 @@
 #include <string>
 
 #include "morva/morva-blocks/blocks/maps/maps_records.h"
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
+#include "morva/morva-blocks/blocks/rpg/rpg_records.h"
 #include "morva/morva-kit-rpg/battles/battle_start.h"
 #include "morva/morva-kit-rpg/database/rpg_database.h"
 #include "morva/morva-kit-rpg/events/run/copy_lookups.h"
 #include "morva/morva-kit-rpg/events/run/event_calls.h"
 #include "morva/morva-kit-rpg/events/run/event_menus.h"
 #include "morva/morva-kit-rpg/events/run/page_start.h"
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-kit-rpg/world/travel.h"
 #include "morva/morva-rpg/database/numbers.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -270,14 +272,12 @@ bool begin_wait(world::World& world, ScriptId player, RunningEvent& event, const
             event.wait = event_wait::UntilTick{world.tick + wait_ticks(world, c.seconds)};
             return true;
         case CommandKind::Script: {
-            ValueList keys, values;
+            blocks::RpgCommand command{player, c.name, {}, {}};
             for (const auto& [key, value] : c.args) {
-                keys.push_back(Value::string(key));
-                values.push_back(Value::string(value));
+                command.keys.push_back(key);
+                command.values.push_back(value);
             }
-            world::emit_event(world, &RpgContext::command,
-                              {Value::entity(player), Value::string(c.name),
-                               Value::list(std::move(keys)), Value::list(std::move(values))});
+            world::emit_event(world, &RpgContext::command, command);
             event.wait = event_wait::UntilTick{world.tick + 1};
             return true;
         }

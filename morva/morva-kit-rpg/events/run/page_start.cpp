@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
+#include "morva/morva-blocks/blocks/rpg/rpg_records.h"
 #include "morva/morva-kit-rpg/database/rpg_database.h"
 #include "morva/morva-kit-rpg/events/run/event_calls.h"
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/world.h"
 
@@ -134,8 +136,7 @@ bool start_event_page(world::World& world, ScriptId player, std::string_view map
         std::string(map), std::string(event), page, found->pages[page].commands, false);
     set_event_freeze(world, player, true);
     world::emit_event(world, &RpgContext::event_started,
-                      {Value::entity(player), Value::string(std::string(map)),
-                       Value::string(std::string(event))});
+                      blocks::RpgEventStarted{player, std::string(map), std::string(event)});
     return true;
 }
 

@@ -1,11 +1,13 @@
-// The rpg kit's database on a real world: the lists read from table rows by position (with the
-// fallbacks of rows a check would refuse), the game's own statuses, when the cached copy is
+// The rpg kit's database on a real world: the lists read from table rows through their records
+// (a value that rows a check would refuse hold where it is missing or of another kind reads as
+// the column's declared default), the game's own statuses, when the cached copy is
 // rebuilt, the item-tradeable hook, and an item's fields written back into its row.
 #include <gtest/gtest.h>
 
 #include "dravo/dravo-package/bundle/rpg_fields.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/rpg/rpg_records.h"
 #include "morva/morva-blocks/live/tests/kit_rpg_world.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-kit-rpg/database/rpg_database.h"
 #include "morva/morva-kit-rpg/database/rpg_hooks.h"
 #include "morva/morva-kit-rpg/items/item_cache.h"
@@ -49,7 +51,7 @@ RpgWorld with_abilities() {
     return RpgWorld({}, "[blocks.health]\nversion = \"1\"\n[blocks.abilities]\nversion = \"1\"\n");
 }
 
-TEST(KitRpgDatabase, ListsFromRowsByPosition) {
+TEST(KitRpgDatabase, ListsFromRowRecords) {
     RpgWorld w = with_abilities();
     auto& world = w.world;
     set_rows(world, "rpg", "skills",
@@ -102,10 +104,12 @@ TEST(KitRpgDatabase, ListsFromRowsByPosition) {
     EXPECT_EQ(fire.turns, 1u);
     EXPECT_TRUE(fire.revive);
     EXPECT_EQ(fire.hook, "fx");
-    // A row of one column: every other column falls back.
+    // A row of one column: every other column is its declared default.
     rpg::SkillRow slash;
     slash.id = slash.name = "slash";
-    slash.chance = 0;
+    slash.power = 10;
+    slash.chance = 100;
+    slash.turns = 3;
     EXPECT_EQ(db.skills[1], slash);
     EXPECT_EQ(db.skills[2].name, "Ice");
 
@@ -116,14 +120,14 @@ TEST(KitRpgDatabase, ListsFromRowsByPosition) {
     EXPECT_EQ(ann.base, (rpg::StatSix{30, 0, 10, 5, 5, 5}));
     EXPECT_EQ(ann.growth, (rpg::StatSix{5, 1, 2, 1, 1, 1}));
     EXPECT_EQ(ann.curve, 1.5);
-    EXPECT_EQ(ann.skills, (std::vector<rpg::LearnEntry>{{2, "fire"}, {0, ""}}));
+    EXPECT_EQ(ann.skills, (std::vector<rpg::LearnEntry>{{2, "fire"}, {1, ""}}));  // junk: defaults
     EXPECT_EQ(ann.equip, (std::array<std::string, 3>{"sword", "", "ring"}));
     const rpg::HeroRow& bob = db.heroes[1];
     EXPECT_EQ(bob.name, "Bobby");
     EXPECT_EQ(bob.level, 7u);
-    EXPECT_EQ(bob.base, (rpg::StatSix{40, 3, 0, 1, 2, 3}));  // a float stat reads 0
-    EXPECT_EQ(bob.growth, rpg::StatSix{});                    // no record: all 0
-    EXPECT_EQ(bob.curve, 2.0);                                // an integer converted
+    EXPECT_EQ(bob.base, (rpg::StatSix{40, 3, 10, 1, 2, 3}));  // a float stat: its default
+    EXPECT_EQ(bob.growth, (rpg::StatSix{5, 1, 2, 1, 1, 1}));  // no record: the defaults
+    EXPECT_EQ(bob.curve, 1.0);  // an integer where a number is declared: the default
     EXPECT_TRUE(bob.skills.empty());
     EXPECT_EQ(bob.equip, (std::array<std::string, 3>{}));
 
@@ -143,7 +147,7 @@ TEST(KitRpgDatabase, ListsFromRowsByPosition) {
 
     ASSERT_EQ(db.troops.size(), 1u);
     EXPECT_EQ(db.troops[0].members,
-              (std::vector<rpg::TroopMember>{{"slime", -0.5f}, {"slime", 1.0f}}));
+              (std::vector<rpg::TroopMember>{{"slime", -0.5f}, {"slime", 0.0f}}));
     EXPECT_EQ(db.troops[0].background, "bg");
     ASSERT_EQ(db.encounters.size(), 2u);
     EXPECT_EQ(db.encounters[0].troops, (std::vector<rpg::WeightedTroop>{{"pair", 1}}));
@@ -173,10 +177,15 @@ TEST(KitRpgDatabase, ListsFromRowsByPosition) {
     EXPECT_EQ(kit_rpg::build_rpg_database(bare.world), rpg::RpgDatabase{});
 }
 
-TEST(KitRpgDatabase, StatColumnsReadZeroWhenMissingOrNotIntegers) {
-    const ValueList row{str("x"), num(4), Value::number(2), num(-6), Value::boolean(true)};
-    EXPECT_EQ(kit_rpg::read_stat_columns(row, 1), (rpg::StatSix{4, 0, -6, 0, 0, 0}));
-    EXPECT_EQ(kit_rpg::read_stat_columns(row, 9), rpg::StatSix{});
+// A hero's stats through its row record: a stat that is missing or no integer is its declared
+// default, and one out of range is held to it.
+TEST(KitRpgDatabase, StatsReadThroughTheRowRecord) {
+    const ValueList row{str("x"),         str(""), str(""),
+                        str(""),          num(1),  num(4),
+                        Value::number(2), num(-6), Value::boolean(true)};
+    EXPECT_EQ(kit_rpg::stats_of(read_record<HeroRowRecord>(row)), (rpg::StatSix{4, 0, 0, 5, 5, 5}));
+    EXPECT_EQ(kit_rpg::stats_of(read_record<HeroRowRecord>(ValueList{})),
+              (rpg::StatSix{30, 0, 10, 5, 5, 5}));
 }
 
 // The cached copy is shared until the items, the rpg tables or the status table change; a

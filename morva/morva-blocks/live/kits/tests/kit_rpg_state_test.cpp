@@ -9,11 +9,11 @@
 #include <optional>
 #include <span>
 
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
 #include "morva/morva-blocks/live/tests/kit_rpg_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-kit-rpg/database/rpg_database.h"
 #include "morva/morva-kit-rpg/state/kit_state.h"
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
 #include "morva/morva-kit-rpg/state/rpg_start.h"
 #include "morva/morva-kit-rpg/world/travel.h"
 
@@ -116,6 +116,7 @@ RpgSettings former_rpg_settings(std::span<const Value> values) {
     if (const Value* tile = at(1); tile && tile->as_list() && tile->as_list()->size() == 2 &&
                                    (*tile->as_list())[0].as_int() &&
                                    (*tile->as_list())[1].as_int()) {
+        s.start_tile.clear();
         for (const Value& n : *tile->as_list()) {
             s.start_tile.push_back(
                 std::clamp<std::int64_t>(*n.as_int(), std::numeric_limits<std::int32_t>::min(),

@@ -1,4 +1,4 @@
-#include "morva/morva-kit-rpg/state/rpg_settings.h"
+#include "morva/morva-blocks/blocks/rpg/reads/rpg_context.h"
 
 #include <iterator>
 #include <string_view>
