@@ -167,6 +167,8 @@ TEST(KitRpgSettings, TheWorldsSettingsHeldToTheirRanges) {
     EXPECT_EQ(kit_rpg::rpg_settings(plain.world), rpg_settings_table().defaults());
     EXPECT_EQ(rpg_settings_table().defaults().party_max, 4u);
     EXPECT_TRUE(rpg_settings_table().defaults().defeat_at_inn());
+    // A struct made without the table is at the declared defaults too.
+    EXPECT_EQ(RpgSettings{}, rpg_settings_table().defaults());
 
     RpgWorld set({},
                  "start_party = [\"ann\", \"bob\"]\ndefeat = \"continue\"\n"
