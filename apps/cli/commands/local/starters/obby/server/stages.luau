@@ -36,18 +36,6 @@ Players.onJoined(function(player: Entity)
     setStage(player, 0)
 end)
 
--- Checkpoints are reached in order: only the next one counts.
-World.system("obby_checkpoints", { "StageProgress", "Transform" }, function(_dt, player: Entity, progress, place)
-    if progress.stage >= STAGES then
-        return
-    end
-    local next = checkpointAt(progress.stage + 1)
-    local at = if next then World.get(next, "Transform") else nil
-    if at and (at.position - place.position).Magnitude <= CHECKPOINT_REACH then
-        setStage(player, progress.stage + 1)
-    end
-end)
-
 -- A player touches a hazard when the body's middle is within the hazard's box grown by the
 -- body's reach.
 local function touches(body: Vector3, centre: Vector3, size: Vector3): boolean
@@ -57,15 +45,70 @@ local function touches(body: Vector3, centre: Vector3, size: Vector3): boolean
         and math.abs(d.Z) <= size.Z / 2 + BODY_REACH
 end
 
+-- The hazards' boxes of this tick (`hazardsAt` is the tick's time), gathered before the
+-- players' system, which checks each player against them: a player's place is read once a
+-- tick, not once per hazard.
+local hazardBoxes: { { centre: Vector3, size: Vector3 } } = {}
+local hazardsAt = -1
+
 World.system("obby_hazards", { "Hazard", "Transform", "Part" }, function(_dt, _hazard: Entity, _tag, place, part)
-    for _, player in World.query("RunState", "Transform") do
-        local body = World.get(player, "Transform")
-        local run = World.get(player, "RunState")
-        if body and run and touches(body.position, place.position, part.size) then
+    local now = World.time()
+    if now ~= hazardsAt then
+        hazardsAt = now
+        table.clear(hazardBoxes)
+    end
+    table.insert(hazardBoxes, { centre = place.position, size = part.size })
+end)
+
+-- Every touched hazard counts and sends the player back; the place is read again after each.
+local function touchHazards(player: Entity, body: Vector3)
+    if hazardsAt ~= World.time() then
+        return
+    end
+    for _, box in hazardBoxes do
+        local run = if touches(body, box.centre, box.size) then World.get(player, "RunState") else nil
+        if run then
             World.set(player, "RunState", "hazards", run.hazards + 1)
             spawning.respawn(player)
+            local now = World.get(player, "Transform")
+            if not now then
+                return
+            end
+            body = now.position
         end
     end
+end
+
+-- Where each stage's checkpoint is this tick (false where it has none), found once a tick for
+-- every player.
+local checkpointPlaces: { [number]: Vector3 | false } = {}
+local checkpointsAt = -1
+
+local function checkpointPlace(stage: number): Vector3?
+    local now = World.time()
+    if now ~= checkpointsAt then
+        checkpointsAt = now
+        table.clear(checkpointPlaces)
+    end
+    local known = checkpointPlaces[stage]
+    if known == nil then
+        local checkpoint = checkpointAt(stage)
+        local at = if checkpoint then World.get(checkpoint, "Transform") else nil
+        known = if at then at.position else false
+        checkpointPlaces[stage] = known
+    end
+    return if known then known else nil
+end
+
+-- Checkpoints are reached in order: only the next one counts. Then the hazards.
+World.system("obby_checkpoints", { "StageProgress", "Transform" }, function(_dt, player: Entity, progress, place)
+    if progress.stage < STAGES then
+        local at = checkpointPlace(progress.stage + 1)
+        if at and (at - place.position).Magnitude <= CHECKPOINT_REACH then
+            setStage(player, progress.stage + 1)
+        end
+    end
+    touchHazards(player, place.position)
 end)
 
 Players.onAction("restart", function(player: Entity)
