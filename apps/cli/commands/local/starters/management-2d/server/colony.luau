@@ -114,6 +114,14 @@ local function workRoom(colonist): string?
     return colonist.job or Crew.roomFor(colonist.role)
 end
 
+-- A colonist's body at the base's origin, draggable like every colonist.
+local function spawnColonist(colony, colonist)
+    colonist.npc = Npcs.spawn("colonist", colony.origin)
+    if colonist.npc then
+        World.add(colonist.npc, "Draggable", { kind = "colonist" })
+    end
+end
+
 -- The colonists come as NPCs where the owner stands when the colony starts; the owner can
 -- drag them about.
 local function spawnCrew(colony)
@@ -123,10 +131,7 @@ local function spawnCrew(colony)
     end
     colony.origin = place.position - Vector3.new(0, 0.9, 0)
     for _, colonist in colony.colonists do
-        colonist.npc = Npcs.spawn("colonist", colony.origin)
-        if colonist.npc then
-            World.add(colonist.npc, "Draggable", { kind = "colonist" })
-        end
+        spawnColonist(colony, colonist)
     end
 end
 
@@ -137,6 +142,14 @@ local function walkCrew(colony, colonist, room: string?, activity: string)
         return
     end
     colonist.heading = target
+    -- A body can be gone (an NPC that died is removed): the colonist gets a new one at the
+    -- base instead of walking a body that is no longer there.
+    if not World.exists(colonist.npc) then
+        spawnColonist(colony, colonist)
+        if colonist.npc == nil then
+            return
+        end
+    end
     local slot = if activity == "work" then slotOf(colony, room)
         elseif activity == "rest" then slotOf(colony, "quarters")
         else nil
