@@ -4,7 +4,7 @@
 
 #include "dravo/dravo-package/bundle/bundle_size.h"
 #include "lib/blake3/blake3.h"
-#include "morva/morva-blocks/runtime/health_reads.h"
+#include "morva/morva-blocks/blocks/health/reads/health_reads.h"
 #include "morva/morva-client/poses/poses.h"
 #include "morva/morva-client/session_build.h"
 #include "dravo/dravo-stock3d/builtin.h"

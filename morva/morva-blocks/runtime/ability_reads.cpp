@@ -4,9 +4,9 @@
 
 #include "morva/morva-blocks/runtime/contexts/abilities_context.h"
 #include "morva/morva-blocks/blocks/abilities/status_defs.h"
-#include "morva/morva-blocks/runtime/contexts/health_context.h"
+#include "morva/morva-blocks/blocks/health/reads/health_context.h"
 #include "morva/morva-blocks/blocks/health/status_entries.h"
-#include "morva/morva-blocks/runtime/health_reads.h"
+#include "morva/morva-blocks/blocks/health/reads/health_reads.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/scene/sprite_calls.h"

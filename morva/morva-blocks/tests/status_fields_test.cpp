@@ -1,4 +1,4 @@
-// The named positions of the status fields, columns and settings against the declarations
+// The named positions of the status columns and settings against the declarations
 // they index.
 
 #include <gtest/gtest.h>
@@ -10,8 +10,6 @@
 #include "morva/morva-blocks/blocks/abilities/abilities_block.h"
 #include "morva/morva-blocks/blocks/abilities/abilities_settings.h"
 #include "morva/morva-blocks/blocks/abilities/status_defs.h"
-#include "morva/morva-blocks/blocks/health/health_block.h"
-#include "morva/morva-blocks/blocks/health/status_entries.h"
 #include "morva/morva-blocks/tests/named_positions.h"
 
 namespace morva::blocks {
@@ -21,18 +19,6 @@ using testing::expect_named;
 using testing::Named;
 
 TEST(StatusFields, PositionsAreTheDeclaredNames) {
-    const BlockDescriptor health = declare_health_block();
-    const BlockComponent* status = nullptr;
-    for (const BlockComponent& c : health.components) {
-        if (c.name == "Status") status = &c;
-    }
-    ASSERT_NE(status, nullptr);
-    namespace f = status_field;
-    const Named fields[] = {{f::ids, "ids"},         {f::stacks, "stacks"},
-                            {f::ends_at, "ends_at"}, {f::shield, "shield"},
-                            {f::sources, "sources"}, {f::next_tick, "next_tick"}};
-    expect_named(status->fields, f::count, fields, "Status");
-
     const BlockDescriptor abilities = declare_abilities_block();
     const TableDecl* rows = nullptr;
     for (const TableDecl& t : abilities.tables) {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "morva/morva-blocks/blocks/vehicles/live/status.h"
-#include "morva/morva-blocks/runtime/attach_reads.h"
+#include "morva/morva-blocks/blocks/attach/reads/attach_reads.h"
 #include "morva/morva-client/poses/riding.h"
 #include "morva/morva-client/session.h"
 #include "morva/morva-rotation/vec3_math.h"

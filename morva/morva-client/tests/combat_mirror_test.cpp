@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "morva/morva-blocks/runtime/combat_reads.h"
-#include "morva/morva-blocks/runtime/health_reads.h"
+#include "morva/morva-blocks/blocks/health/reads/health_reads.h"
 #include "morva/morva-client/tests/two_worlds.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"

@@ -1,43 +1,51 @@
 #include "morva/morva-blocks/blocks/health/status_entries.h"
 
 #include <algorithm>
-#include <limits>
-
-#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 
 namespace {
 
-namespace at = status_field;
-
-const Value* list_item(std::span<const Value> status, std::size_t field, std::size_t at) {
-    const Value* list = item_at(status, field);
-    const ValueList* items = list ? list->as_list() : nullptr;
-    return items ? item_at(*items, at) : nullptr;
+template <typename T>
+T item_or(const std::vector<T>& items, std::size_t at, T fallback) {
+    return at < items.size() ? items[at] : fallback;
 }
 
 }  // namespace
 
-std::vector<StatusEntry> read_status_entries(std::span<const Value> status) {
+std::vector<StatusEntry> status_entries(const StatusRecord& status) {
     std::vector<StatusEntry> entries;
-    const Value* ids = item_at(status, at::ids);
-    if (!ids || !ids->as_list()) return entries;
-    const std::size_t count = ids->as_list()->size();
-    entries.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
+    entries.reserve(status.ids.size());
+    for (std::size_t i = 0; i < status.ids.size(); ++i) {
         StatusEntry entry;
-        entry.name = text_of(list_item(status, at::ids, i));
-        entry.source = entity_of(list_item(status, at::sources, i));
-        entry.ends_at = float_of(list_item(status, at::ends_at, i));
-        entry.shield = float_of(list_item(status, at::shield, i));
-        entry.next_tick = float_of(list_item(status, at::next_tick, i));
-        const std::int64_t stacks = int_of(list_item(status, at::stacks, i), 1);
+        entry.name = status.ids[i];
+        entry.source = item_or(status.sources, i, std::optional<ScriptId>());
+        entry.ends_at = item_or(status.ends_at, i, 0.0);
+        entry.shield = item_or(status.shield, i, 0.0);
+        entry.next_tick = item_or(status.next_tick, i, 0.0);
         entry.stacks = static_cast<std::uint32_t>(
-            std::clamp<std::int64_t>(stacks, 1, std::numeric_limits<std::uint32_t>::max()));
+            std::max<std::int64_t>(item_or(status.stacks, i, std::int64_t{1}), 1));
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+std::vector<StatusEntry> read_status_entries(std::span<const Value> status) {
+    return status_entries(read_record<StatusRecord>(status));
+}
+
+StatusRecord status_record(std::span<const StatusEntry> entries) {
+    StatusRecord r;
+    const std::size_t n = std::min(entries.size(), status_list_limit);
+    for (const StatusEntry& e : entries.first(n)) {
+        r.ids.push_back(e.name);
+        r.stacks.push_back(std::clamp<std::int64_t>(e.stacks, 1, 99));
+        r.ends_at.push_back(e.ends_at);
+        r.shield.push_back(e.shield);
+        r.sources.push_back(e.source);
+        r.next_tick.push_back(e.next_tick);
+    }
+    return r;
 }
 
 }  // namespace morva::blocks

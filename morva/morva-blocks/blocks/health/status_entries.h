@@ -1,32 +1,17 @@
 #pragma once
 // The statuses on one entity, as the health block keeps them in the parallel lists of its
-// `Status` component.
+// `Status` component (`StatusRecord`): one status read across the lists, and written back.
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/health/health_records.h"
 #include "morva/morva-blocks/descriptor.h"
 
 namespace morva::blocks {
-
-/// Positions of the `Status` component's six parallel lists (a test holds them to the
-/// declaration).
-namespace status_field {
-enum : std::size_t {
-    ids,
-    stacks,
-    ends_at,
-    shield,
-    sources,
-    next_tick,
-    /// How many there are.
-    count
-};
-}  // namespace status_field
 
 /// One status on one entity: position i of the six `Status` lists.
 struct StatusEntry {
@@ -44,9 +29,16 @@ struct StatusEntry {
     bool operator==(const StatusEntry&) const = default;
 };
 
+/// The entries of a `Status` record, one per item of `ids`; an item that is missing or of
+/// another kind reads as the empty name, no source, 0, or 1 stack (as does a stack count below
+/// 2).
+std::vector<StatusEntry> status_entries(const StatusRecord& status);
+
 /// The entries of a `Status` component's values (ids, stacks, ends_at, shield, sources,
-/// next_tick), one per item of `ids`; an item that is missing or of another kind reads as the
-/// empty name, no source, 0, or 1 stack (as does a stack count below 2).
+/// next_tick), as `status_entries` reads them.
 std::vector<StatusEntry> read_status_entries(std::span<const Value> status);
+
+/// The record of the entries, cut to `status_list_limit`.
+StatusRecord status_record(std::span<const StatusEntry> entries);
 
 }  // namespace morva::blocks

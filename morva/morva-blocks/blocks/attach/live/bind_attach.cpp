@@ -4,14 +4,16 @@
 
 #include <cmath>
 
-#include "morva/morva-blocks/runtime/contexts/attach_context.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/attach/attach_records.h"
+#include "morva/morva-blocks/blocks/attach/reads/attach_context.h"
+#include "morva/morva-blocks/blocks/attach/reads/attach_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-blocks/runtime/attach_reads.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/players/spectating.h"
+#include "morva/morva-world/registry/kind_pools.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
@@ -19,23 +21,16 @@ namespace {
 
 constexpr int max_links = 4;
 
-AttachContext resolve_attach_context(world::ContextResolver& r) {
-    return {r.component("Attached"), r.kind("Transform")};
-}
-
 struct Pose {
     schema::Vec3 position;
     schema::Quat rotation;
 };
 
 // The entity's own `Transform` pose; none without it.
-std::optional<Pose> own_pose(const world::World& world, ScriptId id, world::KindIndex transform) {
-    const auto values = world::get_component(world, id, transform);
-    if (!values) return std::nullopt;
-    Pose p;
-    p.position = vec3_of(item_at(*values, 0));
-    if (values->size() >= 2) p.rotation = transform_rotation(*values);
-    return p;
+std::optional<Pose> own_pose(const world::World& world, ScriptId id) {
+    const auto transform = world::transform_of(world, id);
+    if (!transform) return std::nullopt;
+    return Pose{transform->position, transform->rotation};
 }
 
 std::optional<Pose> attached_pose(const world::World& world, ScriptId id, int depth,
@@ -51,39 +46,42 @@ std::optional<Pose> attached_pose(const world::World& world, ScriptId id, int de
                 rotation::normalise(rotation::rotation_compose(parent->rotation, a->rotation))};
         }
     }
-    return own_pose(world, id, *c.transform);
+    return own_pose(world, id);
 }
 
-bool same(const Value* v, const schema::Vec3& p) {
-    const schema::Vec3* q = v ? v->as_vec3() : nullptr;
-    return q && q->x == p.x && q->y == p.y && q->z == p.z;
-}
-
-bool same(const Value* v, const schema::Quat& r) {
-    const schema::Quat* q = v ? v->as_rotation() : nullptr;
-    return q && q->x == r.x && q->y == r.y && q->z == r.z && q->w == r.w;
-}
+// The ids the system visits (a world resource, so that a steady tick allocates nothing); the
+// ids are kept first because the writes may take attachments away. Only the system uses it.
+struct AttachScratch {
+    std::vector<ScriptId> ids;
+};
 
 void attach_system(world::World& world) {
     const AttachContext* c = attach_context(world);
     if (!c || !c->transform) return;
     const world::KindIndex attached = c->attached, transform = *c->transform;
-    const world::KindIndex kinds[] = {attached};
-    for (ScriptId id : world::query_ids(world, kinds)) {
+    std::vector<ScriptId>& ids = world.store.resource_or_insert<AttachScratch>().ids;
+    ids.clear();
+    for (const auto& holder : world::holders_ascending(world, attached)) {
+        if (world::component_values(world, holder.first, attached)) ids.push_back(holder.first);
+    }
+    for (ScriptId id : ids) {
         if (attached_of(world, id, attached)) {
             const auto pose = attached_pose(world, id, 0, *c);
             if (!pose) continue;
-            const auto now = world::get_component(world, id, transform).value_or(ValueList{});
-            if (same(item_at(now, 0), pose->position) && same(item_at(now, 2), pose->rotation))
-                continue;
+            const auto now = world::transform_of(world, id);
+            if (now && now->position == pose->position && now->rotation == pose->rotation) continue;
             (void)world::apply_world_op(
-                world, world::op::SetField{id, transform, 0, Value::vec3(pose->position)});
+                world, world::op::SetField{id, transform,
+                                           static_cast<std::uint16_t>(c->transform_position),
+                                           Value::vec3(pose->position)});
             (void)world::apply_world_op(
-                world, world::op::SetField{id, transform, 2, Value::rotation(pose->rotation)});
+                world, world::op::SetField{id, transform,
+                                           static_cast<std::uint16_t>(c->transform_rotation),
+                                           Value::rotation(pose->rotation)});
             continue;
         }
         const ValueList* values = world::component_values(world, id, attached);
-        const auto to = values ? entity_of(item_at(*values, 0)) : std::nullopt;
+        const auto to = values ? field_of(*values, &AttachedRecord::to) : std::nullopt;
         if (to && *to == id && world::has_component(world, id, transform)) continue;
         (void)world::apply_world_op(world, world::op::RemoveComponent{id, attached});
     }

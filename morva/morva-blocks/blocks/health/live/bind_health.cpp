@@ -9,17 +9,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-blocks/runtime/contexts/abilities_context.h"
+#include "morva/morva-blocks/blocks/health/health_records.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/runtime/contexts/abilities_context.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/player_mode.h"
 #include "morva/morva-world/players/players.h"
+#include "morva/morva-world/registry/kind_pools.h"
 #include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/scene/sprite_calls.h"
 
@@ -42,8 +45,6 @@ std::expected<ScriptId, std::string> health_target_arg(const world::World& world
     }
     return *id;
 }
-
-Value amount_value(double amount) { return Value::number(std::clamp(amount, 0.0, amount_cap)); }
 
 BlockCallResult damage(world::World& world, std::span<const Value> args) {
     const auto target = health_target_arg(world, args);
@@ -78,17 +79,15 @@ BlockCallResult damage(world::World& world, std::span<const Value> args) {
         write_statuses(world, *target, entries);
         for (const std::string& name : drained) (void)remove_status(world, *target, name);
     }
-    const Value from = Value::entity(source);
     const double absorbed = total - remaining;
     if (absorbed > 0) {
-        world::emit_event(world, &HealthContext::absorbed,
-                          {Value::entity(*target), amount_value(absorbed), from});
+        world::emit_event(world, &HealthContext::absorbed, HealthHit{*target, absorbed, source});
     }
     if (!(remaining > 0)) return unchanged;
     const double next = std::max(pool->current - remaining, 0.0);
     write_health(world, *target, next, pool->max, health_respawn_time(world, *target));
     world::emit_event(world, &HealthContext::damaged,
-                      {Value::entity(*target), amount_value(pool->current - next), from});
+                      HealthHit{*target, pool->current - next, source});
     if (next <= 0) kill_entity(world, *target, source);
     return Value::number(next);
 }
@@ -104,7 +103,7 @@ BlockCallResult heal(world::World& world, std::span<const Value> args) {
     write_health(world, *target, next, pool->max, health_respawn_time(world, *target));
     if (next > pool->current) {
         world::emit_event(world, &HealthContext::healed,
-                          {Value::entity(*target), amount_value(next - pool->current)});
+                          HealthHealed{*target, next - pool->current});
     }
     return std::nullopt;
 }
@@ -151,26 +150,39 @@ BlockCallResult is_held_call(world::World& world, std::span<const Value> args) {
     return Value::boolean(is_held(world, *player));
 }
 
+// The room the health systems keep from tick to tick (a world resource), so that a steady
+// tick allocates nothing. Only the systems use it.
+struct HealthScratch {
+    std::vector<ScriptId> ids;
+};
+
+std::vector<ScriptId>& scratch_ids(world::World& world) {
+    return world.store.resource_or_insert<HealthScratch>().ids;
+}
+
 void assign_joined(world::World& world) {
     const HealthContext* c = health_context(world);
     if (!c) return;
     const double max = c->settings.max;
-    for (ScriptId player : world::joined_player_ids(world)) {
+    std::vector<ScriptId>& players = scratch_ids(world);
+    world::joined_player_ids_into(world, players);
+    for (ScriptId player : players) {
         if (world::has_component(world, player, c->health)) continue;
         write_health(world, player, max, max, 0);
     }
 }
 
-// The entities `check` visits: joined players ascending, then the other holders of `Health`.
-std::vector<ScriptId> checked_entities(const world::World& world) {
-    std::vector<ScriptId> ids = world::joined_player_ids(world);
-    const auto kind = world::kind_of(world, &HealthContext::health);
-    if (!kind) return ids;
+// The entities `check` visits into `ids`: joined players ascending, then the other holders of
+// `Health` ascending.
+void checked_entities(const world::World& world, world::KindIndex health,
+                      std::vector<ScriptId>& ids) {
+    world::joined_player_ids_into(world, ids);
     const std::size_t players = ids.size();
-    for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
+    for (const auto& holder : world::holders_ascending(world, health)) {
+        const ScriptId id = holder.first;
+        if (!world::component_values(world, id, health)) continue;
         if (!std::binary_search(ids.begin(), ids.begin() + players, id)) ids.push_back(id);
     }
-    return ids;
 }
 
 void check(world::World& world) {
@@ -179,7 +191,9 @@ void check(world::World& world) {
     if (!abilities_context(world)) expire_statuses(world);
     const auto fall_y = static_cast<float>(c->settings.fall_y);
     const bool fall_death = c->settings.fall_death;
-    for (ScriptId id : checked_entities(world)) {
+    std::vector<ScriptId>& ids = scratch_ids(world);
+    checked_entities(world, c->health, ids);
+    for (ScriptId id : ids) {
         if (is_dead(world, id)) {
             if (is_held(world, id)) continue;
             const double t = health_respawn_time(world, id);

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/health/health_records.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -15,9 +16,6 @@ namespace morva::blocks {
 
 namespace {
 
-// Fields of `Health`.
-constexpr std::size_t current_at = 0, max_at = 1, respawn_at_at = 2;
-
 const ValueList* health_values(const world::World& world, ScriptId id) {
     const auto kind = world::kind_of(world, &HealthContext::health);
     return kind ? world::component_values(world, id, *kind) : nullptr;
@@ -25,43 +23,23 @@ const ValueList* health_values(const world::World& world, ScriptId id) {
 
 }  // namespace
 
-HealthContext resolve_health_context(world::ContextResolver& r) {
-    HealthContext c;
-    c.settings = r.settings(health_settings_table());
-    c.health = r.component("Health");
-    c.status = r.component("Status");
-    c.damaged = r.event("Damaged");
-    c.died = r.event("Died");
-    c.respawned = r.event("Respawned");
-    c.healed = r.event("Healed");
-    c.absorbed = r.event("Absorbed");
-    c.freeze = r.call_if_used("player_controller", "freeze");
-    c.exit_vehicle = r.call_if_used("vehicles", "exit");
-    c.respawn = r.call_if_used("spawning", "respawn");
-    return c;
-}
-
 std::optional<HealthPool> read_health(const world::World& world, ScriptId id) {
-    const ValueList* values = health_values(world, id);
-    if (!values) return std::nullopt;
-    return HealthPool{float_of(item_at(*values, current_at), 0),
-                      float_of(item_at(*values, max_at), 100)};
+    const auto health = world::record<HealthRecord>(world, id, &HealthContext::health);
+    if (!health) return std::nullopt;
+    return HealthPool{health->current, health->max};
 }
 
 double health_respawn_time(const world::World& world, ScriptId id) {
     const ValueList* values = health_values(world, id);
-    return values ? float_of(item_at(*values, respawn_at_at), 0) : 0;
+    return values ? field_of(*values, &HealthRecord::respawn_at) : 0;
 }
 
 void write_health(world::World& world, ScriptId id, double current, double max, double respawn_at) {
-    const auto kind = world::kind_of(world, &HealthContext::health);
-    if (!kind) return;
-    const double top = std::isfinite(max) ? std::clamp(max, 0.0, 10000.0) : 100.0;
-    const double now = std::isfinite(current) ? std::clamp(current, 0.0, top) : 0.0;
-    const double at = std::isfinite(respawn_at) ? respawn_at : 0.0;
-    (void)world::apply_world_op(
-        world, world::op::SetComponent{
-                   id, *kind, {Value::number(now), Value::number(top), Value::number(at)}});
+    HealthRecord health;
+    health.max = std::isfinite(max) ? std::clamp(max, 0.0, 10000.0) : 100.0;
+    health.current = std::isfinite(current) ? std::clamp(current, 0.0, health.max) : 0.0;
+    health.respawn_at = std::isfinite(respawn_at) ? respawn_at : 0.0;
+    (void)world::set_record(world, id, &HealthContext::health, health);
 }
 
 bool health_respawn_at(const world::World& world, ScriptId id) {
@@ -132,7 +110,7 @@ void kill_entity(world::World& world, ScriptId id, std::optional<ScriptId> kille
     const auto entity = world::entity_by_id(world, id);
     if (!entity) return;
     world.store.insert(*entity, Dead{killer, player});
-    world::emit_event(world, &HealthContext::died, {Value::entity(id), Value::entity(killer)});
+    world::emit_event(world, &HealthContext::died, HealthDeath{id, killer});
 }
 
 bool respawn_entity(world::World& world, ScriptId id) {
@@ -144,7 +122,7 @@ bool respawn_entity(world::World& world, ScriptId id) {
     (void)world::call_function(world, &HealthContext::respawn, args);
     if (const auto pool = read_health(world, id)) write_health(world, id, pool->max, pool->max, 0);
     if (dead->frozen) set_health_freeze(world, id, false);
-    world::emit_event(world, &HealthContext::respawned, {Value::entity(id)});
+    world::emit_event(world, &HealthContext::respawned, HealthTarget{id});
     return true;
 }
 

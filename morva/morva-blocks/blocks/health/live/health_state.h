@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "morva/morva-blocks/runtime/contexts/health_context.h"
+#include "morva/morva-blocks/blocks/health/reads/health_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-blocks/runtime/contexts/abilities_context.h"
+#include "morva/morva-blocks/blocks/health/health_records.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/runtime/contexts/abilities_context.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/kind_pools.h"
 #include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/scene/sprite_calls.h"
 
@@ -25,26 +27,46 @@ std::size_t active_count(const std::vector<StatusEntry>& entries, double now) {
         entries.begin(), entries.end(), [&](const StatusEntry& e) { return active(e, now); }));
 }
 
-ValueList status_values(const std::vector<StatusEntry>& entries) {
-    ValueList ids, stacks, ends, shields, sources, ticks;
-    const std::size_t n = std::min(entries.size(), status_list_limit);
-    for (std::size_t i = 0; i < n; ++i) {
-        const StatusEntry& e = entries[i];
-        ids.push_back(Value::string(e.name));
-        stacks.push_back(Value::integer(std::clamp<std::int64_t>(e.stacks, 1, 99)));
-        ends.push_back(Value::number(e.ends_at));
-        shields.push_back(Value::number(e.shield));
-        sources.push_back(Value::entity(e.source));
-        ticks.push_back(Value::number(e.next_tick));
+// The ids of the entities whose statuses the expiry ends this tick (a world resource, so that
+// a steady tick allocates nothing). Only the expiry uses it.
+struct StatusScratch {
+    std::vector<ScriptId> ended;
+};
+
+// One status as the `Status` lists hold it, read in place: what the totals and the expiry
+// need, without copying the lists.
+struct HeldStatus {
+    std::string_view name;
+    double ends_at = 0;
+    double shield = 0;
+    std::uint32_t stacks = 1;
+};
+
+double number_in(std::span<const Value> items, std::size_t at) {
+    const double* d = at < items.size() ? items[at].as_float() : nullptr;
+    return d ? *d : 0.0;
+}
+
+// Calls `f` with each status of the entity's `Status`, in stored order, read as
+// `status_entries` reads them.
+template <typename F>
+void each_held_status(const world::World& world, ScriptId entity, F&& f) {
+    const auto kind = world::kind_of(world, &HealthContext::status);
+    const ValueList* values = kind ? world::component_values(world, entity, *kind) : nullptr;
+    if (!values) return;
+    const auto ids = field_of(*values, &StatusRecord::ids);
+    const auto ends = field_of(*values, &StatusRecord::ends_at);
+    const auto shields = field_of(*values, &StatusRecord::shield);
+    const auto stacks = field_of(*values, &StatusRecord::stacks);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        HeldStatus held;
+        if (const std::string* name = ids[i].as_str()) held.name = *name;
+        held.ends_at = number_in(ends, i);
+        held.shield = number_in(shields, i);
+        const std::int64_t* n = i < stacks.size() ? stacks[i].as_int() : nullptr;
+        held.stacks = n && *n > 1 ? static_cast<std::uint32_t>(std::min<std::int64_t>(*n, 99)) : 1;
+        f(held);
     }
-    ValueList values(status_field::count);
-    values[status_field::ids] = Value::list(std::move(ids));
-    values[status_field::stacks] = Value::list(std::move(stacks));
-    values[status_field::ends_at] = Value::list(std::move(ends));
-    values[status_field::shield] = Value::list(std::move(shields));
-    values[status_field::sources] = Value::list(std::move(sources));
-    values[status_field::next_tick] = Value::list(std::move(ticks));
-    return values;
 }
 
 // The merge of one more application into an active entry by the stack rule; none when the
@@ -85,10 +107,8 @@ std::optional<StatusEntry> merged(const StatusEntry& entry, const StatusDef& def
 }  // namespace
 
 std::vector<StatusEntry> read_statuses(const world::World& world, ScriptId entity) {
-    const auto kind = world::kind_of(world, &HealthContext::status);
-    if (!kind) return {};
-    const ValueList* values = world::component_values(world, entity, *kind);
-    return values ? read_status_entries(*values) : std::vector<StatusEntry>{};
+    const auto status = world::record<StatusRecord>(world, entity, &HealthContext::status);
+    return status ? status_entries(*status) : std::vector<StatusEntry>{};
 }
 
 void write_statuses(world::World& world, ScriptId entity, const std::vector<StatusEntry>& entries) {
@@ -97,8 +117,7 @@ void write_statuses(world::World& world, ScriptId entity, const std::vector<Stat
     const ValueList* held = world::component_values(world, entity, *kind);
     if (!held && entries.empty()) return;
     if (held && read_status_entries(*held) == entries) return;
-    (void)world::apply_world_op(world,
-                                world::op::SetComponent{entity, *kind, status_values(entries)});
+    (void)world::set_record(world, entity, *kind, status_record(entries));
 }
 
 std::optional<StatusDef> world_status_def(const world::World& world, std::string_view id) {
@@ -120,10 +139,10 @@ StatusTotals status_multipliers(const world::World& world, ScriptId entity,
                                 const StatusDefs& defs) {
     StatusTotals totals;
     const double now = world::scene::world_time(world);
-    for (const StatusEntry& entry : read_statuses(world, entity)) {
-        if (!active(entry, now)) continue;
+    each_held_status(world, entity, [&](const HeldStatus& entry) {
+        if (!(entry.ends_at > now)) return;
         const StatusDef* def = defs.find(entry.name);
-        if (!def) continue;
+        if (!def) return;
         const double stacks = entry.stacks;
         totals.speed *= std::pow(def->speed, stacks);
         totals.damage_taken *= std::pow(def->damage_taken, stacks);
@@ -133,23 +152,31 @@ StatusTotals status_multipliers(const world::World& world, ScriptId entity,
         totals.stunned = totals.stunned || def->stun;
         totals.invisible = totals.invisible || def->invisible;
         totals.shield += entry.shield;
-    }
+    });
     return totals;
 }
 
 std::uint32_t status_stacks(const world::World& world, ScriptId entity, std::string_view id) {
     const double now = world::scene::world_time(world);
-    for (const StatusEntry& entry : read_statuses(world, entity)) {
-        if (entry.name == id && active(entry, now)) return entry.stacks;
-    }
-    return 0;
+    std::uint32_t found = 0;
+    bool seen = false;
+    each_held_status(world, entity, [&](const HeldStatus& entry) {
+        if (seen || entry.name != id || !(entry.ends_at > now)) return;
+        seen = true;
+        found = entry.stacks;
+    });
+    return found;
 }
 
 bool has_status_room(const world::World& world, ScriptId entity, std::string_view id) {
     if (is_built_in(id)) return true;
     const std::int64_t limit = abilities_settings_of(world).max_effects;
     const double now = world::scene::world_time(world);
-    return active_count(read_statuses(world, entity), now) < static_cast<std::size_t>(limit);
+    std::size_t active_now = 0;
+    each_held_status(world, entity, [&](const HeldStatus& entry) {
+        if (entry.ends_at > now) ++active_now;
+    });
+    return active_now < static_cast<std::size_t>(limit);
 }
 
 void emit_abilities_event(world::World& world, world::EventHandle AbilitiesContext::*event,
@@ -232,7 +259,17 @@ void expire_statuses(world::World& world) {
     const auto kind = world::kind_of(world, &HealthContext::status);
     if (!kind) return;
     const double now = world::scene::world_time(world);
-    for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
+    // Only an entity with an ended status is read whole; the ids are kept first because the
+    // removals rewrite the components.
+    std::vector<ScriptId>& ended = world.store.resource_or_insert<StatusScratch>().ended;
+    ended.clear();
+    for (const auto& holder : world::holders_ascending(world, *kind)) {
+        bool any = false;
+        each_held_status(world, holder.first,
+                         [&](const HeldStatus& entry) { any = any || !(entry.ends_at > now); });
+        if (any) ended.push_back(holder.first);
+    }
+    for (const ScriptId id : ended) {
         for (const StatusEntry& entry : read_statuses(world, id)) {
             if (!active(entry, now)) (void)remove_status(world, id, entry.name);
         }

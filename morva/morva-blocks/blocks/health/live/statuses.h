@@ -18,9 +18,6 @@
 
 namespace morva::blocks {
 
-/// The `Status` lists hold at most this many entries.
-inline constexpr std::size_t status_list_limit = 32;
-
 /// What an entity's active statuses add up to.
 struct StatusTotals {
     /// Products over the active statuses (1 with none).
@@ -82,7 +79,8 @@ bool remove_status(world::World& world, ScriptId entity, std::string_view id);
 /// `remove_status` for every entry, in stored order.
 void clear_statuses(world::World& world, ScriptId entity);
 
-/// Removes every status whose end has come, on every entity carrying `Status`.
+/// Removes every status whose end has come, on every entity carrying `Status`; the lists are
+/// read in place, so a tick where nothing ends allocates nothing.
 void expire_statuses(world::World& world);
 
 struct AbilitiesContext;

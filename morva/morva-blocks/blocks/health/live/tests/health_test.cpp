@@ -9,7 +9,7 @@
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
-#include "morva/morva-blocks/runtime/health_reads.h"
+#include "morva/morva-blocks/blocks/health/reads/health_reads.h"
 #include "morva/morva-world/players/player_mode.h"
 
 namespace morva::blocks {

@@ -1,9 +1,10 @@
-#include "morva/morva-blocks/runtime/attach_reads.h"
+#include "morva/morva-blocks/blocks/attach/reads/attach_reads.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-blocks/runtime/contexts/attach_context.h"
+#include "morva/morva-blocks/blocks/attach/attach_records.h"
+#include "morva/morva-blocks/blocks/attach/reads/attach_context.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/spectating.h"
 #include "morva/morva-world/registry/engine_components.h"
@@ -41,31 +42,22 @@ std::optional<Attachment> attached_of(const world::World& world, ScriptId id) {
 std::optional<Attachment> attached_of(const world::World& world, ScriptId id,
                                       world::KindIndex attached) {
     const ValueList* values = world::component_values(world, id, attached);
-    if (!values || values->empty()) return std::nullopt;
-    const schema::EntityRef* to = (*values)[0].as_entity();
-    if (!to || !to->id || *to->id == id) return std::nullopt;
-    const ScriptId parent = *to->id;
+    if (!values) return std::nullopt;
+    const std::optional<ScriptId> to = field_of(*values, &AttachedRecord::to);
+    if (!to || *to == id) return std::nullopt;
+    const ScriptId parent = *to;
     if (!world::transform_of(world, parent)) return std::nullopt;
     Attachment a;
     a.parent = parent;
     schema::Vec3 mark_point;
-    if (values->size() > 1) {
-        if (const std::string* mark = (*values)[1].as_str(); mark && !mark->empty()) {
-            mark_point = mark_offset(world, parent, *mark).value_or(schema::Vec3{});
-        }
+    if (const std::string_view mark = field_of(*values, &AttachedRecord::mark); !mark.empty())
+        mark_point = mark_offset(world, parent, mark).value_or(schema::Vec3{});
+    if (const schema::Vec3 o = field_of(*values, &AttachedRecord::offset);
+        std::isfinite(o.x) && std::isfinite(o.y) && std::isfinite(o.z)) {
+        a.offset = o;
     }
-    if (values->size() > 2) {
-        if (const schema::Vec3* o = (*values)[2].as_vec3();
-            o && std::isfinite(o->x) && std::isfinite(o->y) && std::isfinite(o->z)) {
-            a.offset = *o;
-        }
-    }
-    if (values->size() > 3) {
-        if (const schema::Quat* q = (*values)[3].as_rotation()) {
-            a.rotation =
-                rotation::rotation_from_quaternion(q->x, q->y, q->z, q->w).value_or(schema::Quat{});
-        }
-    }
+    const schema::Quat q = field_of(*values, &AttachedRecord::rotation);
+    a.rotation = rotation::rotation_from_quaternion(q.x, q.y, q.z, q.w).value_or(schema::Quat{});
     a.offset = {a.offset.x + mark_point.x, a.offset.y + mark_point.y, a.offset.z + mark_point.z};
     return a;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The health block's context in a world: its settings, its kinds, the handles of its events and
-// of the calls a death and a respawn make. It sits beside the declaration, not with the
-// behaviour, because the readers of `Health` below the behaviour (the client's among them) take
-// it too; only code above the world includes it.
+// of the calls a death and a respawn make; built once per world when its blocks are set and
+// never changed after. The readers of `Health` below the behaviour (the client's among them)
+// take it too.
 
 #include <optional>
 

@@ -7,8 +7,8 @@
 
 namespace morva::blocks {
 
-/// The entity's current health (`current`, the first field; a field that is no number reads
-/// as 0); none when the game does not use the health block or the entity has no `Health`.
+/// The entity's current health (its `Health` record's `current`, 0 when that is missing or no
+/// number); none when the game does not use the health block or the entity has no `Health`.
 std::optional<double> health_now(const world::World& world, ScriptId id);
 
 /// Whether the entity carries `Health` and its `current` is 0 or less.
