@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "morva/morva-blocks/runtime/drag_reads.h"
+#include "morva/morva-blocks/blocks/drag/reads/drag_reads.h"
 #include "morva/morva-client/input/input_frame.h"
 #include "morva/morva-client/session.h"
 #include "morva/morva-world/kits/avatar.h"

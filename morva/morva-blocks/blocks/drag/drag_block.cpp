@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/drag/drag_block.h"
 
+#include "morva/morva-blocks/blocks/drag/drag_records.h"
 #include "morva/morva-blocks/blocks/drag/drag_settings.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -7,9 +8,9 @@ namespace morva::blocks {
 
 using namespace declare;
 
-const FieldTable<DragSettings>& drag_settings_table() {
+const FieldTable<DragSettings>& DragSettings::table() {
     static const auto table =
-        field_table<DragSettings>(field("play", &DragSettings::play, boolean(), false));
+        field_table<DragSettings>(field("play", &DragSettings::play, boolean()));
     return table;
 }
 
@@ -18,26 +19,13 @@ BlockDescriptor declare_drag_block() {
     d.name = "drag";
     d.version = {1, 1};
     d.settings = drag_settings_table().fields();
-    d.components.push_back(component(
-        "Draggable", items<FieldDef>(field("kind", text(32), empty_text())), true, std::nullopt));
-    d.components.push_back(component(
-        "DropTarget", items<FieldDef>(field("accepts", list_of(text(32), 16), empty_list())), true,
-        std::nullopt));
-    d.components.push_back(component(
-        "Lifted",
-        items<FieldDef>(field("by", entity(), no_entity()), field("at", vector3(), zero3())), true,
-        std::nullopt));
-    d.events.push_back(
-        event("PickedUp", items<ParamDecl>(param("player", entity()), param("entity", entity()),
-                                           param("point", vector3()))));
-    d.events.push_back(
-        event("Over", items<ParamDecl>(param("player", entity()), param("entity", entity()),
-                                       param("target", entity()), param("point", vector3()))));
-    d.events.push_back(
-        event("Dropped", items<ParamDecl>(param("player", entity()), param("entity", entity()),
-                                          param("target", entity()), param("point", vector3()))));
-    d.events.push_back(
-        event("Cancelled", items<ParamDecl>(param("player", entity()), param("entity", entity()))));
+    d.components.push_back(component("Draggable", DraggableRecord::table(), true));
+    d.components.push_back(component("DropTarget", DropTargetRecord::table(), true));
+    d.components.push_back(component("Lifted", LiftedRecord::table(), true));
+    d.events.push_back(event("PickedUp", DragPicked::table()));
+    d.events.push_back(event("Over", DragOver::table()));
+    d.events.push_back(event("Dropped", DragOver::table()));
+    d.events.push_back(event("Cancelled", DragCancelled::table()));
     d.functions.push_back(
         function("holding", items<ParamDecl>(param("player", entity())), entity(), {}));
     d.systems.push_back(system("drag", 0));

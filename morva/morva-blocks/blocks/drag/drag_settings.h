@@ -1,5 +1,6 @@
 #pragma once
-// The drag block's `[blocks.drag]` settings: the struct and its one table.
+// The drag block's `[blocks.drag]` settings: the struct and its one table, from which the
+// declaration's fields and the reader come; the member initialisers are the defaults.
 
 #include "morva/morva-blocks/field_table.h"
 
@@ -9,9 +10,10 @@ struct DragSettings {
     /// Dragging also in the play views.
     bool play = false;
     bool operator==(const DragSettings&) const = default;
+    static const FieldTable<DragSettings>& table();
 };
 
-/// The settings' table, in declaration order.
-const FieldTable<DragSettings>& drag_settings_table();
+/// The settings' table, in declaration order (`DragSettings::table()`).
+inline const FieldTable<DragSettings>& drag_settings_table() { return DragSettings::table(); }
 
 }  // namespace morva::blocks

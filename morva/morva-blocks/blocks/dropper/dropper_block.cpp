@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/dropper/dropper_block.h"
 
+#include "morva/morva-blocks/blocks/dropper/dropper_records.h"
 #include "morva/morva-blocks/blocks/dropper/dropper_settings.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -7,11 +8,10 @@ namespace morva::blocks {
 
 using namespace declare;
 
-const FieldTable<DropperSettings>& dropper_settings_table() {
+const FieldTable<DropperSettings>& DropperSettings::table() {
     using S = DropperSettings;
-    static const auto table =
-        field_table<S>(field("ore_seconds", &S::ore_seconds, number(5, 600), 60.0),
-                       field("max_ore", &S::max_ore, integer(1, 2000), std::int64_t{400}));
+    static const auto table = field_table<S>(field("ore_seconds", &S::ore_seconds, number(5, 600)),
+                                             field("max_ore", &S::max_ore, integer(1, 2000)));
     return table;
 }
 
@@ -21,25 +21,11 @@ BlockDescriptor declare_dropper_block() {
     d.version = {1, 0};
     d.needs = {"currency"};
     d.settings = dropper_settings_table().fields();
-    d.components.push_back(component(
-        "Dropper",
-        items<FieldDef>(field("value", integer(0, 1000000), whole(1)),
-                        field("every", number(0.2, 60), num(2)), field("enabled", boolean(), yes()),
-                        field("owner", entity(), no_entity())),
-        true, std::nullopt));
-    d.components.push_back(component(
-        "Conveyor", items<FieldDef>(field("speed", number(0, 20), num(2))), true, std::nullopt));
-    d.components.push_back(component("Collector",
-                                     items<FieldDef>(field("multiplier", number(0, 100), num(1))),
-                                     true, std::nullopt));
-    d.components.push_back(
-        component("Ore",
-                  items<FieldDef>(field("value", integer(0, 1000000), whole(1)),
-                                  field("owner", entity(), no_entity()),
-                                  field("born", integer(0, 4294967295), whole(0))),
-                  false, std::nullopt));
-    d.events.push_back(event("Collected", items<ParamDecl>(param("owner", entity()),
-                                                           param("amount", integer(0, 1000000)))));
+    d.components.push_back(component("Dropper", DropperRecord::table(), true));
+    d.components.push_back(component("Conveyor", ConveyorRecord::table(), true));
+    d.components.push_back(component("Collector", CollectorRecord::table(), true));
+    d.components.push_back(component("Ore", OreRecord::table(), false));
+    d.events.push_back(event("Collected", OreCollected::table()));
     d.functions.push_back(
         function("claim", items<ParamDecl>(param("dropper", entity()), param("player", entity())),
                  std::nullopt, {}));

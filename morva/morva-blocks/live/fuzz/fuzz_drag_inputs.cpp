@@ -13,7 +13,7 @@
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/tests/catalog_world.h"
 #include "morva/morva-blocks/runtime/call_args.h"
-#include "morva/morva-blocks/runtime/drag_reads.h"
+#include "morva/morva-blocks/blocks/drag/reads/drag_reads.h"
 #include "morva/morva-world/actions/press_layout.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"

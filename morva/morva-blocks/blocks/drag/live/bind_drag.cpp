@@ -2,8 +2,8 @@
 // panel slots dropped onto the world.
 
 #include "morva/morva-blocks/blocks/drag/live/drag_step.h"
+#include "morva/morva-blocks/blocks/drag/reads/drag_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-blocks/runtime/drag_reads.h"
 
 namespace morva::blocks {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "morva/morva-blocks/block_values.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/drag/drag_records.h"
+#include "morva/morva-blocks/blocks/drag/reads/drag_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
-#include "morva/morva-blocks/runtime/drag_reads.h"
 #include "morva/morva-world/actions/press_layout.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
@@ -17,6 +17,7 @@
 #include "morva/morva-world/players/player_mode.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/players/spectating.h"
+#include "morva/morva-world/registry/kind_pools.h"
 
 namespace morva::blocks {
 
@@ -51,12 +52,11 @@ std::optional<world::KindIndex> lifted_kind(const World& world) {
 void set_lifted(World& world, ScriptId entity, ScriptId holder, Vec3 at) {
     const auto kind = lifted_kind(world);
     if (!kind) return;
-    const ValueList values{Value::entity(holder), Value::vec3(at)};
+    const LiftedRecord lifted{holder, at};
     if (const ValueList* now = world::component_values(world, entity, *kind);
-        now && now->size() == 2 && block_values_equal((*now)[0], values[0]) &&
-        block_values_equal((*now)[1], values[1]))
+        now && read_record<LiftedRecord>(*now) == lifted)
         return;
-    (void)world::apply_world_op(world, world::op::SetComponent{entity, *kind, values});
+    (void)world::set_record(world, entity, *kind, lifted);
 }
 
 void remove_lifted(World& world, ScriptId entity) {
@@ -65,9 +65,10 @@ void remove_lifted(World& world, ScriptId entity) {
         (void)world::apply_world_op(world, world::op::RemoveComponent{entity, *kind});
 }
 
-void emit(World& world, world::EventHandle DragContext::*event, ValueList payload) {
+template <world::Record R>
+void emit(World& world, world::EventHandle DragContext::*event, const R& payload) {
     if (const DragContext* c = drag_context(world))
-        world::emit_place_event(world, c->*event, std::move(payload));
+        world::emit_place_event(world, c->*event, record_values(payload));
 }
 
 // The player's gate: a free camera, a view that is no play view, or the `play` setting.
@@ -114,8 +115,7 @@ bool try_pick_up(World& world, ScriptId player, const world::DragPress& drag,
     else if (const auto t = world::transform_of(world, e))
         at = t->position;
     set_lifted(world, e, player, at);
-    emit(world, &DragContext::picked_up,
-         {Value::entity(player), Value::entity(e), Value::vec3(metres(drag.pointer))});
+    emit(world, &DragContext::picked_up, DragPicked{player, e, metres(drag.pointer)});
     return true;
 }
 
@@ -137,12 +137,11 @@ void follow_input(World& world, ScriptId player, const world::DragPress& drag,
         if (!hold) return;
     }
     const auto target = valid_target(world, player, e, drag);
-    const Value point = Value::vec3(metres(drag.pointer));
+    const Vec3 point = metres(drag.pointer);
     if (drag.phase == phase_release) {
         set_drag_holding(world, player, std::nullopt);
         if (world::entity_exists(world, e)) remove_lifted(world, e);
-        emit(world, &DragContext::dropped,
-             {Value::entity(player), Value::entity(e), Value::entity(target), point});
+        emit(world, &DragContext::dropped, DragOver{player, e, target, point});
         return;
     }
     if (drag.point) {
@@ -151,8 +150,7 @@ void follow_input(World& world, ScriptId player, const world::DragPress& drag,
     }
     const bool same = target ? hold->over && hold->target == *target : !hold->over;
     if (!same && drag_rate_ok(world, player)) {
-        emit(world, &DragContext::over,
-             {Value::entity(player), Value::entity(e), Value::entity(target), point});
+        emit(world, &DragContext::over, DragOver{player, e, target, point});
         hold->over = target.has_value();
         hold->target = target.value_or(0);
     }
@@ -191,7 +189,7 @@ void set_drag_holding(World& world, ScriptId player, std::optional<DragHold> hol
 void cancel_drag(World& world, ScriptId player, ScriptId entity) {
     set_drag_holding(world, player, std::nullopt);
     if (world::entity_exists(world, entity)) remove_lifted(world, entity);
-    emit(world, &DragContext::cancelled, {Value::entity(player), Value::entity(entity)});
+    emit(world, &DragContext::cancelled, DragCancelled{player, entity});
 }
 
 bool drag_rate_ok(World& world, ScriptId player) {
@@ -221,9 +219,17 @@ Vec3 clamp_lift_point(const World& world, ScriptId entity, std::array<std::int32
     return p;
 }
 
+// The room the drag step keeps from tick to tick (a world resource), so that a steady tick
+// allocates nothing: the joined players and the holders of `Lifted`. Only the step uses it.
+struct DragScratch {
+    std::vector<ScriptId> players, lifted;
+};
+
 void drag_step(World& world) {
     if (world.mirror) return;
-    const std::vector<ScriptId> players = world::joined_player_ids(world);
+    DragScratch& scratch = world.store.resource_or_insert<DragScratch>();
+    const std::vector<ScriptId>& players = scratch.players;
+    world::joined_player_ids_into(world, scratch.players);
     for (ScriptId p : players) {
         if (const auto hold = drag_holding_of(world, p)) {
             if (!draggable_kind(world, hold->entity) ||
@@ -239,12 +245,14 @@ void drag_step(World& world) {
     }
     const auto kind = lifted_kind(world);
     if (!kind) return;
-    for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
+    scratch.lifted.clear();
+    for (const auto& holder : world::holders_ascending(world, *kind))
+        scratch.lifted.push_back(holder.first);
+    for (ScriptId id : scratch.lifted) {
         const ValueList* values = world::component_values(world, id, *kind);
         if (!values) continue;
-        const auto holder = entity_of(item_at(*values, 0));
-        const Value* at = item_at(*values, 1);
-        if (!holder || !at || !at->as_vec3()) continue;
+        const auto holder = field_of(*values, &LiftedRecord::by);
+        if (!holder) continue;
         const auto hold = drag_holding_of(world, *holder);
         if (!hold || hold->entity != id) remove_lifted(world, id);
     }

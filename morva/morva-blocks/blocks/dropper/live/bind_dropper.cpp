@@ -3,10 +3,12 @@
 
 #include <fmt/format.h>
 
-#include "morva/morva-blocks/blocks/dropper/live/dropper_context.h"
+#include "morva/morva-blocks/blocks/dropper/dropper_records.h"
 #include "morva/morva-blocks/blocks/dropper/live/dropper_system.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/dropper/reads/dropper_context.h"
 #include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
@@ -15,36 +17,37 @@ namespace morva::blocks {
 
 namespace {
 
-// Fields of `Dropper`.
-constexpr std::uint16_t value_at = 0, enabled_at = 2, owner_at = 3;
-
-BlockCallResult set_dropper_field(world::World& world, std::span<const Value> args,
-                                  std::uint16_t field, Value value) {
+// Changes the dropper's record through `change` and writes it back.
+template <typename F>
+BlockCallResult change_dropper(world::World& world, std::span<const Value> args, F&& change) {
     const auto dropper = entity_of(item_at(args, 0));
     if (!dropper) return std::unexpected(std::string("argument 0: expected a dropper"));
     const auto kind = world::kind_of(world, &DropperContext::dropper);
     if (!kind) return std::unexpected(std::string("no Dropper component"));
-    if (!world::has_component(world, *dropper, *kind)) {
-        return std::unexpected(fmt::format("entity {} has no Dropper", *dropper));
-    }
-    auto set = world::apply_world_op(world, world::op::SetField{*dropper, *kind, field, value});
+    auto record = world::record<DropperRecord>(world, *dropper, *kind);
+    if (!record) return std::unexpected(fmt::format("entity {} has no Dropper", *dropper));
+    change(*record);
+    auto set = world::apply_world_op(
+        world, world::op::SetComponent{*dropper, *kind, record_values(*record)});
     if (!set) return std::unexpected(set.error().to_string());
     return std::optional<Value>();
 }
 
 BlockCallResult claim(world::World& world, std::span<const Value> args) {
-    return set_dropper_field(world, args, owner_at, Value::entity(entity_of(item_at(args, 1))));
+    const auto player = entity_of(item_at(args, 1));
+    return change_dropper(world, args, [&](DropperRecord& d) { d.owner = player; });
 }
 
 BlockCallResult enable(world::World& world, std::span<const Value> args) {
-    return set_dropper_field(world, args, enabled_at, Value::boolean(bool_of(item_at(args, 1))));
+    const bool on = bool_of(item_at(args, 1));
+    return change_dropper(world, args, [&](DropperRecord& d) { d.enabled = on; });
 }
 
 BlockCallResult set_value(world::World& world, std::span<const Value> args) {
     const Value* given = item_at(args, 1);
     const std::int64_t value =
         given && given->as_int() ? std::clamp<std::int64_t>(*given->as_int(), 0, 1000000) : 0;
-    return set_dropper_field(world, args, value_at, Value::integer(value));
+    return change_dropper(world, args, [&](DropperRecord& d) { d.value = value; });
 }
 
 }  // namespace

@@ -1,17 +1,23 @@
 #include "morva/morva-blocks/blocks/dropper/live/dropper_system.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <set>
+#include <vector>
 
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
-#include "morva/morva-blocks/blocks/dropper/live/dropper_context.h"
+#include "morva/morva-blocks/blocks/dropper/dropper_records.h"
+#include "morva/morva-blocks/blocks/dropper/reads/dropper_context.h"
 #include "morva/morva-blocks/settings/config_reads.h"
-#include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/players.h"
+#include "morva/morva-world/players/spectating.h"
+#include "morva/morva-world/registry/engine_components.h"
+#include "morva/morva-world/registry/kind_pools.h"
 #include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/scene/body_lookups.h"
 
@@ -23,19 +29,23 @@ namespace {
 constexpr float touch_margin = 0.05f;
 constexpr std::int64_t u32_max = 4294967295;
 
-struct Kinds {
-    std::optional<world::KindIndex> dropper, conveyor, collector, ore, transform, part;
+// The room the system keeps from tick to tick (a world resource), so that a steady tick
+// allocates nothing: the holders of one kind at a time and the ores moved this tick. Only the
+// system and the player-left hook use it, never code that their writes call into.
+struct DropperScratch {
+    std::vector<ScriptId> ids;
+    std::vector<ScriptId> moved;
 };
 
-// The kinds of the world's dropper block; none when the game does not use it.
-Kinds kinds_of(const world::World& world) {
-    const DropperContext* c = world::block_context<DropperContext>(world);
-    if (!c) return {};
-    return {c->dropper, c->conveyor, c->collector, c->ore, c->transform, c->part};
-}
-
-std::vector<ScriptId> holders(const world::World& world, world::KindIndex kind) {
-    return world::query_ids(world, std::span(&kind, 1));
+// The holders of the kind into the scratch, ascending; the ids are kept first because the
+// passes destroy and spawn entities.
+const std::vector<ScriptId>& holders(world::World& world, world::KindIndex kind) {
+    std::vector<ScriptId>& ids = world.store.resource_or_insert<DropperScratch>().ids;
+    ids.clear();
+    for (const auto& holder : world::holders_ascending(world, kind)) {
+        if (world::component_values(world, holder.first, kind)) ids.push_back(holder.first);
+    }
+    return ids;
 }
 
 struct OreRead {
@@ -45,10 +55,10 @@ struct OreRead {
 
 std::optional<OreRead> read_ore(const world::World& world, world::KindIndex kind, ScriptId id) {
     const ValueList* ore = world::component_values(world, id, kind);
-    if (!ore || ore->size() < 2) return std::nullopt;
-    const auto owner = entity_of(&(*ore)[1]);
+    if (!ore) return std::nullopt;
+    const auto owner = field_of(*ore, &OreRecord::owner);
     if (!owner) return std::nullopt;
-    return OreRead{int_of(&(*ore)[0], 0), *owner};
+    return OreRead{field_of(*ore, &OreRecord::value), *owner};
 }
 
 // A number rounded half away from zero into the 64-bit range; not-a-number gives 0.
@@ -78,134 +88,128 @@ void sell_ore(world::World& world, ScriptId id, const OreRead& ore, double multi
     const auto paid = world::call_function(world, &DropperContext::add, args);
     if (!paid || !*paid || !(*paid)->as_int()) return;
     destroy(world, id);
-    world::emit_event(world, &DropperContext::collected,
-                      {Value::entity(ore.owner),
-                       Value::integer(std::max<std::int64_t>(*(*paid)->as_int() - *before, 0))});
+    world::emit_event(
+        world, &DropperContext::collected,
+        OreCollected{ore.owner, std::max<std::int64_t>(*(*paid)->as_int() - *before, 0)});
 }
 
-void collect(world::World& world, const Kinds& k) {
-    if (!k.collector || !k.ore) return;
-    for (ScriptId collector : holders(world, *k.collector)) {
-        const ValueList* values = world::component_values(world, collector, *k.collector);
+void collect(world::World& world, const DropperContext& c) {
+    for (ScriptId collector : holders(world, c.collector)) {
+        const ValueList* values = world::component_values(world, collector, c.collector);
         if (!values) continue;
-        const double multiplier = float_of(item_at(*values, 0), 1);
+        const double multiplier = field_of(*values, &CollectorRecord::multiplier);
         for (ScriptId id : world::scene::part_overlap_ids(world, collector, touch_margin)) {
-            if (const auto ore = read_ore(world, *k.ore, id)) sell_ore(world, id, *ore, multiplier);
+            if (const auto ore = read_ore(world, c.ore, id)) sell_ore(world, id, *ore, multiplier);
         }
     }
 }
 
-void convey(world::World& world, const Kinds& k) {
-    if (!k.conveyor || !k.ore || !k.transform) return;
+void convey(world::World& world, const DropperContext& c) {
+    if (!c.transform) return;
     const double rate = std::max<std::uint32_t>(world.tick_hz, 1);
-    std::set<ScriptId> moved;
-    for (ScriptId conveyor : holders(world, *k.conveyor)) {
-        const auto transform = world::get_component(world, conveyor, *k.transform);
-        if (!transform || transform->empty() || !(*transform)[0].as_vec3()) continue;
-        const ValueList* values = world::component_values(world, conveyor, *k.conveyor);
-        const double speed = values ? float_of(item_at(*values, 0), 2) : 2;
-        const auto step = turn_by_transform(*transform, {0, 0, static_cast<float>(-speed / rate)});
+    std::vector<ScriptId>& moved = world.store.resource_or_insert<DropperScratch>().moved;
+    moved.clear();
+    for (ScriptId conveyor : holders(world, c.conveyor)) {
+        const auto transform = world::transform_of(world, conveyor);
+        if (!transform) continue;
+        const ValueList* values = world::component_values(world, conveyor, c.conveyor);
+        const double speed = values ? field_of(*values, &ConveyorRecord::speed) : 2;
+        const schema::Vec3 step =
+            rotation::rotate_vector(transform->rotation, {0, 0, static_cast<float>(-speed / rate)});
         for (ScriptId id : world::scene::part_overlap_ids(world, conveyor, touch_margin)) {
-            if (!world::has_component(world, id, *k.ore) || !moved.insert(id).second) continue;
-            const auto at = world::get_component(world, id, *k.transform);
-            if (!at || at->empty() || !(*at)[0].as_vec3()) continue;
-            const schema::Vec3 p = *(*at)[0].as_vec3();
+            if (!world::has_component(world, id, c.ore)) continue;
+            if (std::find(moved.begin(), moved.end(), id) != moved.end()) continue;
+            moved.push_back(id);
+            const auto at = world::transform_of(world, id);
+            if (!at) continue;
+            const schema::Vec3 p = at->position;
             (void)world::apply_world_op(
-                world,
-                world::op::SetField{id, *k.transform, 0,
-                                    Value::vec3(p.x + step[0], p.y + step[1], p.z + step[2])});
+                world, world::op::SetField{id, *c.transform,
+                                           static_cast<std::uint16_t>(c.transform_position),
+                                           Value::vec3(p.x + step.x, p.y + step.y, p.z + step.z)});
         }
     }
 }
 
-void expire(world::World& world, const Kinds& k) {
-    const DropperContext* c = world::block_context<DropperContext>(world);
-    if (!k.ore || !c) return;
-    const double seconds = c->settings.ore_seconds;
-    const std::int64_t lifetime = round_saturating(static_cast<double>(world.tick_hz) * seconds);
+void expire(world::World& world, const DropperContext& c) {
+    const std::int64_t lifetime =
+        round_saturating(static_cast<double>(world.tick_hz) * c.settings.ore_seconds);
     const std::int64_t now = world.tick;
-    for (ScriptId id : holders(world, *k.ore)) {
-        const ValueList* ore = world::component_values(world, id, *k.ore);
+    for (ScriptId id : holders(world, c.ore)) {
+        const ValueList* ore = world::component_values(world, id, c.ore);
         if (!ore) continue;
-        const std::int64_t born = int_of(item_at(*ore, 2), now);
-        if (now - born > lifetime) destroy(world, id);
+        if (now - field_of(*ore, &OreRecord::born) > lifetime) destroy(world, id);
     }
 }
 
-void spawn_ore(world::World& world, const Kinds& k, ScriptId dropper, const ValueList& values) {
-    if (!k.transform || !k.part) return;
-    const auto transform = world::get_component(world, dropper, *k.transform);
-    if (!transform || transform->empty() || !(*transform)[0].as_vec3()) return;
-    const schema::Vec3 at = *(*transform)[0].as_vec3();
+void spawn_ore(world::World& world, const DropperContext& c, ScriptId dropper,
+               const DropperRecord& values) {
+    if (!c.transform || !c.part) return;
+    const auto transform = world::transform_of(world, dropper);
+    if (!transform) return;
+    const schema::Vec3 at = transform->position;
     double height = 1;
-    if (auto part = world::get_component(world, dropper, *k.part)) {
-        if (const schema::Vec3* size = item_at(*part, 1) ? (*part)[1].as_vec3() : nullptr) {
-            height = std::fabs(size->y);
-        }
-    }
+    const auto entity = world::entity_by_id(world, dropper);
+    if (const world::Part* part = entity ? world.store.get<world::Part>(*entity) : nullptr)
+        height = std::fabs(part->size.y);
     world::op::Spawn spawn;
     spawn.components.emplace_back(
-        *k.transform,
+        *c.transform,
         ValueList{Value::vec3(at.x, static_cast<float>(at.y - height / 2 - 0.25), at.z),
                   Value::number(0)});
     spawn.components.emplace_back(
-        *k.part, ValueList{Value::enumeration(0), Value::vec3(0.5f, 0.5f, 0.5f),
+        *c.part, ValueList{Value::enumeration(0), Value::vec3(0.5f, 0.5f, 0.5f),
                            Value::color(0.95f, 0.8f, 0.2f), Value::enumeration(0)});
-    spawn.components.emplace_back(*k.ore, ValueList{Value::integer(int_of(item_at(values, 0), 1)),
-                                                    values[3], Value::integer(world.tick)});
+    spawn.components.emplace_back(c.ore,
+                                  record_values(OreRecord{values.value, values.owner, world.tick}));
     (void)world::apply_world_op(world, std::move(spawn));
 }
 
-void drop(world::World& world, const Kinds& k) {
-    const DropperContext* c = world::block_context<DropperContext>(world);
-    if (!k.dropper || !k.ore || !c) return;
-    const std::int64_t limit = c->settings.max_ore;
-    std::int64_t count = static_cast<std::int64_t>(holders(world, *k.ore).size());
+void drop(world::World& world, const DropperContext& c) {
+    const std::int64_t limit = c.settings.max_ore;
+    std::int64_t count = static_cast<std::int64_t>(holders(world, c.ore).size());
     const std::int64_t now = world.tick;
     const double rate = world.tick_hz;
-    for (ScriptId id : holders(world, *k.dropper)) {
-        const ValueList* held = world::component_values(world, id, *k.dropper);
-        if (!held || held->size() < 4) continue;
-        const ValueList values = *held;
-        const std::int64_t period =
-            std::clamp<std::int64_t>(round_saturating(rate * float_of(&values[1], 2)), 1, u32_max);
-        const auto owner = entity_of(&values[3]);
-        const bool due = bool_of(&values[2], false) && owner &&
-                         world::is_player(world, *owner).first && now != 0 && count < limit &&
-                         now % period == 0;
-        if (!due) continue;
+    for (ScriptId id : holders(world, c.dropper)) {
+        const ValueList* held = world::component_values(world, id, c.dropper);
+        if (!held) continue;
+        const bool enabled = field_of(*held, &DropperRecord::enabled);
+        const auto owner = field_of(*held, &DropperRecord::owner);
+        if (!enabled || !owner || !world::is_player(world, *owner).first || now == 0 ||
+            count >= limit)
+            continue;
+        const std::int64_t period = std::clamp<std::int64_t>(
+            round_saturating(rate * field_of(*held, &DropperRecord::every)), 1, u32_max);
+        if (now % period != 0) continue;
         ++count;
-        spawn_ore(world, k, id, values);
+        spawn_ore(world, c, id, read_record<DropperRecord>(*held));
     }
 }
 
 }  // namespace
 
 void dropper_system(world::World& world) {
-    const Kinds k = kinds_of(world);
-    collect(world, k);
-    convey(world, k);
-    expire(world, k);
-    drop(world, k);
+    const DropperContext* c = dropper_context(world);
+    if (!c) return;
+    collect(world, *c);
+    convey(world, *c);
+    expire(world, *c);
+    drop(world, *c);
 }
 
 void dropper_player_left(world::World& world, ScriptId player) {
-    const Kinds k = kinds_of(world);
-    if (k.dropper) {
-        for (ScriptId id : holders(world, *k.dropper)) {
-            const ValueList* values = world::component_values(world, id, *k.dropper);
-            if (!values || values->size() < 4 || entity_of(&(*values)[3]) != player) continue;
-            (void)world::apply_world_op(
-                world, world::op::SetField{id, *k.dropper, 3, Value::entity(std::nullopt)});
-            (void)world::apply_world_op(
-                world, world::op::SetField{id, *k.dropper, 2, Value::boolean(false)});
-        }
+    const DropperContext* c = dropper_context(world);
+    if (!c) return;
+    for (ScriptId id : holders(world, c->dropper)) {
+        auto dropper = world::record<DropperRecord>(world, id, c->dropper);
+        if (!dropper || dropper->owner != player) continue;
+        dropper->owner.reset();
+        dropper->enabled = false;
+        (void)world::set_record(world, id, c->dropper, *dropper);
     }
-    if (k.ore) {
-        for (ScriptId id : holders(world, *k.ore)) {
-            const auto ore = read_ore(world, *k.ore, id);
-            if (ore && ore->owner == player) destroy(world, id);
-        }
+    for (ScriptId id : holders(world, c->ore)) {
+        const auto ore = read_ore(world, c->ore, id);
+        if (ore && ore->owner == player) destroy(world, id);
     }
 }
 

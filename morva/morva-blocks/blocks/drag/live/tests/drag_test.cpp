@@ -5,11 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/blocks/drag/drag_records.h"
 #include "morva/morva-blocks/blocks/drag/live/drag_step.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/drag/reads/drag_reads.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
-#include "morva/morva-blocks/runtime/drag_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/actions/press_layout.h"
 #include "morva/morva-world/players/player_mode.h"
 
@@ -68,19 +69,19 @@ TEST(Drag, AHoldFollowsItsTargetWithOneOverPerChangeAndDrops) {
     DragScene s;
     s.drag(s.box, 0);
     EXPECT_EQ(s.events(), std::vector<std::string>{"drag.PickedUp"});
-    EXPECT_EQ(entity_of(item_at(s.w.get(s.box, "Lifted"), 0)), s.player);
+    EXPECT_EQ(read_record<LiftedRecord>(s.w.get(s.box, "Lifted")).by, s.player);
     for (int i = 0; i < 3; ++i) s.drag(s.box, 0, s.cart);
     EXPECT_EQ(s.events(), std::vector<std::string>{"drag.Over"});
     s.drag(s.box, 0);
     const auto off = s.w.payloads("drag", "Over");
     ASSERT_EQ(off.size(), 1u);
-    EXPECT_FALSE(entity_of(&off[0][2]));
+    EXPECT_FALSE(read_record<DragOver>(off[0]).target);
     s.events();
     s.drag(s.box, 1, s.cart);
     const auto dropped = s.w.payloads("drag", "Dropped");
     ASSERT_EQ(dropped.size(), 1u);
-    EXPECT_EQ(entity_of(&dropped[0][2]), s.cart);
-    EXPECT_EQ(vec3_of(&dropped[0][3]).z, 0.3f);
+    EXPECT_EQ(read_record<DragOver>(dropped[0]).target, s.cart);
+    EXPECT_EQ(read_record<DragOver>(dropped[0]).point.z, 0.3f);
     EXPECT_TRUE(s.w.get(s.box, "Lifted").empty());
     EXPECT_FALSE(drag_holding_of(s.w.world, s.player));
     // A release of a thing not yet held picks it up and drops it in one tick.
@@ -125,7 +126,7 @@ TEST(Drag, TheLiftPointFollowsTheHandClampedTo64Metres) {
     DragScene s;
     s.drag(s.box, 0, std::nullopt, std::array<std::int32_t, 3>{0, 500, -100000 - 3000});
     s.w.step(3);
-    const Vec3 at = vec3_of(item_at(s.w.get(s.box, "Lifted"), 1));
+    const Vec3 at = read_record<LiftedRecord>(s.w.get(s.box, "Lifted")).at;
     EXPECT_NEAR(at.z, -3 - 64, 1e-3f);
     EXPECT_EQ(call(s.w.world, "drag", "holding", {Value::entity(s.player)}),
               BlockCallResult(Value::entity(s.box)));

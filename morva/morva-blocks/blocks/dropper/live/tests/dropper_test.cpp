@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
+#include "morva/morva-blocks/blocks/dropper/dropper_records.h"
 #include "morva/morva-blocks/blocks/dropper/dropper_settings.h"
 #include "morva/morva-blocks/blocks/dropper/live/dropper_system.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
@@ -180,8 +181,8 @@ TEST(Dropper, AnOwnerLeavingTakesItsOreAndSwitchesItsDroppersOff) {
     w.ore({40, 0, 40}, 1, w.ann);
     const ScriptId bobs = w.ore({41, 0, 40}, 1, bob);
     world::leave_player(w.world, world::player_entry(w.world, w.ann)->first);
-    EXPECT_EQ(w.values(dropper, "Dropper")[2], Value::boolean(false));
-    EXPECT_EQ(w.values(dropper, "Dropper")[3], Value::entity(std::nullopt));
+    EXPECT_FALSE(read_record<DropperRecord>(w.values(dropper, "Dropper")).enabled);
+    EXPECT_FALSE(read_record<DropperRecord>(w.values(dropper, "Dropper")).owner);
     EXPECT_EQ(w.ores(), std::vector<ScriptId>{bobs});
 }
 
@@ -191,15 +192,15 @@ TEST(Dropper, ScriptCalls) {
     const ScriptId plain = w.spawn({{"Transform", {}}});
     const Value d = Value::entity(dropper);
     ASSERT_TRUE(w.call("dropper", "setValue", {d, Value::integer(-5)}));
-    EXPECT_EQ(w.values(dropper, "Dropper")[0], Value::integer(0));
+    EXPECT_EQ(read_record<DropperRecord>(w.values(dropper, "Dropper")).value, 0);
     ASSERT_TRUE(w.call("dropper", "setValue", {d, Value::integer(2000000)}));
-    EXPECT_EQ(w.values(dropper, "Dropper")[0], Value::integer(1000000));
+    EXPECT_EQ(read_record<DropperRecord>(w.values(dropper, "Dropper")).value, 1000000);
     ASSERT_TRUE(w.call("dropper", "enable", {d}));  // no switch given: off
-    EXPECT_EQ(w.values(dropper, "Dropper")[2], Value::boolean(false));
+    EXPECT_FALSE(read_record<DropperRecord>(w.values(dropper, "Dropper")).enabled);
     ASSERT_TRUE(w.call("dropper", "enable", {d, Value::boolean(true)}));
-    EXPECT_EQ(w.values(dropper, "Dropper")[2], Value::boolean(true));
+    EXPECT_TRUE(read_record<DropperRecord>(w.values(dropper, "Dropper")).enabled);
     ASSERT_TRUE(w.call("dropper", "claim", {d, Value::entity(std::nullopt)}));
-    EXPECT_EQ(w.values(dropper, "Dropper")[3], Value::entity(std::nullopt));
+    EXPECT_FALSE(read_record<DropperRecord>(w.values(dropper, "Dropper")).owner);
     EXPECT_EQ(error_of(w.call("dropper", "claim", {Value::entity(std::nullopt), d})),
               "argument 0: expected a dropper");
     EXPECT_EQ(error_of(w.call("dropper", "enable", {Value::entity(plain), Value::boolean(true)})),

@@ -16,7 +16,7 @@
 
 namespace morva::blocks {
 
-/// The drag block's context in a world (here, below the behaviour, as the client's and the
+/// The drag block's context in a world, built once when its blocks are set (the client's and the
 /// server's reads of a drop share it).
 struct DragContext {
     DragSettings settings;

@@ -1,5 +1,5 @@
 // Pick boxes, ray hits, reach and the nearest draggable or accepting drop target.
-#include "morva/morva-blocks/runtime/drag_reads.h"
+#include "morva/morva-blocks/blocks/drag/reads/drag_reads.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
-#include "morva/morva-blocks/runtime/drag_reads.h"
+#include "morva/morva-blocks/blocks/drag/reads/drag_reads.h"
 
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/drag/drag_records.h"
 #include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/camera/requests.h"
@@ -11,6 +12,7 @@
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/players/spectating.h"
 #include "morva/morva-world/registry/engine_components.h"
+#include "morva/morva-world/registry/kind_pools.h"
 
 namespace morva::blocks {
 
@@ -122,8 +124,7 @@ std::optional<std::string> draggable_kind(const world::World& world, ScriptId en
     if (!c) return std::nullopt;
     const ValueList* values = world::component_values(world, entity, c->draggable);
     if (!values) return std::nullopt;
-    if (values->empty() || !(*values)[0].as_str()) return std::string();
-    return *(*values)[0].as_str();
+    return std::string(field_of(*values, &DraggableRecord::kind));
 }
 
 bool drop_target_accepts(const world::World& world, ScriptId entity, std::string_view kind) {
@@ -131,8 +132,7 @@ bool drop_target_accepts(const world::World& world, ScriptId entity, std::string
     if (!c) return false;
     const ValueList* values = world::component_values(world, entity, c->drop_target);
     if (!values) return false;
-    if (values->empty() || !(*values)[0].as_list()) return true;
-    const ValueList& accepts = *(*values)[0].as_list();
+    const std::span<const Value> accepts = field_of(*values, &DropTargetRecord::accepts);
     if (accepts.empty()) return true;
     for (const Value& v : accepts) {
         if (const std::string* s = v.as_str(); s && *s == kind) return true;
@@ -149,11 +149,11 @@ std::optional<ScriptId> nearest_hit(const world::World& world, world::KindIndex 
                                     Vec3 direction, Keep keep) {
     auto dir = unit(direction);
     if (!dir) return std::nullopt;
-    const world::KindIndex kinds[] = {kind};
     std::optional<ScriptId> best;
     float best_distance = 0;
-    for (ScriptId id : world::query_ids(world, kinds)) {
-        if (!keep(id)) continue;
+    for (const auto& holder : world::holders_ascending(world, kind)) {
+        const ScriptId id = holder.first;
+        if (!world::component_values(world, id, kind) || !keep(id)) continue;
         auto box = pick_box(world, id);
         if (!box) continue;
         auto hit = ray_box_hit(origin, *dir, *box);

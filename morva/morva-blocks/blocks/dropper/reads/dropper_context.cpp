@@ -1,4 +1,4 @@
-#include "morva/morva-blocks/blocks/dropper/live/dropper_context.h"
+#include "morva/morva-blocks/blocks/dropper/reads/dropper_context.h"
 
 namespace morva::blocks {
 
@@ -10,6 +10,13 @@ DropperContext resolve_dropper_context(world::ContextResolver& r) {
     c.collector = r.component("Collector");
     c.ore = r.component("Ore");
     c.transform = r.kind("Transform");
+    if (c.transform) {
+        if (const auto at = r.field(*c.transform, "position")) {
+            c.transform_position = *at;
+        } else {
+            c.transform.reset();
+        }
+    }
     c.part = r.kind("Part");
     c.collected = r.event("Collected");
     c.add = r.call_if_used("currency", "add");
