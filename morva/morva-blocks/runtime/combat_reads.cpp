@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-blocks/runtime/contexts/inventory_context.h"
+#include "morva/morva-blocks/blocks/inventory/reads/inventory_context.h"
+#include "morva/morva-blocks/blocks/weapons/reads/weapons_context.h"
+#include "morva/morva-blocks/blocks/weapons/weapon_records.h"
 #include "morva/morva-blocks/runtime/contexts/stock3d_context.h"
-#include "morva/morva-blocks/runtime/contexts/weapons_context.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/items/items.h"
 #include "morva/morva-world/queries/queries.h"
+#include "morva/morva-world/registry/kind_pools.h"
 
 namespace morva::blocks {
 
@@ -30,10 +32,9 @@ template <class Read>
 auto read_all(const world::World& world, std::optional<world::KindIndex> kind, Read read) {
     std::vector<decltype(read(world::ScriptId{}, std::span<const Value>{}))> out;
     if (!kind) return out;
-    const world::KindIndex kinds[] = {*kind};
-    for (world::ScriptId id : world::query_ids(world, kinds)) {
-        if (const ValueList* values = world::component_values(world, id, *kind)) {
-            out.push_back(read(id, *values));
+    for (const auto& holder : world::holders_ascending(world, *kind)) {
+        if (const ValueList* values = world::component_values(world, holder.first, *kind)) {
+            out.push_back(read(holder.first, *values));
         }
     }
     return out;
@@ -57,10 +58,10 @@ const ValueList* armed(const world::World& world, world::ScriptId entity) {
 std::string equipped_item(const world::World& world, world::ScriptId player) {
     const ValueList* inventory = values_of(world, player, &InventoryContext::inventory);
     if (!inventory) return {};
-    const ValueList* items = item_at(*inventory, 0) ? item_at(*inventory, 0)->as_list() : nullptr;
-    const std::int64_t slot = int_of(item_at(*inventory, 2));
-    if (!items || slot < 1 || static_cast<std::uint64_t>(slot) > items->size()) return {};
-    return std::string(text_of(&(*items)[static_cast<std::size_t>(slot - 1)]));
+    const std::span<const Value> items = field_of(*inventory, &InventoryState::items);
+    const std::int64_t slot = field_of(*inventory, &InventoryState::equipped);
+    if (slot < 1 || static_cast<std::uint64_t>(slot) > items.size()) return {};
+    return std::string(text_of(&items[static_cast<std::size_t>(slot - 1)]));
 }
 
 }  // namespace
@@ -68,7 +69,8 @@ std::string equipped_item(const world::World& world, world::ScriptId player) {
 std::optional<EquippedWeapon> equipped_weapon(const world::World& world, world::ScriptId entity) {
     const ValueList* a = armed(world, entity);
     if (!a) return std::nullopt;
-    const std::string name(text_of(item_at(*a, 0)));
+    const ArmedState held = read_record<ArmedState>(*a);
+    const std::string& name = held.weapon;
     const WeaponsContext* c = weapons::weapons_context(world);
     const WeaponDef* def = weapon_named(c, name);
     if (!def) return std::nullopt;
@@ -76,11 +78,11 @@ std::optional<EquippedWeapon> equipped_weapon(const world::World& world, world::
     EquippedWeapon w;
     w.weapon = name;
     w.kind = kinds[static_cast<std::size_t>(def->kind)];
-    w.ammo = int_of(item_at(*a, 1));
+    w.ammo = held.ammo;
     w.magazine = def->ammo;
     w.spread = static_cast<float>(def->spread);
     w.recoil = static_cast<float>(def->recoil);
-    w.reloading = bool_of(item_at(*a, 2));
+    w.reloading = held.reloading;
     w.damage_numbers = c->settings.damage_numbers;
     return w;
 }
@@ -112,7 +114,7 @@ std::optional<Holding> holding_now(const world::World& world, world::ScriptId en
 std::optional<double> held_item_view(const world::World& world, world::ScriptId player) {
     if (const ValueList* a = armed(world, player)) {
         const WeaponDef* def =
-            weapon_named(weapons::weapons_context(world), text_of(item_at(*a, 0)));
+            weapon_named(weapons::weapons_context(world), field_of(*a, &ArmedState::weapon));
         if (!def) return std::nullopt;
         return 1.0 / std::max(def->rate, 0.1);
     }

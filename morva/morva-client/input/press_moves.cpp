@@ -7,7 +7,7 @@
 #include "morva/morva-avatar/clips/builtin_clips.h"
 #include "morva/morva-blocks/runtime/contexts/abilities_context.h"
 #include "morva/morva-blocks/blocks/emotes/live/emote_lookups.h"
-#include "morva/morva-blocks/runtime/contexts/inventory_context.h"
+#include "morva/morva-blocks/blocks/inventory/reads/inventory_context.h"
 #include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/ability_reads.h"

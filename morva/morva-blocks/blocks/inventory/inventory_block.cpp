@@ -7,15 +7,63 @@ namespace morva::blocks {
 
 using namespace declare;
 
-const FieldTable<InventorySettings>& inventory_settings_table() {
+namespace {
+
+constexpr std::int64_t u32_max = 4294967295;
+
+FieldType item_name() { return text(32); }
+
+}  // namespace
+
+const FieldTable<InventorySettings>& InventorySettings::table() {
     using S = InventorySettings;
+    static const auto table = field_table<S>(field("slots", &S::slots, integer(1, 40)),
+                                             field("use_range", &S::use_range, number(0, 100)),
+                                             field("cooldown", &S::cooldown, number(0, 5)),
+                                             field("equip_rate", &S::equip_rate, number(0, 1000)),
+                                             field("player_equip", &S::player_equip, boolean()),
+                                             field("player_drop", &S::player_drop, boolean()));
+    return table;
+}
+
+const FieldTable<InventoryState>& InventoryState::table() {
+    using R = InventoryState;
+    // The slot lists read item for item: an item that is no text is an empty slot, a count that
+    // is no integer 0, so the slots keep their places.
     static const auto table =
-        field_table<S>(field("slots", &S::slots, integer(1, 40), std::int64_t{5}),
-                       field("use_range", &S::use_range, number(0, 100), 5.0),
-                       field("cooldown", &S::cooldown, number(0, 5), 0.25),
-                       field("equip_rate", &S::equip_rate, number(0, 1000), 2.0),
-                       field("player_equip", &S::player_equip, boolean(), true),
-                       field("player_drop", &S::player_drop, boolean(), false));
+        field_table<R>(parallel_field("items", &R::items, list_of(item_name(), 40)),
+                       parallel_field("counts", &R::counts, list_of(integer(0, 999), 40)),
+                       field("equipped", &R::equipped, integer(0, 40)),
+                       field("ready", &R::ready, integer(0, u32_max)),
+                       field("used", &R::used, integer(-1, u32_max)));
+    return table;
+}
+
+const FieldTable<EquipClockRecord>& EquipClockRecord::table() {
+    static const auto table =
+        field_table<EquipClockRecord>(field("next", &EquipClockRecord::next, integer(0, u32_max)));
+    return table;
+}
+
+const FieldTable<InventoryPlayer>& InventoryPlayer::table() {
+    static const auto table =
+        field_table<InventoryPlayer>(field("player", &InventoryPlayer::player, entity()));
+    return table;
+}
+
+const FieldTable<ItemsDropped>& ItemsDropped::table() {
+    using R = ItemsDropped;
+    static const auto table =
+        field_table<R>(field("player", &R::player, entity()), field("item", &R::item, item_name()),
+                       field("count", &R::count, integer(0, 999)));
+    return table;
+}
+
+const FieldTable<ItemUsed>& ItemUsed::table() {
+    using R = ItemUsed;
+    static const auto table = field_table<R>(
+        field("player", &R::player, entity()), field("item", &R::item, item_name()),
+        field("target", &R::target, entity()), field("position", &R::position, vector3()));
     return table;
 }
 
@@ -24,25 +72,11 @@ BlockDescriptor declare_inventory_block() {
     d.name = "inventory";
     d.version = {1, 5};
     d.settings = inventory_settings_table().fields();
-    const std::int64_t u32_max = 4294967295;
-    d.components.push_back(
-        component("Inventory",
-                  items<FieldDef>(field("items", list_of(text(32), 40), empty_list()),
-                                  field("counts", list_of(integer(0, 999), 40), empty_list()),
-                                  field("equipped", integer(0, 40), whole(0)),
-                                  field("ready", integer(0, u32_max), whole(0)),
-                                  field("used", integer(-1, u32_max), whole(-1))),
-                  true, std::nullopt));
-    d.components.push_back(component("EquipClock",
-                                     items<FieldDef>(field("next", integer(0, u32_max), whole(0))),
-                                     false, std::nullopt));
-    d.events.push_back(event("Changed", items<ParamDecl>(param("player", entity()))));
-    d.events.push_back(
-        event("Dropped", items<ParamDecl>(param("player", entity()), param("item", text(32)),
-                                          param("count", integer(0, 999)))));
-    d.events.push_back(
-        event("Used", items<ParamDecl>(param("player", entity()), param("item", text(32)),
-                                       param("target", entity()), param("position", vector3()))));
+    d.components.push_back(component("Inventory", InventoryState::table(), true));
+    d.components.push_back(component("EquipClock", EquipClockRecord::table(), false));
+    d.events.push_back(event("Changed", InventoryPlayer::table()));
+    d.events.push_back(event("Dropped", ItemsDropped::table()));
+    d.events.push_back(event("Used", ItemUsed::table()));
     auto player_item_count = [] {
         return items<ParamDecl>(param("player", entity()), param("item", text(32)),
                                 param("count", integer(0, 1000000)));

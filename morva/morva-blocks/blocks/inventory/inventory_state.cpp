@@ -7,23 +7,8 @@
 
 namespace morva::blocks {
 
-namespace {
-
-// Fields of `Inventory`.
-constexpr std::size_t items_at = 0, counts_at = 1, equipped_at = 2, ready_at = 3, used_at = 4;
-
-}  // namespace
-
 InventoryState read_inventory_state(std::span<const Value> inventory) {
-    InventoryState state;
-    state.items = list_texts(item_at(inventory, items_at));
-    if (const Value* counts = item_at(inventory, counts_at); counts && counts->as_list()) {
-        for (const Value& count : *counts->as_list()) state.counts.push_back(int_of(&count));
-    }
-    state.equipped = std::max<std::int64_t>(int_of(item_at(inventory, equipped_at)), 0);
-    state.ready = int_of(item_at(inventory, ready_at));
-    state.used = int_of(item_at(inventory, used_at), -1);
-    return state;
+    return read_record<InventoryState>(inventory);
 }
 
 std::int64_t add_to_slots(InventoryState& state, std::string_view item, std::int64_t count) {

@@ -4,6 +4,7 @@
 // item sets off.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,7 +17,8 @@
 
 namespace morva::blocks {
 
-/// The `Inventory` values as a record.
+/// The `Inventory` component as a record: its one field table gives the declaration's fields,
+/// the defaults (the member initialisers), the reads and the writes.
 struct InventoryState {
     /// Each slot's item id, in slot order; empty for an empty slot.
     std::vector<std::string> items;
@@ -29,11 +31,46 @@ struct InventoryState {
     /// The world tick of the last use; -1 before any.
     std::int64_t used = -1;
     bool operator==(const InventoryState&) const = default;
+    static const FieldTable<InventoryState>& table();
 };
 
-/// The `Inventory` values (items, counts, equipped, ready, used) read by position: an item that
-/// is not text reads as an empty slot, a count that is no integer as 0, a negative equipped slot
-/// as 0, a missing `used` as -1.
+/// A player's `EquipClock`: the world tick from which the player may change the equipped slot
+/// again.
+struct EquipClockRecord {
+    std::int64_t next = 0;
+    bool operator==(const EquipClockRecord&) const = default;
+    static const FieldTable<EquipClockRecord>& table();
+};
+
+/// `Changed`: the player whose bar changed.
+struct InventoryPlayer {
+    std::optional<ScriptId> player;
+    bool operator==(const InventoryPlayer&) const = default;
+    static const FieldTable<InventoryPlayer>& table();
+};
+
+/// `Dropped`: the items of a slot a player dropped.
+struct ItemsDropped {
+    std::optional<ScriptId> player;
+    std::string item;
+    std::int64_t count = 0;
+    bool operator==(const ItemsDropped&) const = default;
+    static const FieldTable<ItemsDropped>& table();
+};
+
+/// `Used`: an item a player used, what its aim hit (none for nothing) and where.
+struct ItemUsed {
+    std::optional<ScriptId> player;
+    std::string item;
+    std::optional<ScriptId> target;
+    schema::Vec3 position;
+    bool operator==(const ItemUsed&) const = default;
+    static const FieldTable<ItemUsed>& table();
+};
+
+/// The `Inventory` values (items, counts, equipped, ready, used) read through the record: an item
+/// that is not text reads as an empty slot, a count that is no integer as 0, a negative equipped
+/// slot as 0, a missing `used` as -1.
 InventoryState read_inventory_state(std::span<const Value> inventory);
 
 /// Puts up to `count` of the item into the slots: first topping up the slots that hold it, then
@@ -49,23 +86,26 @@ bool take_from_slots(InventoryState& state, std::string_view item, std::int64_t 
 /// The inventory block's `[blocks.inventory]` settings.
 struct InventorySettings {
     /// Slots in a new bar.
-    std::int64_t slots = 0;
+    std::int64_t slots = 5;
     /// How far a used item reaches.
-    double use_range = 0;
+    double use_range = 5;
     /// Seconds between uses of an item without a cooldown of its own.
-    double cooldown = 0;
+    double cooldown = 0.25;
     /// Equip changes a second a player may ask for; 0 turns player equipping off.
-    double equip_rate = 0;
+    double equip_rate = 2;
     /// Whether players change their equipped slot themselves.
-    bool player_equip = false;
+    bool player_equip = true;
     /// Whether players drop the items of a slot themselves.
     bool player_drop = false;
     bool operator==(const InventorySettings&) const = default;
+    static const FieldTable<InventorySettings>& table();
 };
 
-/// The settings' table, in declaration order, from which the declaration's fields, the
-/// defaults and the reader all come.
-const FieldTable<InventorySettings>& inventory_settings_table();
+/// The settings' table, in declaration order, from which the declaration's fields and the
+/// reader come; the member initialisers are the defaults (`InventorySettings::table()`).
+inline const FieldTable<InventorySettings>& inventory_settings_table() {
+    return InventorySettings::table();
+}
 
 /// The settings read through the table, for a client that reads its game's configuration.
 inline InventorySettings inventory_settings(std::span<const Value> settings) {

@@ -1,40 +1,38 @@
 #include "morva/morva-blocks/blocks/weapons/weapon_reads.h"
 
+#include "morva/morva-blocks/blocks/weapons/weapon_records.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 
 namespace {
 
-std::array<float, 3> point(const Value* value) {
-    const schema::Vec3 v = vec3_of(value);
-    return {v.x, v.y, v.z};
-}
+std::array<float, 3> point(schema::Vec3 v) { return {v.x, v.y, v.z}; }
 
 }  // namespace
 
 HitConfirmView read_hit_confirm(ScriptId shooter, std::span<const Value> confirm) {
+    const auto record = read_record<HitConfirmRecord>(confirm);
     HitConfirmView view;
-    view.target = entity_of(item_at(confirm, 1));
-    view.seq = int_of(item_at(confirm, 0));
-    view.damage = float_of(item_at(confirm, 2));
+    view.target = record.target;
+    view.seq = record.seq;
+    view.damage = record.damage;
     view.shooter = shooter;
-    view.position = point(item_at(confirm, 5));
-    view.headshot = bool_of(item_at(confirm, 3));
-    view.kill = bool_of(item_at(confirm, 4));
+    view.position = point(record.position);
+    view.headshot = record.headshot;
+    view.kill = record.kill;
     return view;
 }
 
 ShotView read_shot(ScriptId shooter, std::span<const Value> shot) {
     static constexpr const char* kinds[] = {"hitscan", "melee", "projectile"};
-    const Value* kind = item_at(shot, 4);
-    const schema::EnumIndex* index = kind ? kind->as_enum() : nullptr;
+    const auto record = read_record<ShotRecord>(shot);
     ShotView view;
-    view.kind = index && index->index < 3 ? kinds[index->index] : kinds[0];
-    view.seq = int_of(item_at(shot, 0));
+    view.kind = record.kind < 3 ? kinds[record.kind] : kinds[0];
+    view.seq = record.seq;
     view.shooter = shooter;
-    view.origin = point(item_at(shot, 1));
-    view.hit = point(item_at(shot, 3));
+    view.origin = point(record.origin);
+    view.hit = point(record.hit);
     return view;
 }
 

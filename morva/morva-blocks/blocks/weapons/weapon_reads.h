@@ -39,12 +39,12 @@ struct ShotView {
     bool operator==(const ShotView&) const = default;
 };
 
-/// A shooter's `HitConfirm` values read by position; a field that is missing or of another kind
-/// reads as no target, 0, false or (0, 0, 0).
+/// A shooter's `HitConfirm` values read through its record; a field that is missing or of
+/// another kind reads as no target, 0, false or (0, 0, 0).
 HitConfirmView read_hit_confirm(ScriptId shooter, std::span<const Value> confirm);
 
-/// A shooter's `Shot` values read by position; a kind that is not one of the three reads as
-/// "hitscan".
+/// A shooter's `Shot` values read through its record; a kind that is not one of the three reads
+/// as "hitscan".
 ShotView read_shot(ScriptId shooter, std::span<const Value> shot);
 
 /// (weapon name, model id) for every position of the `weapons` setting whose `models` item is

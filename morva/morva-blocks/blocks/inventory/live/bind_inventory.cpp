@@ -4,13 +4,13 @@
 
 #include <fmt/format.h>
 
-#include "morva/morva-blocks/runtime/contexts/inventory_context.h"
 #include "morva/morva-blocks/blocks/inventory/live/equip_clock.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/blocks/inventory/live/item_use.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/inventory/reads/inventory_context.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/settings/settings_rules.h"
 #include "morva/morva-world/actions/press_layout.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -123,7 +123,7 @@ void assign_joined(world::World& world) {
     const auto kind = world::kind_of(world, &InventoryContext::inventory);
     if (!kind) return;
     std::optional<InventoryState> fresh;
-    for (ScriptId player : world::joined_player_ids(world)) {
+    for (ScriptId player : inventory_players(world)) {
         if (world::has_component(world, player, *kind)) continue;
         if (!fresh) fresh = empty_bar(bar_slots(world));
         write_inventory(world, player, *fresh);
@@ -133,7 +133,7 @@ void assign_joined(world::World& world) {
 // A player's equip press names a slot counted from 1; the block's `request` gets it counted
 // from 0 (0 unequips). A slot byte of 0 names no slot and is dropped.
 void equip_requests(world::World& world) {
-    for (ScriptId player : world::joined_player_ids(world)) {
+    for (ScriptId player : inventory_players(world)) {
         const auto input = world::control_input_of(world, player);
         if (!input || input->press.kind != static_cast<std::int32_t>(world::PressKind::Equip)) {
             continue;

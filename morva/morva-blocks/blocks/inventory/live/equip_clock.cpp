@@ -4,9 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "morva/morva-blocks/runtime/contexts/inventory_context.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
+#include "morva/morva-blocks/blocks/inventory/reads/inventory_context.h"
 #include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -30,14 +31,12 @@ std::uint32_t equip_interval(const world::World& world, double rate) {
     return clamp_ticks(std::ceil(static_cast<double>(world.tick_hz) / rate));
 }
 
-// The `next` tick of the player's `EquipClock` when it holds exactly one tick.
+// The `next` tick of the player's `EquipClock`; none without one.
 std::optional<std::uint32_t> clock_next(const world::World& world, ScriptId player) {
     const auto kind = world::kind_of(world, &InventoryContext::equip_clock);
     const ValueList* values = kind ? world::component_values(world, player, *kind) : nullptr;
-    if (!values || values->size() != 1) return std::nullopt;
-    const std::int64_t* n = (*values)[0].as_int();
-    if (!n || *n < 0 || *n > static_cast<std::int64_t>(tick_max)) return std::nullopt;
-    return static_cast<std::uint32_t>(*n);
+    if (!values) return std::nullopt;
+    return static_cast<std::uint32_t>(field_of(*values, &EquipClockRecord::next));
 }
 
 }  // namespace
@@ -67,9 +66,8 @@ bool request_equip(world::World& world, ScriptId player, std::int64_t slot) {
         const std::uint64_t next = std::min<std::uint64_t>(
             std::uint64_t{world.tick} + std::max<std::uint32_t>(1, interval),
             static_cast<std::uint64_t>(tick_max));
-        (void)world::apply_world_op(
-            world, world::op::SetComponent{
-                       player, *kind, {Value::integer(static_cast<std::int64_t>(next))}});
+        (void)world::set_record(world, player, *kind,
+                                EquipClockRecord{static_cast<std::int64_t>(next)});
     }
     return true;
 }

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/runtime/contexts/inventory_context.h"
+#include "morva/morva-blocks/blocks/inventory/reads/inventory_context.h"
 #include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -18,17 +19,9 @@ std::optional<world::KindIndex> inventory_kind(const world::World& world) {
     return world::kind_of(world, &InventoryContext::inventory);
 }
 
-ValueList inventory_values(const InventoryState& state) {
-    ValueList items;
-    items.reserve(state.items.size());
-    for (const std::string& item : state.items) items.push_back(Value::string(item));
-    ValueList counts;
-    counts.reserve(state.counts.size());
-    for (std::int64_t count : state.counts) counts.push_back(Value::integer(count));
-    return {Value::list(std::move(items)), Value::list(std::move(counts)),
-            Value::integer(state.equipped), Value::integer(state.ready),
-            Value::integer(state.used)};
-}
+// Where the slot lists stand among the `Inventory` values, for the change in place.
+const std::size_t items_at = *InventoryState::table().position_of(&InventoryState::items);
+const std::size_t counts_at = *InventoryState::table().position_of(&InventoryState::counts);
 
 }  // namespace
 
@@ -45,9 +38,7 @@ std::optional<InventoryState> read_inventory(const world::World& world, ScriptId
 bool write_inventory(world::World& world, ScriptId player, const InventoryState& state) {
     const auto kind = inventory_kind(world);
     if (!kind) return false;
-    return world::apply_world_op(world,
-                                 world::op::SetComponent{player, *kind, inventory_values(state)})
-        .has_value();
+    return world::set_record(world, player, *kind, state);
 }
 
 namespace {
@@ -60,8 +51,9 @@ struct StoredSlots {
 };
 
 StoredSlots paired_slots(const ValueList& inventory) {
-    const ValueList* items = inventory.size() > 1 ? inventory[0].as_list() : nullptr;
-    const ValueList* counts = inventory.size() > 1 ? inventory[1].as_list() : nullptr;
+    const ValueList* items = items_at < inventory.size() ? inventory[items_at].as_list() : nullptr;
+    const ValueList* counts =
+        counts_at < inventory.size() ? inventory[counts_at].as_list() : nullptr;
     if (!items || !counts || items->size() != counts->size()) return {};
     for (std::size_t i = 0; i < items->size(); ++i) {
         if (!(*items)[i].as_str() || !(*counts)[i].as_int()) return {};
@@ -105,8 +97,8 @@ std::optional<std::int64_t> give_to_bar(world::World& world, ScriptId player, st
     }
     if (left == want) return 0;
     ValueList& bar = *world::component_values_mut(world, player, *kind);
-    ValueList& items = *bar[0].as_list();
-    ValueList& counts = *bar[1].as_list();
+    ValueList& items = *bar[items_at].as_list();
+    ValueList& counts = *bar[counts_at].as_list();
     for (std::size_t i = 0; i < n; ++i) {
         if (put[i] == 0) continue;
         if (items[i].as_str()->empty()) *items[i].as_str() = item;
@@ -169,8 +161,7 @@ bool drop_slot(world::World& world, ScriptId player, std::uint64_t slot) {
     }
     if (!write_inventory(world, player, *state)) return false;
     emit_inventory_changed(world, player);
-    world::emit_event(world, &InventoryContext::dropped,
-                      {Value::entity(player), Value::string(item), Value::integer(count)});
+    world::emit_event(world, &InventoryContext::dropped, ItemsDropped{player, item, count});
     return true;
 }
 

@@ -1,12 +1,13 @@
 #include "morva/morva-blocks/blocks/inventory/live/item_use.h"
 
-#include "morva/morva-blocks/runtime/contexts/inventory_context.h"
 #include "morva/morva-blocks/blocks/inventory/inventory_state.h"
 #include "morva/morva-blocks/blocks/inventory/live/equip_clock.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/inventory/reads/inventory_context.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/carry_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/move_effects_edit.h"
@@ -28,8 +29,19 @@ struct ItemUseTrigger {
     bool held = false;
 };
 
-// The equipped item when there is one to use.
-std::optional<std::string> usable_item(const InventoryState& state) {
+// The equipped item when there is one to use, read where the bar is held (no copy of it).
+std::optional<std::string_view> usable_item(const ValueList& bar) {
+    const std::int64_t equipped = field_of(bar, &InventoryState::equipped);
+    const std::span<const Value> items = field_of(bar, &InventoryState::items);
+    if (equipped < 1 || equipped > static_cast<std::int64_t>(items.size())) return std::nullopt;
+    const std::string* item = items[static_cast<std::size_t>(equipped - 1)].as_str();
+    if (!item || item->empty()) return std::nullopt;
+    return std::string_view(*item);
+}
+
+// Whether the weapons block owns this press: the held weapon has the item's name.
+// The equipped item of a bar read whole.
+std::optional<std::string> usable_item_of(const InventoryState& state) {
     if (state.equipped < 1 || state.equipped > static_cast<std::int64_t>(state.items.size()))
         return std::nullopt;
     const std::string& item = state.items[static_cast<std::size_t>(state.equipped - 1)];
@@ -37,8 +49,7 @@ std::optional<std::string> usable_item(const InventoryState& state) {
     return item;
 }
 
-// Whether the weapons block owns this press: the held weapon has the item's name.
-bool weapon_press(world::World& world, ScriptId player, const std::string& item) {
+bool weapon_press(world::World& world, ScriptId player, std::string_view item) {
     const Value args[] = {Value::entity(player)};
     const BlockCallResult held = world::call_function(world, &InventoryContext::weapon_of, args);
     if (!held || !*held) return false;
@@ -100,20 +111,30 @@ void use_item(world::World& world, ScriptId player, InventoryState state, const 
     if (!ray) return;
     world::BodyFilter filter;
     filter.exclude = player;
-    Value target = Value::entity(std::nullopt);
+    std::optional<ScriptId> target;
     schema::Vec3 at{ray->origin.x + ray->direction.x * range,
                     ray->origin.y + ray->direction.y * range,
                     ray->origin.z + ray->direction.z * range};
     if (const auto hit = world::raycast(world, ray->origin, ray->direction, range, filter)) {
-        target = Value::entity(hit->entity);
+        target = hit->entity;
         at = hit->position;
     }
-    world::emit_event(
-        world, &InventoryContext::used,
-        {Value::entity(player), Value::string(item), std::move(target), Value::vec3(at)});
+    world::emit_event(world, &InventoryContext::used, ItemUsed{player, item, target, at});
 }
 
+// The joined players the system visits (a world resource, so that a steady tick allocates
+// nothing). Only the inventory systems use it, one after the other.
+struct InventoryScratch {
+    std::vector<ScriptId> players;
+};
+
 }  // namespace
+
+std::vector<ScriptId>& inventory_players(world::World& world) {
+    std::vector<ScriptId>& players = world.store.resource_or_insert<InventoryScratch>().players;
+    world::joined_player_ids_into(world, players);
+    return players;
+}
 
 void use_items(world::World& world) {
     // A client predicts its own uses (held_use); the mirror's bar follows the server's.
@@ -121,16 +142,18 @@ void use_items(world::World& world) {
     const InventoryContext* c = inventory_context(world);
     if (!c) return;
     const auto range = static_cast<float>(c->settings.use_range);
-    for (ScriptId player : world::joined_player_ids(world)) {
-        auto state = read_inventory(world, player);
-        if (!state) continue;
-        const auto item = usable_item(*state);
-        if (!item || weapon_press(world, player, *item)) continue;
-        const std::uint32_t cooldown = cooldown_ticks(world, *item);
+    for (ScriptId player : inventory_players(world)) {
+        const ValueList* bar = world::component_values(world, player, c->inventory);
+        const auto held = bar ? usable_item(*bar) : std::nullopt;
+        if (!held || weapon_press(world, player, *held)) continue;
+        const std::uint32_t cooldown = cooldown_ticks(world, *held);
         const bool pressed = use_pressed(world, player);
         const auto entity = world::entity_by_id(world, player);
         if (!entity) continue;
         if (!trigger(world, *entity, pressed, cooldown)) continue;
+        auto state = read_inventory(world, player);
+        const auto item = state ? usable_item_of(*state) : std::nullopt;
+        if (!item) continue;
         use_item(world, player, std::move(*state), *item, cooldown, range);
     }
 }

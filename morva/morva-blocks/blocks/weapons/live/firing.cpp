@@ -10,11 +10,12 @@
 #include "morva/morva-blocks/blocks/weapons/live/projectiles.h"
 #include "morva/morva-blocks/blocks/weapons/live/rewind_history.h"
 #include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/carry_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/actions/press_routing.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/components.h"
@@ -24,6 +25,7 @@
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/players/players.h"
+#include "morva/morva-world/registry/kind_pools.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks::weapons {
@@ -41,15 +43,8 @@ Vec3 view_direction(float pitch, float yaw) {
 
 void write_shot(world::World& world, ScriptId entity, std::int64_t seq, Vec3 origin, Vec3 dir,
                 Vec3 hit, std::uint16_t kind) {
-    const auto shot = world::kind_of(world, &WeaponsContext::shot);
-    if (!shot) return;
-    (void)world::apply_world_op(
-        world,
-        world::op::SetComponent{
-            entity,
-            *shot,
-            {Value::integer(std::clamp<std::int64_t>(seq, 0, 4294967295)), Value::vec3(origin),
-             Value::vec3(dir), Value::vec3(hit), Value::enumeration(kind)}});
+    (void)world::set_record(world, entity, &WeaponsContext::shot,
+                            ShotRecord{seq, origin, dir, hit, kind});
 }
 
 bool stunned(const world::World& world, ScriptId entity) {
@@ -186,18 +181,25 @@ bool may_fire_by_hand(world::World& world, ScriptId entity, bool player) {
     return !ragdoll || !world::has_component(world, entity, *ragdoll);
 }
 
-// Subjects of the system: joined players, then armed characters, ascending each.
-std::vector<ScriptId> subjects(const world::World& world) {
-    std::vector<ScriptId> ids = world::joined_player_ids(world);
-    const std::size_t players = ids.size();
+// The room the weapons step keeps from tick to tick (a world resource), so that a steady tick
+// allocates nothing: the joined players and the subjects. Only the step uses it.
+struct WeaponsScratch {
+    std::vector<ScriptId> joined, subjects;
+};
+
+// Subjects of the system into `ids`: joined players, then armed characters, ascending each.
+void subjects(const world::World& world, std::span<const ScriptId> joined,
+              std::vector<ScriptId>& ids) {
+    ids.assign(joined.begin(), joined.end());
     const auto armed = world::kind_of(world, &WeaponsContext::armed);
-    if (!armed) return ids;
-    for (ScriptId id : world::query_ids(world, std::span(&*armed, 1))) {
-        if (std::binary_search(ids.begin(), ids.begin() + players, id)) continue;
+    if (!armed) return;
+    for (const auto& holder : world::holders_ascending(world, *armed)) {
+        const ScriptId id = holder.first;
+        if (!world::component_values(world, id, *armed)) continue;
+        if (std::binary_search(joined.begin(), joined.end(), id)) continue;
         const auto e = world::entity_by_id(world, id);
         if (e && world.store.has<world::PlayerBody>(*e)) ids.push_back(id);
     }
-    return ids;
 }
 
 bool fire_with(world::World& world, ScriptId entity, std::optional<TargetPool>& pool,
@@ -216,8 +218,7 @@ void subject_turn(world::World& world, ScriptId id, bool player, bool as_items, 
         write_timing(world, id, timing);
         armed = ArmedState{def->name, def->ammo, false};
         (void)set_armed(world, id, *armed);
-        world::emit_event(world, &WeaponsContext::reloaded,
-                          {Value::entity(id), Value::string(def->name)});
+        world::emit_event(world, &WeaponsContext::reloaded, WeaponUse{id, def->name});
     }
     if (armed->reloading) return;
     if (def->ammo > 0) {
@@ -262,15 +263,16 @@ bool fire_with(world::World& world, ScriptId entity, std::optional<TargetPool>& 
     }
     timing.current_bloom = def->bloom + carried;
     timing.last_shot = now;
-    const Value who = Value::entity(entity);
-    world::emit_event(world, &WeaponsContext::fired, {who, Value::string(def->name)});
+    world::emit_event(world, &WeaponsContext::fired, WeaponUse{entity, def->name});
     const auto input = world::control_input_of(world, entity);
     const float yaw = input ? input->yaw : 0, pitch = input ? input->pitch : 0;
     const bool touch = input && input->flag != 0;
     const auto shot_kind = world::kind_of(world, &WeaponsContext::shot);
-    const std::int64_t seq = (shot_kind ? first_int_field(world, entity, *shot_kind) : 0) + 1;
+    const ValueList* last_shot =
+        shot_kind ? world::component_values(world, entity, *shot_kind) : nullptr;
+    const std::int64_t seq = (last_shot ? field_of(*last_shot, &ShotRecord::seq) : 0) + 1;
     if (def->kind == WeaponKind::melee) {
-        world::emit_event(world, &WeaponsContext::swung, {who, Value::string(def->name)});
+        world::emit_event(world, &WeaponsContext::swung, WeaponUse{entity, def->name});
         timing.current_swing = Swing{{}, now, yaw, pitch};
         write_timing(world, entity, std::move(timing));
         const Vec3 origin = world::position_of(world, entity).value_or(Vec3{});
@@ -323,10 +325,13 @@ void weapons_step(world::World& world) {
     if (!c) return;
     const bool as_items = c->settings.as_items;
     const bool auto_reload = c->settings.auto_reload;
-    const std::vector<ScriptId> joined = world::joined_player_ids(world);
+    WeaponsScratch& scratch = world.store.resource_or_insert<WeaponsScratch>();
+    const std::vector<ScriptId>& joined = scratch.joined;
+    world::joined_player_ids_into(world, scratch.joined);
+    subjects(world, joined, scratch.subjects);
     // Teams, scales and who is in play do not change by shots: one read serves the step.
     std::optional<TargetPool> pool;
-    for (ScriptId id : subjects(world)) {
+    for (ScriptId id : scratch.subjects) {
         if (!world::entity_exists(world, id)) continue;
         const bool player = std::binary_search(joined.begin(), joined.end(), id);
         subject_turn(world, id, player, as_items, auto_reload, pool);

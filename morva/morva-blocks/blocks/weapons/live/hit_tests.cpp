@@ -11,6 +11,7 @@
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-rotation/vec3_math.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/camera/camera.h"
 #include "morva/morva-world/characters/components.h"
@@ -20,6 +21,7 @@
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/players/spectating.h"
 #include "morva/morva-world/queries/queries.h"
+#include "morva/morva-world/registry/kind_pools.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks::weapons {
@@ -72,23 +74,40 @@ bool target_alive(const world::World& world, ScriptId entity) {
     return read_health(world, entity).has_value() && !is_dead(world, entity);
 }
 
-std::vector<ScriptId> rewind_candidates(const world::World& world) {
-    std::vector<ScriptId> ids;
-    for (ScriptId id : world::active_player_ids(world)) {
-        if (world::player_mode(world, id) == world::PlayerMode::Playing) ids.push_back(id);
+void rewind_candidates(const world::World& world, RewindScratch& scratch) {
+    std::vector<ScriptId>& ids = scratch.ids;
+    ids.clear();
+    world::joined_player_ids_into(world, scratch.joined);
+    if (world.mirror) {
+        // A mirror knows its players by their entities, not by joins.
+        for (ScriptId id : world::active_player_ids(world)) {
+            if (world::player_mode(world, id) == world::PlayerMode::Playing) ids.push_back(id);
+        }
+    } else {
+        for (ScriptId id : scratch.joined) {
+            if (!world::is_spectator(world, id) &&
+                world::player_mode(world, id) == world::PlayerMode::Playing)
+                ids.push_back(id);
+        }
     }
     const auto health = world::kind_of(world, &WeaponsContext::health);
-    if (!health) return ids;
-    const std::vector<ScriptId> joined = world::joined_player_ids(world);
-    std::vector<ScriptId> characters;
-    for (ScriptId id : world::query_ids(world, std::span(&*health, 1))) {
-        if (std::binary_search(joined.begin(), joined.end(), id)) continue;
+    if (!health) return;
+    const std::size_t players = ids.size();
+    for (const auto& holder : world::holders_ascending(world, *health)) {
+        const ScriptId id = holder.first;
+        if (!world::component_values(world, id, *health)) continue;
+        if (std::binary_search(scratch.joined.begin(), scratch.joined.end(), id)) continue;
         const auto e = world::entity_by_id(world, id);
-        if (e && world.store.has<world::PlayerBody>(*e)) characters.push_back(id);
+        if (e && world.store.has<world::PlayerBody>(*e)) ids.push_back(id);
     }
-    std::sort(characters.begin(), characters.end());
-    ids.insert(ids.end(), characters.begin(), characters.end());
-    return ids;
+    // The holders come ascending already; the sort keeps the characters so whatever the pool.
+    std::sort(ids.begin() + static_cast<std::ptrdiff_t>(players), ids.end());
+}
+
+std::vector<ScriptId> rewind_candidates(const world::World& world) {
+    RewindScratch scratch;
+    rewind_candidates(world, scratch);
+    return std::move(scratch.ids);
 }
 
 TargetPool target_pool(const world::World& world) {
@@ -251,11 +270,8 @@ HitRecord apply_weapon_hit(world::World& world, ScriptId shooter, ScriptId targe
         const auto pool = read_health(world, target);
         if (pool && pool->current <= 0) record.outcome = HitOutcome::kill;
     }
-    world::emit_event(
-        world, &WeaponsContext::hit,
-        {Value::entity(shooter), Value::entity(target), Value::string(std::string(weapon)),
-         Value::number(std::clamp(damage, 0.0, 10000.0)), Value::boolean(headshot),
-         Value::vec3(position)});
+    world::emit_event(world, &WeaponsContext::hit,
+                      WeaponHit{shooter, target, std::string(weapon), damage, headshot, position});
     return record;
 }
 
@@ -275,22 +291,17 @@ void HitSum::add(const HitRecord& hit) {
 void write_hit_confirm(world::World& world, ScriptId shooter, const HitRecord& hit) {
     const auto kind = world::kind_of(world, &WeaponsContext::hit_confirm);
     if (!kind) return;
-    const std::int64_t seq = first_int_field(world, shooter, *kind) + 1;
-    (void)world::apply_world_op(
-        world, world::op::SetComponent{
-                   shooter,
-                   *kind,
-                   {Value::integer(std::clamp<std::int64_t>(seq, 0, 4294967295)),
-                    Value::entity(hit.target), Value::number(std::clamp(hit.damage, 0.0, 10000.0)),
-                    Value::boolean(hit.headshot), Value::boolean(hit.outcome == HitOutcome::kill),
-                    Value::vec3(hit.position)}});
+    const ValueList* last = world::component_values(world, shooter, *kind);
+    const std::int64_t seq = (last ? field_of(*last, &HitConfirmRecord::seq) : 0) + 1;
+    (void)world::set_record(world, shooter, *kind,
+                            HitConfirmRecord{seq, hit.target, hit.damage, hit.headshot,
+                                             hit.outcome == HitOutcome::kill, hit.position});
 }
 
 void emit_hit_part(world::World& world, ScriptId player, ScriptId part, std::string_view weapon,
                    Vec3 position) {
     world::emit_event(world, &WeaponsContext::hit_part,
-                      {Value::entity(player), Value::entity(part),
-                       Value::string(std::string(weapon)), Value::vec3(position)});
+                      WeaponHitPart{player, part, std::string(weapon), position});
 }
 
 }  // namespace morva::blocks::weapons

@@ -62,6 +62,15 @@ std::vector<ScriptId> shot_targets(world::World& world, ScriptId shooter);
 /// The players in play and the characters with Health and a body, ascending each.
 std::vector<ScriptId> rewind_candidates(const world::World& world);
 
+/// The room the rewind step keeps from tick to tick (a world resource), so that a steady tick
+/// allocates nothing: the joined players and the candidates.
+struct RewindScratch {
+    std::vector<ScriptId> joined, ids;
+};
+
+/// The same into the scratch's `ids`.
+void rewind_candidates(const world::World& world, RewindScratch& scratch);
+
 /// The hitbox scale of an entity: an NPC's kind `scale` (1 without a number there), else the
 /// player's size (1 when unset).
 float hitbox_scale(const world::World& world, ScriptId entity);

@@ -6,11 +6,13 @@
 #include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/queries/queries.h"
+#include "morva/morva-world/registry/kind_pools.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks::weapons {
@@ -45,27 +47,31 @@ void splash(world::World& world, const TargetPool& pool, ScriptId owner, const W
         const double damage = def.damage * (1 - 0.5 * distance / def.radius);
         sum.add(apply_weapon_hit(world, owner, id, def.name, damage, false, point));
     }
-    world::emit_event(world, &WeaponsContext::exploded,
-                      {Value::entity(owner), Value::string(def.name), Value::vec3(point)});
+    world::emit_event(world, &WeaponsContext::exploded, WeaponExploded{owner, def.name, point});
 }
+
+// The projectiles of one step; only the step uses it.
+struct ProjectileScratch {
+    std::vector<ScriptId> ids;
+};
 
 // One projectile's tick.
 void step_one(world::World& world, ScriptId id, world::KindIndex kind,
               std::optional<TargetPool>& pool) {
     const ValueList* values = world::component_values(world, id, kind);
     const auto position = world::position_of(world, id);
-    if (!values || !position || values->size() < 2 || !(*values)[1].as_entity()) {
+    if (!values || !position) {
         destroy(world, id);
         return;
     }
-    const auto def = weapon_by_name(world, text_of(item_at(*values, 0)));
+    const auto def = weapon_by_name(world, field_of(*values, &ProjectileRecord::weapon));
     if (!def) {
         destroy(world, id);
         return;
     }
-    const ScriptId owner = (*values)[1].as_entity()->id.value_or(0);
-    const Vec3 velocity = values->size() > 2 ? vec3_of(item_at(*values, 2)) : Vec3{};
-    const double left = values->size() > 2 ? float_of(item_at(*values, 3), 0) : 0;
+    const ScriptId owner = field_of(*values, &ProjectileRecord::owner).value_or(0);
+    const Vec3 velocity = field_of(*values, &ProjectileRecord::velocity);
+    const double left = field_of(*values, &ProjectileRecord::left);
     const float speed =
         std::sqrt(velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z);
     const float inverse = 1.0f / speed;
@@ -91,11 +97,16 @@ void step_one(world::World& world, ScriptId id, world::KindIndex kind,
     if (!hit && !part) {
         const Vec3 next = point_along(*position, direction, step);
         const double rest = left - step;
-        if (const auto transform = world::kind_of(world, &WeaponsContext::transform)) {
-            (void)world::apply_world_op(world,
-                                        world::op::SetField{id, *transform, 0, Value::vec3(next)});
+        if (const WeaponsContext* c = weapons_context(world); c && c->transform) {
+            (void)world::apply_world_op(
+                world, world::op::SetField{id, *c->transform,
+                                           static_cast<std::uint16_t>(c->transform_position),
+                                           Value::vec3(next)});
         }
-        (void)world::apply_world_op(world, world::op::SetField{id, kind, 3, Value::number(rest)});
+        static const auto left_at = static_cast<std::uint16_t>(
+            *ProjectileRecord::table().position_of(&ProjectileRecord::left));
+        (void)world::apply_world_op(world,
+                                    world::op::SetField{id, kind, left_at, Value::number(rest)});
         if (rest <= 0) destroy(world, id);
         return;
     }
@@ -132,10 +143,11 @@ void spawn_projectile(world::World& world, ScriptId owner, const WeaponDef& def,
         *transform, ValueList{Value::vec3(origin), Value::number(rotation::rotation_yaw(turn)),
                               Value::rotation(turn)});
     spawn.components.emplace_back(
-        *projectile,
-        ValueList{Value::string(def.name), Value::entity(owner),
-                  Value::vec3(direction.x * speed, direction.y * speed, direction.z * speed),
-                  Value::number(std::clamp(def.range, 0.0, 500.0))});
+        *projectile, record_values(ProjectileRecord{
+                         def.name,
+                         owner,
+                         {direction.x * speed, direction.y * speed, direction.z * speed},
+                         def.range}));
     (void)world::apply_world_op(world, std::move(spawn));
 }
 
@@ -144,7 +156,14 @@ void projectiles_step(world::World& world) {
     if (!kind) return;
     // Teams, scales and who is in play do not change by hits: one read serves the step.
     std::optional<TargetPool> pool;
-    for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
+    // The ids are kept first because the steps destroy projectiles (a world resource, so that a
+    // steady tick allocates nothing).
+    std::vector<ScriptId>& ids = world.store.resource_or_insert<ProjectileScratch>().ids;
+    ids.clear();
+    for (const auto& holder : world::holders_ascending(world, *kind)) {
+        if (world::component_values(world, holder.first, *kind)) ids.push_back(holder.first);
+    }
+    for (ScriptId id : ids) {
         if (world::entity_exists(world, id)) step_one(world, id, *kind, pool);
     }
 }

@@ -11,21 +11,28 @@ namespace morva::blocks::weapons {
 
 void rewind_step(world::World& world) {
     const std::uint32_t label = world.tick + 1;
-    for (ScriptId id : rewind_candidates(world)) {
+    RewindScratch& scratch = world.store.resource_or_insert<RewindScratch>();
+    rewind_candidates(world, scratch);
+    for (ScriptId id : scratch.ids) {
         const auto entity = world::entity_by_id(world, id);
         const auto position = world::position_of(world, id);
         if (!entity || !position) continue;
-        Rewind history;
-        if (const Rewind* held = world.store.get<Rewind>(*entity)) history = *held;
-        if (history.samples.size() >= rewind_samples) {
-            history.samples.erase(history.samples.begin(),
-                                  history.samples.end() - (rewind_samples - 1));
-        }
         const bool alive = target_alive(world, id);
-        history.samples.push_back(RewindSample{
+        const RewindSample sample{
             label,
             {position->x, position->y, position->z},
-            static_cast<std::uint8_t>(alive ? RewindPresence::recorded : RewindPresence::absent)});
+            static_cast<std::uint8_t>(alive ? RewindPresence::recorded : RewindPresence::absent)};
+        // The history is changed where it is held, so a full one takes no new room.
+        if (Rewind* held = world.store.get_mut<Rewind>(*entity)) {
+            if (held->samples.size() >= rewind_samples) {
+                held->samples.erase(held->samples.begin(),
+                                    held->samples.end() - (rewind_samples - 1));
+            }
+            held->samples.push_back(sample);
+            continue;
+        }
+        Rewind history;
+        history.samples.push_back(sample);
         world.store.insert(*entity, std::move(history));
     }
 }

@@ -11,8 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/weapons/reads/weapons_context.h"
 #include "morva/morva-blocks/blocks/weapons/weapon_def.h"
-#include "morva/morva-blocks/runtime/contexts/weapons_context.h"
+#include "morva/morva-blocks/blocks/weapons/weapon_records.h"
 #include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 
@@ -45,13 +46,6 @@ struct Timing {
     bool operator==(const Timing&) const = default;
 };
 
-/// What `Armed` holds.
-struct ArmedState {
-    std::string weapon;
-    std::int64_t ammo = 0;
-    bool reloading = false;
-};
-
 /// The definition of a listed weapon in this world; none when it is not listed.
 std::optional<WeaponDef> weapon_by_name(const world::World& world, std::string_view name);
 
@@ -66,9 +60,6 @@ Timing read_timing(const world::World& world, ScriptId entity);
 
 /// Inserts or replaces the entity's `Timing`; nothing when the entity does not exist.
 void write_timing(world::World& world, ScriptId entity, Timing timing);
-
-/// The first value of the kind's component when it is an integer, else 0.
-std::int64_t first_int_field(const world::World& world, ScriptId entity, world::KindIndex kind);
 
 /// Seconds as ticks at the world's rate: max(round(rate × seconds), 1), held to 32 bits.
 std::uint32_t seconds_to_ticks(const world::World& world, double seconds);

@@ -232,8 +232,9 @@ TEST(Inventory, MissingCountsReadAsZeroAndAreWrittenBackWhole) {
     EXPECT_EQ(
         int_result(w.call("inventory", "give", {p, Value::string("wood"), Value::integer(3)})), 3);
     const ValueList stored = w.values(ann, "Inventory");
-    EXPECT_EQ(stored[1], Value::list({Value::integer(4), Value::integer(3), Value::integer(0)}));
-    EXPECT_EQ(stored[0].as_list()->size(), 3u);
+    const InventoryState read = read_record<InventoryState>(stored);
+    EXPECT_EQ(read.counts, (std::vector<std::int64_t>{4, 3, 0}));
+    EXPECT_EQ(read.items, (std::vector<std::string>{"gem", "wood", ""}));
 }
 
 TEST(Inventory, DropSlotNeedsTheSettingAndUnequips) {

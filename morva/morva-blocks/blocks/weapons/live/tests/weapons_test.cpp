@@ -14,6 +14,7 @@
 #include "morva/morva-blocks/blocks/weapons/live/projectiles.h"
 #include "morva/morva-blocks/blocks/weapons/live/rewind_history.h"
 #include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
+#include "morva/morva-blocks/blocks/weapons/weapon_records.h"
 #include "morva/morva-blocks/blocks/weapons/weapons_settings.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
@@ -207,11 +208,12 @@ TEST(Weapons, HitscanThroughWallsAndKills) {
     ASSERT_TRUE(fire_weapon(w.world, ann));
     EXPECT_EQ(read_health(w.world, bob)->current, 40);
     EXPECT_EQ(w.event_names("weapons"), (std::vector<std::string>{"Fired", "Hit"}));
-    const auto confirm = w.values(ann, "HitConfirm");
-    ASSERT_EQ(confirm.size(), 6u);
-    EXPECT_EQ(confirm[0], Value::integer(1));
-    EXPECT_EQ(confirm[1], e(bob));
-    EXPECT_EQ(confirm[4], Value::boolean(false));
+    const ValueList confirm_values = w.values(ann, "HitConfirm");
+    ASSERT_EQ(confirm_values.size(), 6u);
+    const auto confirm = read_record<HitConfirmRecord>(confirm_values);
+    EXPECT_EQ(confirm.seq, 1);
+    EXPECT_EQ(confirm.target, bob);
+    EXPECT_FALSE(confirm.kill);
 
     // A wall between them: the wall takes the shot.
     const ScriptId wall = w.part({0, 1, -5}, {4, 4, 0.5f});
@@ -222,15 +224,15 @@ TEST(Weapons, HitscanThroughWallsAndKills) {
     const auto events = w.events("weapons");
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1].event, "HitPart");
-    EXPECT_EQ(events[1].payload[1], e(wall));
+    EXPECT_EQ(read_record<WeaponHitPart>(events[1].payload).part, wall);
 
     // Without the wall the second hit kills, and the confirm says so.
     (void)world::apply_world_op(w.world, world::op::Destroy{wall});
     w.world.tick += 1;
     ASSERT_TRUE(fire_weapon(w.world, ann));
     EXPECT_TRUE(is_dead(w.world, bob));
-    EXPECT_EQ(w.values(ann, "HitConfirm")[4], Value::boolean(true));
-    EXPECT_EQ(w.values(ann, "HitConfirm")[0], Value::integer(2));
+    EXPECT_TRUE(read_record<HitConfirmRecord>(w.values(ann, "HitConfirm")).kill);
+    EXPECT_EQ(read_record<HitConfirmRecord>(w.values(ann, "HitConfirm")).seq, 2);
     // A dead target is no target.
     EXPECT_TRUE(shot_targets(w.world, ann).empty());
 
@@ -384,7 +386,7 @@ TEST(Weapons, RocketSplashAndShelter) {
     EXPECT_EQ(names, (std::vector<std::string>{"HitPart", "Hit", "Exploded"}));
     EXPECT_LT(read_health(w.world, bob)->current, 100);
     EXPECT_EQ(read_health(w.world, cid)->current, 100);
-    EXPECT_EQ(w.values(ann, "HitConfirm")[1], e(bob));
+    EXPECT_EQ(read_record<HitConfirmRecord>(w.values(ann, "HitConfirm")).target, bob);
 
     // Speed 0 vanishes without a word.
     rocket.speed = 0;

@@ -1,8 +1,8 @@
 #pragma once
 // The weapons block's context in a world: its settings, each listed weapon's definition, its
-// kinds, the handles of its events and of the calls it makes. It sits beside the declaration
-// because the combat readers below the behaviour (the client's among them) take it too; only
-// code above the world includes it.
+// kinds, the handles of its events and of the calls it makes; built once per world when its
+// blocks are set and never changed after. The combat readers below the behaviour (the client's
+// among them) take it too.
 
 #include <optional>
 #include <vector>
@@ -21,6 +21,8 @@ struct WeaponsContext {
     std::vector<WeaponDef> defs;
     world::KindIndex armed = 0, shot = 0, hit_confirm = 0, projectile = 0;
     std::optional<world::KindIndex> health, transform, ragdoll;
+    /// The position of `Transform`'s `position`, found with the kind (projectiles move by it).
+    std::size_t transform_position = 0;
     world::EventHandle fired, hit, reloaded, swung, exploded, hit_part;
     /// Whether some block gives teams (the teams or the npcs block).
     bool teams = false;

@@ -1,4 +1,6 @@
-#include "morva/morva-blocks/runtime/contexts/inventory_context.h"
+#include "morva/morva-blocks/blocks/inventory/reads/inventory_context.h"
+
+#include "morva/morva-world/blocks/block_records.h"
 
 namespace morva::blocks {
 
@@ -18,13 +20,14 @@ InventoryContext resolve_inventory_context(world::ContextResolver& r) {
     return c;
 }
 
-InventorySettings inventory_settings_of(const world::World& world) {
+const InventorySettings& inventory_settings_of(const world::World& world) {
+    static const InventorySettings defaults;
     const InventoryContext* c = inventory_context(world);
-    return c ? c->settings : inventory_settings_table().defaults();
+    return c ? c->settings : defaults;
 }
 
 void emit_inventory_changed(world::World& world, ScriptId player) {
-    world::emit_event(world, &InventoryContext::changed, {Value::entity(player)});
+    world::emit_event(world, &InventoryContext::changed, InventoryPlayer{player});
 }
 
 }  // namespace morva::blocks

@@ -31,7 +31,7 @@ inline const InventoryContext* inventory_context(const world::World& world) {
 }
 
 /// The settings of the world's inventory block (the defaults when the game does not use it).
-InventorySettings inventory_settings_of(const world::World& world);
+const InventorySettings& inventory_settings_of(const world::World& world);
 
 /// Queues the inventory block's `Changed` for the player.
 void emit_inventory_changed(world::World& world, ScriptId player);
