@@ -15,7 +15,7 @@
 #include "morva/morva-blocks/runtime/ability_reads.h"
 #include "morva/morva-blocks/runtime/building/build_context.h"
 #include "morva/morva-blocks/runtime/building/build_reads.h"
-#include "morva/morva-blocks/runtime/carry_reads.h"
+#include "morva/morva-blocks/blocks/physics_play/reads/carry_reads.h"
 #include "morva/morva-blocks/runtime/combat_reads.h"
 #include "morva/morva-blocks/runtime/contexts/abilities_context.h"
 #include "morva/morva-blocks/runtime/match_reads.h"

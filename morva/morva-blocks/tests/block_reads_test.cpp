@@ -295,19 +295,30 @@ TEST(BlockReads, WeaponBlastsAndHeldThings) {
         if (weapon == "rifle") return WeaponSplash{0, 30};
         return std::nullopt;
     };
+    // Events by their ids: the weapons block at 1, its `Exploded` at 4 and `Fired` at 0.
+    const auto event = [](std::uint32_t block, std::uint32_t at, ValueList payload) {
+        BlockEvent e;
+        e.payload = std::move(payload);
+        e.block_index = block;
+        e.event_index = at;
+        return e;
+    };
     const std::vector<BlockEvent> events = {
-        {"weapons", "Exploded", {Ent(3), S("rocket"), V(1, 2, 3)}},
-        {"weapons", "Exploded", {Ent(3), S("rifle"), V(1, 2, 3)}},  // hitscan: radius 0
-        {"weapons", "Exploded", {Ent(3), S("unknown"), V(1, 2, 3)}},
-        {"weapons", "Fired", {Ent(3), S("rocket"), V(1, 2, 3)}},
-        {"health", "Exploded", {Ent(3), S("rocket"), V(1, 2, 3)}},
-        {"weapons", "Exploded", {I(0), S("rocket"), V(4, 5, 6)}},
-        {"weapons", "Exploded", {Ent(3), S("rocket")}},
+        event(1, 4, {Ent(3), S("rocket"), V(1, 2, 3)}),
+        event(1, 4, {Ent(3), S("rifle"), V(1, 2, 3)}),  // hitscan: radius 0
+        event(1, 4, {Ent(3), S("unknown"), V(1, 2, 3)}),
+        event(1, 0, {Ent(3), S("rocket"), V(1, 2, 3)}),
+        event(2, 4, {Ent(3), S("rocket"), V(1, 2, 3)}),
+        event(1, 4, {I(0), S("rocket"), V(4, 5, 6)}),
+        event(1, 4, {Ent(3), S("rocket")}),
+    };
+    const IsEvent exploded = [](const BlockEvent& e) {
+        return e.block_index == 1 && e.event_index == 4;
     };
     EXPECT_EQ(
-        weapon_blasts(events, 12, splash_of),
+        weapon_blasts(events, 12, splash_of, exploded),
         (std::vector<Blast>{{3, {1, 2, 3}, 4, 80, 12}, {std::nullopt, {4, 5, 6}, 4, 80, 12}}));
-    EXPECT_TRUE(weapon_blasts(events, 0, splash_of).empty());
+    EXPECT_TRUE(weapon_blasts(events, 0, splash_of, exploded).empty());
 
     const std::vector<HeldComponent> lifted = {{10, {Ent(1), V(0, 1, 0)}},
                                                {11, {Ent(2), V(0, 2, 0)}},

@@ -13,7 +13,7 @@
 #include "morva/morva-blocks/runtime/ability_reads.h"
 #include "morva/morva-blocks/runtime/building/build_poses.h"
 #include "morva/morva-blocks/runtime/building/build_reads.h"
-#include "morva/morva-blocks/runtime/carry_reads.h"
+#include "morva/morva-blocks/blocks/physics_play/reads/carry_reads.h"
 #include "morva/morva-playtest/sight/view.h"
 #include "morva/morva-playtest/sight/world_reads.h"
 #include "morva/morva-playtest/state/terms.h"

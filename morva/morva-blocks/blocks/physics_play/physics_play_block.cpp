@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/physics_play/physics_play_block.h"
 
+#include "morva/morva-blocks/blocks/physics_play/physics_play_records.h"
 #include "morva/morva-blocks/blocks/physics_play/physics_play_settings.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -7,14 +8,13 @@ namespace morva::blocks {
 
 using namespace declare;
 
-const FieldTable<PhysicsPlaySettings>& physics_play_settings_table() {
+const FieldTable<PhysicsPlaySettings>& PhysicsPlaySettings::table() {
     using S = PhysicsPlaySettings;
     static const auto table = field_table<S>(
-        field("grab", &S::grab, boolean(), true),
-        field("grab_range", &S::grab_range, number(1, 10), 4.0f),
-        field("carry_mass", &S::carry_mass, number(1, 1000), 50.0f),
-        field("throw_speed", &S::throw_speed, number(1, 40), 14.0f),
-        field("grab_players", &S::grab_players, boolean(), false),
+        field("grab", &S::grab, boolean()), field("grab_range", &S::grab_range, number(1, 10)),
+        field("carry_mass", &S::carry_mass, number(1, 1000)),
+        field("throw_speed", &S::throw_speed, number(1, 40)),
+        field("grab_players", &S::grab_players, boolean()),
         // A variant this build does not know falls on death.
         FieldRow<S>{enum_field("ragdoll", one_of({"off", "on_death", "on_knockdown"}), "on_death"),
                     [](S& s, const Value& v) {
@@ -26,9 +26,9 @@ const FieldTable<PhysicsPlaySettings>& physics_play_settings_table() {
                         return true;
                     },
                     [](S& s) { s.ragdoll = RagdollMode::on_death; }},
-        field("max_debris", &S::max_debris, integer(0, 300), std::uint32_t{200}),
-        field("debris_seconds", &S::debris_seconds, number(1, 120), 15.0),
-        field("weapon_force", &S::weapon_force, number(0, 60), 12.0f));
+        field("max_debris", &S::max_debris, integer(0, 300)),
+        field("debris_seconds", &S::debris_seconds, number(1, 120)),
+        field("weapon_force", &S::weapon_force, number(0, 60)));
     return table;
 }
 
@@ -38,50 +38,23 @@ BlockDescriptor declare_physics_play_block() {
     d.version = {1, 0};
     d.settings = physics_play_settings_table().fields();
 
-    const double clock_max = 4294967296.0;
-    d.components.push_back(component("Grabbable",
-                                     items<FieldDef>(field("mass", number(0.1, 1000), num(10))),
-                                     true, std::nullopt));
-    d.components.push_back(component(
-        "Carrying", items<FieldDef>(field("target", entity(), no_entity())), true, std::nullopt));
-    d.components.push_back(component("Carried",
-                                     items<FieldDef>(field("by", entity(), no_entity()),
-                                                     field("presses", integer(0, 5), whole(0))),
-                                     true, std::nullopt));
-    d.components.push_back(component("Breakable",
-                                     items<FieldDef>(field("health", number(0, 1000000), num(50)),
-                                                     field("debris", integer(0, 12), whole(6)),
-                                                     field("loot", text(32), empty_text()),
-                                                     field("max", number(0, 1000000), num(0))),
-                                     true, std::nullopt));
-    d.components.push_back(component(
-        "Explosive",
-        items<FieldDef>(
-            field("radius", number(0.5, 30), num(5)), field("damage", number(0, 10000), num(60)),
-            field("force", number(0, 100), num(18)), field("fuse", number(0, 60), num(0)),
-            field("ends_at", number(0, clock_max), num(0)), field("by", entity(), no_entity())),
-        true, std::nullopt));
-    d.components.push_back(component("Ragdoll",
-                                     items<FieldDef>(field("until", number(0, clock_max), num(0))),
-                                     true, std::nullopt));
-    d.components.push_back(component("Debris",
-                                     items<FieldDef>(field("until", number(0, clock_max), num(0))),
-                                     false, std::nullopt));
+    d.components.push_back(component("Grabbable", GrabbableRecord::table(), true));
+    d.components.push_back(component("Carrying", CarryingRecord::table(), true));
+    d.components.push_back(component("Carried", CarriedRecord::table(), true));
+    d.components.push_back(component("Breakable", BreakableRecord::table(), true));
+    d.components.push_back(component("Explosive", ExplosiveRecord::table(), true));
+    d.components.push_back(component("Ragdoll", UntilRecord::table(), true));
+    d.components.push_back(component("Debris", UntilRecord::table(), false));
 
     auto player = [] { return param("player", entity()); };
     auto thing = [] { return param("entity", entity()); };
-    d.events.push_back(event("Grabbed", items<ParamDecl>(player(), thing())));
-    d.events.push_back(event("Dropped", items<ParamDecl>(player(), thing())));
-    d.events.push_back(
-        event("Thrown", items<ParamDecl>(player(), thing(), param("velocity", vector3()))));
-    d.events.push_back(event("Escaped", items<ParamDecl>(player(), param("by", entity()))));
-    d.events.push_back(
-        event("Broken", items<ParamDecl>(param("part", entity()), param("by", entity()),
-                                         param("position", vector3()))));
-    d.events.push_back(event(
-        "Exploded", items<ParamDecl>(param("position", vector3()), param("source", entity()))));
-    d.events.push_back(event("Knocked", items<ParamDecl>(player(), param("by", entity()),
-                                                         param("speed", number(0, 1000000)))));
+    d.events.push_back(event("Grabbed", PlayHold::table()));
+    d.events.push_back(event("Dropped", PlayHold::table()));
+    d.events.push_back(event("Thrown", PlayThrow::table()));
+    d.events.push_back(event("Escaped", PlayEscape::table()));
+    d.events.push_back(event("Broken", PlayBroken::table()));
+    d.events.push_back(event("Exploded", PlayExploded::table()));
+    d.events.push_back(event("Knocked", PlayKnocked::table()));
 
     d.functions.push_back(function(
         "explode",

@@ -1,22 +1,23 @@
 #include "morva/morva-blocks/blocks/physics_play/physics_play_reads.h"
 
+#include "morva/morva-blocks/blocks/drag/drag_records.h"
+#include "morva/morva-blocks/blocks/weapons/weapon_records.h"
 #include "morva/morva-schema/value_reads.h"
 
 namespace morva::blocks {
 
 std::vector<Blast> weapon_blasts(std::span<const BlockEvent> events, float weapon_force,
-                                 const WeaponSplashOf& splash_of) {
+                                 const WeaponSplashOf& splash_of, const IsEvent& exploded) {
     std::vector<Blast> blasts;
-    if (!(weapon_force > 0) || !splash_of) return blasts;
+    if (!(weapon_force > 0) || !splash_of || !exploded) return blasts;
     for (const BlockEvent& event : events) {
-        if (event.block != "weapons" || event.event != "Exploded" || event.payload.size() < 3)
-            continue;
-        const schema::Vec3* position = event.payload[2].as_vec3();
-        if (!position) continue;
-        const auto splash = splash_of(text_of(&event.payload[1]));
+        // A payload short of a field names no point to push from.
+        if (!exploded(event) || event.payload.size() < WeaponExploded::table().size()) continue;
+        const auto blast = read_record<WeaponExploded>(event.payload);
+        const auto splash = splash_of(blast.weapon);
         if (!splash || !(splash->radius > 0)) continue;
-        blasts.push_back(Blast{entity_at(event.payload, 0),
-                               {position->x, position->y, position->z},
+        blasts.push_back(Blast{blast.owner,
+                               {blast.position.x, blast.position.y, blast.position.z},
                                splash->radius,
                                splash->damage,
                                weapon_force});
@@ -27,11 +28,11 @@ std::vector<Blast> weapon_blasts(std::span<const BlockEvent> events, float weapo
 std::vector<HeldThing> held_by_others(std::span<const HeldComponent> lifted, ScriptId player) {
     std::vector<HeldThing> held;
     for (const HeldComponent& thing : lifted) {
-        if (thing.values.size() < 2) continue;
-        const auto holder = entity_at(thing.values, 0);
-        const schema::Vec3* at = thing.values[1].as_vec3();
-        if (!holder || !at || *holder == player) continue;
-        held.push_back(HeldThing{thing.id, *holder, {at->x, at->y, at->z}});
+        // A `Lifted` short of its point is left out.
+        if (thing.values.size() < LiftedRecord::table().size()) continue;
+        const auto lifted = read_record<LiftedRecord>(thing.values);
+        if (!lifted.by || *lifted.by == player) continue;
+        held.push_back(HeldThing{thing.id, *lifted.by, {lifted.at.x, lifted.at.y, lifted.at.z}});
     }
     return held;
 }

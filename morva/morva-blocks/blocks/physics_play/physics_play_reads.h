@@ -33,10 +33,13 @@ struct Blast {
     bool operator==(const Blast&) const = default;
 };
 
-/// One blast per weapons `Exploded` event (owner, weapon, position) of the tick whose weapon has
-/// a splash radius above 0, in queue order; none at all while `weapon_force` is 0 or less.
+/// Whether a queued event is the one looked for.
+using IsEvent = std::function<bool(const BlockEvent&)>;
+
+/// One blast per weapons `Exploded` event (`exploded` tells them) of the tick whose weapon has a
+/// splash radius above 0, in queue order; none at all while `weapon_force` is 0 or less.
 std::vector<Blast> weapon_blasts(std::span<const BlockEvent> events, float weapon_force,
-                                 const WeaponSplashOf& splash_of);
+                                 const WeaponSplashOf& splash_of, const IsEvent& exploded);
 
 /// A thing held up by a player.
 struct HeldThing {

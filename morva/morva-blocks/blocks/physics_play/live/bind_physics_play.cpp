@@ -5,8 +5,8 @@
 #include "morva/morva-blocks/blocks/physics_play/live/carry.h"
 #include "morva/morva-blocks/blocks/physics_play/live/hold.h"
 #include "morva/morva-blocks/blocks/physics_play/live/play_calls.h"
+#include "morva/morva-blocks/blocks/physics_play/reads/carry_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-blocks/runtime/carry_reads.h"
 
 namespace morva::blocks {
 

@@ -5,15 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/health/health_records.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/physics_play/live/carry.h"
 #include "morva/morva-blocks/blocks/physics_play/live/play_settings.h"
 #include "morva/morva-blocks/blocks/physics_play/physics_play_reads.h"
+#include "morva/morva-blocks/blocks/physics_play/physics_play_records.h"
+#include "morva/morva-blocks/blocks/physics_play/reads/carry_reads.h"
 #include "morva/morva-blocks/blocks/weapons/live/hit_tests.h"
 #include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
-#include "morva/morva-blocks/runtime/carry_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/state.h"
@@ -94,7 +96,7 @@ void spawn_debris(World& world, const Piece& piece, Vec3 centre, Vec3 blast, dou
         ValueList{Value::enumeration(0), Value::vec3(piece.size),
                   Value::color(piece.color.x, piece.color.y, piece.color.z), Value::enumeration(2),
                   Value::boolean(true), Value::boolean(true), Value::boolean(true)});
-    spawn.components.emplace_back(*debris, ValueList{Value::number(until)});
+    spawn.components.emplace_back(*debris, record_values(UntilRecord{until}));
     const auto made = world::apply_world_op(world, std::move(spawn));
     if (!made || !*made || !world.physics) return;
     const auto body = part_body(world, **made);
@@ -107,8 +109,7 @@ void spawn_debris(World& world, const Piece& piece, Vec3 centre, Vec3 blast, dou
 }  // namespace
 
 void emit_exploded(World& world, Vec3 position, std::optional<ScriptId> source) {
-    world::emit_event(world, &PhysicsPlayContext::exploded,
-                      {Value::vec3(position), Value::entity(source)});
+    world::emit_event(world, &PhysicsPlayContext::exploded, PlayExploded{position, source});
 }
 
 void explode_at(World& world, const ExplosionSpec& spec) {
@@ -144,9 +145,8 @@ void explode_at(World& world, const ExplosionSpec& spec) {
             const float speed = length(push);
             if (player && speed >= 0.05f && !carried_by(world, e)) {
                 impulse_player(world, e, push);
-                world::emit_event(
-                    world, &PhysicsPlayContext::knocked,
-                    {Value::entity(e), Value::entity(spec.source), Value::number(speed)});
+                world::emit_event(world, &PhysicsPlayContext::knocked,
+                                  PlayKnocked{e, spec.source, speed});
                 if (speed >= 8) {
                     (void)release_carried(world, e, std::nullopt);
                     if (settings.ragdoll == RagdollMode::on_knockdown && !is_dead(world, e))
@@ -175,13 +175,13 @@ std::optional<double> damage_part(World& world, ScriptId part, double amount,
         if (amount > 0) light_fuse(world, part, source, false);
         return 0.0;
     }
-    const double h = float_of(item_at(*breakable, 0), 0);
+    BreakableRecord record = read_record<BreakableRecord>(*breakable);
+    const double h = record.health;
     if (!(amount > 0 && h > 0)) return h;
-    const auto max = number_of(item_at(*breakable, 3));
-    if (!max || !(*max > 0))
-        set_named_field(world, part, &PhysicsPlayContext::breakable, 3, Value::number(h));
+    if (!(record.max > 0)) record.max = h;
     const double f = std::max(h - amount, 0.0);
-    set_named_field(world, part, &PhysicsPlayContext::breakable, 0, Value::number(f));
+    record.health = f;
+    set_play_record(world, part, &PhysicsPlayContext::breakable, record);
     if (source && joined(world, *source) &&
         world::kind_of(world, &PhysicsPlayContext::hit_confirm)) {
         if (const auto at = world::position_of(world, part)) {
@@ -207,9 +207,10 @@ std::optional<double> damage_part(World& world, ScriptId part, double amount,
 void light_fuse(World& world, ScriptId entity, std::optional<ScriptId> source, bool immediate) {
     const ValueList* values = play_values(world, entity, &PhysicsPlayContext::explosive);
     if (!values) return;
-    const double fuse = float_of(item_at(*values, 3), 0);
-    const double ends_at = float_of(item_at(*values, 4), 0);
-    const auto by = entity_of(item_at(*values, 5));
+    ExplosiveRecord record = read_record<ExplosiveRecord>(*values);
+    const double fuse = record.fuse;
+    const double ends_at = record.ends_at;
+    const auto by = record.by;
     const double now = world_seconds(world);
     double when = 0;
     if (immediate || !(fuse > 0)) {
@@ -220,9 +221,9 @@ void light_fuse(World& world, ScriptId entity, std::optional<ScriptId> source, b
     }
     if (ends_at > 0 && ends_at <= when) return;
     const bool keep_by = !immediate && by && world::entity_by_id(world, *by);
-    set_named_field(world, entity, &PhysicsPlayContext::explosive, 4, Value::number(when));
-    if (!keep_by)
-        set_named_field(world, entity, &PhysicsPlayContext::explosive, 5, Value::entity(source));
+    record.ends_at = when;
+    if (!keep_by) record.by = source;
+    set_play_record(world, entity, &PhysicsPlayContext::explosive, record);
 }
 
 void break_part(World& world, ScriptId part, std::optional<ScriptId> source,
@@ -230,10 +231,9 @@ void break_part(World& world, ScriptId part, std::optional<ScriptId> source,
     const auto centre = world::position_of(world, part);
     if (!centre) return;
     const ValueList* breakable = play_values(world, part, &PhysicsPlayContext::breakable);
-    const std::int64_t n =
-        breakable ? std::max<std::int64_t>(int_of(item_at(*breakable, 1), 0), 0) : 0;
+    const std::int64_t n = breakable ? field_of(*breakable, &BreakableRecord::debris) : 0;
     const std::string loot =
-        breakable ? std::string(text_of(item_at(*breakable, 2))) : std::string();
+        breakable ? std::string(field_of(*breakable, &BreakableRecord::loot)) : std::string();
     std::optional<Vec3> origin = hit;
     if (!origin && source) origin = world::position_of(world, *source);
     const std::vector<Piece> pieces = plan_debris(world, part, n);
@@ -262,13 +262,11 @@ void break_part(World& world, ScriptId part, std::optional<ScriptId> source,
         const Value args[] = {Value::string(loot), Value::vec3(*centre), Value::entity(source)};
         (void)world::call_function(world, &PhysicsPlayContext::loot_drop, args);
     }
-    world::emit_event(world, &PhysicsPlayContext::broken,
-                      {Value::entity(part), Value::entity(source), Value::vec3(*centre)});
+    world::emit_event(world, &PhysicsPlayContext::broken, PlayBroken{part, source, *centre});
 }
 
 void start_ragdoll(World& world, ScriptId player, double until) {
-    set_named_component(world, player, &PhysicsPlayContext::ragdoll,
-                        {Value::number(std::max(until, 0.0))});
+    set_play_record(world, player, &PhysicsPlayContext::ragdoll, UntilRecord{std::max(until, 0.0)});
     if (!is_dead(world, player)) set_player_freeze(world, player, "ragdoll", true);
 }
 
@@ -279,16 +277,21 @@ void end_ragdoll(World& world, ScriptId player) {
 }
 
 void blast_system(World& world) {
-    const PhysicsPlaySettings settings = physics_play_settings(world);
-    if (settings.weapon_force > 0) {
-        const auto blasts =
-            weapon_blasts(world.events, settings.weapon_force,
-                          [&world](std::string_view name) -> std::optional<WeaponSplash> {
-                              const auto def = weapons::weapon_by_name(world, name);
-                              if (!def) return std::nullopt;
-                              return WeaponSplash{static_cast<float>(def->radius),
-                                                  static_cast<float>(def->damage)};
-                          });
+    const PhysicsPlayContext* c = physics_play_context(world);
+    if (!c) return;
+    PhysicsPlayScratch& scratch = physics_play_scratch(world);
+    const PhysicsPlaySettings& settings = c->settings;
+    if (settings.weapon_force > 0 && c->weapon_exploded) {
+        const world::EventHandle exploded = *c->weapon_exploded;
+        const auto blasts = weapon_blasts(
+            world.events, settings.weapon_force,
+            [&world](std::string_view name) -> std::optional<WeaponSplash> {
+                const auto def = weapons::weapon_by_name(world, name);
+                if (!def) return std::nullopt;
+                return WeaponSplash{static_cast<float>(def->radius),
+                                    static_cast<float>(def->damage)};
+            },
+            [exploded](const BlockEvent& e) { return exploded.matches(e); });
         for (const Blast& b : blasts) {
             ExplosionSpec spec;
             spec.source = b.owner;
@@ -304,12 +307,12 @@ void blast_system(World& world) {
     const double now = world_seconds(world);
     for (int pass = 0; pass < explosives_per_tick; ++pass) {
         std::optional<ScriptId> due;
-        for (ScriptId id : play_holders(world, &PhysicsPlayContext::explosive)) {
+        play_holders_into(world, &PhysicsPlayContext::explosive, scratch.ids);
+        for (ScriptId id : scratch.ids) {
             const ValueList* values = play_values(world, id, &PhysicsPlayContext::explosive);
             const ValueList* breakable = play_values(world, id, &PhysicsPlayContext::breakable);
-            const Value* health = breakable ? item_at(*breakable, 0) : nullptr;
-            const bool broken = health && health->as_float() && *health->as_float() <= 0;
-            const double ends_at = float_of(values ? item_at(*values, 4) : nullptr, 0);
+            const bool broken = breakable && field_of(*breakable, &BreakableRecord::health) <= 0;
+            const double ends_at = values ? field_of(*values, &ExplosiveRecord::ends_at) : 0;
             if (broken || (ends_at > 0 && ends_at <= now + 1e-9)) {
                 due = id;
                 break;
@@ -323,12 +326,13 @@ void blast_system(World& world) {
             destroy(world, *due);
             continue;
         }
+        const auto explosive = read_record<ExplosiveRecord>(*values);
         ExplosionSpec spec;
-        spec.source = entity_of(item_at(*values, 5));
+        spec.source = explosive.by;
         spec.position = *at;
-        spec.radius = static_cast<float>(number_at(items_of(values), 0, 5));
-        spec.damage = static_cast<float>(number_at(items_of(values), 1, 60));
-        spec.force = static_cast<float>(number_at(items_of(values), 2, 18));
+        spec.radius = static_cast<float>(explosive.radius);
+        spec.damage = static_cast<float>(explosive.damage);
+        spec.force = static_cast<float>(explosive.force);
         if (play_has(world, *due, &PhysicsPlayContext::breakable)) {
             break_part(world, *due, spec.source, std::nullopt);
         } else {
@@ -342,39 +346,42 @@ void blast_system(World& world) {
         emit_exploded(world, spec.position, spec.source);
     }
 
-    for (ScriptId id : play_holders(world, &PhysicsPlayContext::debris)) {
+    play_holders_into(world, &PhysicsPlayContext::debris, scratch.ids);
+    for (ScriptId id : scratch.ids) {
         const ValueList* values = play_values(world, id, &PhysicsPlayContext::debris);
-        if (float_of(values ? item_at(*values, 0) : nullptr, 0) <= now) destroy(world, id);
+        if ((values ? field_of(*values, &UntilRecord::until) : 0) <= now) destroy(world, id);
     }
     const std::size_t awake = awake_dynamic_parts(world);
     if (awake > 300) {
         std::size_t excess = awake - 300;
-        for (ScriptId id : play_holders(world, &PhysicsPlayContext::debris)) {
+        play_holders_into(world, &PhysicsPlayContext::debris, scratch.ids);
+        for (ScriptId id : scratch.ids) {
             if (excess == 0) break;
             destroy(world, id);
             --excess;
         }
     }
 
-    std::vector<std::pair<bool, ScriptId>> life;
-    const PhysicsPlayContext* c = physics_play_context(world);
+    // The deaths and respawns of the tick, kept first because the ragdolls change the world.
+    scratch.life.clear();
     for (const BlockEvent& e : world.events) {
-        if (!c) break;
         const bool died = c->died && c->died->matches(e);
         if (!died && !(c->respawned && c->respawned->matches(e))) continue;
-        const auto who = entity_of(item_at(e.payload, 0));
-        if (who) life.emplace_back(died, *who);
+        const auto who = died ? field_of(e.payload, &HealthDeath::target)
+                              : field_of(e.payload, &HealthTarget::target);
+        if (who) scratch.life.emplace_back(died, *who);
     }
-    for (const auto& [died, who] : life) {
+    for (const auto& [died, who] : scratch.life) {
         if (!joined(world, who)) continue;
         if (!died)
             end_ragdoll(world, who);
         else if (settings.ragdoll != RagdollMode::off)
             start_ragdoll(world, who, 0);
     }
-    for (ScriptId id : play_holders(world, &PhysicsPlayContext::ragdoll)) {
+    play_holders_into(world, &PhysicsPlayContext::ragdoll, scratch.ids);
+    for (ScriptId id : scratch.ids) {
         const ValueList* values = play_values(world, id, &PhysicsPlayContext::ragdoll);
-        const double until = float_of(values ? item_at(*values, 0) : nullptr, 0);
+        const double until = values ? field_of(*values, &UntilRecord::until) : 0;
         if (until > 0 && until <= now && !is_dead(world, id)) end_ragdoll(world, id);
     }
 }

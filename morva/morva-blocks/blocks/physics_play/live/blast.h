@@ -27,8 +27,7 @@ void explode_at(world::World& world, const ExplosionSpec& spec);
 /// Damages a breakable or explosive part; the health left (0 for an explosive without
 /// `Breakable`), none for any other entity.
 std::optional<double> damage_part(world::World& world, ScriptId part, double amount,
-                                  std::optional<ScriptId> source,
-                                  std::optional<schema::Vec3> hit);
+                                  std::optional<ScriptId> source, std::optional<schema::Vec3> hit);
 
 /// Lights an `Explosive`: at once when `immediate`, else after its fuse; an earlier time stands.
 void light_fuse(world::World& world, ScriptId entity, std::optional<ScriptId> source,

@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
+#include "morva/morva-blocks/blocks/physics_play/physics_play_records.h"
+#include "morva/morva-blocks/blocks/physics_play/reads/carry_reads.h"
 #include "morva/morva-blocks/blocks/vehicles/live/queries.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
-#include "morva/morva-blocks/runtime/carry_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/state.h"
@@ -25,7 +26,6 @@ using world::World;
 namespace {
 
 // `body` of `Part`, by variant.
-constexpr std::uint16_t part_body_at = 3;
 constexpr std::uint16_t dynamic_body = 2;
 
 bool joined(const World& world, ScriptId id) { return world::is_player(world, id).first; }
@@ -43,16 +43,15 @@ std::optional<float> grab_mass(const World& world, ScriptId entity) {
     const auto kind = world::kind_of(world, &PhysicsPlayContext::grabbable);
     const ValueList* values = kind ? world::component_values(world, entity, *kind) : nullptr;
     if (!values) return std::nullopt;
-    return static_cast<float>(float_of(item_at(*values, 0), 10));
+    return static_cast<float>(field_of(*values, &GrabbableRecord::mass));
 }
 
 std::optional<std::size_t> escape_presses_left(const World& world, ScriptId entity) {
     const auto kind = world::kind_of(world, &PhysicsPlayContext::carried);
     const ValueList* values = kind ? world::component_values(world, entity, *kind) : nullptr;
     if (!values) return std::nullopt;
-    const Value* presses = item_at(*values, 1);
-    if (!presses || !presses->as_int()) return 5;
-    return static_cast<std::size_t>(std::max<std::int64_t>(5 - *presses->as_int(), 1));
+    const std::int64_t presses = field_of(*values, &CarriedRecord::presses);
+    return static_cast<std::size_t>(std::max<std::int64_t>(5 - presses, 1));
 }
 
 std::vector<LyingGrabbable> grabbables_lying(const World& world) {
@@ -89,12 +88,22 @@ void remove_named_component(World& world, ScriptId entity, PlayKind kind) {
         (void)world::apply_world_op(world, world::op::RemoveComponent{entity, *k});
 }
 
-void set_named_field(World& world, ScriptId entity, PlayKind kind, std::uint16_t field,
-                     Value value) {
+void set_named_field(World& world, ScriptId entity, PlayKind kind, std::size_t field, Value value) {
     const auto k = world::kind_of(world, kind);
     if (k && world::has_component(world, entity, *k))
-        (void)world::apply_world_op(world,
-                                    world::op::SetField{entity, *k, field, std::move(value)});
+        (void)world::apply_world_op(
+            world,
+            world::op::SetField{entity, *k, static_cast<std::uint16_t>(field), std::move(value)});
+}
+
+PhysicsPlayScratch& physics_play_scratch(World& world) {
+    return world.store.resource_or_insert<PhysicsPlayScratch>();
+}
+
+void set_part_body(World& world, ScriptId entity, std::uint16_t body) {
+    if (const PhysicsPlayContext* c = physics_play_context(world))
+        set_named_field(world, entity, &PhysicsPlayContext::part, c->part_body,
+                        Value::enumeration(body));
 }
 
 void set_player_freeze(World& world, ScriptId player, std::string_view reason, bool on) {
@@ -152,17 +161,15 @@ std::optional<ScriptId> release_carried(World& world, ScriptId player,
         if (velocity && !(velocity->x == 0 && velocity->y == 0 && velocity->z == 0))
             impulse_player(world, *target, *velocity);
     } else {
-        set_named_field(world, *target, &PhysicsPlayContext::part, part_body_at,
-                        Value::enumeration(dynamic_body));
+        set_part_body(world, *target, dynamic_body);
         if (const auto body = world::scene::part_body_handle(world, *target); body && world.physics)
             world.physics->set_body_velocity(body->first, velocity.value_or(Vec3{0, 0, 0}));
     }
     if (velocity) {
         world::emit_event(world, &PhysicsPlayContext::thrown,
-                          {Value::entity(player), Value::entity(*target), Value::vec3(*velocity)});
+                          PlayThrow{player, *target, *velocity});
     } else {
-        world::emit_event(world, &PhysicsPlayContext::dropped,
-                          {Value::entity(player), Value::entity(*target)});
+        world::emit_event(world, &PhysicsPlayContext::dropped, PlayHold{player, *target});
     }
     return target;
 }
@@ -186,8 +193,7 @@ bool throw_carried(World& world, ScriptId player) {
 void release_on_gone(World& world, ScriptId entity) {
     if (const auto carrier = carried_by(world, entity)) {
         remove_named_component(world, *carrier, &PhysicsPlayContext::carrying);
-        world::emit_event(world, &PhysicsPlayContext::dropped,
-                          {Value::entity(*carrier), Value::entity(entity)});
+        world::emit_event(world, &PhysicsPlayContext::dropped, PlayHold{*carrier, entity});
     }
     (void)release_carried(world, entity, std::nullopt);
 }

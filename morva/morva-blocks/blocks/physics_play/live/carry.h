@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "morva/morva-blocks/blocks/physics_play/live/play_settings.h"
-#include "morva/morva-blocks/runtime/carry_reads.h"
+#include "morva/morva-blocks/blocks/physics_play/reads/carry_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
@@ -48,8 +49,28 @@ void set_named_component(world::World& world, ScriptId entity, PlayKind kind, Va
 /// Removes one of the context's components; nothing when the entity holds none.
 void remove_named_component(world::World& world, ScriptId entity, PlayKind kind);
 /// Writes one field of one of the context's components the entity holds.
-void set_named_field(world::World& world, ScriptId entity, PlayKind kind, std::uint16_t field,
+void set_named_field(world::World& world, ScriptId entity, PlayKind kind, std::size_t field,
                      Value value);
+
+/// The room the hold and blast systems keep from tick to tick (a world resource), so that a
+/// steady tick allocates nothing: holders of one kind at a time, the joined players and the
+/// deaths and respawns of the tick. Only the two systems use it, one after the other.
+struct PhysicsPlayScratch {
+    std::vector<ScriptId> ids, players;
+    std::vector<std::pair<bool, ScriptId>> life;
+};
+
+/// The world's scratch of the physics-play systems, made on first use.
+PhysicsPlayScratch& physics_play_scratch(world::World& world);
+
+/// Writes one of the block's own components whole from its record; nothing without the kind.
+template <world::Record R>
+void set_play_record(world::World& world, ScriptId entity, PlayKind kind, const R& record) {
+    set_named_component(world, entity, kind, record_values(record));
+}
+
+/// Writes the `body` of the entity's `Part` (a variant index); nothing without one.
+void set_part_body(world::World& world, ScriptId entity, std::uint16_t body);
 
 /// The player controller's freeze under `reason`, on or off; the answer is ignored.
 void set_player_freeze(world::World& world, ScriptId player, std::string_view reason, bool on);

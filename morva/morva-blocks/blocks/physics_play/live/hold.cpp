@@ -6,10 +6,11 @@
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/interact/press_table.h"
 #include "morva/morva-blocks/blocks/physics_play/live/carry.h"
+#include "morva/morva-blocks/blocks/physics_play/physics_play_records.h"
+#include "morva/morva-blocks/blocks/physics_play/reads/carry_reads.h"
 #include "morva/morva-blocks/blocks/vehicles/live/queries.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
-#include "morva/morva-blocks/runtime/carry_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -29,7 +30,6 @@ using world::World;
 
 namespace {
 
-constexpr std::uint16_t part_body_at = 3;
 constexpr int escape_presses = 5;
 constexpr double grab_interval = 0.499999999;
 
@@ -51,19 +51,27 @@ std::optional<physics::BodyHandle> part_body(const World& world, ScriptId id) {
     return body->first;
 }
 
-void write_transform(World& world, ScriptId id, std::uint16_t field, Value value) {
-    set_named_field(world, id, &PhysicsPlayContext::transform, field, std::move(value));
+// Writes the position, and the rotation when given, of the entity's `Transform`.
+void write_pose(World& world, ScriptId id, Vec3 position, std::optional<schema::Quat> rotation) {
+    const PhysicsPlayContext* c = physics_play_context(world);
+    if (!c) return;
+    set_named_field(world, id, &PhysicsPlayContext::transform, c->transform_position,
+                    Value::vec3(position));
+    if (rotation)
+        set_named_field(world, id, &PhysicsPlayContext::transform, c->transform_rotation,
+                        Value::rotation(*rotation));
 }
 
 void escape_press(World& world, ScriptId player) {
     const auto kind = world::kind_of(world, &PhysicsPlayContext::carried);
     const ValueList* carried = kind ? world::component_values(world, player, *kind) : nullptr;
     if (!carried) return;
-    const auto carrier = entity_of(item_at(*carried, 0));
-    const Value* presses = item_at(*carried, 1);
-    const std::int64_t n = presses && presses->as_int() ? *presses->as_int() + 1 : 1;
+    CarriedRecord record = read_record<CarriedRecord>(*carried);
+    const std::optional<ScriptId> carrier = record.by;
+    const std::int64_t n = record.presses + 1;
     if (n < escape_presses) {
-        set_named_field(world, player, &PhysicsPlayContext::carried, 1, Value::integer(n));
+        record.presses = n;
+        set_play_record(world, player, &PhysicsPlayContext::carried, record);
         return;
     }
     if (!carrier) return;
@@ -77,8 +85,7 @@ void escape_press(World& world, ScriptId player) {
         if (g > 0 && std::isfinite(1 / g)) push = {dx / g * 3, 7, dz / g * 3};
     }
     impulse_player(world, player, push);
-    world::emit_event(world, &PhysicsPlayContext::escaped,
-                      {Value::entity(player), Value::entity(*carrier)});
+    world::emit_event(world, &PhysicsPlayContext::escaped, PlayEscape{player, *carrier});
 }
 
 bool keeps_holding(const World& world, ScriptId carrier, ScriptId target) {
@@ -104,15 +111,12 @@ bool grab_entity(World& world, ScriptId player, ScriptId target) {
     if (joined(world, target)) {
         set_player_freeze(world, target, "carried", true);
     } else {
-        set_named_field(world, target, &PhysicsPlayContext::part, part_body_at,
-                        Value::enumeration(1));
+        set_part_body(world, target, 1);
     }
-    set_named_component(world, player, &PhysicsPlayContext::carrying, {Value::entity(target)});
-    set_named_component(world, target, &PhysicsPlayContext::carried,
-                        {Value::entity(player), Value::integer(0)});
+    set_play_record(world, player, &PhysicsPlayContext::carrying, CarryingRecord{target});
+    set_play_record(world, target, &PhysicsPlayContext::carried, CarriedRecord{player, 0});
     hold_carried(world, player, target);
-    world::emit_event(world, &PhysicsPlayContext::grabbed,
-                      {Value::entity(player), Value::entity(target)});
+    world::emit_event(world, &PhysicsPlayContext::grabbed, PlayHold{player, target});
     return true;
 }
 
@@ -178,23 +182,25 @@ void hold_carried(World& world, ScriptId carrier, ScriptId target) {
                 aim = *p;
         }
     }
-    write_transform(world, target, 0, Value::vec3(aim));
-    if (!target_player) write_transform(world, target, 2, Value::rotation(turn));
+    write_pose(world, target, aim,
+               target_player ? std::nullopt : std::optional<schema::Quat>(turn));
 }
 
 void hold_system(World& world) {
-    for (ScriptId id : play_holders(world, &PhysicsPlayContext::breakable)) {
-        const auto kind = world::kind_of(world, &PhysicsPlayContext::breakable);
-        const ValueList* values = world::component_values(world, id, *kind);
-        if (!values) continue;
-        const auto max = number_of(item_at(*values, 3));
-        if (max && *max > 0) continue;
-        set_named_field(world, id, &PhysicsPlayContext::breakable, 3,
-                        Value::number(float_of(item_at(*values, 0), 0)));
+    PhysicsPlayScratch& scratch = physics_play_scratch(world);
+    // A breakable's `max` is the health it started with.
+    play_holders_into(world, &PhysicsPlayContext::breakable, scratch.ids);
+    for (ScriptId id : scratch.ids) {
+        const ValueList* values = play_values(world, id, &PhysicsPlayContext::breakable);
+        if (!values || field_of(*values, &BreakableRecord::max) > 0) continue;
+        BreakableRecord breakable = read_record<BreakableRecord>(*values);
+        breakable.max = breakable.health;
+        set_play_record(world, id, &PhysicsPlayContext::breakable, breakable);
     }
     const PhysicsPlaySettings settings = physics_play_settings(world);
     const double now = world_seconds(world);
-    for (ScriptId player : world::joined_player_ids(world)) {
+    world::joined_player_ids_into(world, scratch.players);
+    for (ScriptId player : scratch.players) {
         Hands hands = hands_of(world, player);
         const auto input = world::control_input_of(world, player);
         bool primary_press = false;
@@ -235,7 +241,8 @@ void hold_system(World& world) {
         if (const auto entity = world::entity_by_id(world, player))
             world.store.insert(*entity, hands);
     }
-    for (ScriptId carrier : play_holders(world, &PhysicsPlayContext::carrying)) {
+    play_holders_into(world, &PhysicsPlayContext::carrying, scratch.ids);
+    for (ScriptId carrier : scratch.ids) {
         const auto target = carrying_of(world, carrier);
         if (!target) continue;
         if (keeps_holding(world, carrier, *target)) {

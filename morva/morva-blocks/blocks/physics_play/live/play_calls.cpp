@@ -10,8 +10,8 @@
 #include "morva/morva-blocks/blocks/physics_play/live/blast.h"
 #include "morva/morva-blocks/blocks/physics_play/live/carry.h"
 #include "morva/morva-blocks/blocks/physics_play/live/hold.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/scene/body_lookups.h"
@@ -23,7 +23,8 @@ using world::World;
 namespace {
 
 std::expected<void, std::string> server_only(const World& world, std::string_view call) {
-    if (world.mirror) return std::unexpected(fmt::format("{}.{} is server-only", "physics_play", call));
+    if (world.mirror)
+        return std::unexpected(fmt::format("{}.{} is server-only", "physics_play", call));
     return {};
 }
 
@@ -124,8 +125,8 @@ BlockCallResult physics_play_damage_part(World& world, ValueList args) {
     const auto part = entity_arg(world, args, 0, "argument 1: expected a part");
     if (!part) return std::unexpected(part.error());
     const double amount = number_of(item_at(args, 1)).value_or(0);
-    const auto left = damage_part(world, *part, amount, entity_of(optional_arg(args, 2)),
-                                  std::nullopt);
+    const auto left =
+        damage_part(world, *part, amount, entity_of(optional_arg(args, 2)), std::nullopt);
     if (!left) return std::nullopt;
     return Value::number(*left);
 }

@@ -1,6 +1,6 @@
 #include "morva/morva-blocks/blocks/physics_play/live/play_settings.h"
 
-#include "morva/morva-blocks/runtime/carry_reads.h"
+#include "morva/morva-blocks/blocks/physics_play/reads/carry_reads.h"
 
 namespace morva::blocks {
 

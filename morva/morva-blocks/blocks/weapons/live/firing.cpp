@@ -11,7 +11,7 @@
 #include "morva/morva-blocks/blocks/weapons/live/rewind_history.h"
 #include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
 #include "morva/morva-blocks/runtime/call_args.h"
-#include "morva/morva-blocks/runtime/carry_reads.h"
+#include "morva/morva-blocks/blocks/physics_play/reads/carry_reads.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/actions/press_routing.h"

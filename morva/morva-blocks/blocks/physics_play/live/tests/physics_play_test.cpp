@@ -12,11 +12,12 @@
 
 #include "morva/morva-blocks/blocks/physics_play/live/carry.h"
 #include "morva/morva-blocks/blocks/physics_play/live/hold.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/physics_play/physics_play_records.h"
+#include "morva/morva-blocks/blocks/physics_play/reads/carry_reads.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/runtime/call_args.h"
-#include "morva/morva-blocks/runtime/carry_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/scene/body_lookups.h"
 
@@ -192,7 +193,7 @@ TEST(PhysicsPlay, ThrowsFlyAtThrowSpeedSlowedByMassAndDropsFallStraight) {
     s.w.step();
     const auto thrown = s.w.payloads("physics_play", "Thrown");
     ASSERT_EQ(thrown.size(), 1u);
-    const Vec3 v = vec3_of(&thrown[0][2]);
+    const Vec3 v = read_record<PlayThrow>(thrown[0]).velocity;
     EXPECT_NEAR(std::hypot(v.x, v.y, v.z), 0.4f * 14, 1e-4f);
     EXPECT_GT(v.y, 0);
     EXPECT_EQ(s.body_kind(s.box), 2);
@@ -329,7 +330,7 @@ TEST(PhysicsPlay, DestroyingACarriedBoxDropsItForItsCarrier) {
     s.w.step();
     const auto dropped = s.w.payloads("physics_play", "Dropped");
     ASSERT_EQ(dropped.size(), 1u);
-    EXPECT_EQ(entity_of(&dropped[0][0]), s.player);
+    EXPECT_EQ(read_record<PlayHold>(dropped[0]).player, s.player);
     EXPECT_FALSE(carrying_of(s.w.world, s.player));
 }
 
@@ -379,7 +380,7 @@ ValueList breakable(double health, std::int64_t debris = 6) {
 }
 
 double health_of(MechanismWorld& w, ScriptId part) {
-    return float_of(item_at(w.get(part, "Breakable"), 0));
+    return read_record<BreakableRecord>(w.get(part, "Breakable")).health;
 }
 
 BlockCallResult explode(MechanismWorld& w, Vec3 at, double radius, double damage, double force) {
@@ -445,7 +446,7 @@ TEST(PhysicsPlay, APartBreaksIntoCappedDebrisAndIsThenNoPart) {
     w.step();
     const auto broken = w.payloads("physics_play", "Broken");
     ASSERT_EQ(broken.size(), 1u);
-    EXPECT_EQ(entity_of(&broken[0][1]), player);
+    EXPECT_EQ(read_record<PlayBroken>(broken[0]).by, player);
     // Amount 0 reads the health and changes nothing; a plain part gives no health.
     const ScriptId jar = w.part({5, 0.5f, 0}, {1, 1, 1});
     w.put(jar, "Breakable", breakable(10));
@@ -469,7 +470,7 @@ TEST(PhysicsPlay, KnocksPushPlayersUpAndHardOnesDropWhatTheyCarry) {
     s.w.step();
     auto knocked = s.w.payloads("physics_play", "Knocked");
     ASSERT_EQ(knocked.size(), 1u);
-    EXPECT_NEAR(float_of(&knocked[0][2]), 5, 0.05);
+    EXPECT_NEAR(read_record<PlayKnocked>(knocked[0]).speed, 5, 0.05);
     EXPECT_EQ(carrying_of(s.w.world, s.player), s.box);
     s.w.events.clear();
     const Vec3 at = s.w.position(s.player);
@@ -477,7 +478,7 @@ TEST(PhysicsPlay, KnocksPushPlayersUpAndHardOnesDropWhatTheyCarry) {
     s.w.step();
     knocked = s.w.payloads("physics_play", "Knocked");
     ASSERT_EQ(knocked.size(), 1u);
-    EXPECT_NEAR(float_of(&knocked[0][2]), 20, 0.01);
+    EXPECT_NEAR(read_record<PlayKnocked>(knocked[0]).speed, 20, 0.01);
     EXPECT_FALSE(carrying_of(s.w.world, s.player));
 }
 

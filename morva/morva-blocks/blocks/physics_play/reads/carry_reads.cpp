@@ -1,9 +1,11 @@
-#include "morva/morva-blocks/runtime/carry_reads.h"
+#include "morva/morva-blocks/blocks/physics_play/reads/carry_reads.h"
 
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/physics_play/physics_play_records.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/kind_pools.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
@@ -19,7 +21,22 @@ PhysicsPlayContext resolve_physics_play_context(world::ContextResolver& r) {
     c.ragdoll = r.component("Ragdoll");
     c.debris = r.component("Debris");
     c.transform = r.kind("Transform");
+    if (c.transform) {
+        const auto position = r.field(*c.transform, "position");
+        const auto rotation = r.field(*c.transform, "rotation");
+        if (position && rotation) {
+            c.transform_position = *position;
+            c.transform_rotation = *rotation;
+        } else {
+            c.transform.reset();
+        }
+    }
     c.part = r.kind("Part");
+    if (const auto body = c.part ? r.field(*c.part, "body") : std::nullopt) {
+        c.part_body = *body;
+    } else {
+        c.part.reset();
+    }
     c.hit_confirm = r.kind("HitConfirm");
     c.grabbed = r.event("Grabbed");
     c.dropped = r.event("Dropped");
@@ -30,6 +47,7 @@ PhysicsPlayContext resolve_physics_play_context(world::ContextResolver& r) {
     c.knocked = r.event("Knocked");
     c.died = r.event_of("health", "Died");
     c.respawned = r.event_of("health", "Respawned");
+    c.weapon_exploded = r.event_of("weapons", "Exploded");
     c.freeze = r.call_if_used("player_controller", "freeze");
     c.impulse = r.call_if_used("player_controller", "impulse");
     c.damage = r.call_if_used("health", "damage");
@@ -54,14 +72,23 @@ std::vector<ScriptId> play_holders(const world::World& world, PlayKind kind) {
     return world::query_ids(world, std::span(&*k, 1));
 }
 
+void play_holders_into(const world::World& world, PlayKind kind, std::vector<ScriptId>& out) {
+    out.clear();
+    const auto k = world::kind_of(world, kind);
+    if (!k) return;
+    for (const auto& holder : world::holders_ascending(world, *k)) {
+        if (world::component_values(world, holder.first, *k)) out.push_back(holder.first);
+    }
+}
+
 std::optional<ScriptId> carrying_of(const world::World& world, ScriptId player) {
     const ValueList* carrying = play_values(world, player, &PhysicsPlayContext::carrying);
-    return carrying ? entity_of(item_at(*carrying, 0)) : std::nullopt;
+    return carrying ? field_of(*carrying, &CarryingRecord::target) : std::nullopt;
 }
 
 std::optional<ScriptId> carried_by(const world::World& world, ScriptId entity) {
     const ValueList* carried = play_values(world, entity, &PhysicsPlayContext::carried);
-    return carried ? entity_of(item_at(*carried, 0)) : std::nullopt;
+    return carried ? field_of(*carried, &CarriedRecord::by) : std::nullopt;
 }
 
 std::optional<std::string> throw_press_label(const world::World& world, ScriptId player) {

@@ -2,6 +2,7 @@
 // Reads of the physics-play block's carries, on a server world or a client's mirror: what a
 // player carries, who carries an entity, and the label of the throw press.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,17 +13,23 @@
 
 namespace morva::blocks {
 
-/// The physics-play block's context in a world (here, below the behaviour, as the client's
-/// reads of carries share it): its settings, its kinds and the engine's it writes, its events
-/// and the functions of other blocks it calls.
+/// The physics-play block's context in a world, built once when its blocks are set and never
+/// changed after (the client's reads of carries share it): its settings, its kinds and the
+/// engine's it writes with the positions of the fields it writes, its events and the functions
+/// of other blocks it calls.
 struct PhysicsPlayContext {
     PhysicsPlaySettings settings;
     std::optional<world::KindIndex> grabbable, carrying, carried, breakable, explosive, ragdoll,
         debris;
     std::optional<world::KindIndex> transform, part, hit_confirm;
+    /// The positions of `Transform`'s `position` and `rotation` and of `Part`'s `body`, found
+    /// with the kinds (a kind without its fields is left out).
+    std::size_t transform_position = 0, transform_rotation = 0, part_body = 0;
     world::EventHandle grabbed, dropped, thrown, escaped, broken, exploded, knocked;
     /// The health block's deaths and respawns, which start and end ragdolls.
     std::optional<world::EventHandle> died, respawned;
+    /// The weapons block's explosions, which push things.
+    std::optional<world::EventHandle> weapon_exploded;
     /// The player controller's freeze and impulse, the health block's damage and the loot
     /// block's drop.
     std::optional<world::BlockFunctionHandle> freeze, impulse, damage, loot_drop;
@@ -47,6 +54,9 @@ const ValueList* play_values(const world::World& world, ScriptId entity, PlayKin
 bool play_has(const world::World& world, ScriptId entity, PlayKind kind);
 /// The entities holding one of the context's kinds, ascending.
 std::vector<ScriptId> play_holders(const world::World& world, PlayKind kind);
+/// The same for one of the block's own kinds into `out` (cleared first), for a tick that keeps
+/// its lists.
+void play_holders_into(const world::World& world, PlayKind kind, std::vector<ScriptId>& out);
 
 /// The `target` of the player's `Carrying` when it names an entity; none otherwise.
 std::optional<ScriptId> carrying_of(const world::World& world, ScriptId player);

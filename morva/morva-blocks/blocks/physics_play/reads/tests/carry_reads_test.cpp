@@ -1,6 +1,6 @@
 // The throw press label: "Throw" only while the player carries something in a game whose
 // physics-play block lets players grab.
-#include "morva/morva-blocks/runtime/carry_reads.h"
+#include "morva/morva-blocks/blocks/physics_play/reads/carry_reads.h"
 
 #include <gtest/gtest.h>
 
