@@ -16,6 +16,8 @@
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/players.h"
+#include "morva/morva-world/queries/part_body.h"
+#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/scene/body_lookups.h"
 
 namespace morva::blocks {
@@ -67,12 +69,12 @@ std::vector<LyingGrabbable> grabbables_lying(const World& world) {
 
 std::size_t awake_dynamic_parts(const World& world) {
     if (!world.physics) return 0;
+    // Counted over the part bodies where they are held, with no list of the parts.
     std::size_t awake = 0;
-    for (ScriptId id : play_holders(world, &PhysicsPlayContext::part)) {
-        const auto body = world::scene::part_body_handle(world, id);
-        if (body && body->second == dynamic_body && world.physics->is_body_awake(body->first))
-            ++awake;
-    }
+    world.store.for_each<world::Part, world::PartBody>(
+        [&](ecs::Entity, const world::Part&, const world::PartBody& body) {
+            if (body.kind == dynamic_body && world.physics->is_body_awake(body.body)) ++awake;
+        });
     return awake;
 }
 
