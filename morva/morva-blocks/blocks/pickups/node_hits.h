@@ -19,8 +19,8 @@ struct NodeHit {
     bool operator==(const NodeHit&) const = default;
 };
 
-/// Which queued events are an inventory `Used` (player, item, target) and which a weapons
-/// `HitPart` (player, part, weapon).
+/// Which queued events are an inventory `Used` and which a weapons `HitPart`, whose payloads
+/// are read through their records.
 struct NodeHitEvents {
     std::function<bool(const BlockEvent&)> used;
     std::function<bool(const BlockEvent&)> hit_part;

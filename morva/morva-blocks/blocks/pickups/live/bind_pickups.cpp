@@ -4,11 +4,11 @@
 #include <fmt/format.h>
 
 #include "morva/morva-blocks/blocks/pickups/live/pickup_items.h"
-#include "morva/morva-blocks/blocks/pickups/live/pickups_context.h"
 #include "morva/morva-blocks/blocks/pickups/live/resource_nodes.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/pickups/reads/pickups_context.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/settings/settings_rules.h"
 
 namespace morva::blocks {

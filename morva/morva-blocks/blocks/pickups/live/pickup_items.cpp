@@ -4,9 +4,10 @@
 #include <cmath>
 
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
-#include "morva/morva-blocks/blocks/pickups/live/pickups_context.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/pickups/reads/pickups_context.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/state.h"
 #include "morva/morva-world/command/command.h"
@@ -15,6 +16,7 @@
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/player_mode.h"
 #include "morva/morva-world/players/players.h"
+#include "morva/morva-world/registry/kind_pools.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
@@ -32,21 +34,6 @@ constexpr double full_every = 2;
 struct FullAt {
     double at = 0;
 };
-
-PickupRecord pickup_of(const ValueList& values) {
-    PickupRecord record;
-    record.item = text_of(item_at(values, 0));
-    record.count = int_of(item_at(values, 1), 0);
-    record.owner = entity_of(item_at(values, 2));
-    record.free_at = float_of(item_at(values, 3), 0);
-    record.expires = float_of(item_at(values, 4), 0);
-    return record;
-}
-
-ValueList pickup_values(const PickupRecord& record) {
-    return {Value::string(record.item), Value::integer(record.count), Value::entity(record.owner),
-            Value::number(record.free_at), Value::number(record.expires)};
-}
 
 bool locked_to_other(const PickupRecord& pickup, ScriptId player, double now) {
     return pickup.owner && *pickup.owner != player && now < pickup.free_at;
@@ -91,30 +78,50 @@ void notice_full(world::World& world, ScriptId player, const std::string& item, 
     }
     world.store.insert(*entity, FullAt{now});
     note_pickup_feed(world, player, item, 0, true);
-    world::emit_event(world, &PickupsContext::full, {Value::entity(player), Value::string(item)});
+    world::emit_event(world, &PickupsContext::full, PickupFull{player, item});
 }
 
-void expire_pickups(world::World& world, world::KindIndex kind, double now) {
-    for (ScriptId id : world::query_ids(world, std::span(&kind, 1))) {
+// The room the pickups system keeps from tick to tick (a world resource), so that a steady tick
+// allocates nothing: the pickups and the joined players. Only the system uses it.
+struct PickupsScratch {
+    std::vector<ScriptId> ids, players;
+    std::vector<Puller> pullers;
+};
+
+// The pickups into the scratch, ascending; the ids are kept first because the passes destroy
+// pickups.
+const std::vector<ScriptId>& pickups_now(world::World& world, world::KindIndex kind,
+                                         PickupsScratch& scratch) {
+    scratch.ids.clear();
+    for (const auto& holder : world::holders_ascending(world, kind)) {
+        if (world::component_values(world, holder.first, kind)) scratch.ids.push_back(holder.first);
+    }
+    return scratch.ids;
+}
+
+void expire_pickups(world::World& world, world::KindIndex kind, double now,
+                    PickupsScratch& scratch) {
+    for (ScriptId id : pickups_now(world, kind, scratch)) {
         const ValueList* values = world::component_values(world, id, kind);
         if (!values) continue;
-        const double expires = float_of(item_at(*values, 4), 0);
+        const double expires = field_of(*values, &PickupRecord::expires);
         if (expires > 0 && now >= expires)
             (void)world::apply_world_op(world, world::op::Destroy{id});
     }
 }
 
-std::vector<Puller> pullers(const world::World& world) {
-    std::vector<Puller> out;
-    for (ScriptId player : world::joined_player_ids(world)) {
+void pullers(const world::World& world, PickupsScratch& scratch) {
+    scratch.pullers.clear();
+    world::joined_player_ids_into(world, scratch.players);
+    for (ScriptId player : scratch.players) {
         const auto position = world::position_of(world, player);
         if (!position) continue;
-        out.push_back({player,
-                       {position->x, position->y - 0.5f, position->z},
-                       world::is_visitor(world, player) || world::is_spectator(world, player),
-                       world::player_body_handle(world, player)});
+        scratch.pullers.push_back(
+            {player,
+             {position->x, position->y - 0.5f, position->z},
+             world::is_visitor(world, player) || world::is_spectator(world, player),
+             world::player_body_handle(world, player)});
     }
-    return out;
 }
 
 // The pull, take or notice of one pickup.
@@ -143,9 +150,11 @@ void pull_pickup(world::World& world, ScriptId id, const PickupRecord& pickup, s
     const schema::Vec3 moved{static_cast<float>(at.x + (to.x - at.x) / d * move),
                              static_cast<float>(at.y + (to.y - at.y) / d * move),
                              static_cast<float>(at.z + (to.z - at.z) / d * move)};
-    if (const auto transform = world::kind_of(world, &PickupsContext::transform)) {
-        (void)world::apply_world_op(world,
-                                    world::op::SetField{id, *transform, 0, Value::vec3(moved)});
+    if (const PickupsContext* c = pickups_context(world); c && c->transform) {
+        (void)world::apply_world_op(
+            world, world::op::SetField{id, *c->transform,
+                                       static_cast<std::uint16_t>(c->transform_position),
+                                       Value::vec3(moved)});
     }
 }
 
@@ -155,7 +164,7 @@ std::optional<PickupRecord> read_pickup(const world::World& world, ScriptId pick
     const auto kind = world::kind_of(world, &PickupsContext::pickup);
     const ValueList* values = kind ? world::component_values(world, pickup, *kind) : nullptr;
     if (!values) return std::nullopt;
-    return pickup_of(*values);
+    return read_record<PickupRecord>(*values);
 }
 
 std::vector<ScriptId> pickup_ids(const world::World& world) {
@@ -191,7 +200,7 @@ std::expected<ScriptId, std::string> spawn_pickup(world::World& world, std::stri
     record.expires = lifetime > 0 ? now + lifetime : 0;
     world::op::Spawn spawn;
     spawn.components.emplace_back(*transform, ValueList{Value::vec3(position)});
-    spawn.components.emplace_back(*kind, pickup_values(record));
+    spawn.components.emplace_back(*kind, record_values(record));
     auto made = world::apply_world_op(world, std::move(spawn));
     if (!made) return std::unexpected(made.error().to_string());
     if (!*made) return std::unexpected(std::string("the pickup didn't spawn"));
@@ -212,14 +221,12 @@ bool collect_pickup(world::World& world, ScriptId pickup, ScriptId player) {
     if (given < record->count) {
         PickupRecord rest = *record;
         rest.count = record->count - given;
-        (void)world::apply_world_op(world,
-                                    world::op::SetComponent{pickup, *kind, pickup_values(rest)});
+        (void)world::set_record(world, pickup, *kind, rest);
     } else {
         (void)world::apply_world_op(world, world::op::Destroy{pickup});
     }
     note_pickup_feed(world, player, record->item, given, false);
-    world::emit_event(world, &PickupsContext::picked_up,
-                      {Value::entity(player), Value::string(record->item), Value::integer(given)});
+    world::emit_event(world, &PickupsContext::picked_up, ItemsPicked{player, record->item, given});
     return true;
 }
 
@@ -228,40 +235,33 @@ void note_pickup_feed(world::World& world, ScriptId player, std::string item, st
     const auto kind = world::kind_of(world, &PickupsContext::pickup_feed);
     if (!kind) return;
     std::int64_t seq = 1;
-    if (const ValueList* held = world::component_values(world, player, *kind);
-        held && held->size() >= 3 && (*held)[2].as_int()) {
-        seq = *(*held)[2].as_int() + 1;
-    }
-    (void)world::apply_world_op(
-        world, world::op::SetComponent{player,
-                                       *kind,
-                                       {Value::string(std::move(item)), Value::integer(count),
-                                        Value::integer(seq), Value::boolean(full)}});
+    if (const ValueList* held = world::component_values(world, player, *kind))
+        seq = field_of(*held, &PickupFeedEntry::seq) + 1;
+    (void)world::set_record(world, player, *kind,
+                            PickupFeedEntry{std::move(item), count, seq, full});
 }
 
 std::optional<PickupFeedEntry> pickup_feed_of(const world::World& world, ScriptId player) {
-    const auto kind = world::kind_of(world, &PickupsContext::pickup_feed);
-    const ValueList* held = kind ? world::component_values(world, player, *kind) : nullptr;
-    if (!held) return std::nullopt;
-    return PickupFeedEntry{std::string(text_of(item_at(*held, 0))), int_of(item_at(*held, 1), 0),
-                           int_of(item_at(*held, 2), 0), bool_of(item_at(*held, 3), false)};
+    return world::record<PickupFeedEntry>(world, player, &PickupsContext::pickup_feed);
 }
 
 void collect_pickups(world::World& world) {
     const PickupsContext* c = pickups_context(world);
     if (!c) return;
-    const auto kind = std::optional(c->pickup);
+    PickupsScratch& scratch = world.store.resource_or_insert<PickupsScratch>();
+    const world::KindIndex kind = c->pickup;
     const double now = world_seconds(world);
-    expire_pickups(world, *kind, now);
+    expire_pickups(world, kind, now, scratch);
     if (!c->settings.take_on_touch) return;
     const double reach = std::max(c->settings.magnet, take_reach);
-    const std::vector<Puller> players = pullers(world);
-    if (players.empty()) return;
-    for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
-        const ValueList* values = world::component_values(world, id, *kind);
+    pullers(world, scratch);
+    if (scratch.pullers.empty()) return;
+    for (ScriptId id : pickups_now(world, kind, scratch)) {
+        const ValueList* values = world::component_values(world, id, kind);
         const auto at = world::position_of(world, id);
         if (!values || !at) continue;
-        pull_pickup(world, id, pickup_of(*values), *at, players, reach, now);
+        pull_pickup(world, id, read_record<PickupRecord>(*values), *at, scratch.pullers, reach,
+                    now);
     }
 }
 

@@ -14,29 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/pickups/pickup_records.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
-
-/// A `Pickup`'s values as a record (a value of another kind reads as empty, 0 or none).
-struct PickupRecord {
-    std::string item;
-    std::int64_t count = 0;
-    std::optional<ScriptId> owner;
-    /// World time (s) from which anyone may take it.
-    double free_at = 0;
-    /// World time (s) at which it goes; 0 never.
-    double expires = 0;
-};
-
-/// A player's latest pick-up feed entry.
-struct PickupFeedEntry {
-    std::string item;
-    std::int64_t count = 0;
-    std::int64_t seq = 0;
-    bool full = false;
-    bool operator==(const PickupFeedEntry&) const = default;
-};
 
 /// The entity's pickup; none without the kind or the component.
 std::optional<PickupRecord> read_pickup(const world::World& world, ScriptId pickup);

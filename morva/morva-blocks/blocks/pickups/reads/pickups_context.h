@@ -1,8 +1,10 @@
 #pragma once
 // The pickups block's context in a world: its settings, its kinds and the engine's it moves
 // and hides, the handles of its events, of the events whose hits break nodes, of the loot
-// block's `drop` and the reach of the inventory block's item use.
+// block's `drop` and the reach of the inventory block's item use; built once per world when its
+// blocks are set and never changed after.
 
+#include <cstddef>
 #include <optional>
 
 #include "morva/morva-blocks/blocks/pickups/pickups_settings.h"
@@ -14,6 +16,8 @@ struct PickupsContext {
     PickupsSettings settings;
     world::KindIndex pickup = 0, pickup_feed = 0, resource_node = 0;
     std::optional<world::KindIndex> transform, part;
+    /// The position of `Transform`'s `position`, found with the kind (pickups fly by it).
+    std::size_t transform_position = 0;
     world::EventHandle picked_up, full, node_hit, node_broken, node_respawned;
     /// The inventory's `Used` and the weapons' `HitPart`; none when the game lacks the block.
     std::optional<world::EventHandle> used, hit_part;

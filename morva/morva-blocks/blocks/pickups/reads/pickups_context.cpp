@@ -1,4 +1,4 @@
-#include "morva/morva-blocks/blocks/pickups/live/pickups_context.h"
+#include "morva/morva-blocks/blocks/pickups/reads/pickups_context.h"
 
 #include "morva/morva-blocks/blocks/inventory/inventory_state.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -12,6 +12,13 @@ PickupsContext resolve_pickups_context(world::ContextResolver& r) {
     c.pickup_feed = r.component("PickupFeed");
     c.resource_node = r.component("ResourceNode");
     c.transform = r.kind("Transform");
+    if (c.transform) {
+        if (const auto at = r.field(*c.transform, "position")) {
+            c.transform_position = *at;
+        } else {
+            c.transform.reset();
+        }
+    }
     c.part = r.kind("Part");
     c.picked_up = r.event("PickedUp");
     c.full = r.event("Full");
