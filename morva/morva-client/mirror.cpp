@@ -5,7 +5,7 @@
 #include "morva/morva-blocks/blocks/vehicles/live/mirror.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/mirror_prediction.h"
-#include "morva/morva-world/core/vehicle_values.h"
+#include "morva/morva-world/vehicles/vehicle_values.h"
 #include "morva/morva-world/entities/destroy.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/kits/kits.h"

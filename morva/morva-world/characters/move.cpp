@@ -14,7 +14,7 @@
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/move_effects_read.h"
 #include "morva/morva-world/characters/move_step.h"
-#include "morva/morva-world/core/vehicle_hooks.h"
+#include "morva/morva-world/vehicles/vehicle_hooks.h"
 #include "morva/morva-world/kits/kits.h"
 #include "morva/morva-world/players/freeze.h"
 #include "morva/morva-world/players/player_mode.h"

@@ -10,7 +10,7 @@
 
 #include "morva/morva-physics/physics_types.h"
 #include "morva/morva-world/characters/move_queries.h"
-#include "morva/morva-world/core/vehicle_hooks.h"
+#include "morva/morva-world/vehicles/vehicle_hooks.h"
 #include "morva/morva-world/input/control_input.h"
 #include "morva/morva-world/world.h"
 

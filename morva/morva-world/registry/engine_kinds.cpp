@@ -9,7 +9,7 @@
 #include "morva/morva-world/registry/kind_ops_generic.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/registry/value_read.h"
-#include "morva/morva-world/core/vehicle_values.h"
+#include "morva/morva-world/vehicles/vehicle_values.h"
 
 namespace morva::world {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <set>
 
-#include "morva/morva-world/core/vehicle_hooks.h"
-#include "morva/morva-world/core/vehicle_lookups.h"
+#include "morva/morva-world/vehicles/vehicle_hooks.h"
+#include "morva/morva-world/vehicles/vehicle_lookups.h"
 #include "morva/morva-world/queries/part_body.h"
 #include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/scene/body_lookups.h"

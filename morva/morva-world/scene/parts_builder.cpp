@@ -5,7 +5,7 @@
 #include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/components.h"
-#include "morva/morva-world/core/vehicle_hooks.h"
+#include "morva/morva-world/vehicles/vehicle_hooks.h"
 #include "morva/morva-world/folders/folders.h"
 #include "morva/morva-world/queries/part_body.h"
 #include "morva/morva-world/registry/engine_components.h"

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "dravo/dravo-package/sprite_animation.h"
-#include "morva/morva-world/core/vehicle_hooks.h"
-#include "morva/morva-world/core/vehicle_lookups.h"
+#include "morva/morva-world/vehicles/vehicle_hooks.h"
+#include "morva/morva-world/vehicles/vehicle_lookups.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/engine_kinds.h"
 #include "morva/morva-world/scene/parts_builder.h"

@@ -11,7 +11,7 @@
 #include "morva/morva-blocks/blocks/vehicles/live/queries.h"
 #include "morva/morva-blocks/blocks/vehicles/live/seats/seats.h"
 #include "morva/morva-world/characters/body.h"
-#include "morva/morva-world/core/vehicle_lookups.h"
+#include "morva/morva-world/vehicles/vehicle_lookups.h"
 #include "morva/morva-world/players/player_calls.h"
 
 namespace morva::world::vehicle {

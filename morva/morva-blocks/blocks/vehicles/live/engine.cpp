@@ -8,7 +8,7 @@
 #include "morva/morva-blocks/blocks/vehicles/live/system/system.h"
 #include "morva/morva-blocks/blocks/vehicles/live/seats/targets.h"
 #include "morva/morva-world/actions/press_routing.h"
-#include "morva/morva-world/core/vehicle_hooks.h"
+#include "morva/morva-world/vehicles/vehicle_hooks.h"
 
 namespace morva::world::vehicle {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "morva/morva-blocks/blocks/vehicles/live/components.h"
-#include "morva/morva-world/core/vehicle_lookups.h"
+#include "morva/morva-world/vehicles/vehicle_lookups.h"
 
 namespace morva::world::vehicle {
 

@@ -1,7 +1,7 @@
 #include "morva/morva-blocks/blocks/vehicles/live/mirror.h"
 
 #include "morva/morva-blocks/blocks/vehicles/live/driving/commit.h"
-#include "morva/morva-world/core/vehicle_values.h"
+#include "morva/morva-world/vehicles/vehicle_values.h"
 
 namespace morva::world::vehicle {
 

@@ -5,7 +5,7 @@
 #include "morva/morva-blocks/blocks/vehicles/live/vehicles_context.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/blocks/block_runtime.h"
-#include "morva/morva-world/core/vehicle_lookups.h"
+#include "morva/morva-world/vehicles/vehicle_lookups.h"
 #include "morva/morva-world/registry/engine_kinds.h"
 
 namespace morva::world::vehicle {

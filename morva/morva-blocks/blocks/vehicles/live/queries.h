@@ -11,8 +11,8 @@
 
 #include "morva/morva-blocks/blocks/vehicles/live/system/autopilot.h"
 #include "morva/morva-blocks/blocks/vehicles/live/components.h"
-#include "morva/morva-world/core/vehicle_hooks.h"
-#include "morva/morva-world/core/vehicle_lookups.h"
+#include "morva/morva-world/vehicles/vehicle_hooks.h"
+#include "morva/morva-world/vehicles/vehicle_lookups.h"
 #include "morva/morva-world/queries/world_walks.h"
 #include "morva/morva-world/registry/engine_components.h"
 

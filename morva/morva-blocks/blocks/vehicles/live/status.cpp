@@ -2,7 +2,7 @@
 
 #include "morva/morva-blocks/blocks/vehicles/live/driving/commit.h"
 #include "morva/morva-blocks/blocks/vehicles/live/queries.h"
-#include "morva/morva-world/core/vehicle_lookups.h"
+#include "morva/morva-world/vehicles/vehicle_lookups.h"
 
 namespace morva::world::vehicle {
 

@@ -3,7 +3,7 @@
 // driver's character motion, its autopilot or the idle stage's neutral control). On a mirror
 // world it also predicts one bump of the driven vehicle.
 
-#include "morva/morva-world/core/vehicle_hooks.h"
+#include "morva/morva-world/vehicles/vehicle_hooks.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::world::vehicle {

@@ -4,7 +4,7 @@
 // or floating (height, vertical speed, pitch and roll), the stuck timer and righting.
 
 #include "morva/morva-blocks/blocks/vehicles/live/driving/slide.h"
-#include "morva/morva-world/core/vehicle_hooks.h"
+#include "morva/morva-world/vehicles/vehicle_hooks.h"
 #include "morva/morva-world/registry/engine_components.h"
 
 namespace morva::world::vehicle {

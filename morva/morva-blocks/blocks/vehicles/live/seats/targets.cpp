@@ -11,7 +11,7 @@
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/components.h"
 #include "morva/morva-world/characters/state.h"
-#include "morva/morva-world/core/vehicle_lookups.h"
+#include "morva/morva-world/vehicles/vehicle_lookups.h"
 #include "morva/morva-world/players/freeze.h"
 #include "morva/morva-world/queries/aimed.h"
 #include "morva/morva-world/queries/world_walks.h"

@@ -7,7 +7,7 @@
 #include "morva/morva-blocks/blocks/vehicles/vehicle_def.h"
 #include "morva/morva-blocks/blocks/vehicles/vehicles_block.h"
 #include "morva/morva-blocks/core_blocks.h"
-#include "morva/morva-world/core/vehicle_lookups.h"
+#include "morva/morva-world/vehicles/vehicle_lookups.h"
 
 namespace morva::world::vehicle {
 namespace {

@@ -12,7 +12,7 @@
 #include "morva/morva-blocks/blocks/vehicles/live/seats/seats.h"
 #include "morva/morva-blocks/blocks/vehicles/live/status.h"
 #include "morva/morva-blocks/blocks/vehicles/live/tests/vehicle_world.h"
-#include "morva/morva-world/core/vehicle_values.h"
+#include "morva/morva-world/vehicles/vehicle_values.h"
 #include "morva/morva-world/queries/aimed.h"
 #include "morva/morva-world/registry/engine_values.h"
 

@@ -1,4 +1,4 @@
-#include "morva/morva-world/core/vehicle_values.h"
+#include "morva/morva-world/vehicles/vehicle_values.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "morva/morva-world/core/vehicle_hooks.h"
+#include "morva/morva-world/vehicles/vehicle_hooks.h"
 
 namespace morva::world {
 

@@ -1,4 +1,4 @@
-#include "morva/morva-world/core/vehicle_lookups.h"
+#include "morva/morva-world/vehicles/vehicle_lookups.h"
 
 #include <algorithm>
 
