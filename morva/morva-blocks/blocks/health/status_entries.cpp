@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "lib/base/assert.h"
+
 namespace morva::blocks {
 
 namespace {
@@ -45,6 +47,7 @@ StatusRecord status_record(std::span<const StatusEntry> entries) {
         r.sources.push_back(e.source);
         r.next_tick.push_back(e.next_tick);
     }
+    TOVLEN_ASSERT(r.ids.size() <= status_list_limit, "a Status record holds more than its limit");
     return r;
 }
 
