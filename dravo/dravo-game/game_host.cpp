@@ -77,8 +77,10 @@ std::expected<GameHost, GameHostError> build_game_host(dravo::package::Package p
     host.world = std::move(*world);
     morva::blocks::install_block_world(host.world);
     host.hooks = morva::blocks::block_behaviours().host;
-    for (const std::string_view block : {std::string_view("quests"), std::string_view("leaderboards")}) {
-        if (auto setter = morva::world::find_bound_function(host.world, block, "setClock")) {
+    for (const morva::world::BlockConfig& block : host.world.blocks) {
+        if (block.descriptor.clock_setter.empty()) continue;
+        if (auto setter = morva::world::find_bound_function(host.world, block.descriptor.name,
+                                                            block.descriptor.clock_setter)) {
             host.clock_setters.push_back(*setter);
         }
     }

@@ -16,12 +16,14 @@
 #include <vector>
 
 #include "dravo/dravo-package/issue.h"
+#include "dravo/dravo-package/values/data_value.h"
 #include "morva/morva-schema/field_type.h"
 #include "morva/morva-schema/value.h"
 
 namespace dravo::package {
 struct ActionDef;
-}
+struct BlockPin;
+}  // namespace dravo::package
 
 namespace morva::world {
 struct World;
@@ -101,10 +103,39 @@ struct BlockComponent {
     std::optional<KindOps> ops;
 };
 
+/// The block events the world raises itself or its hosts read (see `KnownEvents` in
+/// morva-world/world.h), one tag each; a declaration tags its event so that the world finds it
+/// without knowing the block by name.
+enum class KnownEvent : std::uint8_t {
+    none,
+    move_changed,
+    launched,
+    bounced,
+    teleported,
+    mode_changed,
+    spectate_step,
+    spawned,
+    vehicle_exited,
+    sprite_finished,
+    chat_message,
+    chat_system,
+    lobby_results,
+    rounds_ended,
+    runs_finished,
+    scoreboard_won,
+    checkpoint_reached,
+    health_respawned,
+    weather_changed,
+    dawn,
+    dusk,
+};
+
 /// An event a block fires; scripts hear it as `on<name>` with the payload values.
 struct EventDecl {
     std::string name;
     std::vector<ParamDecl> payload;
+    /// The world's tag for the event, `none` for an event only scripts and its block hear.
+    KnownEvent known = KnownEvent::none;
 };
 
 /// What a block function gives: a value, nothing, or an error text for the calling script.
@@ -143,12 +174,20 @@ struct BlockSystem {
 using RowCheck =
     std::function<dravo::package::Issues(std::string_view table, std::span<const ValueList> rows)>;
 
+/// Rewrites one row (normally a table) of a manifest table in place, before it is fitted;
+/// appends a problem per refused entry, located under `row_path` ("tovlen.toml: eggs[0]").
+using RowRewrite = void (*)(dravo::package::DataValue& row, std::string_view row_path,
+                            dravo::package::Issues& problems);
+
 /// A manifest table (`[[name]]` rows) the block reads.
 struct TableDecl {
     std::vector<FieldDef> fields;
     std::string name;
     std::uint64_t max_rows = 0;
     RowCheck row_check;
+    /// Rewrites the shorthand forms of each row as written, before the rows are fitted; unset
+    /// for a table without any.
+    RowRewrite row_rewrite = nullptr;
 };
 
 /// How a client's mirror world treats one component of its own player: rule 0 keeps the
@@ -168,6 +207,58 @@ struct PartPose {
     schema::Vec3 position;
 };
 
+struct BlockConfig;
+
+/// A service of the game host that a block's functions reach through the host (the boards of a
+/// local room, the room's trades); the room offers it when some block of the game names it.
+enum class HostService : std::uint8_t { none, leaderboards, trades };
+
+/// Repairs a block's resolved settings (one value per declared setting, in order) in place and
+/// appends one warning per repair, located under `settings_path` ("tovlen.toml:
+/// blocks.x.settings").
+using SettingsRules = void (*)(schema::ValueList& settings, std::string_view settings_path,
+                               dravo::package::Issues& warnings);
+
+/// Rewrites shorthand forms in a copy of a block's settings table before it is fitted; appends
+/// a problem when a shorthand cannot be read.
+using SettingsRewrite = void (*)(dravo::package::DataMap& settings, std::string_view settings_path,
+                                 dravo::package::Issues& problems);
+
+/// Drops from a copy of a block's settings table, before it is fitted, the list items the block
+/// refuses, with one warning each: items are judged as written, before a text is cut to fit.
+using SettingsFilter = void (*)(dravo::package::DataMap& settings, std::string_view settings_path,
+                                dravo::package::Issues& warnings);
+
+/// One later check over the game's resolved entries (full-list order) and the pins as written;
+/// appends its findings. Only the lobby's check changes an entry.
+using LaterCheck = void (*)(std::span<BlockConfig> configs,
+                            std::span<const dravo::package::BlockPin> pins,
+                            dravo::package::Issues& problems, dravo::package::Issues& warnings);
+
+/// When a block's later check runs: before or after the kits' own checks, and among the checks
+/// of one step in ascending rank (the order in which a game hears of its faults).
+struct LaterCheckDecl {
+    LaterCheck check = nullptr;
+    bool after_kits = false;
+    std::uint8_t rank = 0;
+};
+
+/// Drops components of the block's own entry that the game's other entries (or its own
+/// settings and rows) leave redundant or unused.
+using ConfigPrune = void (*)(BlockConfig& own, std::span<const BlockConfig> configs);
+
+/// What the settings check does with a block beyond fitting its fields, each step unset for a
+/// block without it. The steps run in this order: rewrite, filter, fit, rules; then, over all
+/// entries, the prunes after settings, the tables, the prunes after tables and the later checks.
+struct SettingsSteps {
+    SettingsRewrite rewrite = nullptr;
+    SettingsFilter filter = nullptr;
+    SettingsRules rules = nullptr;
+    ConfigPrune prune_after_settings = nullptr;
+    ConfigPrune prune_after_tables = nullptr;
+    LaterCheckDecl later_check;
+};
+
 /// One block's declaration.
 struct BlockDescriptor {
     std::string name;
@@ -181,6 +272,20 @@ struct BlockDescriptor {
     std::vector<BlockSystem> systems;
     std::vector<TableDecl> tables;
     std::vector<MirrorRule> mirror_rules;
+    SettingsSteps settings_steps;
+    /// The block's natives check their own arguments, in their own order and with their own
+    /// refusals: an argument of another kind than its parameter's reaches them as given (a
+    /// script's nil as an empty entity) instead of being refused before they run. A value of the
+    /// right kind is still fitted (ranges, text limits), and one that cannot be fitted (a NaN, a
+    /// list over its length) is still refused.
+    bool checks_own_arguments = false;
+    /// On in every game, pinned or not.
+    bool always_on = false;
+    /// The function (taking one clock text) the game host calls when its clock is set; empty
+    /// for a block that keeps no clock of the host's.
+    std::string clock_setter;
+    /// The host service the block needs, if any.
+    HostService host_service = HostService::none;
 
     // The six optional hooks, in slot order.
     /// The world and the leaving player's id; called last block first.

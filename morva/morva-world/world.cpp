@@ -23,39 +23,53 @@ EventHandle find_block_event(std::span<const BlockConfig> blocks, std::string_vi
 
 namespace {
 
-struct KnownEventName {
+using blocks::KnownEvent;
+
+// Where each tag's handle is held.
+struct KnownEventSlot {
+    KnownEvent tag;
     EventHandle KnownEvents::*handle;
-    std::string_view block, event;
 };
 
-constexpr KnownEventName known_event_names[] = {
-    {&KnownEvents::move_changed, "player_controller", "MoveChanged"},
-    {&KnownEvents::launched, "player_controller", "Launched"},
-    {&KnownEvents::bounced, "player_controller", "Bounced"},
-    {&KnownEvents::teleported, "player_controller", "Teleported"},
-    {&KnownEvents::mode_changed, "player_controller", "ModeChanged"},
-    {&KnownEvents::spectate_step, "player_controller", "SpectateStep"},
-    {&KnownEvents::spawned, "spawning", "Spawned"},
-    {&KnownEvents::vehicle_exited, "vehicles", "Exited"},
-    {&KnownEvents::sprite_finished, "sprites", "Finished"},
-    {&KnownEvents::chat_message, "chat", "Message"},
-    {&KnownEvents::lobby_results, "lobby", "Results"},
-    {&KnownEvents::rounds_ended, "rounds", "Ended"},
-    {&KnownEvents::runs_finished, "runs", "Finished"},
-    {&KnownEvents::scoreboard_won, "scoreboard", "Won"},
-    {&KnownEvents::checkpoint_reached, "respawn", "CheckpointReached"},
-    {&KnownEvents::health_respawned, "health", "Respawned"},
-    {&KnownEvents::weather_changed, "lighting", "WeatherChanged"},
-    {&KnownEvents::dawn, "lighting", "Dawn"},
-    {&KnownEvents::dusk, "lighting", "Dusk"},
+constexpr KnownEventSlot known_event_slots[] = {
+    {KnownEvent::move_changed, &KnownEvents::move_changed},
+    {KnownEvent::launched, &KnownEvents::launched},
+    {KnownEvent::bounced, &KnownEvents::bounced},
+    {KnownEvent::teleported, &KnownEvents::teleported},
+    {KnownEvent::mode_changed, &KnownEvents::mode_changed},
+    {KnownEvent::spectate_step, &KnownEvents::spectate_step},
+    {KnownEvent::spawned, &KnownEvents::spawned},
+    {KnownEvent::vehicle_exited, &KnownEvents::vehicle_exited},
+    {KnownEvent::sprite_finished, &KnownEvents::sprite_finished},
+    {KnownEvent::chat_message, &KnownEvents::chat_message},
+    {KnownEvent::chat_system, &KnownEvents::chat_system},
+    {KnownEvent::lobby_results, &KnownEvents::lobby_results},
+    {KnownEvent::rounds_ended, &KnownEvents::rounds_ended},
+    {KnownEvent::runs_finished, &KnownEvents::runs_finished},
+    {KnownEvent::scoreboard_won, &KnownEvents::scoreboard_won},
+    {KnownEvent::checkpoint_reached, &KnownEvents::checkpoint_reached},
+    {KnownEvent::health_respawned, &KnownEvents::health_respawned},
+    {KnownEvent::weather_changed, &KnownEvents::weather_changed},
+    {KnownEvent::dawn, &KnownEvents::dawn},
+    {KnownEvent::dusk, &KnownEvents::dusk},
 };
 
 }  // namespace
 
 KnownEvents find_known_events(std::span<const BlockConfig> blocks) {
     KnownEvents known;
-    for (const KnownEventName& k : known_event_names)
-        known.*k.handle = find_block_event(blocks, k.block, k.event);
+    // The first block that tags an event holds the tag, as the first block of a name did.
+    for (std::size_t b = blocks.size(); b-- > 0;) {
+        const auto& events = blocks[b].descriptor.events;
+        for (std::size_t e = events.size(); e-- > 0;) {
+            if (events[e].known == KnownEvent::none) continue;
+            for (const KnownEventSlot& slot : known_event_slots) {
+                if (slot.tag == events[e].known)
+                    known.*slot.handle = {static_cast<std::uint32_t>(b),
+                                          static_cast<std::uint32_t>(e)};
+            }
+        }
+    }
     return known;
 }
 

@@ -58,17 +58,19 @@ struct Box {
 };
 
 /// The block events the world raises itself and the few its hosts read, found once when the
-/// world is made (`new_world`); a handle names no event while the game lacks its block.
+/// world is made (`new_world`) by the tags the blocks' declarations give them
+/// (`blocks::KnownEvent`); a handle names no event while the game lacks its block.
 struct KnownEvents {
     // player_controller's
     EventHandle move_changed, launched, bounced, teleported, mode_changed, spectate_step;
     EventHandle spawned;          // spawning's
     EventHandle vehicle_exited;   // vehicles' Exited
     EventHandle sprite_finished;  // sprites' Finished
-    // read by the hosts: the room relays chat lines, the host's bots hear how a round and a run
-    // go, the play tests watch the sky
-    EventHandle chat_message, lobby_results, rounds_ended, runs_finished, scoreboard_won,
-        checkpoint_reached, health_respawned, weather_changed, dawn, dusk;
+    // read by the hosts: the room relays chat lines (and leaves their delivery to the engine
+    // while no script hears them), the host's bots hear how a round and a run go, the play
+    // tests watch the sky
+    EventHandle chat_message, chat_system, lobby_results, rounds_ended, runs_finished,
+        scoreboard_won, checkpoint_reached, health_respawned, weather_changed, dawn, dusk;
 };
 
 /// The event of the first block of that name; a handle naming no event when no block of that

@@ -482,7 +482,10 @@ void push_raw_block_table(lua_State* lua, const std::shared_ptr<ScriptState>& st
                           const morva::world::World& world, const std::string& block,
                           const BlockApi& api) {
     lua_createtable(lua, 0, static_cast<int>(api.functions.size() + api.events.size()));
-    const bool own_checks = morva::world::checks_own_arguments(block);
+    const bool own_checks = std::any_of(
+        world.blocks.begin(), world.blocks.end(), [&](const morva::world::BlockConfig& config) {
+            return config.descriptor.name == block && config.descriptor.checks_own_arguments;
+        });
     for (const morva::world::FunctionSignature& function : api.functions) {
         BlockCall call{
             .state = state, .block = block, .function = function, .own_checks = own_checks};

@@ -226,10 +226,7 @@ void install_game_host(Room& room, game::GameHost host, bool reset) {
     restore_carried_world(room, std::move(world_save));
     install_room_filter(room);
     if (clear_script_errors(room.live_script_errors)) room.live_errors_changed = true;
-    for (const std::string& name : morva::world::block_names(room.host.world.registry)) {
-        if (name == "leaderboards") room.has_leaderboards = true;
-        if (name == "trading") room.trading = true;
-    }
+    note_block_services(room);
     mark_hosted_world(room);
     room.feed.view_every = game::view_every_for(room.host.world.tick_hz);
     package::Issues warnings;

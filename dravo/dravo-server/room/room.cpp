@@ -27,6 +27,15 @@ class RoomWordFilter final : public script::WordFilter {
 
 }  // namespace
 
+void note_block_services(Room& room) {
+    using morva::blocks::HostService;
+    for (const morva::world::BlockConfig& block : room.host.world.blocks) {
+        const HostService service = block.descriptor.host_service;
+        if (service == HostService::leaderboards) room.has_leaderboards = true;
+        if (service == HostService::trades) room.trading = true;
+    }
+}
+
 void install_room_filter(Room& room) {
     game::install_word_filter(room.host, std::make_shared<RoomWordFilter>(room.word_filter));
 }
@@ -116,10 +125,7 @@ std::expected<Room, std::vector<std::string>> room_new(
     }
     room.reload.stamps = scan_game_files(game_folder);
     room.reload.package = std::move(package);
-    for (const std::string& name : morva::world::block_names(room.host.world.registry)) {
-        if (name == "leaderboards") room.has_leaderboards = true;
-        if (name == "trading") room.trading = true;
-    }
+    note_block_services(room);
     if (room.has_leaderboards) room.services.leaderboards = LocalLeaderboards{};
     room.game_folder = game_folder;
     room.seed = seed;

@@ -295,6 +295,10 @@ std::expected<Room, std::vector<std::string>> room_new(
 /// Gives the game host's scripts their own copy of the room's word filter.
 void install_room_filter(Room& room);
 
+/// Notes the host services the game's blocks need (`has_leaderboards`, `trading`); a service
+/// once noted stays.
+void note_block_services(Room& room);
+
 /// On a hosted server whose game trades, tells the trading block its world is hosted (so
 /// players without an admitted account are guests from the first join on).
 void mark_hosted_world(Room& room);

@@ -8,6 +8,7 @@
 #include "morva/morva-blocks/block_list.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/core_blocks.h"
+#include "morva/morva-blocks/pending_declarations.h"
 #include "morva/morva-blocks/settings/settings_rules.h"
 #include "morva/morva-blocks/settings/settings_steps.h"
 #include "morva/morva-schema/coerce_dynamic.h"
@@ -103,6 +104,7 @@ void resolve_block_tables(std::span<const BlockTable> tables, std::vector<BlockC
 }  // namespace
 
 BlockConfig default_block_config(BlockDescriptor descriptor) {
+    add_pending_declarations(descriptor);
     BlockConfig config;
     for (const FieldDef& setting : descriptor.settings)
         config.settings.push_back(setting.default_value);
@@ -115,6 +117,7 @@ std::expected<ResolvedBlocks, Issues> check_block_settings(std::span<const Block
                                                            std::span<const BlockTable> tables,
                                                            std::span<const KitBlockSet> kits) {
     std::vector<BlockDescriptor> list = merge_kit_blocks(kits);
+    add_pending_declarations(list);
     Issues problems;
     Issues warnings;
 
@@ -122,8 +125,7 @@ std::expected<ResolvedBlocks, Issues> check_block_settings(std::span<const Block
     std::vector<bool> enabled(list.size(), false);
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string& name = list[i].name;
-        bool on =
-            i < core_block_count || name == "presses" || name == "effects" || name == "interact";
+        bool on = i < core_block_count || list[i].always_on;
         for (const KitBlockSet& kit : kits) {
             on = on ||
                  std::find(kit.always_on.begin(), kit.always_on.end(), name) != kit.always_on.end();
@@ -184,8 +186,8 @@ std::expected<ResolvedBlocks, Issues> check_block_settings(std::span<const Block
         }
         std::string settings_path =
             fmt::format("{}: blocks.{}.settings", manifest_name, block.name);
-        if (SettingsRewrite rewrite = settings_rewrite_of(block.name);
-            rewrite && settings.as_map()) {
+        const SettingsSteps& steps = block.settings_steps;
+        if (SettingsRewrite rewrite = steps.rewrite; rewrite && settings.as_map()) {
             std::size_t before = problems.size();
             rewrite(*settings.as_map(), settings_path, problems);
             if (problems.size() != before) {
@@ -193,7 +195,7 @@ std::expected<ResolvedBlocks, Issues> check_block_settings(std::span<const Block
                 continue;
             }
         }
-        if (SettingsFilter filter = settings_filter_of(block.name); filter && settings.as_map())
+        if (SettingsFilter filter = steps.filter; filter && settings.as_map())
             filter(*settings.as_map(), settings_path, warnings);
         auto values = schema::coerce_fields(settings, block.settings, settings_path, no_lookup);
         if (!values) {
@@ -202,7 +204,7 @@ std::expected<ResolvedBlocks, Issues> check_block_settings(std::span<const Block
             continue;
         }
         for (Issue& w : values->warnings) warnings.push_back(std::move(w));
-        if (SettingsRules rules = settings_rules_of(block.name)) {
+        if (SettingsRules rules = steps.rules) {
             rules(values->values, settings_path, warnings);
         }
         BlockConfig config = default_block_config(block);
@@ -211,22 +213,16 @@ std::expected<ResolvedBlocks, Issues> check_block_settings(std::span<const Block
     }
 
     prune_after_settings(configs);
-    const std::vector<BlockTable> rewritten = rewrite_tables(tables, problems);
+    const std::vector<BlockTable> rewritten = rewrite_tables(tables, list, problems);
     resolve_block_tables(rewritten, configs, problems, warnings);
     prune_after_tables(configs);
 
-    auto run_later = [&](std::span<const LaterCheckEntry> checks) {
-        for (const LaterCheckEntry& entry : checks) {
-            if (!entry.block.empty() && !find_config(configs, entry.block)) continue;
-            entry.check(configs, pins, problems, warnings);
-        }
-    };
-    run_later(later_checks_before_kits());
+    run_later_checks(false, configs, pins, problems, warnings);
     for (const KitBlockSet& kit : kits) {
         if (!kit.config_check) continue;
         for (Issue& p : kit.config_check(configs)) problems.push_back(std::move(p));
     }
-    if (!configs.empty()) run_later(later_checks_after_kits());
+    if (!configs.empty()) run_later_checks(true, configs, pins, problems, warnings);
 
     if (!problems.empty()) return std::unexpected(std::move(problems));
     return ResolvedBlocks{std::move(configs), std::move(warnings)};

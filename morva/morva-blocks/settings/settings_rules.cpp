@@ -7,43 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "morva/morva-blocks/blocks/progression/progression_block.h"
-#include "morva/morva-blocks/blocks/rounds/rounds_block.h"
-#include "morva/morva-blocks/blocks/teams/teams_block.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 
 using dravo::package::Issues;
 using schema::ValueList;
-
-namespace {
-
-struct BlockRules {
-    std::string_view block;
-    SettingsRules rules;
-};
-
-// One entry per block that has rules of its own.
-constexpr BlockRules rules_table[] = {
-    {"teams", teams_settings_rules},
-    {"rounds", rounds_settings_rules},
-    {"progression", progression_settings_rules},
-};
-
-}  // namespace
-
-SettingsRewrite settings_rewrite_of(std::string_view block) {
-    if (block == "lighting") return lighting_settings_rewrite;
-    if (block == "camera") return camera_settings_rewrite;
-    if (block == "avatar") return avatar_settings_rewrite;
-    return nullptr;
-}
-
-SettingsFilter settings_filter_of(std::string_view block) {
-    if (block == "progression") return progression_settings_filter;
-    return nullptr;
-}
 
 void camera_settings_rewrite(dravo::package::DataMap& settings, std::string_view,
                              dravo::package::Issues&) {
@@ -103,13 +72,6 @@ void lighting_settings_rewrite(dravo::package::DataMap& settings, std::string_vi
         entry.value = DataValue(std::move(weights));
         return;
     }
-}
-
-SettingsRules settings_rules_of(std::string_view block) {
-    for (const BlockRules& entry : rules_table) {
-        if (entry.block == block) return entry.rules;
-    }
-    return nullptr;
 }
 
 bool is_plain_id(std::string_view text) {

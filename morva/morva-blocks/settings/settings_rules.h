@@ -1,40 +1,18 @@
 #pragma once
-// Blocks' own rules on their resolved settings: after a block's settings were fitted without a
-// problem, its rules repair what would not work and report each repair as a warning.
+// What blocks' settings steps share (the id rules, labels made from ids, the plain-id row
+// check), and the settings rewrites of the blocks that keep theirs here for now.
 
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "dravo/dravo-package/values/data_value.h"
 #include "dravo/dravo-package/issue.h"
 #include "dravo/dravo-package/name_rules.h"
+#include "dravo/dravo-package/values/data_value.h"
 #include "morva/morva-schema/value.h"
 #include "morva/morva-tilemap/read.h"
 
 namespace morva::blocks {
-
-/// Repairs a block's resolved settings (one value per declared setting, in order) in place and
-/// appends one warning per repair, located under `settings_path` ("tovlen.toml:
-/// blocks.x.settings").
-using SettingsRules = void (*)(schema::ValueList& settings, std::string_view settings_path,
-                               dravo::package::Issues& warnings);
-
-/// Rewrites shorthand forms in a copy of a block's settings table before it is fitted; appends
-/// a problem when a shorthand cannot be read.
-using SettingsRewrite = void (*)(dravo::package::DataMap& settings, std::string_view settings_path,
-                                 dravo::package::Issues& problems);
-
-/// The settings rewrite of the block of that name, or null for a block without one.
-SettingsRewrite settings_rewrite_of(std::string_view block);
-
-/// Drops from a copy of a block's settings table, before it is fitted, the list items the block
-/// refuses, with one warning each: items are judged as written, before a text is cut to fit.
-using SettingsFilter = void (*)(dravo::package::DataMap& settings, std::string_view settings_path,
-                                dravo::package::Issues& warnings);
-
-/// The settings filter of the block of that name, or null for a block without one.
-SettingsFilter settings_filter_of(std::string_view block);
 
 /// The lighting block's rewrite: a `weather_chances` table keyed by weather becomes the list of
 /// six weights in weather order; an unknown weather is a problem.
@@ -49,9 +27,6 @@ void camera_settings_rewrite(dravo::package::DataMap& settings, std::string_view
 /// `image`) and `character_<key>` entries, each replacing an earlier entry of its key.
 void avatar_settings_rewrite(dravo::package::DataMap& settings, std::string_view settings_path,
                              dravo::package::Issues& problems);
-
-/// The rules of the block of that name, or null for a block without any.
-SettingsRules settings_rules_of(std::string_view block);
 
 /// Whether a text is an id of 1 to 32 bytes, each `a`-`z`, `0`-`9` or `_`.
 bool is_plain_id(std::string_view text);

@@ -27,11 +27,4 @@ bool reaches_as_given(const Value& value, const schema::FieldType& type);
 std::optional<std::string> list_argument_refusal(const blocks::ParamDecl& param,
                                                  const Value& value);
 
-/// Whether the block's natives check their own arguments, in their own order and with their own
-/// refusals: an argument of another kind than its parameter's reaches them as given (a script's
-/// nil as an empty entity) instead of being refused before they run. A value of the right kind
-/// is still fitted (ranges, text limits), and one that cannot be fitted (a NaN, a list over its
-/// length) is still refused.
-bool checks_own_arguments(std::string_view block);
-
 }  // namespace morva::world

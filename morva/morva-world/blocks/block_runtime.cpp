@@ -164,15 +164,6 @@ std::optional<std::string> list_argument_refusal(const blocks::ParamDecl& param,
                        items->size());
 }
 
-bool checks_own_arguments(std::string_view block) {
-    // In byte order, for the search. Only asked when an argument does not fit its parameter.
-    static constexpr std::array<std::string_view, 13> blocks = {
-        "abilities",    "chat",    "drag",   "dropper", "effects", "npcs",   "pets",
-        "physics_play", "pickups", "places", "puzzles", "quests",  "weapons"};
-    static_assert(std::is_sorted(blocks.begin(), blocks.end()));
-    return std::binary_search(blocks.begin(), blocks.end(), block);
-}
-
 BlockCallResult call_block_function(World& world, std::string_view block, std::string_view function,
                                     std::span<const Value> arguments) {
     auto handle = find_block_function(world, block, function);
@@ -199,8 +190,7 @@ BlockCallResult fit_and_call(World& world, const blocks::BlockDescriptor& descri
         }
         auto value = schema::coerce_value(arguments[i], param.type);
         if (!value) {
-            if (!argument_kind_fits(arguments[i], param.type) &&
-                checks_own_arguments(descriptor.name)) {
+            if (!argument_kind_fits(arguments[i], param.type) && descriptor.checks_own_arguments) {
                 fitted.push_back(arguments[i]);
                 continue;
             }

@@ -89,7 +89,12 @@ BlockDescriptor declare_pets_block() {
     d.systems.push_back(system("pets", 0));
     d.systems.push_back(system("pets_follow", 1));
     d.tables.push_back(table("pets", 64, PetKind::table().fields(), check_pet_row));
+    d.tables.back().row_rewrite = rewrite_pet_row;
     d.tables.push_back(table("eggs", 32, Egg::table().fields(), check_egg_row));
+    d.tables.back().row_rewrite = rewrite_egg_row;
+    // After the npcs', abilities' and tutorial's checks, before the emotes'.
+    d.settings_steps.later_check = {check_pets_settings, false, 50};
+    d.checks_own_arguments = true;
     return d;
 }
 

@@ -55,9 +55,10 @@ bool is_fitting_text(const std::string& text, const world::BlockSignature& block
 TEST(OwnArgumentChecks, EveryFunctionCalledWithNothingGivesItsOwnRefusal) {
     world::World w = own_checks_world();
     std::size_t functions = 0;
-    for (const world::BlockSignature& block : w.registry.blocks) {
+    for (std::size_t b = 0; b < w.registry.blocks.size(); ++b) {
+        const world::BlockSignature& block = w.registry.blocks[b];
+        EXPECT_EQ(w.blocks[b].descriptor.checks_own_arguments, is_own(block.name)) << block.name;
         if (!is_own(block.name)) continue;
-        EXPECT_TRUE(world::checks_own_arguments(block.name)) << block.name;
         for (const world::FunctionSignature& function : block.functions) {
             ++functions;
             // Every parameter given as a script's nil, then as a value of some other kind.
