@@ -73,9 +73,8 @@ const PendingSteps pending_steps[] = {
 // clang-format on
 
 // The blocks whose natives check their own arguments.
-constexpr std::string_view pending_own_arguments[] = {
-    "abilities",    "chat",    "drag",   "dropper", "effects", "npcs",
-    "physics_play", "pickups", "places", "puzzles", "quests",  "weapons"};
+constexpr std::string_view pending_own_arguments[] = {"abilities", "chat",    "effects", "npcs",
+                                                      "places",    "puzzles", "quests"};
 
 // The blocks on in every game besides the core blocks.
 constexpr std::string_view pending_always_on[] = {"effects", "interact", "presses"};
@@ -101,7 +100,6 @@ struct PendingEvent {
 constexpr PendingEvent pending_events[] = {
     {"chat", "Message", KnownEvent::chat_message},
     {"chat", "System", KnownEvent::chat_system},
-    {"health", "Respawned", KnownEvent::health_respawned},
     {"lighting", "Dawn", KnownEvent::dawn},
     {"lighting", "Dusk", KnownEvent::dusk},
     {"lighting", "WeatherChanged", KnownEvent::weather_changed},

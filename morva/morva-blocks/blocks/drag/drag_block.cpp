@@ -29,6 +29,7 @@ BlockDescriptor declare_drag_block() {
     d.functions.push_back(
         function("holding", items<ParamDecl>(param("player", entity())), entity(), {}));
     d.systems.push_back(system("drag", 0));
+    d.checks_own_arguments = true;
     return d;
 }
 

@@ -37,6 +37,7 @@ BlockDescriptor declare_dropper_block() {
                  items<ParamDecl>(param("dropper", entity()), param("value", integer(0, 1000000))),
                  std::nullopt, {}));
     d.systems.push_back(system("dropper", 0));
+    d.checks_own_arguments = true;
     return d;
 }
 

@@ -30,6 +30,7 @@ BlockDescriptor declare_health_block() {
     d.events.push_back(event("Damaged", HealthHit::table()));
     d.events.push_back(event("Died", HealthDeath::table()));
     d.events.push_back(event("Respawned", HealthTarget::table()));
+    d.events.back().known = KnownEvent::health_respawned;
     d.events.push_back(event("Healed", HealthHealed::table()));
     d.events.push_back(event("Absorbed", HealthHit::table()));
     d.functions.push_back(

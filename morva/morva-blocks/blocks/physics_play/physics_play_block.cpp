@@ -78,6 +78,7 @@ BlockDescriptor declare_physics_play_block() {
         "ragdoll", items<ParamDecl>(player(), param("seconds", number(0, 600))), std::nullopt, {}));
     d.systems.push_back(system("hold", 0));
     d.systems.push_back(system("blast", 1));
+    d.checks_own_arguments = true;
     return d;
 }
 

@@ -48,6 +48,7 @@ BlockDescriptor declare_pickups_block() {
         function("respawn", items<ParamDecl>(param("node", entity())), boolean(), {}));
     d.systems.push_back(system("pickups", 0));
     d.systems.push_back(system("nodes", 1));
+    d.checks_own_arguments = true;
     return d;
 }
 

@@ -71,6 +71,7 @@ BlockDescriptor declare_weapons_block() {
     d.systems.push_back(system("weapons", 0));
     d.systems.push_back(system("projectiles", 1));
     d.systems.push_back(system("rewind", 1));
+    d.checks_own_arguments = true;
     return d;
 }
 
