@@ -1,20 +1,15 @@
 #include "morva/morva-blocks/blocks/attach/reads/attach_context.h"
 
+#include "morva/morva-blocks/runtime/transform_fields.h"
 namespace morva::blocks {
 
 AttachContext resolve_attach_context(world::ContextResolver& r) {
     AttachContext c;
     c.attached = r.component("Attached");
-    c.transform = r.kind("Transform");
-    if (c.transform) {
-        const auto position = r.field(*c.transform, "position");
-        const auto rotation = r.field(*c.transform, "rotation");
-        if (position && rotation) {
-            c.transform_position = *position;
-            c.transform_rotation = *rotation;
-        } else {
-            c.transform.reset();
-        }
+    if (const auto transform = transform_fields(r)) {
+        c.transform = transform->kind;
+        c.transform_position = transform->position;
+        c.transform_rotation = transform->rotation;
     }
     return c;
 }

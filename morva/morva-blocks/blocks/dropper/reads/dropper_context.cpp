@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/dropper/reads/dropper_context.h"
 
+#include "morva/morva-blocks/runtime/transform_fields.h"
 namespace morva::blocks {
 
 DropperContext resolve_dropper_context(world::ContextResolver& r) {
@@ -9,13 +10,9 @@ DropperContext resolve_dropper_context(world::ContextResolver& r) {
     c.conveyor = r.component("Conveyor");
     c.collector = r.component("Collector");
     c.ore = r.component("Ore");
-    c.transform = r.kind("Transform");
-    if (c.transform) {
-        if (const auto at = r.field(*c.transform, "position")) {
-            c.transform_position = *at;
-        } else {
-            c.transform.reset();
-        }
+    if (const auto transform = transform_fields(r)) {
+        c.transform = transform->kind;
+        c.transform_position = transform->position;
     }
     c.part = r.kind("Part");
     c.collected = r.event("Collected");

@@ -2,6 +2,7 @@
 
 #include "morva/morva-blocks/blocks/physics_play/physics_play_records.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/runtime/transform_fields.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
@@ -20,16 +21,10 @@ PhysicsPlayContext resolve_physics_play_context(world::ContextResolver& r) {
     c.explosive = r.component("Explosive");
     c.ragdoll = r.component("Ragdoll");
     c.debris = r.component("Debris");
-    c.transform = r.kind("Transform");
-    if (c.transform) {
-        const auto position = r.field(*c.transform, "position");
-        const auto rotation = r.field(*c.transform, "rotation");
-        if (position && rotation) {
-            c.transform_position = *position;
-            c.transform_rotation = *rotation;
-        } else {
-            c.transform.reset();
-        }
+    if (const auto transform = transform_fields(r)) {
+        c.transform = transform->kind;
+        c.transform_position = transform->position;
+        c.transform_rotation = transform->rotation;
     }
     c.part = r.kind("Part");
     if (const auto body = c.part ? r.field(*c.part, "body") : std::nullopt) {

@@ -1,6 +1,7 @@
 #include "morva/morva-blocks/blocks/pickups/reads/pickups_context.h"
 
 #include "morva/morva-blocks/blocks/inventory/inventory_state.h"
+#include "morva/morva-blocks/runtime/transform_fields.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
 namespace morva::blocks {
@@ -11,13 +12,9 @@ PickupsContext resolve_pickups_context(world::ContextResolver& r) {
     c.pickup = r.component("Pickup");
     c.pickup_feed = r.component("PickupFeed");
     c.resource_node = r.component("ResourceNode");
-    c.transform = r.kind("Transform");
-    if (c.transform) {
-        if (const auto at = r.field(*c.transform, "position")) {
-            c.transform_position = *at;
-        } else {
-            c.transform.reset();
-        }
+    if (const auto transform = transform_fields(r)) {
+        c.transform = transform->kind;
+        c.transform_position = transform->position;
     }
     c.part = r.kind("Part");
     c.picked_up = r.event("PickedUp");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "morva/morva-blocks/runtime/transform_fields.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/registry/registry.h"
 
@@ -23,13 +24,9 @@ WeaponsContext resolve_weapons_context(world::ContextResolver& r) {
     c.hit_confirm = r.component("HitConfirm");
     c.projectile = r.component("Projectile");
     c.health = r.kind("Health");
-    c.transform = r.kind("Transform");
-    if (c.transform) {
-        if (const auto at = r.field(*c.transform, "position")) {
-            c.transform_position = *at;
-        } else {
-            c.transform.reset();
-        }
+    if (const auto transform = transform_fields(r)) {
+        c.transform = transform->kind;
+        c.transform_position = transform->position;
     }
     c.ragdoll = r.kind("Ragdoll");
     c.fired = r.event("Fired");
