@@ -58,7 +58,6 @@ const PendingSteps pending_steps[] = {
     {"camera", {.rewrite = camera_settings_rewrite}},
     {"currency", {.prune_after_tables = prune_unused_resources}},
     {"emotes", {.later_check = {check_emote_settings, false, 60}}},
-    {"lighting", {.rewrite = lighting_settings_rewrite}},
     {"lobby", {.later_check = {check_lobby_settings, true, 10}}},
     {"npcs", {.prune_after_tables = prune_unused_floors,
               .later_check = {check_npc_kinds, false, 20}}},
@@ -73,11 +72,8 @@ const PendingSteps pending_steps[] = {
 // clang-format on
 
 // The blocks whose natives check their own arguments.
-constexpr std::string_view pending_own_arguments[] = {"abilities", "chat",    "effects", "npcs",
-                                                      "places",    "puzzles", "quests"};
-
-// The blocks on in every game besides the core blocks.
-constexpr std::string_view pending_always_on[] = {"effects", "interact", "presses"};
+constexpr std::string_view pending_own_arguments[] = {"abilities", "chat", "npcs", "places",
+                                                      "quests"};
 
 // The blocks whose `setClock` takes the game host's clock.
 constexpr std::string_view pending_clock_setters[] = {"leaderboards", "quests"};
@@ -100,9 +96,6 @@ struct PendingEvent {
 constexpr PendingEvent pending_events[] = {
     {"chat", "Message", KnownEvent::chat_message},
     {"chat", "System", KnownEvent::chat_system},
-    {"lighting", "Dawn", KnownEvent::dawn},
-    {"lighting", "Dusk", KnownEvent::dusk},
-    {"lighting", "WeatherChanged", KnownEvent::weather_changed},
     {"lobby", "Results", KnownEvent::lobby_results},
     {"player_controller", "Bounced", KnownEvent::bounced},
     {"player_controller", "Launched", KnownEvent::launched},
@@ -143,7 +136,6 @@ void add_pending_declarations(BlockDescriptor& block) {
     }
     block.checks_own_arguments =
         block.checks_own_arguments || listed(pending_own_arguments, block.name);
-    block.always_on = block.always_on || listed(pending_always_on, block.name);
     if (block.clock_setter.empty() && listed(pending_clock_setters, block.name))
         block.clock_setter = "setClock";
     for (const PendingService& entry : pending_services) {

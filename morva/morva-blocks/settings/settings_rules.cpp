@@ -49,31 +49,6 @@ void avatar_settings_rewrite(dravo::package::DataMap& settings, std::string_view
     }
 }
 
-void lighting_settings_rewrite(dravo::package::DataMap& settings, std::string_view settings_path,
-                               dravo::package::Issues& problems) {
-    using dravo::package::DataValue;
-    static constexpr std::string_view kinds[] = {"clear", "rain", "snow", "fog", "storm", "wind"};
-    for (auto& entry : settings) {
-        if (entry.key != "weather_chances") continue;
-        const auto* chances = entry.value.as_map();
-        if (!chances) return;
-        dravo::package::DataList weights(std::size(kinds), DataValue(0.0));
-        for (const auto& chance : *chances) {
-            const auto* kind = std::find(std::begin(kinds), std::end(kinds), chance.key);
-            if (kind == std::end(kinds)) {
-                problems.push_back({fmt::format("{}.weather_chances.{}", settings_path, chance.key),
-                                    fmt::format("unknown weather \"{}\"; one of clear, rain, snow, "
-                                                "fog, storm, wind",
-                                                chance.key)});
-                return;
-            }
-            weights[static_cast<std::size_t>(kind - std::begin(kinds))] = chance.value;
-        }
-        entry.value = DataValue(std::move(weights));
-        return;
-    }
-}
-
 bool is_plain_id(std::string_view text) {
     if (text.empty() || text.size() > 32) return false;
     for (char c : text) {

@@ -14,11 +14,6 @@
 
 namespace morva::blocks {
 
-/// The lighting block's rewrite: a `weather_chances` table keyed by weather becomes the list of
-/// six weights in weather order; an unknown weather is a problem.
-void lighting_settings_rewrite(dravo::package::DataMap& settings, std::string_view settings_path,
-                               dravo::package::Issues& problems);
-
 /// The camera block's rewrite: a `bounds` table with `min` and `max` reads as the list [min, max].
 void camera_settings_rewrite(dravo::package::DataMap& settings, std::string_view settings_path,
                              dravo::package::Issues& problems);

@@ -134,6 +134,8 @@ BlockDescriptor declare_effects_block() {
         entity(), {}));
     d.systems.push_back(system("tweens", 0));
     d.systems.push_back(system("telegraphs", 0));
+    d.always_on = true;
+    d.checks_own_arguments = true;
     return d;
 }
 

@@ -11,6 +11,7 @@ BlockDescriptor declare_interact_block() {
     d.name = "interact";
     d.version = {1, 0};
     d.systems.push_back(system("interact_owner", 0));
+    d.always_on = true;
     return d;
 }
 

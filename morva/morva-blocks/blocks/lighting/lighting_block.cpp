@@ -52,6 +52,7 @@ BlockDescriptor declare_lighting_block() {
     d.name = "lighting";
     d.version = {1, 4};
     d.settings = lighting_settings_table().fields();
+    d.settings_steps.rewrite = lighting_settings_rewrite;
 
     d.components.push_back(component("Light", LightRecord::table(), true));
     d.components.push_back(component("Sky", SkyRecord::table(), true));
@@ -60,9 +61,12 @@ BlockDescriptor declare_lighting_block() {
     d.components.push_back(component("Glow", GlowRecord::table(), true));
 
     d.events.push_back(event("Dawn", {}));
+    d.events.back().known = KnownEvent::dawn;
     d.events.push_back(event("Dusk", {}));
+    d.events.back().known = KnownEvent::dusk;
     d.events.push_back(event("Hour", SkyHour::table()));
     d.events.push_back(event("WeatherChanged", WeatherChange::table()));
+    d.events.back().known = KnownEvent::weather_changed;
 
     auto ramp = [&] { return one_or_none("seconds", number(0, 600)); };
     auto player = [&] { return one_or_none("player", entity()); };

@@ -1,11 +1,14 @@
 #include "morva/morva-blocks/blocks/lighting/lighting_settings.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 
 #include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
+
 LightingSettings read_lighting_settings(std::span<const Value> values) {
     LightingSettings out = lighting_settings_table().read(values);
     const double start = out.start_hour;
@@ -17,6 +20,30 @@ LightingSettings read_lighting_settings(std::span<const Value> values) {
                               number_of(item_at(*w, 1)).value_or(0));
     }
     return out;
+}
+
+void lighting_settings_rewrite(dravo::package::DataMap& settings, std::string_view settings_path,
+                               dravo::package::Issues& problems) {
+    using dravo::package::DataValue;
+    for (auto& entry : settings) {
+        if (entry.key != "weather_chances") continue;
+        const auto* chances = entry.value.as_map();
+        if (!chances) return;
+        dravo::package::DataList weights(weather_count, DataValue(0.0));
+        for (const auto& chance : *chances) {
+            const auto kind = weather_by_name(chance.key);
+            if (!kind) {
+                problems.push_back({fmt::format("{}.weather_chances.{}", settings_path, chance.key),
+                                    fmt::format("unknown weather \"{}\"; one of clear, rain, snow, "
+                                                "fog, storm, wind",
+                                                chance.key)});
+                return;
+            }
+            weights[*kind] = chance.value;
+        }
+        entry.value = DataValue(std::move(weights));
+        return;
+    }
 }
 
 double clock_speed(double day_minutes) {

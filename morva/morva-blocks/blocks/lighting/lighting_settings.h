@@ -64,6 +64,11 @@ const FieldTable<LightingSettings>& lighting_settings_table();
 /// taken into [0, 24) and the wind made from its list (x 1 and z 0 where not given).
 LightingSettings read_lighting_settings(std::span<const Value> values);
 
+/// The settings rewrite: a `weather_chances` table keyed by weather becomes the list of six
+/// weights in weather order; an unknown weather is a problem.
+void lighting_settings_rewrite(dravo::package::DataMap& settings, std::string_view settings_path,
+                               dravo::package::Issues& problems);
+
 /// In-game hours per real second for a day of `day_minutes` (at least 0.4); 0 for 0 or less.
 double clock_speed(double day_minutes);
 

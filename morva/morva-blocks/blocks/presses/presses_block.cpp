@@ -16,6 +16,7 @@ BlockDescriptor declare_presses_block() {
     d.events.push_back(event("Pressed", PressPressed::table()));
     d.events.push_back(event("Refused", PressRefused::table()));
     d.systems.push_back(system("act", 0));
+    d.always_on = true;
     return d;
 }
 

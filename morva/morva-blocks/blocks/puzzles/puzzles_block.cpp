@@ -52,6 +52,7 @@ BlockDescriptor declare_puzzles_block() {
                  boolean(), {}));
     d.functions.push_back(function("ui", {}, boolean(), {}));
     d.systems.push_back(system("evaluate", 1));
+    d.checks_own_arguments = true;
     return d;
 }
 
