@@ -2,26 +2,29 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/runtime/contexts/respawn_context.h"
-#include "morva/morva-blocks/runtime/contexts/rounds_context.h"
+#include "morva/morva-blocks/blocks/respawn/reads/respawn_context.h"
+#include "morva/morva-blocks/blocks/respawn/respawn_records.h"
+#include "morva/morva-blocks/blocks/rounds/reads/rounds_context.h"
+#include "morva/morva-blocks/blocks/rounds/round_records.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/entities/entities.h"
 
 namespace morva::blocks {
 
 std::vector<RoundScore> round_scores(const world::World& world,
-                                     std::optional<world::KindIndex> score_kind,
+                                     const std::optional<ScoreColumns>& score,
                                      std::span<const ScriptId> in_round) {
     std::vector<RoundScore> scores;
     scores.reserve(in_round.size());
     for (ScriptId player : in_round) {
         RoundScore entry{0, 0, player};
-        if (score_kind) {
-            auto score = world::get_component(world, player, *score_kind);
-            if (score && score->size() >= 3 && (*score)[0].as_int() && (*score)[2].as_int()) {
-                entry.score = *(*score)[2].as_int();
-                entry.kills = *(*score)[0].as_int();
-            }
+        const ValueList* values =
+            score ? world::component_values(world, player, score->kind) : nullptr;
+        const Value* kills = values ? item_at(*values, score->kills) : nullptr;
+        const Value* points = values ? item_at(*values, score->score) : nullptr;
+        if (kills && points && kills->as_int() && points->as_int()) {
+            entry.score = *points->as_int();
+            entry.kills = *kills->as_int();
         }
         scores.push_back(entry);
     }
@@ -35,9 +38,9 @@ bool round_running(const world::World& world) {
     if (ids.empty()) return false;
     const ScriptId first = *std::min_element(ids.begin(), ids.end());
     const ValueList* round = world::component_values(world, first, *kind);
-    const Value* state = round ? item_at(*round, 0) : nullptr;
-    const std::string* text = state ? state->as_str() : nullptr;
-    return text && *text != "waiting" && *text != "ended";
+    if (!round) return false;
+    const std::string_view state = field_of(*round, &RoundRecord::state);
+    return state != "waiting" && state != "ended";
 }
 
 std::optional<RoundView> round_status_of(const world::World& world, ScriptId player, double time) {
@@ -52,7 +55,7 @@ std::optional<RoundView> round_status_of(const world::World& world, ScriptId pla
     RoundView view;
     view.shown = round_running(world);
     if (respawn) {
-        view.checkpoint = int_of(item_at(*respawn, 0));
+        view.checkpoint = field_of(*respawn, &RespawnRecord::checkpoint);
         view.announce = respawn_block->settings.toasts;
     }
     return view;

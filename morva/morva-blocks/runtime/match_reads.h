@@ -19,12 +19,20 @@ struct RoundScore {
     bool operator==(const RoundScore&) const = default;
 };
 
+/// Where the scoreboard's `Score` holds a player's kills and score: its kind and the fields'
+/// positions, found by their names once per world.
+struct ScoreColumns {
+    world::KindIndex kind = 0;
+    std::size_t kills = 0;
+    std::size_t score = 0;
+};
+
 /// One entry per player in the round (ascending ids, as the lobby keeps them): the `Score`
-/// values when the player holds a `Score` (of the kind given, the scoreboard's; none when the
-/// game does not use it) of at least three fields whose first and third are integers, else 0
-/// and 0, so that no player in the round is left out.
+/// kills and score when the player holds a `Score` (the columns given; none when the game does
+/// not use the scoreboard) whose two fields are integers, else 0 and 0, so that no player in
+/// the round is left out.
 std::vector<RoundScore> round_scores(const world::World& world,
-                                     std::optional<world::KindIndex> score_kind,
+                                     const std::optional<ScoreColumns>& score,
                                      std::span<const ScriptId> in_round);
 
 /// What a client shows of the match: whether a round is being played, the player's checkpoint

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "morva/morva-blocks/blocks/lobby/lobby_records.h"
 #include "morva/morva-blocks/blocks/rounds/rounds_settings.h"
 #include "morva/morva-blocks/blocks/teams/teams_settings.h"
 #include "morva/morva-blocks/settings/config_reads.h"
@@ -10,13 +11,6 @@ namespace morva::blocks {
 
 using dravo::package::Issues;
 using dravo::package::manifest_name;
-
-namespace {
-
-// Columns read here.
-constexpr std::size_t map_modes = 4, mode_id = 0, mode_teams = 3;
-
-}  // namespace
 
 void check_lobby_settings(std::span<BlockConfig> configs,
                           std::span<const dravo::package::BlockPin> pins, Issues& problems,
@@ -40,15 +34,11 @@ void check_lobby_settings(std::span<BlockConfig> configs,
     }
 
     std::vector<std::string> mode_ids;
-    const std::span<const ValueList> modes = rows_at(*lobby, 1);
-    for (const ValueList& mode : modes) {
-        const Value* id = item_at(mode, mode_id);
-        if (id && id->as_str()) mode_ids.push_back(*id->as_str());
-    }
-    const std::span<const ValueList> maps = rows_at(*lobby, 0);
+    const std::vector<LobbyModeRow> modes = records_named<LobbyModeRow>(*lobby, "modes");
+    for (const LobbyModeRow& mode : modes) mode_ids.push_back(mode.id);
+    const std::vector<LobbyMapRow> maps = records_named<LobbyMapRow>(*lobby, "maps");
     for (std::size_t i = 0; i < maps.size(); ++i) {
-        if (maps[i].size() <= map_modes) continue;
-        for (const std::string& mode : list_text_items(&maps[i][map_modes])) {
+        for (const std::string& mode : maps[i].modes) {
             if (holds_text(mode_ids, mode)) continue;
             problems.push_back({fmt::format("{}: maps[{}].modes", manifest_name, i),
                                 fmt::format("no [[modes]] row has the id \"{}\"", mode)});
@@ -59,9 +49,7 @@ void check_lobby_settings(std::span<BlockConfig> configs,
     const std::vector<std::string> names =
         teams ? teams_settings_table().read(teams->settings).teams : std::vector<std::string>{};
     for (std::size_t j = 0; j < modes.size(); ++j) {
-        const std::vector<std::string> wanted = modes[j].size() > mode_teams
-                                                    ? list_text_items(&modes[j][mode_teams])
-                                                    : std::vector<std::string>{};
+        const std::vector<std::string>& wanted = modes[j].teams;
         const std::string path = fmt::format("{}: modes[{}].teams", manifest_name, j);
         if (!teams) {
             if (!wanted.empty()) warnings.push_back({path, "team modes need the teams block"});

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "lib/base/text.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/lobby/lobby_records.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
@@ -11,14 +11,9 @@ namespace morva::blocks {
 namespace {
 
 // A row's shown name: the id when the name is empty or white space only.
-std::string shown_name(const Value* name, std::string_view id) {
-    std::string_view text = text_of(name);
-    if (base::trim_white_space(text).empty()) return std::string(id);
-    return std::string(text);
-}
-
-std::int64_t at_least_one(const Value* value) {
-    return std::max<std::int64_t>(int_of(value, 1), 1);
+std::string shown_name(std::string name, const std::string& id) {
+    if (base::trim_white_space(name).empty()) return id;
+    return name;
 }
 
 }  // namespace
@@ -27,20 +22,19 @@ const FieldTable<LobbyFields>& lobby_settings_table() {
     using namespace declare;
     using S = LobbyFields;
     static const auto table = field_table<S>(
-        field("vote", &S::vote, one_of({"map", "mode", "both", "none"}), "map"),
-        field("choices", &S::choices, integer(2, 4), 3),
-        field("vote_seconds", &S::vote_seconds, number(0, 120), 15.0),
-        field("results_seconds", &S::results_seconds, number(0, 60), 8.0),
-        field("rotation", &S::rotation, one_of({"vote", "cycle", "random"}), "vote"),
-        field("balance", &S::balance, one_of({"off", "count", "score"}), "score"),
-        field("lobby_folder", &S::lobby_folder, text(128), std::string("lobby")),
-        field("afk_seconds", &S::afk_seconds, number(0, 3600), 120.0),
-        field("join_mid_round", &S::join_mid_round, one_of({"auto", "play", "wait", "spectate"}),
-              "auto"),
-        field("lobby_seconds", &S::lobby_seconds, number(0, 300), 20.0),
-        field("start_seconds", &S::start_seconds, number(0, 30), 5.0),
-        field("ready", &S::ready, boolean(), true), field("auto", &S::automatic, boolean(), true),
-        field("ui", &S::ui, boolean(), true));
+        field("vote", &S::vote, one_of({"map", "mode", "both", "none"})),
+        field("choices", &S::choices, integer(2, 4)),
+        field("vote_seconds", &S::vote_seconds, number(0, 120)),
+        field("results_seconds", &S::results_seconds, number(0, 60)),
+        field("rotation", &S::rotation, one_of({"vote", "cycle", "random"})),
+        field("balance", &S::balance, one_of({"off", "count", "score"})),
+        field("lobby_folder", &S::lobby_folder, text(128)),
+        field("afk_seconds", &S::afk_seconds, number(0, 3600)),
+        field("join_mid_round", &S::join_mid_round, one_of({"auto", "play", "wait", "spectate"})),
+        field("lobby_seconds", &S::lobby_seconds, number(0, 300)),
+        field("start_seconds", &S::start_seconds, number(0, 30)),
+        field("ready", &S::ready, boolean()), field("auto", &S::automatic, boolean()),
+        field("ui", &S::ui, boolean()));
     return table;
 }
 
@@ -78,15 +72,15 @@ LobbySettings lobby_settings(std::span<const Value> settings) {
 std::vector<LobbyMap> lobby_map_rows(std::span<const ValueList> rows) {
     std::vector<LobbyMap> maps;
     maps.reserve(rows.size());
-    for (const ValueList& row : rows) {
+    for (LobbyMapRow& row : LobbyMapRow::table().read_rows(rows)) {
         LobbyMap map;
-        map.id = text_of(item_at(row, 0));
-        map.name = shown_name(item_at(row, 1), map.id);
-        map.folder = text_of(item_at(row, 2));
-        map.icon = text_of(item_at(row, 3));
-        map.modes = list_texts(item_at(row, 4));
-        map.min_players = at_least_one(item_at(row, 5));
-        map.max_players = at_least_one(item_at(row, 6));
+        map.name = shown_name(std::move(row.name), row.id);
+        map.id = std::move(row.id);
+        map.folder = std::move(row.folder);
+        map.icon = std::move(row.icon);
+        map.modes = std::move(row.modes);
+        map.min_players = row.min_players;
+        map.max_players = row.max_players;
         maps.push_back(std::move(map));
     }
     return maps;
@@ -95,12 +89,12 @@ std::vector<LobbyMap> lobby_map_rows(std::span<const ValueList> rows) {
 std::vector<LobbyMode> lobby_mode_rows(std::span<const ValueList> rows) {
     std::vector<LobbyMode> modes;
     modes.reserve(rows.size());
-    for (const ValueList& row : rows) {
+    for (LobbyModeRow& row : LobbyModeRow::table().read_rows(rows)) {
         LobbyMode mode;
-        mode.id = text_of(item_at(row, 0));
-        mode.name = shown_name(item_at(row, 1), mode.id);
-        mode.description = text_of(item_at(row, 2));
-        mode.teams = list_texts(item_at(row, 3));
+        mode.name = shown_name(std::move(row.name), row.id);
+        mode.id = std::move(row.id);
+        mode.description = std::move(row.description);
+        mode.teams = std::move(row.teams);
         modes.push_back(std::move(mode));
     }
     return modes;

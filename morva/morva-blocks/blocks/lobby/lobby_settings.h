@@ -21,22 +21,23 @@ enum class LobbyBalance : std::uint8_t { off, count, score };
 enum class JoinMidRound : std::uint8_t { automatic, play, wait, spectate };
 
 /// The settings' values as the table reads them, one member per setting in declaration order
-/// (the variants by index).
+/// (the variants by index); the member initialisers are the declared defaults.
 struct LobbyFields {
     std::uint16_t vote = 0;
-    std::int64_t choices = 0;
-    double vote_seconds = 0;
-    double results_seconds = 0;
+    std::int64_t choices = 3;
+    double vote_seconds = 15;
+    double results_seconds = 8;
     std::uint16_t rotation = 0;
-    std::uint16_t balance = 0;
-    std::string lobby_folder;
-    double afk_seconds = 0;
+    /// "score".
+    std::uint16_t balance = 2;
+    std::string lobby_folder = "lobby";
+    double afk_seconds = 120;
     std::uint16_t join_mid_round = 0;
-    double lobby_seconds = 0;
-    double start_seconds = 0;
-    bool ready = false;
-    bool automatic = false;
-    bool ui = false;
+    double lobby_seconds = 20;
+    double start_seconds = 5;
+    bool ready = true;
+    bool automatic = true;
+    bool ui = true;
     bool operator==(const LobbyFields&) const = default;
 };
 
@@ -44,7 +45,7 @@ struct LobbyFields {
 const FieldTable<LobbyFields>& lobby_settings_table();
 
 /// The lobby settings, one field per setting; times in seconds (the members' values are the
-/// declared defaults, as the table gives them).
+/// declared defaults, as `lobby_settings_from(LobbyFields{})` gives them).
 struct LobbySettings {
     LobbyVote vote = LobbyVote::map;
     std::int64_t choices = 3;
@@ -63,7 +64,7 @@ struct LobbySettings {
     bool operator==(const LobbySettings&) const = default;
 };
 
-/// A `[[maps]]` row.
+/// A `[[maps]]` row, completed.
 struct LobbyMap {
     std::string id;
     /// The id when the row's name is blank.
@@ -72,11 +73,11 @@ struct LobbyMap {
     std::string icon;
     std::vector<std::string> modes;
     std::int64_t min_players = 1;
-    std::int64_t max_players = 1;
+    std::int64_t max_players = 128;
     bool operator==(const LobbyMap&) const = default;
 };
 
-/// A `[[modes]]` row.
+/// A `[[modes]]` row, completed.
 struct LobbyMode {
     std::string id;
     /// The id when the row's name is blank.
@@ -95,10 +96,11 @@ LobbySettings lobby_settings_from(const LobbyFields& fields);
 /// lobby) balances `off`.
 LobbySettings lobby_settings(std::span<const Value> settings);
 
-/// The `[[maps]]` rows in table order, each cell of another kind read as its empty value.
+/// The `[[maps]]` rows in table order, read through their records: a cell of another kind or a
+/// missing one takes its column's default, a blank name the id.
 std::vector<LobbyMap> lobby_map_rows(std::span<const ValueList> rows);
 
-/// The `[[modes]]` rows in table order, each cell of another kind read as its empty value.
+/// The `[[modes]]` rows in table order, read the same way.
 std::vector<LobbyMode> lobby_mode_rows(std::span<const ValueList> rows);
 
 }  // namespace morva::blocks

@@ -19,8 +19,8 @@ struct CheckpointEntry {
     bool operator==(const CheckpointEntry&) const = default;
 };
 
-/// The entity's `Checkpoint` values (null when it has none) read by position: the order when
-/// the first is an integer, else 0; the offset when the second is a vector, else (0, 0, 0).
+/// The entity's `Checkpoint` values (null when it has none) read through its record: the order
+/// when it is an integer, else 0; the offset when it is a vector, else (0, 0, 0).
 std::optional<CheckpointEntry> checkpoint_entry(const ValueList* checkpoint, ScriptId entity);
 
 }  // namespace morva::blocks

@@ -10,15 +10,15 @@ using namespace declare;
 const FieldTable<RespawnFields>& respawn_settings_table() {
     using S = RespawnFields;
     static const auto table = field_table<S>(
-        field("mode", &S::mode, one_of({"auto", "button", "round"}), "auto"),
-        field("checkpoints", &S::checkpoints, one_of({"touch", "none"}), "touch"),
-        field("save_checkpoints", &S::save_checkpoints, boolean(), true),
-        field("spectate", &S::spectate, one_of({"team", "all", "none"}), "team"),
-        field("invulnerable_seconds", &S::invulnerable_seconds, number(0, 30), 2.0),
-        field("death_cam_seconds", &S::death_cam_seconds, number(0, 5), 1.5),
-        field("strict", &S::strict, boolean(), false), field("toasts", &S::toasts, boolean(), true),
-        field("death_title", &S::death_title, text(40), std::string()),
-        field("waiting_text", &S::waiting_text, text(40), std::string()));
+        field("mode", &S::mode, one_of({"auto", "button", "round"})),
+        field("checkpoints", &S::checkpoints, one_of({"touch", "none"})),
+        field("save_checkpoints", &S::save_checkpoints, boolean()),
+        field("spectate", &S::spectate, one_of({"team", "all", "none"})),
+        field("invulnerable_seconds", &S::invulnerable_seconds, number(0, 30)),
+        field("death_cam_seconds", &S::death_cam_seconds, number(0, 5)),
+        field("strict", &S::strict, boolean()), field("toasts", &S::toasts, boolean()),
+        field("death_title", &S::death_title, text(40)),
+        field("waiting_text", &S::waiting_text, text(40)));
     return table;
 }
 

@@ -11,16 +11,17 @@
 
 namespace morva::blocks {
 
-/// The settings' values as the table reads them, one member per setting in declaration order.
+/// The settings' values as the table reads them, one member per setting in declaration order
+/// (the variants by index); the member initialisers are the declared defaults.
 struct RespawnFields {
     std::uint16_t mode = 0;
     std::uint16_t checkpoints = 0;
-    bool save_checkpoints = false;
+    bool save_checkpoints = true;
     std::uint16_t spectate = 0;
-    double invulnerable_seconds = 0;
-    double death_cam_seconds = 0;
+    double invulnerable_seconds = 2;
+    double death_cam_seconds = 1.5;
     bool strict = false;
-    bool toasts = false;
+    bool toasts = true;
     std::string death_title;
     std::string waiting_text;
     bool operator==(const RespawnFields&) const = default;
@@ -30,7 +31,7 @@ struct RespawnFields {
 const FieldTable<RespawnFields>& respawn_settings_table();
 
 /// The respawn settings, one field per setting (the members' values are the declared
-/// defaults, as the table gives them).
+/// defaults, as `respawn_settings_from(RespawnFields{})` gives them).
 struct RespawnSettings {
     /// 0 auto, 1 button, 2 round.
     std::uint8_t mode = 0;

@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/rounds/rounds_block.h"
 
+#include "morva/morva-blocks/blocks/rounds/round_records.h"
 #include "morva/morva-blocks/blocks/rounds/rounds_settings.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -10,13 +11,13 @@ using namespace declare;
 const FieldTable<RoundsSettings>& rounds_settings_table() {
     using S = RoundsSettings;
     static const auto table = field_table<S>(
-        field("min_players", &S::min_players, integer(1, 32), 2),
-        field("phases", &S::phases, list_of(text(32), 8), texts({"playing"})),
-        field("durations", &S::durations, list_of(number(0, 3600), 8), Value::list({num(180)})),
-        field("ended_seconds", &S::ended_seconds, number(0, 60), 10.0),
-        field("auto_start", &S::auto_start, boolean(), true),
-        field("end_when", &S::end_when, one_of({"time", "last_player", "last_team"}), "time"),
-        field("out_on_death", &S::out_on_death, boolean(), false));
+        field("min_players", &S::min_players, integer(1, 32)),
+        field("phases", &S::phases, list_of(text(32), 8)),
+        field("durations", &S::durations, list_of(number(0, 3600), 8)),
+        field("ended_seconds", &S::ended_seconds, number(0, 60)),
+        field("auto_start", &S::auto_start, boolean()),
+        field("end_when", &S::end_when, one_of({"time", "last_player", "last_team"})),
+        field("out_on_death", &S::out_on_death, boolean()));
     return table;
 }
 
@@ -25,18 +26,13 @@ BlockDescriptor declare_rounds_block() {
     d.name = "rounds";
     d.version = {1, 2};
     d.settings = rounds_settings_table().fields();
-    d.components.push_back(
-        component("Round",
-                  items<FieldDef>(field("state", text(32), Value::string("waiting")),
-                                  field("seconds_left", integer(0, 3600), whole(0))),
-                  true, std::nullopt));
-    d.components.push_back(component("Contestant", items<FieldDef>(field("out", boolean(), no())),
-                                     true, std::nullopt));
+    d.components.push_back(component("Round", RoundRecord::table(), true));
+    d.components.push_back(component("Contestant", ContestantRecord::table(), true));
     d.events.push_back(event("Started", {}));
-    d.events.push_back(event("Phase", items<ParamDecl>(param("name", text(32)))));
-    d.events.push_back(event("Ended", items<ParamDecl>(param("reason", text(64)))));
+    d.events.push_back(event("Phase", RoundPhaseBegan::table()));
+    d.events.push_back(event("Ended", RoundEnded::table()));
     d.events.push_back(event("Waiting", {}));
-    d.events.push_back(event("Eliminated", items<ParamDecl>(param("player", entity()))));
+    d.events.push_back(event("Eliminated", RoundEliminated::table()));
     d.functions.push_back(function("state", {}, text(32), {}));
     d.functions.push_back(function("secondsLeft", {}, integer(0, 3600), {}));
     d.functions.push_back(function("inRound", {}, boolean(), {}));

@@ -1,6 +1,6 @@
 #pragma once
 // The rounds block's `[blocks.rounds]` settings: the struct and its one table, from which the
-// declaration's fields, the defaults and the reader all come.
+// declaration's fields and the reader come; the member initialisers are the defaults.
 
 #include <cstdint>
 #include <string>
@@ -13,12 +13,12 @@ namespace morva::blocks {
 enum class EndWhen : std::uint8_t { time = 0, last_player = 1, last_team = 2 };
 
 struct RoundsSettings {
-    std::int64_t min_players = 0;
-    std::vector<std::string> phases;
+    std::int64_t min_players = 2;
+    std::vector<std::string> phases = {"playing"};
     /// Each phase's length (s); a phase past the list takes the last.
-    std::vector<double> durations;
-    double ended_seconds = 0;
-    bool auto_start = false;
+    std::vector<double> durations = {180};
+    double ended_seconds = 10;
+    bool auto_start = true;
     /// The `end_when` variant's index; see `end_rule`.
     std::uint16_t end_when = 0;
     bool out_on_death = false;

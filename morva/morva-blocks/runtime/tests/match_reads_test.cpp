@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "morva/morva-blocks/blocks/health/health_block.h"
 #include "morva/morva-blocks/blocks/respawn/respawn_block.h"
 #include "morva/morva-blocks/blocks/rounds/rounds_block.h"
@@ -20,6 +22,20 @@ world::World scored_world(bool with_scoreboard) {
     if (with_scoreboard)
         configs.push_back(world::block_config_defaults(declare_scoreboard_block()));
     return std::move(*world::new_world({}, std::move(configs), nullptr));
+}
+
+// The scoreboard's columns found by name, as the lobby's context finds them.
+std::optional<ScoreColumns> score_columns(const world::World& world) {
+    const auto kind = world::component_by_name(world.registry, "Score");
+    if (!kind) return std::nullopt;
+    const auto& fields = world.registry.kinds[*kind].fields;
+    const auto at = [&](std::string_view name) {
+        return static_cast<std::size_t>(
+            std::find_if(fields.begin(), fields.end(),
+                         [&](const auto& f) { return f.name == name; }) -
+            fields.begin());
+    };
+    return ScoreColumns{*kind, at("kills"), at("score")};
 }
 
 ScriptId spawned(world::World& world) {
@@ -39,13 +55,12 @@ TEST(MatchReads, RoundScores) {
     world::set_component(world, odd, kind,
                          {Value::integer(5), Value::integer(1), Value::string("x")});
     const std::vector<ScriptId> in_round = {scored, bare, odd};
-    EXPECT_EQ(round_scores(world, kind, in_round),
+    EXPECT_EQ(round_scores(world, score_columns(world), in_round),
               (std::vector<RoundScore>{{40, 5, scored}, {0, 0, bare}, {0, 0, odd}}));
 
     world::World plain = scored_world(false);
     const ScriptId alone = spawned(plain);
-    EXPECT_EQ(round_scores(plain, world::component_by_name(plain.registry, "Score"),
-                           std::vector<ScriptId>{alone}),
+    EXPECT_EQ(round_scores(plain, score_columns(plain), std::vector<ScriptId>{alone}),
               (std::vector<RoundScore>{{0, 0, alone}}));
 }
 

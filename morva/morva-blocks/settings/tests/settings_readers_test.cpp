@@ -85,7 +85,7 @@ TEST(SettingsReaders, Lobby) {
     };
     EXPECT_EQ(lobby_map_rows(maps),
               (std::vector<LobbyMap>{{"yard", "yard", "maps/yard", "map", {"ffa", ""}, 1, 8},
-                                     {"dock", " Dock ", "", "", {}, 1, 1}}));
+                                     {"dock", " Dock ", "", "map", {}, 1, 128}}));
     const std::vector<ValueList> modes = {{S("ctf"), S(""), S("Take it"), L({S("red")})}};
     EXPECT_EQ(lobby_mode_rows(modes), (std::vector<LobbyMode>{{"ctf", "ctf", "Take it", {"red"}}}));
 }

@@ -9,9 +9,10 @@
 #include "morva/morva-blocks/blocks/lobby/live/lobby_rotation.h"
 #include "morva/morva-blocks/blocks/lobby/live/lobby_state.h"
 #include "morva/morva-blocks/blocks/lobby/live/lobby_ui.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
 namespace morva::blocks {
@@ -35,12 +36,12 @@ BlockCallResult mode_call(world::World& world, std::span<const Value>) {
 }
 
 BlockCallResult start_vote_call(world::World& world, std::span<const Value>) {
-    LobbyState s = load_lobby_state(world);
+    LobbyState& s = lobby_state(world);
     const bool fresh = !s.initialised;
     initialise_lobby(world, s);
     const bool open = fresh || s.phase == LobbyPhase::waiting;
     if (open) open_vote(world, s);
-    store_lobby_state(world, std::move(s));
+    store_lobby_state(world, s);
     return Value::boolean(open);
 }
 
@@ -62,10 +63,10 @@ BlockCallResult set_next_call(world::World& world, std::span<const Value> args) 
                                                            mode) != row->modes.end();
         if (!known || !plays) return Value::boolean(false);
     }
-    LobbyState s = load_lobby_state(world);
+    LobbyState& s = lobby_state(world);
     initialise_lobby(world, s);
     s.next = LobbyPair{map, mode};
-    store_lobby_state(world, std::move(s));
+    store_lobby_state(world, s);
     return Value::boolean(true);
 }
 
@@ -78,7 +79,7 @@ BlockCallResult skip_call(world::World& world, std::span<const Value>) {
 }
 
 BlockCallResult balance_call(world::World& world, std::span<const Value>) {
-    const LobbyState s = load_lobby_state(world);
+    const LobbyState& s = load_lobby_state(world);
     std::vector<ScriptId> players;
     for (const auto& [id, e] : s.entries) {
         if (e.in_round) players.push_back(id);
@@ -92,7 +93,7 @@ BlockCallResult sit_out_call(world::World& world, std::span<const Value> args) {
     const auto player = arg_player(world, args, 0);
     if (!player) return std::unexpected(player.error());
     const bool out = bool_of(item_at(args, 1));
-    LobbyState s = load_lobby_state(world);
+    LobbyState& s = lobby_state(world);
     initialise_lobby(world, s);
     if (auto it = s.entries.find(*player); it != s.entries.end()) {
         LobbyEntry& e = it->second;
@@ -102,11 +103,10 @@ BlockCallResult sit_out_call(world::World& world, std::span<const Value> args) {
             e.out = out;
             e.ready = false;
             e.vote = 0;
-            world::emit_event(world, &LobbyContext::sat_out,
-                              {Value::entity(*player), Value::boolean(out)});
+            world::emit_event(world, &LobbyContext::sat_out, LobbySatOut{*player, out});
         }
     }
-    store_lobby_state(world, std::move(s));
+    store_lobby_state(world, s);
     return std::optional<Value>{};
 }
 
@@ -114,7 +114,7 @@ BlockCallResult vote_call(world::World& world, std::span<const Value> args) {
     const auto player = arg_player(world, args, 0);
     if (!player) return std::unexpected(player.error());
     const std::int64_t choice = int_of(item_at(args, 1), 0);
-    LobbyState s = load_lobby_state(world);
+    LobbyState& s = lobby_state(world);
     initialise_lobby(world, s);
     const auto it = s.entries.find(*player);
     const bool accepted = s.phase == LobbyPhase::voting && choice >= 0 &&
@@ -122,17 +122,16 @@ BlockCallResult vote_call(world::World& world, std::span<const Value> args) {
                           it != s.entries.end() && !it->second.out;
     if (accepted && it->second.vote != choice) {
         it->second.vote = choice;
-        world::emit_event(world, &LobbyContext::voted,
-                          {Value::entity(*player), Value::integer(choice)});
+        world::emit_event(world, &LobbyContext::voted, LobbyVoted{*player, choice});
     }
-    store_lobby_state(world, std::move(s));
+    store_lobby_state(world, s);
     return Value::boolean(accepted);
 }
 
 BlockCallResult is_ready_call(world::World& world, std::span<const Value> args) {
     const auto player = arg_player(world, args, 0);
     if (!player) return std::unexpected(player.error());
-    const LobbyState s = load_lobby_state(world);
+    const LobbyState& s = load_lobby_state(world);
     const auto it = s.entries.find(*player);
     return Value::boolean(it != s.entries.end() && it->second.ready);
 }

@@ -11,11 +11,12 @@
 #include "morva/morva-blocks/blocks/rounds/live/round_state.h"
 #include "morva/morva-blocks/blocks/teams/live/parties.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
-#include "morva/morva-blocks/settings/config_reads.h"
-#include "morva/morva-blocks/runtime/presses/action_presses.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/match_reads.h"
+#include "morva/morva-blocks/runtime/presses/action_presses.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-rotation/vec3_math.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/players/player_mode.h"
 #include "morva/morva-world/players/spectating.h"
@@ -24,7 +25,7 @@ namespace morva::blocks {
 
 namespace {
 
-std::optional<std::size_t> team_index(const std::vector<std::string>& teams,
+std::optional<std::size_t> team_index(std::span<const std::string> teams,
                                       const std::optional<std::string>& team) {
     if (!team || team->empty()) return std::nullopt;
     const auto it = std::find(teams.begin(), teams.end(), *team);
@@ -33,7 +34,7 @@ std::optional<std::size_t> team_index(const std::vector<std::string>& teams,
 }
 
 void join_team(world::World& world, const LobbyState& state, ScriptId joiner) {
-    const auto teams = mode_teams(world, state.mode);
+    const std::span<const std::string> teams = mode_teams(world, state.mode);
     const LobbyContext* c = lobby_context(world);
     if (teams.empty() || !c || !c->teams) return;
     std::vector<ScriptId> others;
@@ -83,7 +84,8 @@ void idle_check(world::World& world, LobbyState& state, std::span<const ScriptId
     const double threshold_ticks =
         std::clamp(static_cast<double>(world.tick_hz) * settings.afk_seconds, 0.0, 4294967295.0);
     const auto threshold = static_cast<std::uint32_t>(threshold_ticks);
-    std::vector<std::pair<ScriptId, bool>> noted;
+    std::vector<std::pair<ScriptId, bool>>& noted = lobby_scratch(world).noted;
+    noted.clear();
     for (auto& [id, e] : state.entries) {
         const auto now_at = entry_position(world, id);
         const bool by_event = std::find(named.begin(), named.end(), id) != named.end();
@@ -111,8 +113,13 @@ void idle_check(world::World& world, LobbyState& state, std::span<const ScriptId
         }
     }
     for (const auto& [id, out] : noted) {
-        world::emit_event(world, &LobbyContext::sat_out, {Value::entity(id), Value::boolean(out)});
+        world::emit_event(world, &LobbyContext::sat_out, LobbySatOut{id, out});
     }
+}
+
+// The player of a press or a spectate step: the world queues each with its player first.
+std::optional<ScriptId> pressing_player(const BlockEvent& e) {
+    return entity_of(item_at(e.payload, 0));
 }
 
 // The press ids of the lobby's Ready action.
@@ -120,19 +127,21 @@ struct ReadyPresses {
     ActionPresses ids;
 };
 
-void ready_presses(world::World& world, LobbyState& state, std::span<const BlockEvent> events) {
+// The tick's first `count` events, read by place: the presses answered here queue events of
+// their own behind them.
+void ready_presses(world::World& world, LobbyState& state, std::size_t count) {
     static const std::string ready[] = {"ready"};
     ReadyPresses& presses = world.store.resource_or_insert<ReadyPresses>();
     presses.ids.refresh<LobbyContext>(world, ready);
-    for (const BlockEvent& e : events) {
+    for (std::size_t i = 0; i < count && i < world.events.size(); ++i) {
+        const BlockEvent& e = world.events[i];
         if (!presses.ids.presses(e, 0)) continue;
-        const auto id = entity_of(item_at(e.payload, 0));
+        const auto id = pressing_player(e);
         if (!id) continue;
         const auto it = state.entries.find(*id);
         if (it == state.entries.end() || it->second.out) continue;
         it->second.ready = !it->second.ready;
-        world::emit_event(world, &LobbyContext::readied,
-                          {Value::entity(*id), Value::boolean(it->second.ready)});
+        world::emit_event(world, &LobbyContext::readied, LobbyReadied{*id, it->second.ready});
     }
 }
 
@@ -157,7 +166,10 @@ void end_lobby_round(world::World& world, LobbyState& state) {
     }
     std::vector<LobbyStanding> standings;
     const LobbyContext* c = lobby_context(world);
-    for (const RoundScore& s : round_scores(world, c ? c->score : std::nullopt, in_round)) {
+    std::optional<ScoreColumns> columns;
+    if (c && c->score && c->score_kills && c->score_points)
+        columns = ScoreColumns{*c->score, *c->score_kills, *c->score_points};
+    for (const RoundScore& s : round_scores(world, columns, in_round)) {
         standings.push_back({s.score, s.kills, s.player});
     }
     std::stable_sort(standings.begin(), standings.end(), [](const auto& a, const auto& b) {
@@ -165,23 +177,21 @@ void end_lobby_round(world::World& world, LobbyState& state) {
         if (a.kills != b.kills) return a.kills > b.kills;
         return a.player < b.player;
     });
-    ValueList players, scores, kills;
+    LobbyResults results;
     for (const LobbyStanding& s : standings) {
         auto& list = state.score_history[s.player];
         list.push_back(s.score);
         if (list.size() > 3) list.erase(list.begin());
-        players.push_back(Value::entity(s.player));
-        scores.push_back(Value::integer(std::clamp<std::int64_t>(s.score, -1000000, 1000000)));
-        kills.push_back(Value::integer(std::clamp<std::int64_t>(s.kills, -1000000, 1000000)));
+        results.players.push_back(schema::EntityRef{s.player});
+        results.scores.push_back(s.score);
+        results.kills.push_back(s.kills);
     }
     state.standings = std::move(standings);
     state.history.emplace_back(state.map, state.mode);
     if (state.history.size() > 16) state.history.erase(state.history.begin());
     enter_lobby_phase(world, state, LobbyPhase::results,
                       read_lobby_settings(world).results_seconds);
-    world::emit_event(world, &LobbyContext::results,
-                      {Value::list(std::move(players)), Value::list(std::move(scores)),
-                       Value::list(std::move(kills))});
+    world::emit_event(world, &LobbyContext::results, results);
 }
 
 void back_to_lobby(world::World& world, LobbyState& state, const LobbySettings& settings) {
@@ -199,8 +209,13 @@ void back_to_lobby(world::World& world, LobbyState& state, const LobbySettings& 
 
 void phase_step(world::World& world, LobbyState& state, const LobbySettings& settings,
                 std::uint32_t old) {
-    const auto present = present_players(state);
-    const bool enough = static_cast<std::int64_t>(present.size()) >= needed_players(world);
+    const bool enough = static_cast<std::int64_t>(present_count(state)) >= needed_players(world);
+    // Whether every present player (none sitting out) meets the test.
+    const auto all_present = [&](auto&& test) {
+        return std::all_of(state.entries.begin(), state.entries.end(), [&](const auto& entry) {
+            return entry.second.out || test(entry.second);
+        });
+    };
     switch (state.phase) {
         case LobbyPhase::waiting: {
             if (!settings.automatic) return;
@@ -208,9 +223,7 @@ void phase_step(world::World& world, LobbyState& state, const LobbySettings& set
                 state.countdown = countdown_ticks(world, settings.lobby_seconds);
                 return;
             }
-            const bool all_ready = std::all_of(present.begin(), present.end(), [&](ScriptId id) {
-                return state.entries[id].ready;
-            });
+            const bool all_ready = all_present([](const LobbyEntry& e) { return e.ready; });
             if ((settings.ready && all_ready) || state.countdown == 0) open_vote(world, state);
             return;
         }
@@ -221,10 +234,8 @@ void phase_step(world::World& world, LobbyState& state, const LobbySettings& set
                 world::emit_event(world, &LobbyContext::vote_cancelled, {});
                 return;
             }
-            const bool all_voted =
-                !present.empty() && std::all_of(present.begin(), present.end(), [&](ScriptId id) {
-                    return state.entries[id].vote != 0;
-                });
+            const bool all_voted = present_count(state) > 0 &&
+                                   all_present([](const LobbyEntry& e) { return e.vote != 0; });
             if (all_voted || state.countdown == 0) close_vote(world, state);
             return;
         }
@@ -267,7 +278,7 @@ void deal_teams(world::World& world, const LobbyState& state, std::span<const Sc
                 bool forced) {
     const LobbyContext* c = lobby_context(world);
     if (!c || !c->teams) return;
-    const auto teams = mode_teams(world, state.mode);
+    const std::span<const std::string> teams = mode_teams(world, state.mode);
     const LobbyBalance balance = read_lobby_settings(world).balance;
     const std::size_t k = teams.size();
     if (balance == LobbyBalance::off && !forced && k > 0) return;
@@ -293,51 +304,63 @@ void deal_teams(world::World& world, const LobbyState& state, std::span<const Sc
         }
         if (k >= 2) keep_parties_together(party_ids_of(world, order), assignment, k);
     }
-    ValueList dealt, names;
+    LobbyTeamsBalanced dealt;
     for (std::size_t i = 0; i < order.size(); ++i) {
-        (void)set_team(world, order[i], k > 0 ? teams[assignment[i]] : "");
-        dealt.push_back(Value::entity(order[i]));
-        names.push_back(Value::string(player_team(world, order[i]).value_or("")));
+        (void)set_team(world, order[i], k > 0 ? std::string_view(teams[assignment[i]]) : "");
+        dealt.players.push_back(schema::EntityRef{order[i]});
+        dealt.teams.push_back(player_team(world, order[i]).value_or(""));
     }
-    world::emit_event(world, &LobbyContext::teams_balanced,
-                      {Value::list(std::move(dealt)), Value::list(std::move(names))});
+    world::emit_event(world, &LobbyContext::teams_balanced, dealt);
 }
 
 std::vector<ScriptId> lobby_activity_ids(const world::World& world,
                                          std::span<const BlockEvent> events) {
+    std::vector<ScriptId> ids;
+    lobby_activity_ids_into(world, events, ids);
+    return ids;
+}
+
+void lobby_activity_ids_into(const world::World& world, std::span<const BlockEvent> events,
+                             std::vector<ScriptId>& out) {
+    out.clear();
     const LobbyContext* c = lobby_context(world);
     // The world's `SpectateStep` (none without the player controller: then it has no ids).
     const world::EventHandle step = world.known_events.spectate_step;
     const bool steps = step.block != BlockEvent::no_index;
-    std::vector<ScriptId> ids;
     for (const BlockEvent& e : events) {
-        const bool acted =
-            is_action_press(e) || (c && c->voted.matches(e)) || (steps && step.matches(e));
-        if (!acted) continue;
-        if (auto id = entity_of(item_at(e.payload, 0))) ids.push_back(*id);
+        std::optional<ScriptId> id;
+        if (c && c->voted.matches(e)) {
+            id = field_of(e.payload, &LobbyVoted::player);
+        } else if (is_action_press(e) || (steps && step.matches(e))) {
+            id = pressing_player(e);
+        }
+        if (id) out.push_back(*id);
     }
-    return ids;
 }
 
 void lobby_loop(world::World& world) {
-    LobbyState state = load_lobby_state(world);
-    const std::vector<BlockEvent> events = world.events;
-    const LobbySettings settings = read_lobby_settings(world);
+    LobbyState& state = lobby_state(world);
+    LobbyScratch& scratch = lobby_scratch(world);
+    // The players who acted are read before this tick queues events of its own.
+    const std::size_t queued = world.events.size();
+    lobby_activity_ids_into(world, world.events, scratch.acted);
+    const LobbySettings& settings = read_lobby_settings(world);
     initialise_lobby(world, state);
-    const auto in_play = world::active_player_ids(world);
+    std::vector<ScriptId>& in_play = scratch.players;
+    active_players_into(world, in_play);
     std::erase_if(state.entries, [&](const auto& entry) {
         return !std::binary_search(in_play.begin(), in_play.end(), entry.first);
     });
     for (ScriptId id : in_play) {
         if (!state.entries.contains(id)) join_player(world, state, id, settings);
     }
-    idle_check(world, state, lobby_activity_ids(world, events), settings);
-    if (settings.ready && state.phase == LobbyPhase::waiting) ready_presses(world, state, events);
+    idle_check(world, state, scratch.acted, settings);
+    if (settings.ready && state.phase == LobbyPhase::waiting) ready_presses(world, state, queued);
     const std::uint32_t old = state.countdown;
     state.countdown = old > 0 ? old - 1 : 0;
     phase_step(world, state, settings, old);
     lobby_claims(world, state);
-    store_lobby_state(world, std::move(state));
+    store_lobby_state(world, state);
 }
 
 }  // namespace morva::blocks

@@ -20,6 +20,9 @@ void deal_teams(world::World& world, const LobbyState& state, std::span<const Sc
 /// when its first payload value names an entity.
 std::vector<ScriptId> lobby_activity_ids(const world::World& world,
                                          std::span<const BlockEvent> events);
+/// The same into `out`.
+void lobby_activity_ids_into(const world::World& world, std::span<const BlockEvent> events,
+                             std::vector<ScriptId>& out);
 
 /// One tick of the lobby.
 void lobby_loop(world::World& world);

@@ -30,10 +30,8 @@ void switch_map_folders(world::World& world, std::optional<std::string_view> map
 }
 
 std::string map_folder(const world::World& world, std::string_view map) {
-    for (const LobbyMap& row : read_lobby_maps(world)) {
-        if (row.id == map) return row.folder;
-    }
-    return {};
+    const LobbyMap* row = lobby_map_by_id(world, map);
+    return row ? row->folder : std::string();
 }
 
 void send_to_folder(world::World& world, ScriptId player, std::string_view folder) {

@@ -4,6 +4,7 @@
 
 #include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/teams/live/seeded_draw.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
 namespace morva::blocks {
@@ -37,14 +38,14 @@ std::vector<std::string> by_rotation(world::World& world, LobbyRotation rotation
 }
 
 std::vector<LobbyMap> maps_for(const world::World& world, std::size_t n) {
-    const auto rows = read_lobby_maps(world);
+    const std::span<const LobbyMap> rows = read_lobby_maps(world);
     std::vector<LobbyMap> fit;
     const auto count = static_cast<std::int64_t>(n);
     for (const LobbyMap& m : rows) {
         if (m.min_players <= count && count <= std::max(m.min_players, m.max_players))
             fit.push_back(m);
     }
-    return fit.empty() ? rows : fit;
+    return fit.empty() ? std::vector<LobbyMap>(rows.begin(), rows.end()) : fit;
 }
 
 bool plays(const LobbyMap& map, std::string_view mode) {
@@ -55,14 +56,7 @@ bool plays(const LobbyMap& map, std::string_view mode) {
 }  // namespace
 
 std::string pick_mode(world::World& world, const LobbyState& state, std::string_view map) {
-    const auto maps = read_lobby_maps(world);
-    const LobbyMap* row = nullptr;
-    for (const LobbyMap& m : maps) {
-        if (m.id == map) {
-            row = &m;
-            break;
-        }
-    }
+    const LobbyMap* row = lobby_map_by_id(world, map);
     std::vector<std::string> ids;
     for (const LobbyMode& mode : read_lobby_modes(world)) {
         if (!row || plays(*row, mode.id)) ids.push_back(mode.id);
@@ -92,8 +86,7 @@ void choose_pair(world::World& world, LobbyState& state, LobbyPair pair) {
     state.map = pair.first;
     state.mode = pair.second;
     enter_lobby_phase(world, state, LobbyPhase::starting, read_lobby_settings(world).start_seconds);
-    world::emit_event(world, &LobbyContext::map_chosen,
-                      {Value::string(pair.first), Value::string(pair.second)});
+    world::emit_event(world, &LobbyContext::map_chosen, LobbyMapChosen{pair.first, pair.second});
 }
 
 void open_vote(world::World& world, LobbyState& state) {
@@ -101,12 +94,12 @@ void open_vote(world::World& world, LobbyState& state) {
         e.vote = 0;
         e.ready = false;
     }
-    const std::size_t n = present_players(state).size();
+    const std::size_t n = present_count(state);
     if (auto next = std::exchange(state.next, std::nullopt)) {
         choose_pair(world, state, complete_pair(world, state, *next, n));
         return;
     }
-    const LobbySettings settings = read_lobby_settings(world);
+    const LobbySettings& settings = read_lobby_settings(world);
     const auto choices = static_cast<std::size_t>(std::clamp<std::int64_t>(settings.choices, 2, 4));
     std::vector<LobbyPair> cards;
     if (settings.vote == LobbyVote::map || settings.vote == LobbyVote::both) {
@@ -137,13 +130,12 @@ void open_vote(world::World& world, LobbyState& state) {
     }
     state.cards = cards;
     enter_lobby_phase(world, state, LobbyPhase::voting, settings.vote_seconds);
-    ValueList maps, modes;
+    LobbyVoteStarted started;
     for (const auto& [map, mode] : cards) {
-        maps.push_back(Value::string(map));
-        modes.push_back(Value::string(mode));
+        started.maps.push_back(map);
+        started.modes.push_back(mode);
     }
-    world::emit_event(world, &LobbyContext::vote_started,
-                      {Value::list(std::move(maps)), Value::list(std::move(modes))});
+    world::emit_event(world, &LobbyContext::vote_started, started);
 }
 
 void close_vote(world::World& world, LobbyState& state) {
@@ -155,7 +147,7 @@ void close_vote(world::World& world, LobbyState& state) {
     }
     const std::size_t at = draw_index(world, tied.size());
     const LobbyPair pair = tied.empty() ? LobbyPair{} : state.cards[tied[at]];
-    choose_pair(world, state, complete_pair(world, state, pair, present_players(state).size()));
+    choose_pair(world, state, complete_pair(world, state, pair, present_count(state)));
 }
 
 std::string vote_title(const world::World& world) {

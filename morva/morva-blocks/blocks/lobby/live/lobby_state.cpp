@@ -1,13 +1,15 @@
 #include "morva/morva-blocks/blocks/lobby/live/lobby_state.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/lobby/live/lobby_folders.h"
 #include "morva/morva-blocks/blocks/rounds/live/match_time.h"
 #include "morva/morva-blocks/blocks/rounds/live/round_state.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -17,123 +19,128 @@ namespace morva::blocks {
 
 namespace {
 
-ValueList lobby_values(const world::World& world, const LobbyState& s) {
-    ValueList maps, modes, votes, standings, scores, kills;
-    for (const auto& [map, mode] : s.cards) {
-        maps.push_back(Value::string(map));
-        modes.push_back(Value::string(mode));
+// Whether the held values' field reads as the member's value, compared in place.
+template <typename R, typename M>
+bool holds(std::span<const Value> held, M R::*member, const M& want) {
+    const auto got = field_of(held, member);
+    if constexpr (std::is_same_v<M, std::string>) {
+        return got == want;
+    } else if constexpr (std::is_same_v<M, std::vector<std::string>>) {
+        return std::equal(got.begin(), got.end(), want.begin(), want.end(),
+                          [](const Value& v, const std::string& w) {
+                              const std::string* text = v.as_str();
+                              return text ? *text == w : w.empty();
+                          });
+    } else if constexpr (std::is_same_v<M, std::vector<std::int64_t>>) {
+        return std::equal(got.begin(), got.end(), want.begin(), want.end(),
+                          [](const Value& v, std::int64_t w) {
+                              const std::int64_t* n = v.as_int();
+                              return n && *n == w;
+                          });
+    } else if constexpr (std::is_same_v<M, std::vector<schema::EntityRef>>) {
+        return std::equal(got.begin(), got.end(), want.begin(), want.end(),
+                          [](const Value& v, const schema::EntityRef& w) {
+                              const schema::EntityRef* e = v.as_entity();
+                              return e && *e == w;
+                          });
+    } else {
+        return got == want;
     }
-    for (std::int64_t n : vote_counts(s)) votes.push_back(Value::integer(n));
-    for (std::size_t i = 0; i < s.standings.size() && i < 16; ++i) {
-        standings.push_back(Value::entity(s.standings[i].player));
-        scores.push_back(
-            Value::integer(std::clamp<std::int64_t>(s.standings[i].score, -1000000, 1000000)));
-        kills.push_back(Value::integer(std::clamp<std::int64_t>(s.standings[i].kills, 0, 1000000)));
+}
+
+// Whether the held `Lobby` values read as the record, field for field, without copying them.
+bool holds_lobby(const ValueList* held, const LobbyRecord& r) {
+    using R = LobbyRecord;
+    return held && held->size() == R::table().size() && holds(*held, &R::state, r.state) &&
+           holds(*held, &R::map, r.map) && holds(*held, &R::mode, r.mode) &&
+           holds(*held, &R::seconds_left, r.seconds_left) && holds(*held, &R::since, r.since) &&
+           holds(*held, &R::choice_maps, r.choice_maps) &&
+           holds(*held, &R::choice_modes, r.choice_modes) && holds(*held, &R::votes, r.votes) &&
+           holds(*held, &R::players, r.players) && holds(*held, &R::needed, r.needed) &&
+           holds(*held, &R::ready, r.ready) && holds(*held, &R::standings, r.standings) &&
+           holds(*held, &R::scores, r.scores) && holds(*held, &R::kills, r.kills);
+}
+
+bool holds_lobby_player(const ValueList* held, const LobbyPlayerRecord& r) {
+    using R = LobbyPlayerRecord;
+    return held && held->size() == R::table().size() && holds(*held, &R::vote, r.vote) &&
+           holds(*held, &R::ready, r.ready) && holds(*held, &R::out, r.out);
+}
+
+// The state as its `Lobby` shows it, into the record (its lists keep their room).
+void fill_lobby_record(const world::World& world, const LobbyState& s, LobbyRecord& r) {
+    r.state.assign(lobby_phase_name(s.phase));
+    r.map = s.map;
+    r.mode = s.mode;
+    r.seconds_left = std::min<std::int64_t>(seconds_shown(world, s.countdown), 3600);
+    r.since = std::clamp(s.since, 0.0, 1e9);
+    r.choice_maps.resize(s.cards.size());
+    r.choice_modes.resize(s.cards.size());
+    for (std::size_t i = 0; i < s.cards.size(); ++i) {
+        r.choice_maps[i] = s.cards[i].first;
+        r.choice_modes[i] = s.cards[i].second;
+    }
+    vote_counts_into(s, r.votes);
+    const std::size_t shown = std::min<std::size_t>(s.standings.size(), 16);
+    r.standings.resize(shown);
+    r.scores.resize(shown);
+    r.kills.resize(shown);
+    for (std::size_t i = 0; i < shown; ++i) {
+        r.standings[i] = schema::EntityRef{s.standings[i].player};
+        r.scores[i] = std::clamp<std::int64_t>(s.standings[i].score, -1000000, 1000000);
+        r.kills[i] = std::clamp<std::int64_t>(s.standings[i].kills, 0, 1000000);
     }
     std::int64_t ready = 0;
     for (const auto& [id, e] : s.entries) ready += e.ready && !e.out;
-    return {Value::string(std::string(lobby_phase_name(s.phase))),
-            Value::string(s.map),
-            Value::string(s.mode),
-            Value::integer(std::min<std::int64_t>(seconds_shown(world, s.countdown), 3600)),
-            Value::number(std::clamp(s.since, 0.0, 1e9)),
-            Value::list(std::move(maps)),
-            Value::list(std::move(modes)),
-            Value::list(std::move(votes)),
-            Value::integer(static_cast<std::int64_t>(present_players(s).size())),
-            Value::integer(std::min<std::int64_t>(needed_players(world), 128)),
-            Value::integer(ready),
-            Value::list(std::move(standings)),
-            Value::list(std::move(scores)),
-            Value::list(std::move(kills))};
+    r.players = static_cast<std::int64_t>(present_count(s));
+    r.needed = std::min<std::int64_t>(needed_players(world), 128);
+    r.ready = ready;
 }
 
-bool same_values(const std::optional<ValueList>& held, const ValueList& values) {
-    return held && held->size() == values.size() &&
-           std::equal(values.begin(), values.end(), held->begin(), block_values_equal);
+void publish_lobby_state(world::World& world, LobbyState& state) {
+    const auto lobby = world::kind_of(world, &LobbyContext::lobby);
+    const auto player = world::kind_of(world, &LobbyContext::lobby_player);
+    if (!lobby || !player) return;
+    LobbyRecord& record = lobby_scratch(world).lobby;
+    fill_lobby_record(world, state, record);
+    if (!state.lobby_entity || !world::entity_exists(world, *state.lobby_entity)) {
+        world::op::Spawn spawn;
+        spawn.components.emplace_back(*lobby, record_values(record));
+        const auto id = world::apply_world_op(world, std::move(spawn));
+        state.lobby_entity = id && *id ? std::optional<ScriptId>(**id) : std::nullopt;
+    }
+    if (state.lobby_entity &&
+        !holds_lobby(world::component_values(world, *state.lobby_entity, *lobby), record)) {
+        (void)world::set_record(world, *state.lobby_entity, *lobby, record);
+    }
+    for (const auto& [id, e] : state.entries) {
+        if (!world::entity_exists(world, id)) continue;
+        const LobbyPlayerRecord mine{e.vote, e.ready, e.out};
+        if (holds_lobby_player(world::component_values(world, id, *player), mine)) continue;
+        (void)world::set_record(world, id, *player, mine);
+    }
 }
 
 }  // namespace
 
-LobbyContext resolve_lobby_context(world::ContextResolver& r) {
-    LobbyContext c;
-    c.settings = lobby_settings_from(r.settings(lobby_settings_table()));
-    c.maps = lobby_map_rows(world::block_table(r.world(), r.block(), "maps"));
-    c.modes = lobby_mode_rows(world::block_table(r.world(), r.block(), "modes"));
-    c.lobby = r.component("Lobby");
-    c.lobby_player = r.component("LobbyPlayer");
-    c.player = r.kind("Player");
-    c.score = r.kind("Score");
-    c.teams = world::block_entry(r.world(), "teams") != nullptr;
-    c.health = world::block_entry(r.world(), "health") != nullptr;
-    c.respawn = world::block_entry(r.world(), "respawn") != nullptr;
-    c.sat_out = r.event("SatOut");
-    c.voted = r.event("Voted");
-    c.readied = r.event("Readied");
-    c.results = r.event("Results");
-    c.back_to_lobby = r.event("BackToLobby");
-    c.vote_cancelled = r.event("VoteCancelled");
-    c.teams_balanced = r.event("TeamsBalanced");
-    c.map_chosen = r.event("MapChosen");
-    c.vote_started = r.event("VoteStarted");
-    c.round_state = r.call("rounds", "state");
-    c.in_round = r.call("rounds", "inRound");
-    c.finish = r.call("rounds", "finish");
-    c.set_folder = r.call_if_used("spawning", "setFolder");
-    c.spawn = r.call_if_used("spawning", "respawn");
-    c.is_alive = r.call_if_used("health", "isAlive");
-    c.health_respawn = r.call_if_used("health", "respawn");
-    c.spectate = r.call_if_used("respawn", "spectate");
-    return c;
-}
-
-LobbySettings read_lobby_settings(const world::World& world) {
-    const LobbyContext* c = lobby_context(world);
-    return c ? c->settings : lobby_settings(std::span<const Value>{});
-}
-
-std::vector<LobbyMap> read_lobby_maps(const world::World& world) {
-    const LobbyContext* c = lobby_context(world);
-    return c ? c->maps : std::vector<LobbyMap>{};
-}
-
-std::vector<LobbyMode> read_lobby_modes(const world::World& world) {
-    const LobbyContext* c = lobby_context(world);
-    return c ? c->modes : std::vector<LobbyMode>{};
-}
-
-LobbyState load_lobby_state(const world::World& world) {
+const LobbyState& load_lobby_state(const world::World& world) {
+    static const LobbyState fresh;
     const LobbyState* s = world.store.resource<LobbyState>();
-    return s ? *s : LobbyState{};
+    return s ? *s : fresh;
 }
 
-void store_lobby_state(world::World& world, LobbyState state) {
-    const auto lobby = world::kind_of(world, &LobbyContext::lobby);
-    const auto player = world::kind_of(world, &LobbyContext::lobby_player);
-    if (lobby && player) {
-        if (!state.lobby_entity || !world::entity_exists(world, *state.lobby_entity)) {
-            world::op::Spawn spawn;
-            spawn.components.emplace_back(*lobby, lobby_values(world, state));
-            const auto id = world::apply_world_op(world, std::move(spawn));
-            state.lobby_entity = id && *id ? std::optional<ScriptId>(**id) : std::nullopt;
-        }
-        if (state.lobby_entity) {
-            ValueList values = lobby_values(world, state);
-            if (!same_values(world::get_component(world, *state.lobby_entity, *lobby), values)) {
-                (void)world::apply_world_op(
-                    world, world::op::SetComponent{*state.lobby_entity, *lobby, std::move(values)});
-            }
-        }
-        for (const auto& [id, e] : state.entries) {
-            if (!world::entity_exists(world, id)) continue;
-            ValueList values = {Value::integer(e.vote), Value::boolean(e.ready),
-                                Value::boolean(e.out)};
-            if (same_values(world::get_component(world, id, *player), values)) continue;
-            (void)world::apply_world_op(world,
-                                        world::op::SetComponent{id, *player, std::move(values)});
-        }
-    }
-    world.store.insert_resource(std::move(state));
+LobbyState& lobby_state(world::World& world) {
+    return world.store.resource_or_insert<LobbyState>();
+}
+
+LobbyScratch& lobby_scratch(world::World& world) {
+    return world.store.resource_or_insert<LobbyScratch>();
+}
+
+void store_lobby_state(world::World& world, const LobbyState& state) {
+    LobbyState& held = lobby_state(world);
+    if (&held != &state) held = state;
+    publish_lobby_state(world, held);
 }
 
 void enter_lobby_phase(world::World& world, LobbyState& state, LobbyPhase phase, double seconds) {
@@ -165,6 +172,12 @@ std::string_view lobby_phase_name(LobbyPhase phase) {
     return "waiting";
 }
 
+std::size_t present_count(const LobbyState& state) {
+    return static_cast<std::size_t>(
+        std::count_if(state.entries.begin(), state.entries.end(),
+                      [](const auto& entry) { return !entry.second.out; }));
+}
+
 std::vector<ScriptId> present_players(const LobbyState& state) {
     std::vector<ScriptId> ids;
     for (const auto& [id, e] : state.entries) {
@@ -178,19 +191,16 @@ std::int64_t needed_players(const world::World& world) {
 }
 
 std::vector<std::int64_t> vote_counts(const LobbyState& state) {
-    std::vector<std::int64_t> counts(state.cards.size(), 0);
-    for (const auto& [id, e] : state.entries) {
-        if (e.vote >= 1 && e.vote <= static_cast<std::int64_t>(counts.size())) ++counts[e.vote - 1];
-    }
+    std::vector<std::int64_t> counts;
+    vote_counts_into(state, counts);
     return counts;
 }
 
-std::vector<std::string> mode_teams(const world::World& world, std::string_view mode) {
-    if (mode.empty()) return {};
-    for (const LobbyMode& row : read_lobby_modes(world)) {
-        if (row.id == mode) return row.teams;
+void vote_counts_into(const LobbyState& state, std::vector<std::int64_t>& out) {
+    out.assign(state.cards.size(), 0);
+    for (const auto& [id, e] : state.entries) {
+        if (e.vote >= 1 && e.vote <= static_cast<std::int64_t>(out.size())) ++out[e.vote - 1];
     }
-    return {};
 }
 
 }  // namespace morva::blocks

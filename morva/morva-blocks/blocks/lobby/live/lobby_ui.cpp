@@ -5,8 +5,8 @@
 #include <charconv>
 
 #include "morva/morva-blocks/blocks/lobby/live/lobby_state.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
 
@@ -14,30 +14,16 @@ namespace morva::blocks {
 
 namespace {
 
-const LobbyMap* map_row(const std::vector<LobbyMap>& rows, std::string_view id) {
-    for (const LobbyMap& m : rows) {
-        if (m.id == id) return &m;
-    }
-    return nullptr;
-}
-
-const LobbyMode* mode_row(const std::vector<LobbyMode>& rows, std::string_view id) {
-    for (const LobbyMode& m : rows) {
-        if (m.id == id) return &m;
-    }
-    return nullptr;
-}
-
 std::string votes_text(std::int64_t n) {
     if (n == 0) return "No votes yet";
     return n == 1 ? "1 vote" : fmt::format("{} votes", n);
 }
 
 std::string player_label(const world::World& world, ScriptId player) {
-    const auto kind = world::kind_of(world, &LobbyContext::player);
-    if (!kind) return {};
-    const auto values = world::get_component(world, player, *kind);
-    return values ? std::string(text_of(item_at(*values, 0))) : std::string();
+    const LobbyContext* c = lobby_context(world);
+    if (!c || !c->player || !c->player_name) return {};
+    const auto values = world::get_component(world, player, *c->player);
+    return values ? std::string(text_of(item_at(*values, *c->player_name))) : std::string();
 }
 
 }  // namespace
@@ -53,15 +39,13 @@ std::vector<std::string> lobby_card(const world::World& world, const LobbyState&
     const auto& [map, mode] = state.cards[static_cast<std::size_t>(index - 1)];
     std::string votes = votes_text(vote_counts(state)[static_cast<std::size_t>(index - 1)]);
     if (entry != state.entries.end() && entry->second.vote == index) votes = "Your vote · " + votes;
-    const auto maps = read_lobby_maps(world);
-    const auto modes = read_lobby_modes(world);
     std::string title = map, subtitle = mode, icon = "map";
-    if (const LobbyMap* m = map_row(maps, map)) {
-        const LobbyMode* row = mode_row(modes, mode);
+    if (const LobbyMap* m = lobby_map_by_id(world, map)) {
+        const LobbyMode* row = lobby_mode_by_id(world, mode);
         title = m->name;
         subtitle = row ? row->name : "";
         icon = m->icon.empty() ? "map" : m->icon;
-    } else if (const LobbyMode* row = mode_row(modes, mode)) {
+    } else if (const LobbyMode* row = lobby_mode_by_id(world, mode)) {
         title = row->name;
         subtitle = row->description;
         icon = "flag";
@@ -72,10 +56,8 @@ std::vector<std::string> lobby_card(const world::World& world, const LobbyState&
 }
 
 std::string results_title(const world::World& world, const LobbyState& state) {
-    const auto maps = read_lobby_maps(world);
-    const auto modes = read_lobby_modes(world);
-    const LobbyMap* m = map_row(maps, state.map);
-    const LobbyMode* mode = mode_row(modes, state.mode);
+    const LobbyMap* m = lobby_map_by_id(world, state.map);
+    const LobbyMode* mode = lobby_mode_by_id(world, state.mode);
     std::string title;
     if (m && mode) {
         title = m->name + " — " + mode->name;
@@ -114,19 +96,19 @@ LobbyReady lobby_ready(const world::World& world, ScriptId player) {
     if (!lobby_kind) return LobbyReady::nothing;
     const auto holders = world::query_ids(world, std::span(&*lobby_kind, 1));
     if (holders.empty()) return LobbyReady::nothing;
-    const auto lobby = world::get_component(world, holders.front(), *lobby_kind);
-    ValueList mine;
-    if (const auto kind = world::kind_of(world, &LobbyContext::lobby_player)) {
-        mine = world::get_component(world, player, *kind).value_or(ValueList{});
-    }
-    const LobbySettings settings = read_lobby_settings(world);
-    const bool out = bool_of(item_at(mine, 2));
+    const ValueList* lobby = world::component_values(world, holders.front(), *lobby_kind);
+    const auto kind = world::kind_of(world, &LobbyContext::lobby_player);
+    const ValueList* held = kind ? world::component_values(world, player, *kind) : nullptr;
+    const std::span<const Value> mine =
+        held ? std::span<const Value>(*held) : std::span<const Value>();
+    const LobbySettings& settings = read_lobby_settings(world);
     if (!lobby || !settings.ready || !settings.automatic ||
-        text_of(item_at(*lobby, 0)) != "waiting" || out ||
-        int_of(item_at(*lobby, 8)) < int_of(item_at(*lobby, 9))) {
+        field_of(*lobby, &LobbyRecord::state) != "waiting" ||
+        field_of(mine, &LobbyPlayerRecord::out) ||
+        field_of(*lobby, &LobbyRecord::players) < field_of(*lobby, &LobbyRecord::needed)) {
         return LobbyReady::nothing;
     }
-    return bool_of(item_at(mine, 1)) ? LobbyReady::ready : LobbyReady::not_ready;
+    return field_of(mine, &LobbyPlayerRecord::ready) ? LobbyReady::ready : LobbyReady::not_ready;
 }
 
 }  // namespace morva::blocks

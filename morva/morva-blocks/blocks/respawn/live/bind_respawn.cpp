@@ -4,18 +4,21 @@
 // respawn calls.
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
 #include "morva/morva-blocks/blocks/respawn/live/checkpoint_save.h"
 #include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
+#include "morva/morva-blocks/blocks/respawn/respawn_records.h"
 #include "morva/morva-blocks/blocks/rounds/live/match_time.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-blocks/runtime/presses/action_presses.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/runtime/presses/action_presses.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/blocks/world_events.h"
 #include "morva/morva-world/entities/entities.h"
@@ -23,6 +26,7 @@
 #include "morva/morva-world/players/player_mode.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/players/spectating.h"
+#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/scene/part_occupants.h"
 
@@ -47,9 +51,11 @@ bool holds(const world::World& world, ScriptId id) {
     return s && s->ids.contains(id);
 }
 
+// The arguments stay on the stack: a call per player per tick allocates nothing for them.
 template <typename F>
-BlockCallResult call(world::World& world, F RespawnContext::*fn, ValueList args) {
-    return world::call_function(world, fn, args);
+BlockCallResult call(world::World& world, F RespawnContext::*fn,
+                     std::initializer_list<Value> args) {
+    return world::call_function(world, fn, std::span<const Value>(args.begin(), args.size()));
 }
 
 bool in_round(world::World& world) {
@@ -66,8 +72,7 @@ void set_spectating(world::World& world, ScriptId player, bool on, std::optional
     if (r.spectating == next) return;
     r.spectating = next;
     write_respawn(world, player, r);
-    world::emit_event(world, &RespawnContext::spectating,
-                      {Value::entity(player), Value::entity(next)});
+    world::emit_event(world, &RespawnContext::spectating, SpectatingChanged{player, next});
 }
 
 void protect_player(world::World& world, ScriptId player, double seconds) {
@@ -84,8 +89,7 @@ void protect_player(world::World& world, ScriptId player, double seconds) {
         r.protected_until = 0;
     }
     write_respawn(world, player, r);
-    world::emit_event(world, &RespawnContext::protected_event,
-                      {Value::entity(player), Value::number(seconds)});
+    world::emit_event(world, &RespawnContext::protected_event, PlayerProtected{player, seconds});
 }
 
 void after_respawn(world::World& world, ScriptId player) {
@@ -120,10 +124,8 @@ void apply_checkpoint_spawn(world::World& world, ScriptId player, const Checkpoi
     schema::Vec3 at{0, 0, 0};
     if (const auto t = world::transform_of(world, entry->entity)) at = t->position;
     float height = 0;
-    if (const auto part = world::kind_of(world, &RespawnContext::part)) {
-        if (const auto values = world::get_component(world, entry->entity, *part)) {
-            height = vec3_of(item_at(*values, 1)).y;
-        }
+    if (const auto entity = world::entity_by_id(world, entry->entity)) {
+        if (const auto* part = world.store.get<world::Part>(*entity)) height = part->size.y;
     }
     const schema::Vec3 point{at.x + entry->spawn[0], at.y + height / 2 + entry->spawn[1],
                              at.z + entry->spawn[2]};
@@ -149,33 +151,32 @@ bool set_checkpoint(world::World& world, ScriptId player, std::int64_t order, bo
     persist_checkpoint(world, player, order);
     if (counted) {
         world::emit_event(world, &RespawnContext::checkpoint_reached,
-                          {Value::entity(player), Value::integer(order)});
+                          CheckpointReached{player, order});
     }
     return true;
 }
 
-std::vector<ScriptId> spectate_candidates(const world::World& world, ScriptId spectator) {
-    const auto settings = read_respawn_settings(world);
-    std::vector<ScriptId> out;
-    if (settings.spectate == spectate_none) return out;
-    const std::string team = player_team(world, spectator).value_or("");
-    for (ScriptId id : world::joined_player_ids(world)) {
+void spectate_candidates(const world::World& world, ScriptId spectator,
+                         std::vector<ScriptId>& out) {
+    const RespawnSettings& settings = read_respawn_settings(world);
+    out.clear();
+    if (settings.spectate == spectate_none) return;
+    const std::optional<std::string> team = player_team(world, spectator);
+    world::joined_player_ids_into(world, out);
+    std::erase_if(out, [&](ScriptId id) {
         if (id == spectator || dead(world, id) ||
             world::player_mode(world, id) == world::PlayerMode::Spectating) {
-            continue;
+            return true;
         }
-        if (settings.spectate != spectate_all && !team.empty() &&
-            player_team(world, id).value_or("") != team) {
-            continue;
-        }
-        out.push_back(id);
-    }
-    return out;
+        return settings.spectate != spectate_all && team && !team->empty() &&
+               player_team(world, id) != team;
+    });
 }
 
-std::optional<ScriptId> next_spectate_target(const world::World& world, ScriptId spectator,
+std::optional<ScriptId> next_spectate_target(world::World& world, ScriptId spectator,
                                              std::optional<ScriptId> current, int step) {
-    const auto c = spectate_candidates(world, spectator);
+    std::vector<ScriptId>& c = respawn_scratch(world).candidates;
+    spectate_candidates(world, spectator, c);
     if (c.empty()) return std::nullopt;
     if (current) {
         const auto it = std::find(c.begin(), c.end(), *current);
@@ -192,10 +193,15 @@ std::optional<ScriptId> next_spectate_target(const world::World& world, ScriptId
 
 // Gives each player, once after joining, the checkpoint the save holds, kept within the course.
 // With no checkpoint in the world the saved order is left alone and the restore waits.
-void restore_checkpoints(world::World& world) {
+void restore_checkpoints(world::World& world, std::span<const ScriptId> players) {
     if (!save_store(world)) return;
-    const auto entries = checkpoint_entries(world);
-    for (ScriptId p : world::joined_player_ids(world)) {
+    // The checkpoints are listed only while a player waits for its restore.
+    const bool waiting = std::any_of(players.begin(), players.end(), [&](ScriptId p) {
+        return !holds<CheckpointsRestored>(world, p) && is_save_loaded(world, p);
+    });
+    if (!waiting) return;
+    const std::vector<CheckpointEntry> entries = checkpoint_entries(world);
+    for (ScriptId p : players) {
         if (holds<CheckpointsRestored>(world, p) || !is_save_loaded(world, p)) continue;
         const auto saved = saved_checkpoint(world, p);
         if (saved && *saved > 0 && entries.empty()) continue;
@@ -223,12 +229,13 @@ void restore_checkpoints(world::World& world) {
 void sync(world::World& world) {
     const auto kind = world::kind_of(world, &RespawnContext::respawn);
     if (!kind) return;
-    const auto players = world::joined_player_ids(world);
+    std::vector<ScriptId>& players = respawn_scratch(world).players;
+    world::joined_player_ids_into(world, players);
     for (ScriptId p : players) {
         if (!world::has_component(world, p, *kind)) write_respawn(world, p, RespawnRecord{});
     }
-    const auto settings = read_respawn_settings(world);
-    if (settings.save_checkpoints) restore_checkpoints(world);
+    const RespawnSettings& settings = read_respawn_settings(world);
+    if (settings.save_checkpoints) restore_checkpoints(world, players);
     const bool hold_now =
         settings.mode == mode_button || (settings.mode == mode_round && in_round(world));
     for (ScriptId p : players) {
@@ -251,13 +258,16 @@ void sync(world::World& world) {
 }
 
 void touch(world::World& world) {
-    const auto settings = read_respawn_settings(world);
+    const RespawnSettings& settings = read_respawn_settings(world);
     if (!settings.checkpoints_touch) return;
-    auto entries = checkpoint_entries(world);
+    RespawnScratch& scratch = respawn_scratch(world);
+    std::vector<CheckpointEntry>& entries = scratch.checkpoints;
+    checkpoint_entries_into(world, entries);
     std::erase_if(entries,
                   [&](const CheckpointEntry& e) { return world::is_disabled(world, e.entity); });
     if (entries.empty()) return;
-    std::vector<ScriptId> parts;
+    std::vector<ScriptId>& parts = scratch.parts;
+    parts.clear();
     for (const CheckpointEntry& e : entries) parts.push_back(e.entity);
     const auto touchers = world::scene::part_occupants(world, parts, 0.05f);
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -272,47 +282,72 @@ void touch(world::World& world) {
             write_respawn(world, p, *r);
             apply_checkpoint_spawn(world, p, &entries[i]);
             persist_checkpoint(world, p, o);
-            world::emit_event(world, &RespawnContext::checkpoint_reached,
-                              {Value::entity(p), Value::integer(o)});
+            world::emit_event(world, &RespawnContext::checkpoint_reached, CheckpointReached{p, o});
         }
     }
 }
 
-void react_event(world::World& world, const BlockEvent& e, const RespawnContext& c) {
-    const RespawnSettings& settings = c.settings;
+// What the respawn block hears in one queued event, read before it answers: its answers queue
+// events of their own, which may move the queue.
+struct HeardEvent {
+    bool round_started = false, died = false, respawned = false, jump = false, primary = false,
+         spectate_step = false;
+    /// The event's player; the health block's and the controller's events name it first.
+    std::optional<ScriptId> player;
+    /// `Died`'s killer, the health block's second value.
+    std::optional<ScriptId> killer;
+    /// `SpectateStep`'s direction, the controller's second value: -1 or 1.
+    int step = 1;
+};
+
+HeardEvent hear(const BlockEvent& e, const RespawnContext& c) {
     const auto heard = [&e](const std::optional<world::EventHandle>& h) {
         return h && h->matches(e);
     };
-    const auto first = entity_of(item_at(e.payload, 0));
-    if (!first) {
-        if (heard(c.round_started) && settings.mode == mode_round) {
+    HeardEvent h;
+    h.round_started = heard(c.round_started);
+    h.died = heard(c.died);
+    h.respawned = heard(c.respawned);
+    h.jump = is_engine_press(e, world::jump_press);
+    h.primary = is_engine_press(e, world::primary_press);
+    h.spectate_step = heard(c.spectate_step);
+    h.player = entity_of(item_at(e.payload, 0));
+    if (h.died) h.killer = entity_of(item_at(e.payload, 1));
+    if (h.spectate_step) {
+        const Value* step = item_at(e.payload, 1);
+        h.step = step && step->as_int() && *step->as_int() == -1 ? -1 : 1;
+    }
+    return h;
+}
+
+void react_event(world::World& world, const HeardEvent& e, const RespawnContext& c) {
+    const RespawnSettings& settings = c.settings;
+    if (!e.player) {
+        if (e.round_started && settings.mode == mode_round) {
             for (ScriptId p : world::joined_player_ids(world)) respawn_through_health(world, p);
         }
         return;
     }
-    const ScriptId p = *first;
+    const ScriptId p = *e.player;
     if (!world::is_player(world, p).first) return;
-    if (heard(c.died)) {
-        const auto killer = entity_of(item_at(e.payload, 1));
+    if (e.died) {
         RespawnRecord r = respawn_of(world, p).value_or(RespawnRecord{});
-        r.killer = killer && *killer != p ? killer : std::nullopt;
+        r.killer = e.killer && *e.killer != p ? e.killer : std::nullopt;
         write_respawn(world, p, r);
-    } else if (heard(c.respawned)) {
+    } else if (e.respawned) {
         if (ids_of<ReturnsHandled>(world).erase(p) == 0) after_respawn(world, p);
-    } else if (is_engine_press(e, world::jump_press)) {
+    } else if (e.jump) {
         if (settings.mode == mode_button && dead(world, p) && health_respawn_at(world, p)) {
-            world::emit_block_event(world, c.respawn_requested, {Value::entity(p)});
+            world::emit_event(world, &RespawnContext::respawn_requested, RespawnRequested{p});
             respawn_through_health(world, p);
         }
-    } else if (is_engine_press(e, world::primary_press)) {
+    } else if (e.primary) {
         if (!dead(world, p) && status_stacks(world, p, "protected") > 0)
             protect_player(world, p, 0);
-    } else if (heard(c.spectate_step)) {
-        const Value* step_value = item_at(e.payload, 1);
-        const int step = step_value && step_value->as_int() && *step_value->as_int() == -1 ? -1 : 1;
+    } else if (e.spectate_step) {
         const auto r = respawn_of(world, p);
         if (!r || !r->spectating || settings.spectate == spectate_none) return;
-        if (auto next = next_spectate_target(world, p, r->spectating, step)) {
+        if (auto next = next_spectate_target(world, p, r->spectating, e.step)) {
             set_spectating(world, p, true, next);
         }
     }
@@ -346,11 +381,12 @@ void react(world::World& world) {
     const RespawnSettings& settings = c->settings;
     const std::size_t queued = world.events.size();
     for (std::size_t i = 0; i < queued && i < world.events.size(); ++i) {
-        const BlockEvent event = world.events[i];
-        react_event(world, event, *c);
+        react_event(world, hear(world.events[i], *c), *c);
     }
     const bool round_on = in_round(world);
-    for (ScriptId p : world::joined_player_ids(world)) {
+    std::vector<ScriptId>& players = respawn_scratch(world).players;
+    world::joined_player_ids_into(world, players);
+    for (ScriptId p : players) {
         std::optional<world::PlayerMode> claim;
         if ((settings.mode == mode_round && round_on && dead(world, p) &&
              health_respawn_at(world, p)) ||

@@ -4,9 +4,9 @@
 
 #include "morva/morva-blocks/blocks/npcs/live/npc_record.h"
 #include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/match_reads.h"
 #include "morva/morva-blocks/runtime/player_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
 
@@ -29,12 +29,15 @@ std::string display_name_of(const world::World& world, ScriptId entity) {
 DeathScreenView death_screen_view_of(const world::World& world, ScriptId player, double now) {
     const auto r = respawn_of(world, player);
     if (!r) return std::monostate{};
-    const RespawnSettings settings = read_respawn_settings(world);
-    ValueList health;
-    if (const auto kind = world::kind_of(world, &RespawnContext::health)) {
-        health = world::get_component(world, player, *kind).value_or(ValueList{});
-    }
-    const auto current = number_of(item_at(health, 0));
+    const RespawnSettings& settings = read_respawn_settings(world);
+    const RespawnContext* c = respawn_context(world);
+    const ValueList* health =
+        c && c->health ? world::component_values(world, player, *c->health) : nullptr;
+    // The health block's values, read where its context found them.
+    const auto health_value = [&](const std::optional<std::size_t>& at) -> const Value* {
+        return health && at ? item_at(*health, *at) : nullptr;
+    };
+    const auto current = number_of(health_value(c ? c->health_current : std::nullopt));
     if (!current || *current > 0) {
         return AliveView{r->protected_until > now, r->checkpoint, r->reached, settings.toasts};
     }
@@ -44,7 +47,8 @@ DeathScreenView death_screen_view_of(const world::World& world, ScriptId player,
     v.title = unless_empty(settings.death_title);
     v.waiting_text = unless_empty(settings.waiting_text);
     v.killer = r->killer;
-    const double respawn_at = number_of(item_at(health, 2)).value_or(0);
+    const double respawn_at =
+        number_of(health_value(c ? c->health_respawn_at : std::nullopt)).value_or(0);
     v.seconds_left = respawn_at > 0 ? std::max(respawn_at - now, 0.0) : 0;
     v.death_cam_seconds = settings.death_cam_seconds;
     v.button = settings.mode == 1;

@@ -1,6 +1,6 @@
 #pragma once
 // A player's `Respawn` as the respawn block reads and writes it, the checkpoints of the world,
-// and the block's sets of held players and script spectators.
+// the block's sets of held players and script spectators, and the room its systems work in.
 
 #include <cstdint>
 #include <optional>
@@ -8,20 +8,12 @@
 #include <vector>
 
 #include "morva/morva-blocks/blocks/respawn/checkpoint_entry.h"
-#include "morva/morva-blocks/runtime/contexts/respawn_context.h"
+#include "morva/morva-blocks/blocks/respawn/reads/respawn_context.h"
+#include "morva/morva-blocks/blocks/respawn/respawn_records.h"
 #include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
-
-struct RespawnRecord {
-    std::int64_t checkpoint = 0;
-    std::optional<ScriptId> spectating;
-    double protected_until = 0;
-    std::optional<ScriptId> killer;
-    std::int64_t reached = 0;
-    bool operator==(const RespawnRecord&) const = default;
-};
 
 /// The players this block holds dead.
 struct RespawnHolds {
@@ -36,9 +28,6 @@ struct ReturnsHandled {
     std::set<ScriptId> ids;
 };
 
-/// The settings of the world's respawn block (the defaults when the game does not use it).
-RespawnSettings read_respawn_settings(const world::World& world);
-
 /// The player's `Respawn`; none without the kind or the component.
 std::optional<RespawnRecord> respawn_of(const world::World& world, ScriptId player);
 
@@ -47,5 +36,19 @@ void write_respawn(world::World& world, ScriptId player, const RespawnRecord& re
 
 /// Every checkpoint by order, then entity id.
 std::vector<CheckpointEntry> checkpoint_entries(const world::World& world);
+/// The same into `out`.
+void checkpoint_entries_into(const world::World& world, std::vector<CheckpointEntry>& out);
+
+/// The respawn systems' room, kept in the world so that a tick allocates nothing once it has
+/// grown to the game's players and checkpoints.
+struct RespawnScratch {
+    std::vector<ScriptId> players;
+    std::vector<ScriptId> candidates;
+    std::vector<CheckpointEntry> checkpoints;
+    std::vector<ScriptId> parts;
+};
+
+/// The world's respawn scratch, made on first use.
+RespawnScratch& respawn_scratch(world::World& world);
 
 }  // namespace morva::blocks

@@ -9,9 +9,11 @@
 #include "morva/morva-blocks/blocks/rounds/live/contest.h"
 #include "morva/morva-blocks/blocks/rounds/live/match_time.h"
 #include "morva/morva-blocks/blocks/rounds/live/round_state.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/rounds/round_records.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/players/players.h"
@@ -27,12 +29,12 @@ bool running(const world::World& world) {
 }
 
 BlockCallResult state_call(world::World& world, std::span<const Value>) {
-    const RoundState s = read_round_state(world);
-    return Value::string(phase_text(world, s.stage, s.phase));
+    const RoundState& s = read_round_state(world);
+    return Value::string(std::string(phase_text(world, s.stage, s.phase)));
 }
 
 BlockCallResult seconds_left_call(world::World& world, std::span<const Value>) {
-    const RoundState s = read_round_state(world);
+    const RoundState& s = read_round_state(world);
     if (s.stage == RoundStage::waiting) return Value::integer(0);
     return Value::integer(std::min<std::int64_t>(seconds_shown(world, s.ticks_left), 3600));
 }
@@ -65,7 +67,7 @@ BlockCallResult eliminate_call(world::World& world, std::span<const Value> args)
         return Value::boolean(false);
     }
     set_contestant(world, *player, true);
-    world::emit_event(world, &RoundsContext::eliminated, {Value::entity(*player)});
+    world::emit_event(world, &RoundsContext::eliminated, RoundEliminated{*player});
     (void)check_round_end(world);
     return Value::boolean(true);
 }
@@ -88,7 +90,7 @@ void keep_round_entity(world::World& world, RoundState& state) {
     const auto kind = world::kind_of(world, &RoundsContext::round);
     if (!kind) return;
     world::op::Spawn spawn;
-    spawn.components.emplace_back(*kind, ValueList{Value::string("waiting"), Value::integer(0)});
+    spawn.components.emplace_back(*kind, record_values(RoundRecord{}));
     const auto id = world::apply_world_op(world, std::move(spawn));
     state.round_entity = id && *id ? std::optional<ScriptId>(**id) : std::nullopt;
 }
@@ -122,7 +124,9 @@ void run_ended(world::World& world, RoundState state) {
 
 void set_round_claims(world::World& world) {
     const bool started = running(world);
-    for (ScriptId player : world::joined_player_ids(world)) {
+    std::vector<ScriptId>& players = rounds_scratch(world).players;
+    world::joined_player_ids_into(world, players);
+    for (ScriptId player : players) {
         std::optional<world::PlayerMode> mode;
         if (!started) {
             mode = world::PlayerMode::Waiting;

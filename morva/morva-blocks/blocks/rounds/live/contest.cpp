@@ -5,9 +5,11 @@
 #include <string>
 
 #include "morva/morva-blocks/blocks/rounds/live/round_state.h"
+#include "morva/morva-blocks/blocks/rounds/round_records.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -26,16 +28,15 @@ struct SeenAlive {};
 void set_contestant(world::World& world, ScriptId player, bool out) {
     const auto kind = world::kind_of(world, &RoundsContext::contestant);
     if (!kind) return;
-    (void)world::apply_world_op(world,
-                                world::op::SetComponent{player, *kind, {Value::boolean(out)}});
+    (void)world::set_record(world, player, *kind, ContestantRecord{out});
 }
 
 ContestStatus contestant_status(const world::World& world, ScriptId player) {
     const auto kind = world::kind_of(world, &RoundsContext::contestant);
     if (!kind) return ContestStatus::none;
-    const auto values = world::get_component(world, player, *kind);
+    const ValueList* values = world::component_values(world, player, *kind);
     if (!values) return ContestStatus::none;
-    return bool_of(item_at(*values, 0)) ? ContestStatus::out : ContestStatus::in;
+    return field_of(*values, &ContestantRecord::out) ? ContestStatus::out : ContestStatus::in;
 }
 
 void mark_seen_alive(world::World& world, ScriptId player, bool on) {
@@ -55,11 +56,15 @@ bool is_alive(world::World& world, ScriptId player) {
     return *(*answer)->as_bool();
 }
 
+void remaining_contestants_into(const world::World& world, std::vector<ScriptId>& out) {
+    active_players_into(world, out);
+    std::erase_if(out,
+                  [&](ScriptId id) { return contestant_status(world, id) != ContestStatus::in; });
+}
+
 std::vector<ScriptId> remaining_contestants(const world::World& world) {
     std::vector<ScriptId> in;
-    for (ScriptId id : world::active_player_ids(world)) {
-        if (contestant_status(world, id) == ContestStatus::in) in.push_back(id);
-    }
+    remaining_contestants_into(world, in);
     return in;
 }
 
@@ -73,7 +78,9 @@ std::size_t distinct_team_count(const world::World& world, std::span<const Scrip
 }
 
 void knock_out_dead(world::World& world) {
-    for (ScriptId player : remaining_contestants(world)) {
+    std::vector<ScriptId>& remaining = rounds_scratch(world).remaining;
+    remaining_contestants_into(world, remaining);
+    for (ScriptId player : remaining) {
         if (is_alive(world, player)) {
             mark_seen_alive(world, player, true);
             continue;
@@ -81,15 +88,19 @@ void knock_out_dead(world::World& world) {
         const auto entity = world::entity_by_id(world, player);
         if (!entity || !world.store.has<SeenAlive>(*entity)) continue;
         set_contestant(world, player, true);
-        world::emit_event(world, &RoundsContext::eliminated, {Value::entity(player)});
+        world::emit_event(world, &RoundsContext::eliminated, RoundEliminated{player});
     }
 }
 
 bool check_round_end(world::World& world) {
     RoundState state = read_round_state(world);
     if (state.stage != RoundStage::started) return false;
-    const auto remaining = remaining_contestants(world);
-    switch (read_rounds_settings(world).end_rule()) {
+    const EndWhen rule = read_rounds_settings(world).end_rule();
+    if (rule == EndWhen::time) return false;
+    RoundsScratch& scratch = rounds_scratch(world);
+    std::vector<ScriptId>& remaining = scratch.remaining;
+    remaining_contestants_into(world, remaining);
+    switch (rule) {
         case EndWhen::time:
             return false;
         case EndWhen::last_player:
@@ -99,10 +110,11 @@ bool check_round_end(world::World& world) {
             }
             return false;
         case EndWhen::last_team: {
-            std::vector<ScriptId> contestants;
-            for (ScriptId id : world::active_player_ids(world)) {
-                if (contestant_status(world, id) != ContestStatus::none) contestants.push_back(id);
-            }
+            std::vector<ScriptId>& contestants = scratch.contestants;
+            active_players_into(world, contestants);
+            std::erase_if(contestants, [&](ScriptId id) {
+                return contestant_status(world, id) == ContestStatus::none;
+            });
             state.most_teams_seen = std::max<std::uint64_t>(
                 state.most_teams_seen, distinct_team_count(world, contestants));
             write_round_state(world, state);

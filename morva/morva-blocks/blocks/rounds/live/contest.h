@@ -25,6 +25,8 @@ bool is_alive(world::World& world, ScriptId player);
 
 /// The players in play still in the round, ascending.
 std::vector<ScriptId> remaining_contestants(const world::World& world);
+/// The same into `out`.
+void remaining_contestants_into(const world::World& world, std::vector<ScriptId>& out);
 
 /// The number of different non-empty teams among the players.
 std::size_t distinct_team_count(const world::World& world, std::span<const ScriptId> players);

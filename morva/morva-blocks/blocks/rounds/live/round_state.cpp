@@ -5,10 +5,14 @@
 #include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/rounds/live/contest.h"
 #include "morva/morva-blocks/blocks/rounds/live/match_time.h"
+#include "morva/morva-blocks/blocks/rounds/round_records.h"
 #include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/players/player_mode.h"
+#include "morva/morva-world/players/players.h"
 #include "morva/morva-world/players/spectating.h"
 #include "morva/morva-world/registry/registry.h"
 
@@ -31,37 +35,31 @@ void begin(world::World& world, RoundState state, std::span<const ScriptId> play
 
 }  // namespace
 
-RoundsContext resolve_rounds_context(world::ContextResolver& r) {
-    RoundsContext c;
-    c.settings = r.settings(rounds_settings_table());
-    c.round = r.component("Round");
-    c.contestant = r.component("Contestant");
-    c.started = r.event("Started");
-    c.phase = r.event("Phase");
-    c.ended = r.event("Ended");
-    c.waiting = r.event("Waiting");
-    c.eliminated = r.event("Eliminated");
-    c.is_alive = r.call_if_used("health", "isAlive");
-    return c;
-}
-
-RoundsSettings read_rounds_settings(const world::World& world) {
-    const RoundsContext* c = rounds_context(world);
-    return c ? c->settings : rounds_settings_table().defaults();
-}
-
-RoundState read_round_state(const world::World& world) {
+const RoundState& read_round_state(const world::World& world) {
+    static const RoundState waiting;
     const RoundState* state = world.store.resource<RoundState>();
-    return state ? *state : RoundState{};
+    return state ? *state : waiting;
 }
 
-std::string phase_text(const world::World& world, RoundStage stage, std::uint64_t phase) {
+std::string_view phase_text(const world::World& world, RoundStage stage, std::uint64_t phase) {
     if (stage == RoundStage::waiting) return "waiting";
     if (stage == RoundStage::ended) return "ended";
-    const RoundsContext* c = rounds_context(world);
-    if (!c) return std::string();
-    const auto& phases = c->settings.phases;
-    return phase < phases.size() ? phases[phase] : std::string();
+    const auto& phases = read_rounds_settings(world).phases;
+    if (!rounds_context(world)) return {};
+    return phase < phases.size() ? std::string_view(phases[phase]) : std::string_view();
+}
+
+void active_players_into(const world::World& world, std::vector<ScriptId>& out) {
+    if (world.mirror) {
+        out = world::active_player_ids(world);
+        return;
+    }
+    world::joined_player_ids_into(world, out);
+    std::erase_if(out, [&](ScriptId id) { return world::is_spectator(world, id); });
+}
+
+RoundsScratch& rounds_scratch(world::World& world) {
+    return world.store.resource_or_insert<RoundsScratch>();
 }
 
 void write_round_state(world::World& world, const RoundState& state) {
@@ -70,17 +68,19 @@ void write_round_state(world::World& world, const RoundState& state) {
     if (!state.round_entity) return;
     const auto kind = world::kind_of(world, &RoundsContext::round);
     if (!kind) return;
-    const std::int64_t seconds =
-        state.stage == RoundStage::waiting ? 0 : seconds_shown(world, state.ticks_left);
-    ValueList values = {Value::string(phase_text(world, state.stage, state.phase)),
-                        Value::integer(std::min<std::int64_t>(seconds, 3600))};
-    const auto current = world::get_component(world, *state.round_entity, *kind);
-    if (current && current->size() == values.size() &&
-        std::equal(values.begin(), values.end(), current->begin(), block_values_equal)) {
-        return;
+    const std::int64_t seconds = std::min<std::int64_t>(
+        state.stage == RoundStage::waiting ? 0 : seconds_shown(world, state.ticks_left), 3600);
+    const std::string_view text = phase_text(world, state.stage, state.phase);
+    // Read in place, so that a tick that changes nothing builds no record.
+    if (const ValueList* current = world::component_values(world, *state.round_entity, *kind)) {
+        if (current->size() == RoundRecord::table().size() &&
+            field_of(*current, &RoundRecord::state) == text &&
+            field_of(*current, &RoundRecord::seconds_left) == seconds) {
+            return;
+        }
     }
-    (void)world::apply_world_op(
-        world, world::op::SetComponent{*state.round_entity, *kind, std::move(values)});
+    (void)world::set_record(world, *state.round_entity, *kind,
+                            RoundRecord{std::string(text), seconds});
 }
 
 bool start_round(world::World& world, std::span<const ScriptId> players) {
@@ -91,8 +91,9 @@ bool start_round(world::World& world, std::span<const ScriptId> players) {
 }
 
 void try_start_round(world::World& world, RoundState state) {
-    const RoundsSettings settings = read_rounds_settings(world);
-    const auto players = world::active_player_ids(world);
+    const RoundsSettings& settings = read_rounds_settings(world);
+    std::vector<ScriptId>& players = rounds_scratch(world).players;
+    active_players_into(world, players);
     if (settings.auto_start && static_cast<std::int64_t>(players.size()) >= settings.min_players) {
         begin(world, state, players);
         return;
@@ -101,7 +102,7 @@ void try_start_round(world::World& world, RoundState state) {
 }
 
 void enter_phase(world::World& world, RoundState state, std::uint64_t index) {
-    const RoundsSettings settings = read_rounds_settings(world);
+    const RoundsSettings& settings = read_rounds_settings(world);
     if (index >= settings.phases.size()) {
         end_round(world, state, "time");
         return;
@@ -114,14 +115,14 @@ void enter_phase(world::World& world, RoundState state, std::uint64_t index) {
     state.phase = index;
     state.ticks_left = countdown_ticks(world, length);
     write_round_state(world, state);
-    world::emit_event(world, &RoundsContext::phase, {Value::string(settings.phases[index])});
+    world::emit_event(world, &RoundsContext::phase, RoundPhaseBegan{settings.phases[index]});
 }
 
 void end_round(world::World& world, RoundState state, std::string reason) {
     state.stage = RoundStage::ended;
     state.ticks_left = countdown_ticks(world, read_rounds_settings(world).ended_seconds);
     write_round_state(world, state);
-    world::emit_event(world, &RoundsContext::ended, {Value::string(std::move(reason))});
+    world::emit_event(world, &RoundsContext::ended, RoundEnded{std::move(reason)});
 }
 
 }  // namespace morva::blocks

@@ -1,14 +1,15 @@
 #pragma once
-// The rounds block's stages: its context, its state resource, and the steps that start a round,
-// enter a phase and end it. The lobby drives rounds through these.
+// The rounds block's stages: its state resource, and the steps that start a round, enter a phase
+// and end it. The lobby drives rounds through these.
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "morva/morva-blocks/runtime/contexts/rounds_context.h"
+#include "morva/morva-blocks/blocks/rounds/reads/rounds_context.h"
 #include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 
@@ -27,16 +28,30 @@ struct RoundState {
     bool operator==(const RoundState&) const = default;
 };
 
-/// The settings of the world's rounds block (the defaults when the game does not use it).
-RoundsSettings read_rounds_settings(const world::World& world);
-
-RoundState read_round_state(const world::World& world);
+/// The stored state, read where it is held (valid until the next write); a waiting state when
+/// none is stored.
+const RoundState& read_round_state(const world::World& world);
 
 /// Stores the state and rewrites its entity's `Round` when a field changes.
 void write_round_state(world::World& world, const RoundState& state);
 
-/// "waiting", "ended", or the phase's name (empty past the end of `phases`).
-std::string phase_text(const world::World& world, RoundStage stage, std::uint64_t phase);
+/// "waiting", "ended", or the phase's name (empty past the end of `phases`); a view into the
+/// world's settings.
+std::string_view phase_text(const world::World& world, RoundStage stage, std::uint64_t phase);
+
+/// The world's players in play (joined and not spectating), ascending, into `out`.
+void active_players_into(const world::World& world, std::vector<ScriptId>& out);
+
+/// The rounds systems' room, kept in the world so that a tick allocates nothing once it has
+/// grown to the game's player count.
+struct RoundsScratch {
+    std::vector<ScriptId> players;
+    std::vector<ScriptId> remaining;
+    std::vector<ScriptId> contestants;
+};
+
+/// The world's rounds scratch, made on first use.
+RoundsScratch& rounds_scratch(world::World& world);
 
 /// Starts a round with the players as contestants, in that order; false unless waiting.
 bool start_round(world::World& world, std::span<const ScriptId> players);

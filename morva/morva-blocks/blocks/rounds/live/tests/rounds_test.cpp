@@ -5,10 +5,10 @@
 #include "morva/morva-blocks/blocks/rounds/live/contest.h"
 #include "morva/morva-blocks/blocks/rounds/live/round_state.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/players/player_mode.h"
 #include "morva/morva-world/players/spectating.h"
 
@@ -228,6 +228,8 @@ TEST(RoundContests, OutOnDeathWithoutHealthKnocksNobodyOut) {
 // The hand-written reader the settings table replaced, kept to check that both read alike.
 RoundsSettings former_rounds_settings(std::span<const Value> settings) {
     RoundsSettings s;
+    // The struct it filled began with no durations; it now begins at the declared defaults.
+    s.durations.clear();
     s.min_players = std::max<std::int64_t>(int_of(item_at(settings, 0), 2), 1);
     s.phases = list_texts(item_at(settings, 1));
     if (const Value* d = item_at(settings, 2); d && d->as_list()) {

@@ -1,8 +1,9 @@
 #pragma once
 // The respawn block's context in a world: its settings, its kinds, the events it emits and
-// hears, and the calls it makes. It sits beside the declaration because the match readers below
-// the behaviour take it too; only code above the world includes it.
+// hears, and the calls it makes; built once per world when its blocks are set and never changed
+// after. The match readers and the client read it too.
 
+#include <cstddef>
 #include <optional>
 
 #include "morva/morva-blocks/blocks/respawn/respawn_settings.h"
@@ -16,7 +17,9 @@ namespace morva::blocks {
 struct RespawnContext {
     RespawnSettings settings;
     world::KindIndex checkpoint = 0, respawn = 0;
-    std::optional<world::KindIndex> health, part;
+    std::optional<world::KindIndex> health;
+    /// The positions of the health block's `current` and `respawn_at` in its `Health`.
+    std::optional<std::size_t> health_current, health_respawn_at;
     world::EventHandle spectating, protected_event, checkpoint_reached, respawn_requested;
     std::optional<world::EventHandle> round_started, died, respawned, spectate_step;
     world::BlockFunctionHandle health_respawn, is_held, hold;
@@ -30,5 +33,8 @@ RespawnContext resolve_respawn_context(world::ContextResolver& r);
 inline const RespawnContext* respawn_context(const world::World& world) {
     return world::block_context<RespawnContext>(world);
 }
+
+/// The settings of the world's respawn block (the defaults when the game does not use it).
+const RespawnSettings& read_respawn_settings(const world::World& world);
 
 }  // namespace morva::blocks

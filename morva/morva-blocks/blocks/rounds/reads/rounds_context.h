@@ -1,7 +1,7 @@
 #pragma once
 // The rounds block's context in a world: its settings, its kinds, the handles of its events and
-// of the health call it makes. It sits beside the declaration because the match readers below
-// the behaviour take it too; only code above the world includes it.
+// of the health call it makes; built once per world when its blocks are set and never changed
+// after. The lobby and the match readers take it too.
 
 #include <optional>
 
@@ -27,5 +27,8 @@ RoundsContext resolve_rounds_context(world::ContextResolver& r);
 inline const RoundsContext* rounds_context(const world::World& world) {
     return world::block_context<RoundsContext>(world);
 }
+
+/// The settings of the world's rounds block (the defaults when the game does not use it).
+const RoundsSettings& read_rounds_settings(const world::World& world);
 
 }  // namespace morva::blocks
