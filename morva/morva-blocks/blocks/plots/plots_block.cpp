@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/plots/plots_block.h"
 
+#include "morva/morva-blocks/blocks/plots/plot_records.h"
 #include "morva/morva-blocks/blocks/plots/plots_settings.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -7,20 +8,12 @@ namespace morva::blocks {
 
 using namespace declare;
 
-BlockComponent plot_component() {
-    return component(
-        "Plot",
-        items<FieldDef>(field("owner", entity(), no_entity()), field("size", vector3(), zero3()),
-                        field("limit", integer(0, 1000), whole(0)),
-                        field("sign", entity(), no_entity())),
-        true, std::nullopt);
-}
+BlockComponent plot_component() { return component("Plot", PlotRecord::table(), true); }
 
 const FieldTable<PlotsSettings>& plots_settings_table() {
     using S = PlotsSettings;
-    static const auto table =
-        field_table<S>(field("auto_claim", &S::auto_claim, boolean(), true),
-                       field("spawn_at_plot", &S::spawn_at_plot, boolean(), true));
+    static const auto table = field_table<S>(field("auto_claim", &S::auto_claim, boolean()),
+                                             field("spawn_at_plot", &S::spawn_at_plot, boolean()));
     return table;
 }
 
@@ -30,10 +23,8 @@ BlockDescriptor declare_plots_block() {
     d.version = {1, 0};
     d.components.push_back(plot_component());
     d.settings = plots_settings_table().fields();
-    d.events.push_back(
-        event("Claimed", items<ParamDecl>(param("player", entity()), param("plot", entity()))));
-    d.events.push_back(
-        event("Freed", items<ParamDecl>(param("player", entity()), param("plot", entity()))));
+    d.events.push_back(event("Claimed", PlotChanged::table()));
+    d.events.push_back(event("Freed", PlotChanged::table()));
     d.functions.push_back(
         function("claim", items<ParamDecl>(param("player", entity()), param("plot", entity())),
                  entity(), {}));

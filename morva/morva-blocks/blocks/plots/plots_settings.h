@@ -1,14 +1,14 @@
 #pragma once
 // The plots block's `[blocks.plots]` settings: the struct and its one table, from which the
-// declaration's fields, the defaults and the reader all come.
+// declaration's fields and the reader come; the member initialisers are the defaults.
 
 #include "morva/morva-blocks/field_table.h"
 
 namespace morva::blocks {
 
 struct PlotsSettings {
-    bool auto_claim = false;
-    bool spawn_at_plot = false;
+    bool auto_claim = true;
+    bool spawn_at_plot = true;
     bool operator==(const PlotsSettings&) const = default;
 };
 

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/plots/plot_records.h"
+#include "morva/morva-blocks/blocks/plots/reads/plots_context.h"
 #include "morva/morva-blocks/runtime/building/build_context.h"
 #include "morva/morva-blocks/runtime/building/build_reads.h"
 #include "morva/morva-blocks/runtime/building/places_reads.h"
-#include "morva/morva-blocks/runtime/building/plots_context.h"
 #include "morva/morva-blocks/runtime/progression_reads.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-schema/value_reads.h"
@@ -169,9 +170,9 @@ std::optional<PlotVolume> plot_volume(const world::World& world, ScriptId plot) 
                                                     t->rotation.w)) {
         v.rotation = *r;
     }
-    const Vec3* size = p->size() > 1 ? (*p)[1].as_vec3() : nullptr;
-    if (size && size->x > 0 && size->y > 0 && size->z > 0) {
-        v.size = *size;
+    const Vec3 size = field_of(*p, &PlotRecord::size);
+    if (size.x > 0 && size.y > 0 && size.z > 0) {
+        v.size = size;
     } else if (auto part = world::entity_by_id(world, plot)) {
         if (const auto* shape = world.store.get<world::Part>(*part)) {
             v.size = {shape->size.x, 16, shape->size.z};
@@ -224,23 +225,11 @@ BuildLimits build_limits(const world::World& world) {
     return limits;
 }
 
-std::optional<ScriptId> plot_of(const world::World& world, ScriptId player) {
-    auto kind = plot_kind(world);
-    if (!kind) return std::nullopt;
-    const world::KindIndex kinds[] = {*kind};
-    for (ScriptId id : world::query_ids(world, kinds)) {
-        const ValueList* plot = world::component_values(world, id, *kind);
-        const schema::EntityRef* owner = plot && !plot->empty() ? (*plot)[0].as_entity() : nullptr;
-        if (owner && owner->id == player) return id;
-    }
-    return std::nullopt;
-}
-
 std::int64_t piece_cap_for(const world::World& world, ScriptId player, const BuildLimits& limits) {
     if (limits.plots) {
         if (auto plot = plot_of(world, player)) {
             const ValueList* values = plot_values(world, *plot);
-            const std::int64_t limit = values ? int_at(*values, 2, 0) : 0;
+            const std::int64_t limit = values ? field_of(*values, &PlotRecord::limit) : 0;
             if (limit >= 1) return std::min(limits.max_per_player, limit);
         }
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "morva/morva-blocks/blocks/plots/reads/plots_context.h"
 #include "morva/morva-blocks/runtime/building/build_poses.h"
 #include "morva/morva-world/world.h"
 
@@ -70,9 +71,6 @@ bool fits_plot(const world::World& world, ScriptId plot, const PlaceableShape& p
 
 /// How many of the item the player's `Inventory` slots hold together; 0 without one.
 std::int64_t item_count(const world::World& world, ScriptId player, std::string_view item);
-
-/// The player's plot: the first `Plot` by ascending id whose owner is the player.
-std::optional<ScriptId> plot_of(const world::World& world, ScriptId player);
 
 /// How many pieces the player may own: the plot's limit when plots are on and it is at least
 /// 1 and below `max_per_player`, else `max_per_player`.

@@ -4,6 +4,7 @@
 
 #include "morva/morva-blocks/blocks/build/live/build_settings.h"
 #include "morva/morva-blocks/blocks/plots/live/plot_ops.h"
+#include "morva/morva-blocks/blocks/plots/plot_records.h"
 #include "morva/morva-blocks/runtime/building/build_checks.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
@@ -80,8 +81,7 @@ std::optional<ScriptId> aimed_free_plot(const world::World& world, ScriptId play
     if (!kind) return std::nullopt;
     for (const ScriptId plot : plot_order(world)) {
         const ValueList* values = world::component_values(world, plot, *kind);
-        const schema::EntityRef* sign = values && values->size() > 3 ? (*values)[3].as_entity() : nullptr;
-        if (sign && sign->id == hit->entity) {
+        if (values && field_of(*values, &PlotRecord::sign) == hit->entity) {
             return plot_owner(world, plot) ? std::nullopt : std::optional(plot);
         }
     }

@@ -33,9 +33,16 @@ BlockCallResult claim_call(world::World& world, ValueList args) {
     return entity_or_none(claim_plot(world, *player, wanted));
 }
 
+// The claim system's players, kept in the world so that a tick allocates nothing.
+struct PlotsScratch {
+    std::vector<ScriptId> players;
+};
+
 void claim_system(world::World& world) {
     if (!plots_settings(world).auto_claim) return;
-    for (const ScriptId player : world::joined_player_ids(world)) {
+    std::vector<ScriptId>& players = world.store.resource_or_insert<PlotsScratch>().players;
+    world::joined_player_ids_into(world, players);
+    for (const ScriptId player : players) {
         if (!plot_of(world, player)) claim_plot(world, player, std::nullopt);
     }
 }
@@ -88,9 +95,8 @@ void bind_plots(BlockBinder& b) {
         return entity_or_none(entity ? plot_of_part(world, *entity) : std::nullopt);
     });
     b.system("claim", claim_system);
-    b.hook(Hook::player_left, [](world::World& world, ScriptId player) {
-        release_plot(world, player);
-    });
+    b.hook(Hook::player_left,
+           [](world::World& world, ScriptId player) { release_plot(world, player); });
 }
 
 }  // namespace morva::blocks

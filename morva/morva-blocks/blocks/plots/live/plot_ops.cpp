@@ -3,9 +3,11 @@
 #include "morva/morva-blocks/blocks/build/live/build_persist.h"
 #include "morva/morva-blocks/blocks/build/live/build_pieces.h"
 #include "morva/morva-blocks/blocks/build/live/build_settings.h"
+#include "morva/morva-blocks/blocks/plots/plot_records.h"
 #include "morva/morva-blocks/runtime/building/build_checks.h"
 #include "morva/morva-blocks/runtime/building/build_context.h"
 #include "morva/morva-blocks/runtime/building/build_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/folders/folders.h"
@@ -19,15 +21,17 @@ namespace {
 void set_owner(world::World& world, ScriptId plot, std::optional<ScriptId> owner) {
     auto kind = plot_kind(world);
     if (!kind) return;
-    if (ValueList* values = world::component_values_mut(world, plot, *kind); values && !values->empty()) {
-        (*values)[0] = Value::entity(owner);
+    if (auto record = world::record<PlotRecord>(world, plot, *kind)) {
+        record->owner = owner;
+        (void)world::set_record(world, plot, *kind, *record);
     }
 }
 
 // The part name of a scene id in a folder: the id without the prefix "{last segment}-".
 std::string_view part_name(std::string_view id, std::string_view folder) {
     const std::size_t slash = folder.rfind('/');
-    const std::string_view segment = slash == std::string_view::npos ? folder : folder.substr(slash + 1);
+    const std::string_view segment =
+        slash == std::string_view::npos ? folder : folder.substr(slash + 1);
     if (id.size() > segment.size() && id.starts_with(segment) && id[segment.size()] == '-') {
         return id.substr(segment.size() + 1);
     }
@@ -47,11 +51,6 @@ void spawn_at(world::World& world, ScriptId player, ScriptId plot) {
 
 }  // namespace
 
-PlotsSettings plots_settings(const world::World& world) {
-    const PlotsContext* c = plots_context(world);
-    return c ? c->settings : plots_settings_table().defaults();
-}
-
 std::vector<ScriptId> plot_order(const world::World& world) {
     auto kind = plot_kind(world);
     if (!kind) return {};
@@ -67,8 +66,7 @@ bool is_plot(const world::World& world, ScriptId entity) {
 std::optional<ScriptId> plot_owner(const world::World& world, ScriptId plot) {
     auto kind = plot_kind(world);
     const ValueList* values = kind ? world::component_values(world, plot, *kind) : nullptr;
-    const schema::EntityRef* owner = values && !values->empty() ? (*values)[0].as_entity() : nullptr;
-    return owner ? owner->id : std::nullopt;
+    return values ? field_of(*values, &PlotRecord::owner) : std::nullopt;
 }
 
 std::optional<ScriptId> plot_part(const world::World& world, ScriptId plot, std::string_view name) {
@@ -110,7 +108,7 @@ std::optional<ScriptId> claim_plot(world::World& world, ScriptId player,
         if (!plot) return std::nullopt;
     }
     set_owner(world, *plot, player);
-    const ValueList pair = {Value::entity(player), Value::entity(*plot)};
+    const PlotChanged pair{player, *plot};
     if (const PlotsContext* c = plots_context(world)) {
         if (c->settings.spawn_at_plot) spawn_at(world, player, *plot);
         world::emit_event(world, &PlotsContext::claimed, pair);
@@ -126,7 +124,7 @@ bool release_plot(world::World& world, ScriptId player) {
     auto plot = plot_of(world, player);
     if (!plot) return false;
     set_owner(world, *plot, std::nullopt);
-    const ValueList pair = {Value::entity(player), Value::entity(*plot)};
+    const PlotChanged pair{player, *plot};
     if (build_plots_on(world)) {
         for (const ScriptId piece : pieces_of(world, player)) {
             remove_piece(world, piece, std::nullopt);

@@ -10,13 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "morva/morva-blocks/runtime/building/plots_context.h"
+#include "morva/morva-blocks/blocks/plots/reads/plots_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
-
-/// The plots block's settings of the running game (the defaults without the block).
-PlotsSettings plots_settings(const world::World& world);
 
 /// Every entity holding `Plot`, in plot order.
 std::vector<ScriptId> plot_order(const world::World& world);

@@ -1,8 +1,7 @@
 #pragma once
 // The plots block's context in a world: its settings, its `Plot` kind, the handles of its events
 // and of the spawning functions a claimed plot moves the spawn by; built once per world when its
-// blocks are set. It sits here, below the block's behaviour, because the build checks find
-// plots by it too.
+// blocks are set and never changed after. The build checks find plots by it too.
 
 #include <optional>
 
@@ -30,5 +29,12 @@ inline const PlotsContext* plots_context(const world::World& world) {
 
 /// The `Plot` kind: the plots block's, else the build block's copy; none without either.
 std::optional<world::KindIndex> plot_kind(const world::World& world);
+
+/// The plots block's settings of the running game (the defaults without the block).
+const PlotsSettings& plots_settings(const world::World& world);
+
+/// The player's plot: the first `Plot` by ascending id whose owner is the player, its owner
+/// read in place.
+std::optional<ScriptId> plot_of(const world::World& world, ScriptId player);
 
 }  // namespace morva::blocks
