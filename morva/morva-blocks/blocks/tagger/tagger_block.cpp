@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/tagger/tagger_block.h"
 
+#include "morva/morva-blocks/blocks/tagger/tagger_records.h"
 #include "morva/morva-blocks/blocks/tagger/tagger_settings.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -9,11 +10,9 @@ using namespace declare;
 
 const FieldTable<TaggerSettings>& tagger_settings_table() {
     using S = TaggerSettings;
-    static const auto table =
-        field_table<S>(field("range", &S::range, number(5, 100), 50.0),
-                       field("cooldown", &S::cooldown, number(0, 5), 0.5),
-                       field("from_team", &S::from_team, text(32), std::string("seekers")),
-                       field("to_team", &S::to_team, text(32), std::string("hiders")));
+    static const auto table = field_table<S>(
+        field("range", &S::range, number(5, 100)), field("cooldown", &S::cooldown, number(0, 5)),
+        field("from_team", &S::from_team, text(32)), field("to_team", &S::to_team, text(32)));
     return table;
 }
 
@@ -23,8 +22,7 @@ BlockDescriptor declare_tagger_block() {
     d.version = {1, 0};
     d.needs = {"teams"};
     d.settings = tagger_settings_table().fields();
-    d.events.push_back(
-        event("Tag", items<ParamDecl>(param("tagger", entity()), param("target", entity()))));
+    d.events.push_back(event("Tag", TagRecord::table()));
     d.systems.push_back(system("tag", 0));
     return d;
 }

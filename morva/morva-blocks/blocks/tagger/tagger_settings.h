@@ -1,6 +1,6 @@
 #pragma once
 // The tagger block's `[blocks.tagger]` settings: the struct and its one table, from which the
-// declaration's fields, the defaults and the reader all come.
+// declaration's fields and the reader come; the member initialisers are the defaults.
 
 #include <string>
 
@@ -9,10 +9,10 @@
 namespace morva::blocks {
 
 struct TaggerSettings {
-    double range = 0;
-    double cooldown = 0;
-    std::string from_team;
-    std::string to_team;
+    double range = 50;
+    double cooldown = 0.5;
+    std::string from_team = "seekers";
+    std::string to_team = "hiders";
     bool operator==(const TaggerSettings&) const = default;
 };
 

@@ -6,11 +6,12 @@
 #include <limits>
 
 #include "morva/morva-blocks/blocks/rounds/live/match_time.h"
-#include "morva/morva-blocks/blocks/tagger/tagger_settings.h"
+#include "morva/morva-blocks/blocks/tagger/reads/tagger_context.h"
+#include "morva/morva-blocks/blocks/tagger/tagger_records.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-world/blocks/block_context.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/state.h"
 #include "morva/morva-world/players/joins.h"
@@ -21,15 +22,10 @@ namespace morva::blocks {
 
 namespace {
 
-// The tagger block in one world: its settings and the handle of its event.
-struct TaggerContext {
-    TaggerSettings settings;
-    world::EventHandle tag;
+// The tag system's players, kept in the world so that a tick allocates nothing.
+struct TaggerScratch {
+    std::vector<ScriptId> players;
 };
-
-TaggerContext resolve_tagger_context(world::ContextResolver& r) {
-    return {r.settings(tagger_settings_table()), r.event("Tag")};
-}
 
 // A player's tag trigger: the engine's own, never replicated or saved.
 struct TaggerTrigger {
@@ -53,14 +49,16 @@ std::optional<ScriptId> aimed_target(const world::World& world, ScriptId player,
 }
 
 void tag(world::World& world) {
-    const TaggerContext* c = world::block_context<TaggerContext>(world);
+    const TaggerContext* c = tagger_context(world);
     if (!c) return;
     const auto range = static_cast<float>(c->settings.range);
     const std::uint32_t cooldown = whole_ticks(world, c->settings.cooldown);
     const std::string& from_team = c->settings.from_team;
     const std::string& to_team = c->settings.to_team;
     const std::uint32_t now = world.tick;
-    for (ScriptId player : world::joined_player_ids(world)) {
+    std::vector<ScriptId>& players = world.store.resource_or_insert<TaggerScratch>().players;
+    world::joined_player_ids_into(world, players);
+    for (ScriptId player : players) {
         const auto input = world::control_input_of(world, player);
         const bool pressed = input && input->primary != 0;
         const auto team = player_team(world, player);
@@ -76,7 +74,7 @@ void tag(world::World& world) {
         (void)world.store.insert(*entity, trigger);
         if (!fires) continue;
         if (const auto target = aimed_target(world, player, range, to_team)) {
-            world::emit_block_event(world, c->tag, {Value::entity(player), Value::entity(*target)});
+            world::emit_event(world, &TaggerContext::tag, TagRecord{player, *target});
         }
     }
 }

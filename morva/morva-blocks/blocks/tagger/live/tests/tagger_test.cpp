@@ -2,11 +2,13 @@
 // tag and be tagged, reach, and a wall that takes the ray first.
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/blocks/tagger/reads/tagger_context.h"
+#include "morva/morva-blocks/blocks/tagger/tagger_records.h"
 #include "morva/morva-blocks/blocks/tagger/tagger_settings.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/players/spectating.h"
 
 namespace morva::blocks {
@@ -46,7 +48,8 @@ struct TagWorld : MechanismWorld {
     }
     std::size_t tags() {
         std::size_t n = 0;
-        for (const BlockEvent& e : events) n += e.block == "tagger" && e.event == "Tag";
+        const TaggerContext* c = tagger_context(world);
+        for (const BlockEvent& e : events) n += c && c->tag.matches(e);
         return n;
     }
 };
@@ -57,9 +60,10 @@ TEST(Tagger, FreshPressesAndTheCooldown) {
     ASSERT_EQ(w.tags(), 1u);
     const BlockEvent* tag = nullptr;
     for (const BlockEvent& e : w.events) {
-        if (e.event == "Tag") tag = &e;
+        if (tagger_context(w.world)->tag.matches(e)) tag = &e;
     }
-    EXPECT_EQ(tag->payload, (ValueList{Value::entity(w.seeker), Value::entity(w.hider)}));
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(read_record<TagRecord>(tag->payload), (TagRecord{w.seeker, w.hider}));
     for (int i = 0; i < 40; ++i) w.hold(w.seeker, w.hider, true);  // held: once only
     EXPECT_EQ(w.tags(), 1u);
 
