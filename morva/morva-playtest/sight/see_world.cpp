@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "morva/morva-blocks/runtime/contexts/abilities_context.h"
-#include "morva/morva-blocks/blocks/disguise/live/disguise_context.h"
+#include "morva/morva-blocks/blocks/disguise/reads/disguise_context.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_record.h"

@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/disguise/disguise_block.h"
 
+#include "morva/morva-blocks/blocks/disguise/disguise_records.h"
 #include "morva/morva-blocks/blocks/disguise/disguise_settings.h"
 #include "morva/morva-blocks/core_blocks.h"
 #include "morva/morva-blocks/declare.h"
@@ -11,9 +12,8 @@ using namespace declare;
 const FieldTable<DisguiseSettings>& disguise_settings_table() {
     using S = DisguiseSettings;
     static const auto table =
-        field_table<S>(field("range", &S::range, number(1, 10), 3.0f),
-                       field("team", &S::team, text(32), std::string("hiders")),
-                       field("auto", &S::auto_disguise, boolean(), true));
+        field_table<S>(field("range", &S::range, number(1, 10)), field("team", &S::team, text(32)),
+                       field("auto", &S::auto_disguise, boolean()));
     return table;
 }
 
@@ -23,15 +23,10 @@ BlockDescriptor declare_disguise_block() {
     d.version = {1, 1};
     d.needs = {"teams"};
     d.settings = disguise_settings_table().fields();
-    d.components.push_back(component(
-        "Disguisable", items<FieldDef>(field("mesh", part_shape_type(), Value::enumeration(0))),
-        true, std::nullopt));
-    d.components.push_back(component(
-        "Disguise", items<FieldDef>(field("mesh", part_shape_type(), Value::enumeration(0))), true,
-        std::nullopt));
-    d.events.push_back(event("Disguised", items<ParamDecl>(param("player", entity()),
-                                                           param("mesh", part_shape_type()))));
-    d.events.push_back(event("Cleared", items<ParamDecl>(param("player", entity()))));
+    d.components.push_back(component("Disguisable", DisguiseShape::table(), true));
+    d.components.push_back(component("Disguise", DisguiseShape::table(), true));
+    d.events.push_back(event("Disguised", PlayerDisguised::table()));
+    d.events.push_back(event("Cleared", DisguiseCleared::table()));
     d.functions.push_back(
         function("clear", items<ParamDecl>(param("player", entity())), std::nullopt, {}));
     d.systems.push_back(system("disguise", 0));

@@ -1,6 +1,6 @@
 #pragma once
 // The disguise block's `[blocks.disguise]` settings: the struct and its one table, from which
-// the declaration's fields, the defaults and the reader all come.
+// the declaration's fields and the reader come; the member initialisers are the defaults.
 
 #include <string>
 
@@ -10,10 +10,10 @@ namespace morva::blocks {
 
 struct DisguiseSettings {
     /// Reach along the aim (m).
-    float range = 0;
+    float range = 3;
     /// The team that may disguise; empty: any team.
-    std::string team;
-    bool auto_disguise = false;
+    std::string team = "hiders";
+    bool auto_disguise = true;
     bool operator==(const DisguiseSettings&) const = default;
 };
 

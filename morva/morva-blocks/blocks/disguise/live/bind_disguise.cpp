@@ -4,14 +4,15 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/blocks/disguise/live/disguise_context.h"
+#include "morva/morva-blocks/blocks/disguise/disguise_records.h"
+#include "morva/morva-blocks/blocks/disguise/reads/disguise_context.h"
 #include "morva/morva-blocks/blocks/interact/press_table.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/actions/press_routing.h"
-#include "morva/morva-world/blocks/block_context.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
@@ -30,15 +31,10 @@ struct WornShape {
     std::uint16_t mesh = 0;
 };
 
-DisguiseContext resolve_disguise_context(world::ContextResolver& r) {
-    DisguiseContext c;
-    c.settings = r.settings(disguise_settings_table());
-    c.disguise = r.component("Disguise");
-    c.disguisable = r.component("Disguisable");
-    c.disguised = r.event("Disguised");
-    c.cleared = r.event("Cleared");
-    return c;
-}
+// The disguise system's players, kept in the world so that a tick allocates nothing.
+struct DisguiseScratch {
+    std::vector<ScriptId> players;
+};
 
 std::optional<ecs::Entity> entity(const world::World& world, ScriptId id) {
     return world::entity_by_id(world, id);
@@ -49,7 +45,7 @@ const WornShape* worn(const world::World& world, ScriptId id) {
     return e ? world.store.get<WornShape>(*e) : nullptr;
 }
 
-ValueList worn_values(const WornShape& w) { return {Value::enumeration(w.mesh)}; }
+ValueList worn_values(const WornShape& w) { return record_values(DisguiseShape{w.mesh}); }
 
 KindOps disguise_ops() {
     KindOps ops;
@@ -72,7 +68,7 @@ KindOps disguise_ops() {
     ops.set = [](world::World& world, ScriptId id, ValueList values) {
         const auto e = entity(world, id);
         if (!e) return;
-        const auto mesh = enum_of(item_at(values, 0)).value_or(0);
+        const std::uint16_t mesh = read_record<DisguiseShape>(values).mesh;
         world.store.insert(*e, WornShape{mesh});
         world::scene::set_disguise(world, id, mesh);
     };
@@ -98,21 +94,20 @@ void disguise_system(world::World& world) {
     const DisguiseContext* c = world::block_context<DisguiseContext>(world);
     if (!c || !c->settings.auto_disguise) return;
     const DisguiseSettings& settings = c->settings;
-    for (ScriptId player : world::joined_player_ids(world)) {
+    std::vector<ScriptId>& players = world.store.resource_or_insert<DisguiseScratch>().players;
+    world::joined_player_ids_into(world, players);
+    for (ScriptId player : players) {
         const auto claim = world::current_interaction(world, player);
         if (!claim || claim->kind != press_kind::disguise) continue;
         const auto team = player_team(world, player);
         if (!team || (!settings.team.empty() && *team != settings.team)) continue;
         const auto target = world::aimed_entity_with(world, player, settings.range, c->disguisable);
         if (!target) continue;
-        const auto values = world::get_component(world, *target, c->disguisable);
-        const auto mesh = values ? enum_of(item_at(*values, 0)) : std::nullopt;
-        if (!mesh) continue;
-        if (!world::apply_world_op(
-                world, world::op::SetComponent{player, c->disguise, {Value::enumeration(*mesh)}}))
-            continue;
-        world::emit_place_event(world, c->disguised,
-                                {Value::entity(player), Value::enumeration(*mesh)});
+        const ValueList* values = world::component_values(world, *target, c->disguisable);
+        if (!values) continue;
+        const std::uint16_t mesh = field_of(*values, &DisguiseShape::mesh);
+        if (!world::set_record(world, player, c->disguise, DisguiseShape{mesh})) continue;
+        world::emit_place_event(world, c->disguised, record_values(PlayerDisguised{player, mesh}));
     }
 }
 
@@ -123,7 +118,7 @@ BlockCallResult clear_call(world::World& world, std::span<const Value> args) {
     if (!c || !world::has_component(world, *player, c->disguise)) return std::nullopt;
     auto done = world::apply_world_op(world, world::op::RemoveComponent{*player, c->disguise});
     if (!done) return std::unexpected(done.error().message());
-    world::emit_block_event(world, c->cleared, {Value::entity(*player)});
+    world::emit_event(world, &DisguiseContext::cleared, DisguiseCleared{*player});
     return std::nullopt;
 }
 
