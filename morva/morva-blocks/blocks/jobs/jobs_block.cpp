@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/jobs/jobs_block.h"
 
+#include "morva/morva-blocks/blocks/jobs/job_records.h"
 #include "morva/morva-blocks/blocks/jobs/jobs_settings.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -10,11 +11,11 @@ using namespace declare;
 const FieldTable<JobsSettings>& jobs_settings_table() {
     using S = JobsSettings;
     static const auto table =
-        field_table<S>(field("jobs", &S::jobs, list_of(text(32), 16), texts({"citizen"})),
-                       field("teams", &S::teams, list_of(text(32), 16), empty_list()),
-                       field("max", &S::max, list_of(integer(0, 1000), 16), empty_list()),
-                       field("salary", &S::salary, list_of(integer(0, 1000000), 16), empty_list()),
-                       field("pay_seconds", &S::pay_seconds, integer(5, 3600), std::int64_t{60}));
+        field_table<S>(field("jobs", &S::jobs, list_of(text(32), 16)),
+                       field("teams", &S::teams, list_of(text(32), 16)),
+                       field("max", &S::max, list_of(integer(0, 1000), 16)),
+                       field("salary", &S::salary, list_of(integer(0, 1000000), 16)),
+                       field("pay_seconds", &S::pay_seconds, integer(5, 3600)));
     return table;
 }
 
@@ -24,15 +25,10 @@ BlockDescriptor declare_jobs_block() {
     d.version = {1, 0};
     d.needs = {"teams", "currency"};
     d.settings = jobs_settings_table().fields();
-    d.components.push_back(component("Job", items<FieldDef>(field("name", text(32), empty_text())),
-                                     true, std::nullopt));
-    d.events.push_back(
-        event("Hired", items<ParamDecl>(param("player", entity()), param("job", text(32)))));
-    d.events.push_back(
-        event("Quit", items<ParamDecl>(param("player", entity()), param("job", text(32)))));
-    d.events.push_back(
-        event("Paid", items<ParamDecl>(param("player", entity()), param("job", text(32)),
-                                       param("amount", integer(0, 1000000)))));
+    d.components.push_back(component("Job", JobRecord::table(), true));
+    d.events.push_back(event("Hired", JobChanged::table()));
+    d.events.push_back(event("Quit", JobChanged::table()));
+    d.events.push_back(event("Paid", JobPaid::table()));
     d.functions.push_back(
         function("take", items<ParamDecl>(param("player", entity()), param("job", text(32))),
                  boolean(), {}));

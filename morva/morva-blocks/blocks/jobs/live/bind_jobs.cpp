@@ -1,10 +1,10 @@
 // The jobs block's behaviour: its four script calls and the `jobs` system.
 
 #include "morva/morva-blocks/blocks/jobs/live/job_ops.h"
-#include "morva/morva-blocks/blocks/jobs/live/jobs_context.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/jobs/reads/jobs_context.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 

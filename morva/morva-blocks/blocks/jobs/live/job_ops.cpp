@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "morva/morva-blocks/blocks/jobs/live/jobs_context.h"
+#include "morva/morva-blocks/blocks/jobs/reads/jobs_context.h"
 #include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -15,28 +16,34 @@ namespace morva::blocks {
 
 namespace {
 
-const JobsContext* jobs_context(const world::World& world) {
-    return world::block_context<JobsContext>(world);
-}
-
 void emit_job_event(world::World& world, world::EventHandle JobsContext::*event, ScriptId player,
                     std::string_view job) {
-    world::emit_event(world, event, {Value::entity(player), Value::string(std::string(job))});
+    world::emit_event(world, event, JobChanged{player, std::string(job)});
+}
+
+// The jobs system's players, kept in the world so that a tick allocates nothing.
+struct JobsScratch {
+    std::vector<ScriptId> players;
+};
+
+// The player's `Job` name read in place; empty without one.
+std::string_view job_name(const world::World& world, ScriptId player, world::KindIndex kind) {
+    const ValueList* values = world::component_values(world, player, kind);
+    return values ? field_of(*values, &JobRecord::name) : std::string_view();
 }
 
 }  // namespace
 
-std::vector<JobDef> job_definitions(const world::World& world) {
+std::span<const JobDef> job_definitions(const world::World& world) {
     const JobsContext* c = jobs_context(world);
-    return c ? c->jobs : std::vector<JobDef>{};
+    return c ? std::span<const JobDef>(c->jobs) : std::span<const JobDef>();
 }
 
 std::optional<std::string> job_of(const world::World& world, ScriptId player) {
     if (!world::is_player(world, player).first) return std::nullopt;
     const auto kind = world::kind_of(world, &JobsContext::job);
     if (!kind) return std::string();
-    const auto values = world::get_component(world, player, *kind);
-    return values ? std::string(text_of(item_at(*values, 0))) : std::string();
+    return std::string(job_name(world, player, *kind));
 }
 
 std::vector<ScriptId> players_with_job(const world::World& world, std::string_view job) {
@@ -50,15 +57,13 @@ std::vector<ScriptId> players_with_job(const world::World& world, std::string_vi
 bool set_job(world::World& world, ScriptId player, std::string_view job) {
     const auto kind = world::kind_of(world, &JobsContext::job);
     if (!kind) return false;
-    auto done = world::apply_world_op(
-        world, world::op::SetComponent{player, *kind, {Value::string(std::string(job))}});
-    return done.has_value();
+    return world::set_record(world, player, *kind, JobRecord{std::string(job)});
 }
 
 bool take_job(world::World& world, ScriptId player, std::string_view job) {
     const auto previous = job_of(world, player);
     if (!previous) return false;
-    const std::vector<JobDef> jobs = job_definitions(world);
+    const std::span<const JobDef> jobs = job_definitions(world);
     const auto def =
         std::find_if(jobs.begin(), jobs.end(), [&](const JobDef& d) { return d.id == job; });
     if (def == jobs.end()) return false;
@@ -95,7 +100,9 @@ bool quit_job(world::World& world, ScriptId player) {
 void jobs_step(world::World& world) {
     const JobsContext* c = jobs_context(world);
     if (!c) return;
-    for (ScriptId player : world::joined_player_ids(world)) {
+    std::vector<ScriptId>& players = world.store.resource_or_insert<JobsScratch>().players;
+    world::joined_player_ids_into(world, players);
+    for (ScriptId player : players) {
         if (!world::has_component(world, player, c->job)) (void)set_job(world, player, "");
     }
     const std::uint64_t period =
@@ -103,15 +110,14 @@ void jobs_step(world::World& world) {
         world.tick_hz;
     if (world.tick == 0 || period == 0 || world.tick % period != 0) return;
     const std::vector<JobDef>& jobs = c->jobs;
-    for (ScriptId player : world::joined_player_ids(world)) {
-        const std::string job = job_of(world, player).value_or("");
+    for (ScriptId player : players) {
+        const std::string job(job_name(world, player, c->job));
         const auto def = std::find_if(jobs.begin(), jobs.end(),
                                       [&](const JobDef& d) { return d.id == job && d.salary > 0; });
         if (def == jobs.end()) continue;
         const std::array args{Value::entity(player), Value::integer(def->salary)};
         if (!world::call_function(world, &JobsContext::add_coins, args)) continue;
-        world::emit_event(world, &JobsContext::paid,
-                          {Value::entity(player), Value::string(job), Value::integer(def->salary)});
+        world::emit_event(world, &JobsContext::paid, JobPaid{player, job, def->salary});
     }
 }
 

@@ -5,27 +5,18 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/jobs/job_records.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
 
-/// One declared job, from position i of each of the block's list settings.
-struct JobDef {
-    std::string id;
-    /// The team its holder is put into; empty for none.
-    std::string team;
-    /// Most holders at once; 0 for no cap.
-    std::int64_t max = 0;
-    /// Coins paid per pay interval; 0 for unpaid.
-    std::int64_t salary = 0;
-};
-
-/// The jobs of the block's current settings, in `jobs` order.
-std::vector<JobDef> job_definitions(const world::World& world);
+/// The jobs of the block's current settings, in `jobs` order (none without the block).
+std::span<const JobDef> job_definitions(const world::World& world);
 
 /// The joined player's job (empty for none); none for an id that is no joined player.
 std::optional<std::string> job_of(const world::World& world, ScriptId player);

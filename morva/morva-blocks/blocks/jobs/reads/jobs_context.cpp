@@ -1,4 +1,4 @@
-#include "morva/morva-blocks/blocks/jobs/live/jobs_context.h"
+#include "morva/morva-blocks/blocks/jobs/reads/jobs_context.h"
 
 #include <type_traits>
 

@@ -1,12 +1,13 @@
 #pragma once
 // The jobs block's context in a world: its settings, the jobs they declare as records, its
-// `Job` kind, the handles of its events and of the team and currency functions it calls.
+// `Job` kind, the handles of its events and of the team and currency functions it calls; built
+// once per world when its blocks are set and never changed after.
 
 #include <optional>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/jobs/job_records.h"
 #include "morva/morva-blocks/blocks/jobs/jobs_settings.h"
-#include "morva/morva-blocks/blocks/jobs/live/job_ops.h"
 #include "morva/morva-world/blocks/block_context.h"
 
 namespace morva::blocks {
@@ -20,6 +21,11 @@ struct JobsContext {
     /// None for a block the game leaves out.
     std::optional<world::BlockFunctionHandle> set_team, add_coins;
 };
+
+/// The world's jobs context; null when the game does not use the block.
+inline const JobsContext* jobs_context(const world::World& world) {
+    return world::block_context<JobsContext>(world);
+}
 
 /// Builds the context of the world's jobs block.
 JobsContext resolve_jobs_context(world::ContextResolver& r);
