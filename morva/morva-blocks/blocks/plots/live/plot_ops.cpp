@@ -12,6 +12,7 @@
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/folders/folders.h"
 #include "morva/morva-world/players/spectating.h"
+#include "morva/morva-world/registry/kind_pools.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
@@ -47,6 +48,18 @@ void spawn_at(world::World& world, ScriptId player, ScriptId plot) {
     const Value spawn[] = {who, Value::vec3(transform->position)};
     (void)world::call_function(world, &PlotsContext::set_spawn, spawn);
     (void)world::call_function(world, &PlotsContext::respawn, std::span(&who, 1));
+}
+
+// The first plot in plot order without an owner, found on the kind's holders in place: a
+// player who waits for a plot costs a tick nothing.
+std::optional<ScriptId> first_free_plot(const world::World& world) {
+    const auto kind = plot_kind(world);
+    if (!kind) return std::nullopt;
+    for (const auto& [id, entity] : world::holders_ascending(world, *kind)) {
+        const ValueList* values = world::component_values(world, id, *kind);
+        if (values && !field_of(*values, &PlotRecord::owner)) return id;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -99,12 +112,7 @@ std::optional<ScriptId> claim_plot(world::World& world, ScriptId player,
         if (!is_plot(world, *wanted) || plot_owner(world, *wanted)) return std::nullopt;
         plot = wanted;
     } else {
-        for (const ScriptId id : plot_order(world)) {
-            if (!plot_owner(world, id)) {
-                plot = id;
-                break;
-            }
-        }
+        plot = first_free_plot(world);
         if (!plot) return std::nullopt;
     }
     set_owner(world, *plot, player);

@@ -61,7 +61,8 @@ void tag(world::World& world) {
     for (ScriptId player : players) {
         const auto input = world::control_input_of(world, player);
         const bool pressed = input && input->primary != 0;
-        const auto team = player_team(world, player);
+        // The team is read only for a press: a tick without one reads nothing more.
+        const auto team = pressed ? player_team(world, player) : std::nullopt;
         const bool team_ok = team && (from_team.empty() || *team == from_team);
         const auto entity = world::entity_by_id(world, player);
         if (!entity) continue;
