@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/matchmaking/matchmaking_block.h"
 
+#include "morva/morva-blocks/blocks/matchmaking/matchmaking_records.h"
 #include "morva/morva-blocks/blocks/matchmaking/matchmaking_settings.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -9,10 +10,9 @@ using namespace declare;
 
 const FieldTable<MatchmakingSettings>& matchmaking_settings_table() {
     using S = MatchmakingSettings;
-    static const auto table =
-        field_table<S>(field("size", &S::size, integer(1, 32), 2),
-                       field("teams", &S::teams, list_of(text(32), 8), std::vector<std::string>{}),
-                       field("countdown", &S::countdown, number(0, 60), 5.0));
+    static const auto table = field_table<S>(field("size", &S::size, integer(1, 32)),
+                                             field("teams", &S::teams, list_of(text(32), 8)),
+                                             field("countdown", &S::countdown, number(0, 60)));
     return table;
 }
 
@@ -21,9 +21,8 @@ BlockDescriptor declare_matchmaking_block() {
     d.name = "matchmaking";
     d.version = {1, 1};
     d.settings = matchmaking_settings_table().fields();
-    d.events.push_back(event("Match", items<ParamDecl>(param("players", entities()),
-                                                       param("teams", list_of(text(32), 32)))));
-    d.events.push_back(event("Countdown", items<ParamDecl>(param("seconds", integer(0, 60)))));
+    d.events.push_back(event("Match", MatchFormed::table()));
+    d.events.push_back(event("Countdown", MatchCountdown::table()));
     d.events.push_back(event("Cancelled", {}));
     d.functions.push_back(
         function("join", items<ParamDecl>(param("player", entity())), boolean(), {}));

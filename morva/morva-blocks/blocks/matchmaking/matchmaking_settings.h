@@ -1,6 +1,6 @@
 #pragma once
 // The matchmaking block's `[blocks.matchmaking]` settings: the struct and its one table, from
-// which the declaration's fields, the defaults and the reader all come.
+// which the declaration's fields and the reader come; the member initialisers are the defaults.
 
 #include <cstdint>
 #include <string>
@@ -11,9 +11,9 @@
 namespace morva::blocks {
 
 struct MatchmakingSettings {
-    std::int64_t size = 0;
+    std::int64_t size = 2;
     std::vector<std::string> teams;
-    double countdown = 0;
+    double countdown = 5;
     bool operator==(const MatchmakingSettings&) const = default;
 };
 

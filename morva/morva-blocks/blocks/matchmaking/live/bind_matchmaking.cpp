@@ -7,12 +7,13 @@
 #include <limits>
 
 #include "morva/morva-blocks/block_values.h"
-#include "morva/morva-blocks/blocks/matchmaking/matchmaking_settings.h"
+#include "morva/morva-blocks/blocks/matchmaking/matchmaking_records.h"
+#include "morva/morva-blocks/blocks/matchmaking/reads/matchmaking_context.h"
 #include "morva/morva-blocks/blocks/rounds/live/match_time.h"
 #include "morva/morva-blocks/blocks/teams/live/parties.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-world/blocks/block_context.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/players/player_mode.h"
 #include "morva/morva-world/players/players.h"
 
@@ -20,30 +21,22 @@ namespace morva::blocks {
 
 namespace {
 
-// The matchmaking block in one world: its settings and the handles of its events.
-struct MatchmakingContext {
-    MatchmakingSettings settings;
-    world::EventHandle match, countdown, cancelled;
-};
-
-MatchmakingContext resolve_matchmaking_context(world::ContextResolver& r) {
-    return {r.settings(matchmaking_settings_table()), r.event("Match"), r.event("Countdown"),
-            r.event("Cancelled")};
-}
-
 // The block's world resource.
 struct MatchQueue {
     std::vector<ScriptId> queue;
     std::optional<std::uint32_t> countdown;
 };
 
-MatchQueue read_match_queue(const world::World& world) {
+// The queue read where it is held; an empty one when none is stored.
+const MatchQueue& read_match_queue(const world::World& world) {
+    static const MatchQueue empty;
     const MatchQueue* q = world.store.resource<MatchQueue>();
-    return q ? *q : MatchQueue{};
+    return q ? *q : empty;
 }
 
-void write_match_queue(world::World& world, MatchQueue queue) {
-    world.store.insert_resource(std::move(queue));
+// The queue to change in place, stored empty first when none is.
+MatchQueue& match_queue(world::World& world) {
+    return world.store.resource_or_insert<MatchQueue>();
 }
 
 bool in_play(const world::World& world, ScriptId id) {
@@ -51,20 +44,18 @@ bool in_play(const world::World& world, ScriptId id) {
 }
 
 BlockCallResult join_call(world::World& world, std::span<const Value> args) {
-    MatchQueue q = read_match_queue(world);
+    MatchQueue& q = match_queue(world);
     const auto player = entity_of(item_at(args, 0));
     const bool add = player && in_play(world, *player) &&
                      std::find(q.queue.begin(), q.queue.end(), *player) == q.queue.end();
     if (add) q.queue.push_back(*player);
-    write_match_queue(world, std::move(q));
     return Value::boolean(add);
 }
 
 BlockCallResult leave_call(world::World& world, std::span<const Value> args) {
-    MatchQueue q = read_match_queue(world);
+    MatchQueue& q = match_queue(world);
     const auto player = entity_of(item_at(args, 0));
     const bool removed = player && std::erase(q.queue, *player) > 0;
-    write_match_queue(world, std::move(q));
     return Value::boolean(removed);
 }
 
@@ -89,36 +80,34 @@ std::vector<std::string> deal_match(const world::World& world, std::span<const S
 }
 
 void matchmaker(world::World& world) {
-    const MatchmakingContext* c = world::block_context<MatchmakingContext>(world);
+    const MatchmakingContext* c = matchmaking_context(world);
     if (!c) return;
     const auto size = static_cast<std::size_t>(c->settings.size);
-    MatchQueue q = read_match_queue(world);
+    MatchQueue& q = match_queue(world);
     std::erase_if(q.queue, [&](ScriptId id) { return !in_play(world, id); });
     if (q.queue.size() >= size) {
         if (q.countdown) {
             q.countdown = *q.countdown > 0 ? *q.countdown - 1 : 0;
         } else {
             q.countdown = whole_ticks(world, c->settings.countdown);
-            world::emit_block_event(
-                world, c->countdown,
-                {Value::integer(std::min<std::int64_t>(seconds_shown(world, *q.countdown), 60))});
+            world::emit_event(world, &MatchmakingContext::countdown,
+                              MatchCountdown{seconds_shown(world, *q.countdown)});
         }
         if (*q.countdown == 0) {
             std::vector<ScriptId> players(q.queue.begin(),
                                           q.queue.begin() + static_cast<std::ptrdiff_t>(size));
             q.queue.erase(q.queue.begin(), q.queue.begin() + static_cast<std::ptrdiff_t>(size));
             const std::vector<std::string>& names = c->settings.teams;
-            world::emit_block_event(
-                world, c->match,
-                {Value::list(entities_to_values(players)),
-                 Value::list(strings_to_values(deal_match(world, players, names)))});
+            MatchFormed formed;
+            for (ScriptId id : players) formed.players.push_back(schema::EntityRef{id});
+            formed.teams = deal_match(world, players, names);
+            world::emit_event(world, &MatchmakingContext::match, formed);
             q.countdown.reset();
         }
     } else if (q.countdown) {
         q.countdown.reset();
-        world::emit_block_event(world, c->cancelled, {});
+        world::emit_event(world, &MatchmakingContext::cancelled, {});
     }
-    write_match_queue(world, std::move(q));
 }
 
 }  // namespace
