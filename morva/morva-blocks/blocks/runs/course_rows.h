@@ -1,6 +1,6 @@
 #pragma once
 // The runs block's `[[courses]]` rows: the record and its one table, from which the table's
-// columns and the reader come.
+// columns and the reader come; the member initialisers are the defaults.
 
 #include <cstdint>
 #include <string>
@@ -11,12 +11,10 @@ namespace morva::blocks {
 
 struct CourseRow {
     std::string id;
-    std::int64_t laps = 0;
+    std::int64_t laps = 1;
     std::int64_t gates = 0;
     bool operator==(const CourseRow&) const = default;
+    static const FieldTable<CourseRow>& table();
 };
-
-/// The columns' table, in declaration order.
-const FieldTable<CourseRow>& course_row_table();
 
 }  // namespace morva::blocks

@@ -5,18 +5,19 @@
 #include <set>
 
 #include "morva/morva-blocks/blocks/runs/course_rows.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/runs/run_records.h"
 #include "morva/morva-blocks/declare.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 
 using namespace declare;
 
-const FieldTable<CourseRow>& course_row_table() {
+const FieldTable<CourseRow>& CourseRow::table() {
     using R = CourseRow;
-    static const auto table = field_table<R>(field("id", &R::id, text(32), std::string()),
-                                             field("laps", &R::laps, integer(1, 100), 1),
-                                             field("gates", &R::gates, integer(0, 64), 0));
+    static const auto table =
+        field_table<R>(field("id", &R::id, text(32)), field("laps", &R::laps, integer(1, 100)),
+                       field("gates", &R::gates, integer(0, 64)));
     return table;
 }
 
@@ -33,21 +34,11 @@ BlockDescriptor declare_runs_block() {
     BlockDescriptor d;
     d.name = "runs";
     d.version = {1, 0};
-    d.components.push_back(component(
-        "Run",
-        items<FieldDef>(
-            field("course", text(32), empty_text()),
-            field("started", number(0, 4294967296), num(0)),
-            field("lap", integer(0, 100), whole(0)), field("laps", integer(0, 100), whole(0)),
-            field("next", integer(0, 64), whole(0)), field("gates", integer(0, 64), whole(0))),
-        true, std::nullopt));
-    d.events.push_back(event("Started", player_course_params()));
-    d.events.push_back(
-        event("Lap", player_course_params(items<ParamDecl>(
-                         param("lap", integer(0, 100)), param("seconds", number(0, 4294967296))))));
-    d.events.push_back(event("Finished", player_course_params(items<ParamDecl>(
-                                             param("seconds", number(0, 4294967296))))));
-    d.events.push_back(event("Cancelled", player_course_params()));
+    d.components.push_back(component("Run", RunRecord::table(), true));
+    d.events.push_back(event("Started", RunChanged::table()));
+    d.events.push_back(event("Lap", RunLap::table()));
+    d.events.push_back(event("Finished", RunFinished::table()));
+    d.events.push_back(event("Cancelled", RunChanged::table()));
     d.functions.push_back(function("start", player_course_params(), std::nullopt, {}));
     d.functions.push_back(
         function("cross", player_course_params(items<ParamDecl>(param("gate", integer(0, 64)))),
@@ -58,7 +49,7 @@ BlockDescriptor declare_runs_block() {
     d.functions.push_back(function("elapsed", player_course_params(), number(0, 4294967296), {}));
     d.functions.push_back(function("lap", player_course_params(), integer(0, 100), {}));
     d.functions.push_back(function("nextGate", player_course_params(), integer(0, 64), {}));
-    d.tables.push_back(table("courses", 64, course_row_table().fields(), check_course_rows));
+    d.tables.push_back(table("courses", 64, CourseRow::table().fields(), check_course_rows));
     return d;
 }
 
@@ -66,7 +57,7 @@ dravo::package::Issues check_course_rows(std::string_view prefix, std::span<cons
     dravo::package::Issues issues;
     std::set<std::string, std::less<>> seen;
     for (std::size_t n = 0; n < rows.size(); ++n) {
-        const std::string_view id = text_of(item_at(rows[n], 0));
+        const std::string_view id = field_of(rows[n], &CourseRow::id);
         const std::string path = fmt::format("{}[{}].id", prefix, n);
         if (id.empty()) {
             issues.push_back({path, "a course needs an id"});

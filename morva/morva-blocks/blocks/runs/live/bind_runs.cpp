@@ -6,9 +6,11 @@
 #include <algorithm>
 
 #include "morva/morva-blocks/blocks/runs/live/course_runs.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/runs/run_records.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
 namespace morva::blocks {
@@ -36,15 +38,11 @@ double seconds_since(const world::World& world, double started) {
     return std::max(0.0, world_seconds(world) - started);
 }
 
-void emit(world::World& world, world::EventHandle RunsContext::*event, ValueList payload) {
-    world::emit_event(world, event, std::move(payload));
-}
-
 void start_run(world::World& world, const RunCall& c) {
     const RunState state{world_seconds(world), 0, 1};
     set_run_state(world, c.player, c.course, state);
     write_run_component(world, c.player, c.course, c.laps, c.gates, state, false);
-    emit(world, &RunsContext::started, {Value::entity(c.player), Value::string(c.course)});
+    world::emit_event(world, &RunsContext::started, RunChanged{c.player, c.course});
 }
 
 double finish_run(world::World& world, const RunCall& c, double started) {
@@ -53,8 +51,7 @@ double finish_run(world::World& world, const RunCall& c, double started) {
     if (run_course(world, c.player) == c.course) {
         write_run_component(world, c.player, c.course, c.laps, c.gates, std::nullopt, true);
     }
-    emit(world, &RunsContext::finished,
-         {Value::entity(c.player), Value::string(c.course), Value::number(seconds)});
+    world::emit_event(world, &RunsContext::finished, RunFinished{c.player, c.course, seconds});
     return seconds;
 }
 
@@ -95,9 +92,8 @@ BlockCallResult cross_call(world::World& world, std::span<const Value> args) {
             (void)finish_run(world, *c, state->started);
             return Value::boolean(true);
         }
-        emit(world, &RunsContext::lap,
-             {Value::entity(c->player), Value::string(c->course), Value::integer(done),
-              Value::number(seconds_since(world, state->started))});
+        world::emit_event(world, &RunsContext::lap,
+                          RunLap{c->player, c->course, done, seconds_since(world, state->started)});
         after.lap = done;
         after.next = 1;
     }
@@ -122,7 +118,7 @@ BlockCallResult cancel_call(world::World& world, std::span<const Value> args) {
     if (run_course(world, c->player) == c->course) {
         write_run_component(world, c->player, c->course, c->laps, c->gates, std::nullopt, false);
     }
-    emit(world, &RunsContext::cancelled, {Value::entity(c->player), Value::string(c->course)});
+    world::emit_event(world, &RunsContext::cancelled, RunChanged{c->player, c->course});
     return Value::boolean(true);
 }
 

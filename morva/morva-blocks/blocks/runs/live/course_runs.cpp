@@ -1,33 +1,14 @@
 #include "morva/morva-blocks/blocks/runs/live/course_runs.h"
 
+#include "morva/morva-blocks/blocks/runs/run_records.h"
 #include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
-
-RunsContext resolve_runs_context(world::ContextResolver& r) {
-    RunsContext c;
-    c.courses = r.rows("courses", course_row_table());
-    c.run = r.component("Run");
-    c.started = r.event("Started");
-    c.lap = r.event("Lap");
-    c.finished = r.event("Finished");
-    c.cancelled = r.event("Cancelled");
-    return c;
-}
-
-std::pair<std::int64_t, std::int64_t> course_info(const world::World& world,
-                                                  std::string_view course) {
-    if (const RunsContext* c = world::block_context<RunsContext>(world)) {
-        for (const CourseRow& row : c->courses) {
-            if (row.id == course) return {row.laps, row.gates};
-        }
-    }
-    return {1, 0};
-}
 
 std::optional<RunState> run_state(const world::World& world, ScriptId player,
                                   std::string_view course) {
@@ -58,28 +39,25 @@ void write_run_component(world::World& world, ScriptId player, std::string_view 
                          bool keep_course) {
     const auto kind = world::kind_of(world, &RunsContext::run);
     if (!kind) return;
-    ValueList values{Value::string(state || keep_course ? std::string(course) : std::string()),
-                     Value::number(state ? state->started : 0),
-                     Value::integer(state ? state->lap : 0),
-                     Value::integer(laps),
-                     Value::integer(state ? state->next : 0),
-                     Value::integer(gates)};
-    (void)world::apply_world_op(world, world::op::SetComponent{player, *kind, std::move(values)});
+    const RunRecord run{state || keep_course ? std::string(course) : std::string(),
+                        state ? state->started : 0,
+                        state ? state->lap : 0,
+                        laps,
+                        state ? state->next : 0,
+                        gates};
+    (void)world::set_record(world, player, *kind, run);
 }
 
 std::string run_course(const world::World& world, ScriptId player) {
     const auto kind = world::kind_of(world, &RunsContext::run);
-    const auto values = kind ? world::get_component(world, player, *kind) : std::nullopt;
-    if (!values) return {};
-    return std::string(text_of(item_at(*values, 0)));
+    const ValueList* values = kind ? world::component_values(world, player, *kind) : nullptr;
+    return values ? std::string(field_of(*values, &RunRecord::course)) : std::string();
 }
 
 bool run_of_player(const world::World& world, ScriptId player) {
     const auto kind = world::kind_of(world, &RunsContext::run);
-    const auto values = kind ? world::get_component(world, player, *kind) : std::nullopt;
-    if (!values || values->size() < 5) return false;
-    const std::int64_t* next = (*values)[4].as_int();
-    return next && *next > 0;
+    const ValueList* values = kind ? world::component_values(world, player, *kind) : nullptr;
+    return values && field_of(*values, &RunRecord::next) > 0;
 }
 
 }  // namespace morva::blocks

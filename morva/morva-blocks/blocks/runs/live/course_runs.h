@@ -12,21 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "morva/morva-blocks/blocks/runs/course_rows.h"
+#include "morva/morva-blocks/blocks/runs/reads/runs_context.h"
 #include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
-
-/// The runs block in one world: its `[[courses]]` rows, its kind and its events' handles.
-struct RunsContext {
-    std::vector<CourseRow> courses;
-    world::KindIndex run = 0;
-    world::EventHandle started, lap, finished, cancelled;
-};
-
-/// Builds the context of the world's runs block.
-RunsContext resolve_runs_context(world::ContextResolver& r);
 
 struct RunState {
     double started = 0;
@@ -40,10 +30,6 @@ struct Runs {
     std::map<std::string, RunState, std::less<>> courses;
     bool operator==(const Runs&) const = default;
 };
-
-/// The course's (laps, gates): its first `[[courses]]` row, else (1, 0).
-std::pair<std::int64_t, std::int64_t> course_info(const world::World& world,
-                                                  std::string_view course);
 
 std::optional<RunState> run_state(const world::World& world, ScriptId player,
                                   std::string_view course);
