@@ -7,10 +7,10 @@
 #include "morva/morva-blocks/blocks/lobby/live/lobby_state.h"
 #include "morva/morva-blocks/blocks/lobby/live/lobby_ui.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/world_events.h"
 #include "morva/morva-world/folders/folders.h"
 #include "morva/morva-world/players/player_mode.h"
@@ -27,6 +27,16 @@ const char* const maps_and_modes =
     "[[maps]]\nid = \"yard\"\nname = \"  \"\nfolder = \"maps/yard\"\nicon = \"\"\n"
     "[[maps]]\nid = \"roof\"\nfolder = \"maps/roof\"\n"
     "[[modes]]\nid = \"duel\"\nname = \"Duel\"\nteams = [\"red\", \"blue\"]\n";
+
+// The event's block and event names as the world's declarations give them; empty for an event
+// queued without ids.
+std::pair<std::string_view, std::string_view> declared_names(const world::World& world,
+                                                             const BlockEvent& e) {
+    if (e.block_index >= world.blocks.size()) return {};
+    const BlockDescriptor& d = world.blocks[e.block_index].descriptor;
+    if (e.event_index >= d.events.size()) return {d.name, {}};
+    return {d.name, d.events[e.event_index].name};
+}
 
 struct LobbyWorld : EconomyWorld {
     explicit LobbyWorld(const std::string& lobby = "", const std::string& rounds = "")
@@ -49,7 +59,8 @@ struct LobbyWorld : EconomyWorld {
     std::vector<std::string> names() {
         std::vector<std::string> out;
         for (const BlockEvent& e : world.events) {
-            if (e.block == "lobby" || e.block == "rounds") out.push_back(e.event);
+            const auto [block, event] = declared_names(world, e);
+            if (block == "lobby" || block == "rounds") out.emplace_back(event);
         }
         world.events.clear();
         return out;

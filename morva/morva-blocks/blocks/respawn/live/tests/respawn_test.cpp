@@ -11,10 +11,10 @@
 #include "morva/morva-blocks/blocks/respawn/live/spectate_fallback.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/folders/folders.h"
 #include "morva/morva-world/players/player_mode.h"
 #include "morva/morva-world/players/spectating.h"
@@ -24,6 +24,16 @@ namespace {
 
 using testing::EconomyWorld;
 using testing::error_of;
+
+// The event's block and event names as the world's declarations give them; empty for an event
+// queued without ids.
+std::pair<std::string_view, std::string_view> declared_names(const world::World& world,
+                                                             const BlockEvent& e) {
+    if (e.block_index >= world.blocks.size()) return {};
+    const BlockDescriptor& d = world.blocks[e.block_index].descriptor;
+    if (e.event_index >= d.events.size()) return {d.name, {}};
+    return {d.name, d.events[e.event_index].name};
+}
 
 struct RespawnWorld : EconomyWorld {
     explicit RespawnWorld(const std::string& settings, const std::string& more = "")
@@ -36,7 +46,8 @@ struct RespawnWorld : EconomyWorld {
     std::vector<std::string> names(const char* block) {
         std::vector<std::string> out;
         for (const BlockEvent& e : world.events) {
-            if (e.block == block) out.push_back(e.event);
+            const auto [name, event] = declared_names(world, e);
+            if (name == block) out.emplace_back(event);
         }
         return out;
     }
