@@ -5,15 +5,10 @@
 
 #include "morva/morva-blocks/blocks/abilities/ability_rows.h"
 #include "morva/morva-blocks/blocks/emotes/emote_rows.h"
-#include "morva/morva-blocks/blocks/lobby/lobby_checks.h"
-#include "morva/morva-blocks/blocks/npcs/npc_kinds.h"
-#include "morva/morva-blocks/blocks/npcs/npcs_settings.h"
 #include "morva/morva-blocks/blocks/progression/progression_block.h"
 #include "morva/morva-blocks/blocks/quests/quest_defs.h"
-#include "morva/morva-blocks/blocks/rounds/rounds_block.h"
 #include "morva/morva-blocks/blocks/teams/teams_block.h"
 #include "morva/morva-blocks/blocks/trading/trading_settings.h"
-#include "morva/morva-blocks/blocks/tutorial/tutorial_steps.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/settings/settings_rules.h"
 #include "morva/morva-blocks/settings/settings_steps.h"
@@ -22,24 +17,11 @@ namespace morva::blocks {
 
 namespace {
 
-// The build block's Plot is the plots block's when both are on.
-void prune_build_plot(BlockConfig& own, std::span<const BlockConfig> configs) {
-    if (find_config(configs, "plots")) drop_component(own, "Plot");
-}
-
 // Without any currency row no player holds resources.
 void prune_unused_resources(BlockConfig& own, std::span<const BlockConfig>) {
     bool any_row = false;
     for (const auto& rows : own.table_rows) any_row = any_row || !rows.empty();
     if (!any_row) drop_component(own, "Resources");
-}
-
-// Lifts and ladders join floors; a game without floors has neither.
-void prune_unused_floors(BlockConfig& own, std::span<const BlockConfig>) {
-    if (!npcs_settings_table().read(own.settings).floors) {
-        drop_component(own, "Lift");
-        drop_component(own, "Ladder");
-    }
 }
 
 struct PendingSteps {
@@ -54,26 +36,19 @@ struct PendingSteps {
 const PendingSteps pending_steps[] = {
     {"abilities", {.later_check = {check_abilities_settings, false, 30}}},
     {"avatar", {.rewrite = avatar_settings_rewrite}},
-    {"build", {.prune_after_settings = prune_build_plot}},
     {"camera", {.rewrite = camera_settings_rewrite}},
     {"currency", {.prune_after_tables = prune_unused_resources}},
     {"emotes", {.later_check = {check_emote_settings, false, 60}}},
-    {"lobby", {.later_check = {check_lobby_settings, true, 10}}},
-    {"npcs", {.prune_after_tables = prune_unused_floors,
-              .later_check = {check_npc_kinds, false, 20}}},
     {"progression", {.filter = progression_settings_filter,
                      .rules = progression_settings_rules}},
     {"quests", {.later_check = {check_quest_settings, false, 10}}},
-    {"rounds", {.rules = rounds_settings_rules}},
     {"teams", {.rules = teams_settings_rules}},
     {"trading", {.later_check = {check_trading_settings, false, 70}}},
-    {"tutorial", {.later_check = {check_tutorial_settings, false, 40}}},
 };
 // clang-format on
 
 // The blocks whose natives check their own arguments.
-constexpr std::string_view pending_own_arguments[] = {"abilities", "chat", "npcs", "places",
-                                                      "quests"};
+constexpr std::string_view pending_own_arguments[] = {"abilities", "chat", "quests"};
 
 // The blocks whose `setClock` takes the game host's clock.
 constexpr std::string_view pending_clock_setters[] = {"leaderboards", "quests"};
@@ -96,16 +71,12 @@ struct PendingEvent {
 constexpr PendingEvent pending_events[] = {
     {"chat", "Message", KnownEvent::chat_message},
     {"chat", "System", KnownEvent::chat_system},
-    {"lobby", "Results", KnownEvent::lobby_results},
     {"player_controller", "Bounced", KnownEvent::bounced},
     {"player_controller", "Launched", KnownEvent::launched},
     {"player_controller", "ModeChanged", KnownEvent::mode_changed},
     {"player_controller", "MoveChanged", KnownEvent::move_changed},
     {"player_controller", "SpectateStep", KnownEvent::spectate_step},
     {"player_controller", "Teleported", KnownEvent::teleported},
-    {"respawn", "CheckpointReached", KnownEvent::checkpoint_reached},
-    {"rounds", "Ended", KnownEvent::rounds_ended},
-    {"runs", "Finished", KnownEvent::runs_finished},
     {"scoreboard", "Won", KnownEvent::scoreboard_won},
     {"spawning", "Spawned", KnownEvent::spawned},
     {"sprites", "Finished", KnownEvent::sprite_finished},

@@ -7,10 +7,21 @@
 #include "morva/morva-blocks/blocks/build/placeable_rows.h"
 #include "morva/morva-blocks/blocks/plots/plots_block.h"
 #include "morva/morva-blocks/declare.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/settings/settings_steps.h"
 
 namespace morva::blocks {
 
 using namespace declare;
+
+namespace {
+
+// The build block's Plot is the plots block's when both are on.
+void prune_build_plot(BlockConfig& own, std::span<const BlockConfig> configs) {
+    if (find_config(configs, "plots")) drop_component(own, "Plot");
+}
+
+}  // namespace
 
 const FieldTable<BuildSettings>& build_settings_table() {
     using S = BuildSettings;
@@ -112,6 +123,7 @@ BlockDescriptor declare_build_block() {
                   field("unlock", text(32), empty_text()), field("icon", text(32), empty_text()),
                   field("price_currency", text(32), empty_text())),
               check_placeable_rows));
+    d.settings_steps.prune_after_settings = prune_build_plot;
     return d;
 }
 

@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/lobby/lobby_block.h"
 
+#include "morva/morva-blocks/blocks/lobby/lobby_checks.h"
 #include "morva/morva-blocks/blocks/lobby/lobby_records.h"
 #include "morva/morva-blocks/blocks/lobby/lobby_settings.h"
 #include "morva/morva-blocks/declare.h"
@@ -26,6 +27,7 @@ BlockDescriptor declare_lobby_block() {
     d.events.push_back(event("MapChosen", LobbyMapChosen::table()));
     d.events.push_back(event("TeamsBalanced", LobbyTeamsBalanced::table()));
     d.events.push_back(event("Results", LobbyResults::table()));
+    d.events.back().known = KnownEvent::lobby_results;
     d.events.push_back(event("BackToLobby", {}));
     d.events.push_back(event("Readied", LobbyReadied::table()));
     d.events.push_back(event("SatOut", LobbySatOut::table()));
@@ -67,6 +69,8 @@ BlockDescriptor declare_lobby_block() {
     d.systems.push_back(system("loop", 1));
     d.tables.push_back(table("maps", 16, LobbyMapRow::table().fields(), check_lobby_ids));
     d.tables.push_back(table("modes", 8, LobbyModeRow::table().fields(), check_lobby_ids));
+    // After the kits' checks, first among them.
+    d.settings_steps.later_check = {check_lobby_settings, true, 10};
     return d;
 }
 

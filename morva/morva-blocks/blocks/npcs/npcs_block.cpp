@@ -1,11 +1,25 @@
 #include "morva/morva-blocks/blocks/npcs/npcs_block.h"
 
+#include "morva/morva-blocks/blocks/npcs/npc_kinds.h"
 #include "morva/morva-blocks/blocks/npcs/npcs_settings.h"
 #include "morva/morva-blocks/declare.h"
+#include "morva/morva-blocks/settings/settings_steps.h"
 
 namespace morva::blocks {
 
 using namespace declare;
+
+namespace {
+
+// Lifts and ladders join floors; a game without floors has neither.
+void prune_unused_floors(BlockConfig& own, std::span<const BlockConfig>) {
+    if (!npcs_settings_table().read(own.settings).floors) {
+        drop_component(own, "Lift");
+        drop_component(own, "Ladder");
+    }
+}
+
+}  // namespace
 
 const FieldTable<NpcsSettings>& npcs_settings_table() {
     using S = NpcsSettings;
@@ -131,6 +145,10 @@ BlockDescriptor declare_npcs_block() {
 
     for (const char* name : {"spawners", "waves", "brains", "talk"})
         d.systems.push_back(system(name, 0));
+    d.settings_steps.prune_after_tables = prune_unused_floors;
+    // After the quests' checks, before the abilities'.
+    d.settings_steps.later_check = {check_npc_kinds, false, 20};
+    d.checks_own_arguments = true;
     return d;
 }
 

@@ -52,6 +52,7 @@ BlockDescriptor declare_places_block() {
     d.functions.push_back(
         function("bounds", items<ParamDecl>(param("owner", entity())), list_of(vector3(), 2), {}));
     d.systems.push_back(system("places", 0));
+    d.checks_own_arguments = true;
     return d;
 }
 

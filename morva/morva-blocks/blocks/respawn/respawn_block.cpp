@@ -17,6 +17,7 @@ BlockDescriptor declare_respawn_block() {
     d.components.push_back(component("Checkpoint", CheckpointRecord::table(), true));
     d.components.push_back(component("Respawn", RespawnRecord::table(), true));
     d.events.push_back(event("CheckpointReached", CheckpointReached::table()));
+    d.events.back().known = KnownEvent::checkpoint_reached;
     d.events.push_back(event("Spectating", SpectatingChanged::table()));
     d.events.push_back(event("RespawnRequested", RespawnRequested::table()));
     d.events.push_back(event("Protected", PlayerProtected::table()));

@@ -31,6 +31,7 @@ BlockDescriptor declare_rounds_block() {
     d.events.push_back(event("Started", {}));
     d.events.push_back(event("Phase", RoundPhaseBegan::table()));
     d.events.push_back(event("Ended", RoundEnded::table()));
+    d.events.back().known = KnownEvent::rounds_ended;
     d.events.push_back(event("Waiting", {}));
     d.events.push_back(event("Eliminated", RoundEliminated::table()));
     d.functions.push_back(function("state", {}, text(32), {}));
@@ -46,6 +47,7 @@ BlockDescriptor declare_rounds_block() {
     d.functions.push_back(function(
         "setSecondsLeft", items<ParamDecl>(param("seconds", number(0, 3600))), boolean(), {}));
     d.systems.push_back(system("clock", 1));
+    d.settings_steps.rules = rounds_settings_rules;
     return d;
 }
 

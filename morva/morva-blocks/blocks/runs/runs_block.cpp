@@ -38,6 +38,7 @@ BlockDescriptor declare_runs_block() {
     d.events.push_back(event("Started", RunChanged::table()));
     d.events.push_back(event("Lap", RunLap::table()));
     d.events.push_back(event("Finished", RunFinished::table()));
+    d.events.back().known = KnownEvent::runs_finished;
     d.events.push_back(event("Cancelled", RunChanged::table()));
     d.functions.push_back(function("start", player_course_params(), std::nullopt, {}));
     d.functions.push_back(

@@ -64,6 +64,8 @@ BlockDescriptor declare_tutorial_block() {
             field("tutorial", text(32), empty_text()), field("text", text(120), empty_text()),
             field("desktop", text(120), empty_text()), field("point", text(96), empty_text()),
             field("until", text(96), empty_text()), field("skip_after", number(0, 3600), num(0)))));
+    // After the npcs' and abilities' checks, before the pets'.
+    d.settings_steps.later_check = {check_tutorial_settings, false, 40};
     return d;
 }
 
