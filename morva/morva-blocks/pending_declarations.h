@@ -1,7 +1,8 @@
 #pragma once
 // The bridge for blocks whose declarations do not yet carry what central code asks of them
 // (their settings steps, whether they check their own arguments, whether they are always on,
-// their clock setter, the host service they need, the world's tags on their events): the entries
+// the world's tags on their events; every clock setter and host service is its block's own
+// already): the entries
 // still kept here by block name are copied into a declaration that leaves them unset. Every block
 // list and every world takes its declarations through it, so central code reads only the
 // declaration. An entry goes once its block's own declaration carries it; a block without entries

@@ -23,7 +23,9 @@ BlockDescriptor declare_chat_block() {
     d.settings = chat_settings_table().fields();
     d.components.push_back(component("Muted", MutedRecord::table(), true));
     d.events.push_back(event("Message", ChatMessage::table()));
+    d.events.back().known = KnownEvent::chat_message;
     d.events.push_back(event("System", ChatSystemLine::table()));
+    d.events.back().known = KnownEvent::chat_system;
     d.events.push_back(event("MuteChanged", ChatMuteChanged::table()));
     d.functions.push_back(
         function("say", items<ParamDecl>(param("player", entity()), param("text", text(1024))),
@@ -33,6 +35,7 @@ BlockDescriptor declare_chat_block() {
     d.functions.push_back(
         function("mute", items<ParamDecl>(param("player", entity()), param("muted", boolean())),
                  std::nullopt, {}));
+    d.checks_own_arguments = true;
     return d;
 }
 

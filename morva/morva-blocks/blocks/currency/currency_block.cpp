@@ -3,10 +3,22 @@
 #include "morva/morva-blocks/blocks/currency/currency_records.h"
 #include "morva/morva-blocks/blocks/currency/currency_settings.h"
 #include "morva/morva-blocks/declare.h"
+#include "morva/morva-blocks/settings/settings_steps.h"
 
 namespace morva::blocks {
 
 using namespace declare;
+
+namespace {
+
+// Without any currency row no player holds resources.
+void prune_unused_resources(BlockConfig& own, std::span<const BlockConfig>) {
+    bool any_row = false;
+    for (const auto& rows : own.table_rows) any_row = any_row || !rows.empty();
+    if (!any_row) drop_component(own, "Resources");
+}
+
+}  // namespace
 
 const FieldTable<CurrencySettings>& CurrencySettings::table() {
     using S = CurrencySettings;
@@ -56,6 +68,7 @@ BlockDescriptor declare_currency_block() {
                                   param("id", text(32))),
                  boolean(), {}));
     d.systems.push_back(system("assign_joined", 0));
+    d.settings_steps.prune_after_tables = prune_unused_resources;
     return d;
 }
 

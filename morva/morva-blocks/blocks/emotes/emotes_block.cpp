@@ -1,6 +1,7 @@
 #include "morva/morva-blocks/blocks/emotes/emotes_block.h"
 
 #include "morva/morva-blocks/blocks/emotes/emote_records.h"
+#include "morva/morva-blocks/blocks/emotes/emote_rows.h"
 #include "morva/morva-blocks/blocks/emotes/emote_settings.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -56,6 +57,8 @@ BlockDescriptor declare_emotes_block() {
     d.systems.push_back(system("emotes", 0));
     d.tables.push_back(table("animations", 16, AnimationRow::table().fields()));
     d.tables.push_back(table("animation_keys", 1024, AnimationKeyRow::table().fields()));
+    // After the pets' check, before the trading's.
+    d.settings_steps.later_check = {check_emote_settings, false, 60};
     return d;
 }
 

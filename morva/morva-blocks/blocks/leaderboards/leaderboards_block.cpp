@@ -89,6 +89,8 @@ BlockDescriptor declare_leaderboards_block() {
     d.functions.push_back(function("setClock", items<ParamDecl>(param("secs", integer(0, i64_max))),
                                    std::nullopt, {}));
     d.systems.push_back(system("sync", 0));
+    d.clock_setter = "setClock";
+    d.host_service = HostService::leaderboards;
     return d;
 }
 

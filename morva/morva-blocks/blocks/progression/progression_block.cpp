@@ -65,6 +65,8 @@ BlockDescriptor declare_progression_block() {
     d.functions.push_back(function("pick", player_and("id", text(32)), boolean(), {}));
     d.functions.push_back(function("ui", {}, boolean(), {}));
     d.systems.push_back(system("sync_players", 0));
+    d.settings_steps.filter = progression_settings_filter;
+    d.settings_steps.rules = progression_settings_rules;
     return d;
 }
 

@@ -53,6 +53,10 @@ BlockDescriptor declare_quests_block() {
     d.systems.push_back(system("sync_players", 0));
     d.tables.push_back(table("quests", 256, QuestRow::table().fields(), check_quest_row));
     d.tables.push_back(table("quest_steps", 1024, QuestStepRow::table().fields()));
+    // The first of the later checks before the kits'.
+    d.settings_steps.later_check = {check_quest_settings, false, 10};
+    d.checks_own_arguments = true;
+    d.clock_setter = "setClock";
     return d;
 }
 

@@ -25,6 +25,7 @@ BlockDescriptor declare_scoreboard_block() {
     d.components.push_back(component("Score", ScoreRecord::table(), true));
     d.events.push_back(event("Changed", ScoreboardPlayer::table()));
     d.events.push_back(event("Won", ScoreboardPlayer::table()));
+    d.events.back().known = KnownEvent::scoreboard_won;
     d.functions.push_back(
         function("record", items<ParamDecl>(param("killer", entity()), param("victim", entity())),
                  std::nullopt, {}));

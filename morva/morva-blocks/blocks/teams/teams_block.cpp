@@ -48,6 +48,7 @@ BlockDescriptor declare_teams_block() {
                          param("humans", list_of(boolean(), 8))),
         list_of(text(32), 4096), {}));
     d.systems.push_back(system("assign_joined", 0));
+    d.settings_steps.rules = teams_settings_rules;
     return d;
 }
 

@@ -144,6 +144,9 @@ BlockDescriptor declare_trading_block() {
                  boolean(), {}));
     d.functions.push_back(function("ui", {}, boolean(), {}));
     d.systems.push_back(system("trading", 0));
+    // The last of the later checks before the kits'.
+    d.settings_steps.later_check = {check_trading_settings, false, 70};
+    d.host_service = HostService::trades;
     return d;
 }
 
