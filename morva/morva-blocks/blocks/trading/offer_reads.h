@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/trading/trading_records.h"
 #include "morva/morva-blocks/descriptor.h"
 
 namespace morva::blocks {
@@ -24,10 +25,16 @@ struct OfferedEntry {
 /// A side's offer: item id → count, in id order.
 using SideOffer = std::map<std::string, std::int64_t, std::less<>>;
 
-/// The entries of a player's `Trade` values, in list order: those whose kind is exactly one of
-/// the four names and whose count is above 0; a shorter `ids`, `counts` or `ticks` list reads as
-/// the empty text or 0.
+/// The entries of a player's `Trade`, in list order: those whose kind is exactly one of the
+/// four names and whose count is above 0; a shorter `ids`, `counts` or `ticks` list reads as the
+/// empty text or 0.
+std::vector<OfferedEntry> offer_lines(const TradeRecord& trade);
+
+/// The same of a `Trade`'s values, read through its record.
 std::vector<OfferedEntry> offer_entries(std::span<const Value> trade);
+
+/// Sets the record's four line lists to the entries, in order.
+void set_offer_lines(TradeRecord& trade, std::span<const OfferedEntry> lines);
 
 /// The offer with each count cut to what the player's `Inventory` values hold of the item (all
 /// its slots together), in id order; entries cut below 1 are left out.

@@ -1,7 +1,6 @@
 #include "morva/morva-blocks/blocks/trading/trading_block.h"
 
-#include <fmt/format.h>
-
+#include "morva/morva-blocks/blocks/trading/trading_records.h"
 #include "morva/morva-blocks/blocks/trading/trading_settings.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -12,16 +11,16 @@ using namespace declare;
 const FieldTable<TradingSettings>& trading_settings_table() {
     using S = TradingSettings;
     static const auto table = field_table<S>(
-        field("trade", &S::trade, boolean(), true), field("gift", &S::gift, boolean(), true),
-        field("tradable", &S::tradable, list_of(text(32), 64), empty_list()),
-        field("locked", &S::locked, list_of(text(32), 64), empty_list()),
-        field("currency", &S::currency, text(16), std::string("coins")),
-        field("pets", &S::pets, boolean(), false), field("range", &S::range, number(0, 1000), 0.0),
-        field("min_minutes", &S::min_minutes, integer(0, 10080), std::int64_t{10}),
-        field("gift_friends_only", &S::gift_friends_only, boolean(), true),
-        field("max_offer", &S::max_offer, integer(1, 16), std::int64_t{8}),
-        field("confirm_seconds", &S::confirm_seconds, number(2, 10), 3.0),
-        field("ui", &S::ui, boolean(), true));
+        field("trade", &S::trade, boolean()), field("gift", &S::gift, boolean()),
+        field("tradable", &S::tradable, list_of(text(32), 64)),
+        field("locked", &S::locked, list_of(text(32), 64)),
+        field("currency", &S::currency, text(16)), field("pets", &S::pets, boolean()),
+        field("range", &S::range, number(0, 1000)),
+        field("min_minutes", &S::min_minutes, integer(0, 10080)),
+        field("gift_friends_only", &S::gift_friends_only, boolean()),
+        field("max_offer", &S::max_offer, integer(1, 16)),
+        field("confirm_seconds", &S::confirm_seconds, number(2, 10)),
+        field("ui", &S::ui, boolean()));
     return table;
 }
 
@@ -31,54 +30,23 @@ BlockDescriptor declare_trading_block() {
     d.version = {1, 0};
     d.needs = {"inventory"};
     d.settings = trading_settings_table().fields();
-    const std::int64_t u32_max = 4294967295, most = 1000000000;
-    d.components.push_back(component(
-        "Trade",
-        items<FieldDef>(field("with", entity(), no_entity()),
-                        field("kinds", list_of(text(8), 25), empty_list()),
-                        field("ids", list_of(text(64), 25), empty_list()),
-                        field("counts", list_of(integer(0, most), 25), empty_list()),
-                        field("ticks", list_of(integer(0, u32_max), 25), empty_list()),
-                        field("ready", boolean(), no()), field("confirmed", boolean(), no()),
-                        field("version", integer(0, u32_max), whole(0)),
-                        field("since", integer(-1, u32_max), whole(-1))),
-        true, std::nullopt));
-    d.components.push_back(component("TradeRequest",
-                                     items<FieldDef>(field("to", entity(), no_entity()),
-                                                     field("until", integer(0, u32_max), whole(0))),
-                                     true, std::nullopt));
-    d.components.push_back(
-        component("Trader",
-                  items<FieldDef>(field("minutes", integer(0, most), whole(0)),
-                                  field("credit_coins", integer(0, most), whole(0))),
-                  false, std::nullopt));
+    const std::int64_t u32_max = 4294967295, most = trade_count_limit;
+    d.components.push_back(component("Trade", TradeRecord::table(), true));
+    d.components.push_back(component("TradeRequest", TradeRequestRecord::table(), true));
+    d.components.push_back(component("Trader", TraderRecord::table(), false));
+    d.events.push_back(event("Requested", TradeAsked::table()));
+    d.events.push_back(event("Started", TradeStarted::table()));
+    d.events.push_back(event("Changed", TradeChanged::table()));
+    d.events.push_back(event("Ready", TradeReady::table()));
+    d.events.push_back(event("Confirmed", TradeConfirmed::table()));
+    d.events.push_back(event("Completed", TradeCompleted::table()));
+    d.events.push_back(event("Cancelled", TradeCancelled::table()));
+    d.events.push_back(event("Gifted", TradeGifted::table()));
+    d.events.push_back(event("Refused", TradeRefused::table()));
 
     auto two = [](const char* a, const char* b) {
         return items<ParamDecl>(param(a, entity()), param(b, entity()));
     };
-    d.events.push_back(event("Requested", two("from", "to")));
-    d.events.push_back(event("Started", two("a", "b")));
-    d.events.push_back(event("Changed", items<ParamDecl>(param("player", entity()),
-                                                         param("version", integer(0, most)))));
-    d.events.push_back(
-        event("Ready", items<ParamDecl>(param("player", entity()), param("on", boolean()))));
-    d.events.push_back(event("Confirmed", items<ParamDecl>(param("player", entity()))));
-    std::vector<ParamDecl> completed = two("a", "b");
-    for (const char* side : {"a", "b"}) {
-        for (ParamDecl& p : offer_params(side)) completed.push_back(std::move(p));
-    }
-    d.events.push_back(event("Completed", std::move(completed)));
-    d.events.push_back(
-        event("Cancelled", items<ParamDecl>(param("by", entity()), param("other", entity()),
-                                            param("reason", text(16)))));
-    d.events.push_back(event(
-        "Gifted",
-        items<ParamDecl>(param("from", entity()), param("to", entity()), param("kind", text(8)),
-                         param("id", text(64)), param("count", integer(0, most)))));
-    d.events.push_back(
-        event("Refused", items<ParamDecl>(param("player", entity()), param("reason", text(16)),
-                                          param("subject", entity()))));
-
     auto player = [] { return items<ParamDecl>(param("player", entity())); };
     auto version = [&] { return one_or_none("version", integer(0, u32_max)); };
     auto lines = [] { return list_of(text(256), 32); };
@@ -148,13 +116,6 @@ BlockDescriptor declare_trading_block() {
     d.settings_steps.later_check = {check_trading_settings, false, 70};
     d.host_service = HostService::trades;
     return d;
-}
-
-std::vector<ParamDecl> offer_params(std::string_view side) {
-    return items<ParamDecl>(
-        param(fmt::format("kinds_{}", side), list_of(text(8), 25)),
-        param(fmt::format("ids_{}", side), list_of(text(64), 25)),
-        param(fmt::format("counts_{}", side), list_of(integer(0, 1000000000), 25)));
 }
 
 }  // namespace morva::blocks

@@ -13,28 +13,29 @@
 
 namespace morva::blocks {
 
-/// The trading settings as every trading rule reads them.
+/// The trading settings as every trading rule reads them; the member initialisers are the
+/// declared defaults.
 struct TradingSettings {
-    bool trade = false;
-    bool gift = false;
+    bool trade = true;
+    bool gift = true;
     /// Item ids that may be traded; empty: every item that is not locked.
     std::vector<std::string> tradable;
     /// Item ids that never may.
     std::vector<std::string> locked;
     /// The coins' name in the rules and texts; empty keeps coins out of trades.
-    std::string currency;
+    std::string currency = "coins";
     /// Whether the pets block's pets trade.
     bool pets = false;
     /// Metres within which two players must stand; 0: anywhere.
     double range = 0;
     /// Minutes a player must have played before trading.
-    std::int64_t min_minutes = 0;
-    bool gift_friends_only = false;
+    std::int64_t min_minutes = 10;
+    bool gift_friends_only = true;
     /// The most different entries one side may offer.
-    std::int64_t max_offer = 0;
+    std::int64_t max_offer = 8;
     /// Seconds between both sides being ready and Confirm counting.
-    double confirm_seconds = 0;
-    bool ui = false;
+    double confirm_seconds = 3;
+    bool ui = true;
     bool operator==(const TradingSettings&) const = default;
 };
 

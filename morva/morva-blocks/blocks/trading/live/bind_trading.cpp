@@ -8,10 +8,10 @@
 
 #include "morva/morva-blocks/blocks/trading/live/trades/trade_calls.h"
 #include "morva/morva-blocks/blocks/trading/live/trades/trade_log.h"
-#include "morva/morva-blocks/blocks/trading/live/trading_context.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_state.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_system.h"
 #include "morva/morva-blocks/blocks/trading/live/window/window_texts.h"
+#include "morva/morva-blocks/blocks/trading/reads/trading_context.h"
 #include "morva/morva-blocks/live/behaviours.h"
 
 namespace morva::blocks {

@@ -13,8 +13,8 @@
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/blocks/trading/live/trader_record.h"
 #include "morva/morva-blocks/blocks/trading/live/trades/trade_record.h"
-#include "morva/morva-blocks/blocks/trading/live/trading_context.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_state.h"
+#include "morva/morva-blocks/blocks/trading/reads/trading_context.h"
 #include "morva/morva-blocks/blocks/trading/trading_settings.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/settings/settings_rules.h"
@@ -82,7 +82,7 @@ std::optional<std::string_view> item_refusal(const world::World& world, std::str
     if (credit_bought(world, id)) return "credit";
     if (!is_plain_id(id)) return "untradable";
     if (id == "coin" && coins_used(world)) return "untradable";
-    const TradingSettings settings = trading_settings_of(world);
+    const TradingSettings& settings = trading_settings_of(world);
     if (std::ranges::find(settings.locked, id) != settings.locked.end()) return "untradable";
     if (!settings.tradable.empty() &&
         std::ranges::find(settings.tradable, id) == settings.tradable.end()) {

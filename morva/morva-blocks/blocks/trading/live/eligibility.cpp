@@ -6,10 +6,10 @@
 
 #include "morva/morva-blocks/blocks/pets/live/persist.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
-#include "morva/morva-blocks/blocks/trading/live/trades/trade_record.h"
 #include "morva/morva-blocks/blocks/trading/live/trader_record.h"
-#include "morva/morva-blocks/blocks/trading/live/trading_context.h"
+#include "morva/morva-blocks/blocks/trading/live/trades/trade_record.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_system.h"
+#include "morva/morva-blocks/blocks/trading/reads/trading_context.h"
 #include "morva/morva-blocks/blocks/trading/trading_settings.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/phases.h"
@@ -48,7 +48,7 @@ std::optional<std::string_view> trade_refusal(const world::World& world, ScriptI
     if (!world::is_player(world, player).first) return "left";
     if (world::is_bot(world, player)) return "bot";
     if (world::is_visitor(world, player)) return "visitor";
-    const TradingSettings settings = trading_settings_of(world);
+    const TradingSettings& settings = trading_settings_of(world);
     if (gifting && !settings.gift) return "gift_off";
     if (!gifting && !settings.trade) return "off";
     if (spectating(world, player)) return "spectating";

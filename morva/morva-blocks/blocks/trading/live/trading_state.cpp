@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "lib/base/assert.h"
+
 namespace morva::blocks {
 
 namespace {
@@ -12,6 +14,8 @@ void trim_queue(TradingState& state) {
         state.requests.pop_front();
         ++state.dropped;
     }
+    TOVLEN_ASSERT(state.requests.size() <= trade_queue_limit,
+                  "the trade log queue holds more than its limit");
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <string>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "morva/morva-blocks/blocks/trading/pending_trade.h"
@@ -58,6 +58,11 @@ struct TradingState {
     std::map<ScriptId, std::map<std::string, std::int64_t, std::less<>>> credit_items;
     /// Per player, the pets bought with credits.
     std::map<ScriptId, std::set<std::int64_t>> credit_pets;
+};
+
+/// The `trading` system's room, kept with the world so that a steady tick allocates nothing.
+struct TradingScratch {
+    std::vector<ScriptId> players;
 };
 
 /// The world's trading record; none before the first write.

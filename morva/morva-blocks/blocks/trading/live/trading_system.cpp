@@ -3,16 +3,22 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
+#include "morva/morva-blocks/blocks/commerce/commerce_records.h"
+#include "morva/morva-blocks/blocks/currency/currency_records.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/blocks/trading/live/credit_goods.h"
+#include "morva/morva-blocks/blocks/trading/live/trader_record.h"
 #include "morva/morva-blocks/blocks/trading/live/trades/trade_record.h"
 #include "morva/morva-blocks/blocks/trading/live/trades/trade_requests.h"
-#include "morva/morva-blocks/blocks/trading/live/trader_record.h"
-#include "morva/morva-blocks/blocks/trading/live/trading_context.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_state.h"
+#include "morva/morva-blocks/blocks/trading/reads/trading_context.h"
+#include "morva/morva-blocks/blocks/trading/trading_records.h"
 #include "morva/morva-blocks/blocks/trading/trading_settings.h"
 #include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -26,9 +32,8 @@ namespace morva::blocks {
 namespace {
 
 void emit_cancelled(world::World& world, ScriptId by, ScriptId other, std::string_view reason) {
-    world::emit_event(
-        world, &TradingContext::cancelled,
-        {Value::entity(by), Value::entity(other), Value::string(std::string(reason))});
+    world::emit_event(world, &TradingContext::cancelled,
+                      TradeCancelled{by, other, std::string(reason)});
 }
 
 void remove_named(world::World& world, ScriptId id, world::KindIndex TradingContext::*component) {
@@ -41,20 +46,19 @@ void remove_named(world::World& world, ScriptId id, world::KindIndex TradingCont
 // The player's pending request: the asked player and the tick it expires at.
 std::optional<std::pair<ScriptId, std::int64_t>> trade_request(const world::World& world,
                                                                ScriptId player) {
-    const auto kind = world::kind_of(world, &TradingContext::trade_request);
-    const ValueList* values = kind ? world::component_values(world, player, *kind) : nullptr;
-    if (!values) return std::nullopt;
-    const auto to = entity_of(item_at(*values, 0));
-    if (!to) return std::nullopt;
-    return std::pair{*to, int_of(item_at(*values, 1), 0)};
+    const auto request =
+        world::record<TradeRequestRecord>(world, player, &TradingContext::trade_request);
+    if (!request || !request->to) return std::nullopt;
+    return std::pair{*request->to, request->until};
 }
 
 bool joined(const world::World& world, ScriptId id) { return world::is_player(world, id).first; }
 
 // Writes the `Trader` only when its values change.
 void write_trader(world::World& world, ScriptId player, TraderRecord record) {
-    record.minutes = std::max<std::int64_t>(record.minutes, 0);
-    record.credit_coins = std::max<std::int64_t>(record.credit_coins, 0);
+    // Held to the fields' range in place, as the write would hold them.
+    record.minutes = std::clamp<std::int64_t>(record.minutes, 0, trade_count_limit);
+    record.credit_coins = std::clamp<std::int64_t>(record.credit_coins, 0, trade_count_limit);
     const auto kind = world::kind_of(world, &TradingContext::trader);
     if (kind && world::has_component(world, player, *kind) && trader_of(world, player) == record)
         return;
@@ -115,10 +119,11 @@ void visit_player(world::World& world, ScriptId p) {
             emit_cancelled(world, to, p, joined(world, to) ? "expired" : "left");
         }
     }
-    if (const auto trade = read_trade(world, p)) {
-        const ScriptId q = trade->partner;
-        const auto theirs = joined(world, q) ? read_trade(world, q) : std::nullopt;
-        if (theirs && theirs->partner == p) {
+    // Only the partners are read: a tick with open trades copies no offer.
+    if (const auto partner = trade_partner(world, p)) {
+        const ScriptId q = *partner;
+        const auto theirs = joined(world, q) ? trade_partner(world, q) : std::nullopt;
+        if (theirs == p) {
             if (world::player_mode(world, p) == world::PlayerMode::Spectating) {
                 (void)cancel_trade(world, p, p, "spectating");
             } else if (!in_trade_range(world, p, q)) {
@@ -191,8 +196,14 @@ void save_trader_keys(world::World& world, ScriptId player) {
 
 void trading_system(world::World& world) {
     if (world.mirror) return;
-    for (ScriptId p : world::joined_player_ids(world)) visit_player(world, p);
-    trade_presses(world);
+    // The joined players' list is the world's scratch, taken for the run and put back, so a
+    // steady tick allocates nothing.
+    std::vector<ScriptId> players =
+        std::exchange(world.store.resource_or_insert<TradingScratch>().players, {});
+    world::joined_player_ids_into(world, players);
+    for (ScriptId p : players) visit_player(world, p);
+    trade_presses(world, players);
+    world.store.resource_or_insert<TradingScratch>().players = std::move(players);
 }
 
 void trading_player_left(world::World& world, ScriptId player) {
@@ -224,23 +235,27 @@ void trading_events(world::World& world, std::span<const BlockEvent> events) {
         return handle && handle->matches(event);
     };
     for (const BlockEvent& event : events) {
-        const auto p = entity_of(item_at(event.payload, 0));
-        if (!p) continue;
-        if (is(c->commerce_granted, event) && event.payload.size() >= 3) {
-            if (text_of(item_at(event.payload, 2)) != "coin" || !c->coins_changed) continue;
-            const Value* count = item_at(event.payload, 3);
-            if (!count || !count->as_int()) continue;
+        if (is(c->commerce_granted, event)) {
+            const auto p = field_of(event.payload, &CommerceGranted::player);
+            if (!p || field_of(event.payload, &CommerceGranted::item) != "coin" ||
+                !c->coins_changed)
+                continue;
             TraderRecord trader = trader_of(world, *p);
-            trader.credit_coins = saturating_sum(trader.credit_coins, *count->as_int());
+            trader.credit_coins = saturating_sum(trader.credit_coins,
+                                                 field_of(event.payload, &CommerceGranted::count));
             write_trader(world, *p, trader);
             mark(*p);
         } else if (is(c->coins_changed, event)) {
+            const auto p = field_of(event.payload, &CoinsChanged::player);
+            if (!p) continue;
             TraderRecord trader = trader_of(world, *p);
             trader.credit_coins =
-                std::min(trader.credit_coins, int_of(item_at(event.payload, 2), 0));
+                std::min(trader.credit_coins, field_of(event.payload, &CoinsChanged::to));
             write_trader(world, *p, trader);
             mark(*p);
         } else if (is(c->bag_changed, event)) {
+            const auto p = field_of(event.payload, &BagChanged::player);
+            if (!p) continue;
             TradingState* state = world.store.resource_mut<TradingState>();
             if (!state) continue;
             const auto found = state->credit_items.find(*p);
@@ -260,7 +275,7 @@ void trading_events(world::World& world, std::span<const BlockEvent> events) {
 }
 
 void add_trade_action(const world::World& world, std::vector<dravo::package::ActionDef>& actions) {
-    const TradingSettings settings = trading_settings_of(world);
+    const TradingSettings& settings = trading_settings_of(world);
     if (!(settings.trade || settings.gift) || !settings.ui) return;
     if (std::ranges::any_of(actions, [](const auto& a) { return a.id == "trade"; })) return;
     dravo::package::ActionDef trade = dravo::package::new_action("trade");

@@ -31,6 +31,8 @@
 #include "morva/morva-blocks/blocks/trading/live/window/bag_entries.h"
 #include "morva/morva-blocks/blocks/trading/live/window/reason_words.h"
 #include "morva/morva-blocks/blocks/trading/live/window/window_texts.h"
+#include "morva/morva-blocks/blocks/trading/reads/trading_context.h"
+#include "morva/morva-blocks/blocks/trading/trading_records.h"
 #include "morva/morva-blocks/blocks/trading/trading_settings.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
@@ -38,6 +40,7 @@
 #include "morva/morva-blocks/live/tests/starter_settings.h"
 #include "morva/morva-blocks/live/tests/trading_drive.h"
 #include "morva/morva-world/actions/press_routing.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/players/players.h"
@@ -93,31 +96,19 @@ TEST(TradingSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
 const std::string trading_blocks =
     "[blocks.inventory]\nversion = \"1\"\n[blocks.trading]\nversion = \"1\"\n";
 
-ValueList texts(std::vector<std::string> items) {
-    ValueList out;
-    for (auto& item : items) out.push_back(Value::string(std::move(item)));
-    return out;
-}
-
-ValueList ints(std::vector<std::int64_t> items) {
-    ValueList out;
-    for (auto n : items) out.push_back(Value::integer(n));
-    return out;
-}
-
 TEST(Trading, TradeRecordsReadOnlyTheLinesThatRead) {
     EconomyWorld w(trading_blocks);
     const ScriptId ann = w.join();
     const ScriptId bob = w.join({3, 0.91f, 0}, "bob");
-    ASSERT_TRUE(world::apply_world_op(
-        w.world,
-        world::op::SetComponent{
-            ann,
-            w.kind("Trade"),
-            {Value::entity(bob), Value::list(texts({"item", "gem", "item", "coins", "pet"})),
-             Value::list(texts({"wood", "x", "stone", "", "12"})), Value::list(ints({3, 1, 0, 5})),
-             Value::list(ints({7})), Value::boolean(true), Value::boolean(false), Value::integer(4),
-             Value::integer(-1)}}));
+    TradeRecord held;
+    held.with = bob;
+    held.kinds = {"item", "gem", "item", "coins", "pet"};
+    held.ids = {"wood", "x", "stone", "", "12"};
+    held.counts = {3, 1, 0, 5};
+    held.ticks = {7};
+    held.ready = true;
+    held.version = 4;
+    ASSERT_TRUE(world::set_record(w.world, ann, w.kind("Trade"), held));
     const auto read = read_trade(w.world, ann);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->partner, bob);
@@ -131,11 +122,11 @@ TEST(Trading, TradeRecordsReadOnlyTheLinesThatRead) {
     EXPECT_FALSE(trade_pair(w.world, ann));  // bob has no trade with ann yet
 
     // A fresh trade: version 1, no lines, not ready, no `since`; written whole and read back.
-    TradeRecord fresh{ann, {}, false, false, 1, std::nullopt};
+    OpenTrade fresh{ann, {}, false, false, 1, std::nullopt};
     ASSERT_TRUE(write_trade(w.world, bob, fresh));
     EXPECT_EQ(read_trade(w.world, bob), fresh);
-    EXPECT_EQ(w.values(bob, "Trade")[8], Value::integer(-1));
-    TradeRecord ready = *read;
+    EXPECT_EQ(read_record<TradeRecord>(w.values(bob, "Trade")).since, -1);
+    OpenTrade ready = *read;
     ready.since = 90;
     ASSERT_TRUE(write_trade(w.world, ann, ready));
     EXPECT_EQ(read_trade(w.world, ann), ready);
@@ -144,8 +135,7 @@ TEST(Trading, TradeRecordsReadOnlyTheLinesThatRead) {
     EXPECT_EQ(pair->second, fresh);
 
     // A trade without a partner counts as none.
-    ASSERT_TRUE(world::apply_world_op(
-        w.world, world::op::SetComponent{bob, w.kind("Trade"), {Value::entity(std::nullopt)}}));
+    ASSERT_TRUE(world::set_record(w.world, bob, w.kind("Trade"), TradeRecord{}));
     EXPECT_FALSE(read_trade(w.world, bob));
     EXPECT_FALSE(trade_pair(w.world, ann));
 }
@@ -153,7 +143,7 @@ TEST(Trading, TradeRecordsReadOnlyTheLinesThatRead) {
 TEST(Trading, WithoutTheBlockNothingReadsOrWrites) {
     EconomyWorld w("[blocks.inventory]\nversion = \"1\"\n");
     const ScriptId ann = w.join();
-    EXPECT_FALSE(write_trade(w.world, ann, TradeRecord{ann, {}, false, false, 1, std::nullopt}));
+    EXPECT_FALSE(write_trade(w.world, ann, OpenTrade{ann, {}, false, false, 1, std::nullopt}));
     EXPECT_FALSE(read_trade(w.world, ann));
     EXPECT_FALSE(pets_in_trades(w.world));
 }
@@ -371,7 +361,7 @@ TEST(Trading, TheSystemEndsRequestsAndTrades) {
     auto cancelled = [&](std::vector<BlockEvent> events) {
         std::vector<ValueList> out;
         for (BlockEvent& e : events) {
-            if (e.block == "trading" && e.event == "Cancelled") out.push_back(std::move(e.payload));
+            if (trading_context(w.world)->cancelled.matches(e)) out.push_back(std::move(e.payload));
         }
         return out;
     };
@@ -681,7 +671,8 @@ TEST(Trading, RequestsAndTheirRefusals) {
     auto refused = [&] {
         std::vector<std::string> out;
         for (const BlockEvent& e : w.events("trading")) {
-            if (e.event == "Refused") out.push_back(*e.payload[1].as_str());
+            if (trading_context(w.world)->refused.matches(e))
+                out.push_back(read_record<TradeRefused>(e.payload).reason);
         }
         w.world.events.clear();
         return out;
@@ -1414,6 +1405,10 @@ TEST(TradingRandom, CallsGiftsAndLeavesConserveEverything) {
         EXPECT_TRUE(testing::trading_drive(bytes.data(), bytes.size())) << "run " << run;
     }
 }
+
+// A made settings struct is the block's settings as declared: every member initialiser is its
+// field's default (`max_offer` and `confirm_seconds` were once 0, outside their ranges).
+TEST(MadeSettings, Trading) { EXPECT_EQ(TradingSettings{}, trading_settings_table().defaults()); }
 
 }  // namespace
 }  // namespace morva::blocks

@@ -8,9 +8,11 @@
 #include "morva/morva-blocks/blocks/trading/live/eligibility.h"
 #include "morva/morva-blocks/blocks/trading/live/trades/trade_record.h"
 #include "morva/morva-blocks/blocks/trading/live/trades/trade_requests.h"
-#include "morva/morva-blocks/blocks/trading/live/trading_context.h"
 #include "morva/morva-blocks/blocks/trading/offer_list.h"
+#include "morva/morva-blocks/blocks/trading/reads/trading_context.h"
+#include "morva/morva-blocks/blocks/trading/trading_records.h"
 #include "morva/morva-blocks/blocks/trading/trading_settings.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
 namespace morva::blocks {
@@ -104,7 +106,7 @@ bool set_offer_line(world::World& world, ScriptId player, TradeGoodKind kind, st
     if (!set_offer_entry(entries, offer_kind, id, effective, world.tick)) return true;
     const std::int64_t version = std::max(mine.version, theirs.version) + 1;
     mine.lines = lines_of(entries);
-    for (TradeRecord* side : {&mine, &theirs}) {
+    for (OpenTrade* side : {&mine, &theirs}) {
         side->ready = false;
         side->confirmed = false;
         side->since.reset();
@@ -112,8 +114,7 @@ bool set_offer_line(world::World& world, ScriptId player, TradeGoodKind kind, st
     }
     (void)write_trade(world, player, mine);
     (void)write_trade(world, mine.partner, theirs);
-    world::emit_event(world, &TradingContext::changed,
-                      {Value::entity(player), Value::integer(version)});
+    world::emit_event(world, &TradingContext::changed, TradeChanged{player, version});
     return true;
 }
 

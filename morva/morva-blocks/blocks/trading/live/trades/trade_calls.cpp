@@ -4,18 +4,20 @@
 #include "morva/morva-blocks/blocks/trading/live/credit_goods.h"
 #include "morva/morva-blocks/blocks/trading/live/eligibility.h"
 #include "morva/morva-blocks/blocks/trading/live/trades/offer_lines.h"
-#include "morva/morva-blocks/blocks/trading/live/window/reason_words.h"
 #include "morva/morva-blocks/blocks/trading/live/trades/settlement.h"
 #include "morva/morva-blocks/blocks/trading/live/trades/trade_log.h"
 #include "morva/morva-blocks/blocks/trading/live/trades/trade_record.h"
 #include "morva/morva-blocks/blocks/trading/live/trades/trade_requests.h"
-#include "morva/morva-blocks/blocks/trading/live/trading_context.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_state.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_system.h"
+#include "morva/morva-blocks/blocks/trading/live/window/reason_words.h"
 #include "morva/morva-blocks/blocks/trading/offer_list.h"
+#include "morva/morva-blocks/blocks/trading/reads/trading_context.h"
+#include "morva/morva-blocks/blocks/trading/trading_records.h"
 #include "morva/morva-blocks/blocks/trading/trading_settings.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -67,8 +69,7 @@ BlockCallResult decline(world::World& world, std::span<const Value> args) {
     if (!live_request(world, from, player)) return Value::boolean(false);
     const auto kind = world::kind_of(world, &TradingContext::trade_request);
     (void)world::apply_world_op(world, world::op::RemoveComponent{from, *kind});
-    world::emit_event(world, &TradingContext::cancelled,
-                      {Value::entity(player), Value::entity(from), Value::string("declined")});
+    world::emit_event(world, &TradingContext::cancelled, TradeCancelled{player, from, "declined"});
     return Value::boolean(true);
 }
 
@@ -136,9 +137,8 @@ std::optional<std::int64_t> version_arg(const Value* value) {
 
 // The player's open trade for `ready` and `confirm`: "cancelled" without one, "changed" when a
 // version is given and is not the trade's (each queued as `Refused`).
-std::optional<std::pair<TradeRecord, TradeRecord>> versioned_pair(world::World& world,
-                                                                  ScriptId player,
-                                                                  const Value* version) {
+std::optional<std::pair<OpenTrade, OpenTrade>> versioned_pair(world::World& world, ScriptId player,
+                                                              const Value* version) {
     auto pair = trade_pair(world, player);
     if (!pair) {
         emit_refused(world, player, "cancelled", player);
@@ -178,19 +178,18 @@ BlockCallResult ready(world::World& world, std::span<const Value> args) {
     }
     (void)write_trade(world, *player, mine);
     (void)write_trade(world, mine.partner, theirs);
-    world::emit_event(world, &TradingContext::ready, {Value::entity(*player), Value::boolean(on)});
+    world::emit_event(world, &TradingContext::ready, TradeReady{*player, on});
     return Value::boolean(true);
 }
 
-ValueList side_lists(const std::vector<OfferedEntry>& lines) {
-    ValueList kinds, ids, counts;
+// One side's kind names, ids and counts, in line order.
+void side_lists(const std::vector<OfferedEntry>& lines, std::vector<std::string>& kinds,
+                std::vector<std::string>& ids, std::vector<std::int64_t>& counts) {
     for (const OfferedEntry& line : lines) {
-        kinds.push_back(Value::string(line.kind));
-        ids.push_back(Value::string(line.id));
-        counts.push_back(Value::integer(line.count));
+        kinds.push_back(line.kind);
+        ids.push_back(line.id);
+        counts.push_back(line.count);
     }
-    return {Value::list(std::move(kinds)), Value::list(std::move(ids)),
-            Value::list(std::move(counts))};
 }
 
 // Confirm: after both confirmed the swap runs; a swap that fails ends the trade for both and
@@ -209,7 +208,7 @@ BlockCallResult confirm(world::World& world, std::span<const Value> args) {
     if (!confirm_open(world, mine.since)) return refuse("wait");
     mine.confirmed = true;
     (void)write_trade(world, *player, mine);
-    world::emit_event(world, &TradingContext::confirmed, {Value::entity(*player)});
+    world::emit_event(world, &TradingContext::confirmed, TradeConfirmed{*player});
     if (!theirs.confirmed) return Value::boolean(true);
     const ScriptId a = mine.partner, b = *player;
     const std::vector<OfferedEntry>& a_gives = theirs.lines;
@@ -221,7 +220,9 @@ BlockCallResult confirm(world::World& world, std::span<const Value> args) {
         (void)cancel_trade(world, a, refused->second, refused->first);
         return Value::boolean(false);
     }
-    const ValueList a_lists = side_lists(a_gives), b_lists = side_lists(b_gives);
+    TradeCompleted completed{a, b};
+    side_lists(a_gives, completed.kinds_a, completed.ids_a, completed.counts_a);
+    side_lists(b_gives, completed.kinds_b, completed.ids_b, completed.counts_b);
     queue_trade_log(world,
                     PendingTrade{std::move(a_log), std::move(b_log), a, b, 0, TradeKind::Trade});
     const auto kind = world::kind_of(world, &TradingContext::trade);
@@ -231,10 +232,7 @@ BlockCallResult confirm(world::World& world, std::span<const Value> args) {
     }
     const ScriptId both[] = {a, b};
     record_recent(world, both);
-    ValueList payload{Value::entity(a), Value::entity(b)};
-    payload.insert(payload.end(), a_lists.begin(), a_lists.end());
-    payload.insert(payload.end(), b_lists.begin(), b_lists.end());
-    world::emit_event(world, &TradingContext::completed, std::move(payload));
+    world::emit_event(world, &TradingContext::completed, completed);
     return Value::boolean(true);
 }
 
@@ -261,8 +259,7 @@ BlockCallResult gift(world::World& world, std::span<const Value> args) {
     queue_trade_log(world, PendingTrade{std::move(logged), {}, from, to, 0, TradeKind::Gift});
     record_recent(world, std::span(&from, 1));
     world::emit_event(world, &TradingContext::gifted,
-                      {Value::entity(from), Value::entity(to), Value::string(given[0].kind),
-                       Value::string(id), Value::integer(count)});
+                      TradeGifted{from, to, given.front().kind, id, count});
     return Value::boolean(true);
 }
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "morva/morva-blocks/blocks/pets/live/trades.h"
-#include "morva/morva-blocks/blocks/trading/live/window/bag_entries.h"
 #include "morva/morva-blocks/blocks/trading/live/trades/trade_record.h"
+#include "morva/morva-blocks/blocks/trading/live/window/bag_entries.h"
 
 namespace morva::blocks {
 

@@ -1,8 +1,9 @@
 #pragma once
-// A player's open trade as the trading block works with it: the `Trade` component read into a
-// record (its partner, offer lines, ready and confirmed marks, version and the tick both sides
-// became ready) and written back whole, the two sides of a trade read together, and pet ids
-// read from offer-line texts; the wait before Confirm counts.
+// A player's open trade as the trading block works with it: the `Trade` record (see
+// trading_records.h) read as its partner, offer lines, ready and confirmed marks, version and
+// the tick both sides became ready, and written back whole; the partner read in place; the two
+// sides of a trade read together, and pet ids read from offer-line texts; the wait before
+// Confirm counts.
 
 #include <cstdint>
 #include <optional>
@@ -16,7 +17,7 @@
 namespace morva::blocks {
 
 /// One side of an open trade.
-struct TradeRecord {
+struct OpenTrade {
     ScriptId partner = 0;
     std::vector<OfferedEntry> lines;
     bool ready = false;
@@ -25,19 +26,22 @@ struct TradeRecord {
     /// The tick both sides became ready; none while they are not (a missing, negative or
     /// non-integer value reads as none).
     std::optional<std::uint32_t> since;
-    bool operator==(const TradeRecord&) const = default;
+    bool operator==(const OpenTrade&) const = default;
 };
 
 /// The player's trade; none without a `Trade` or without a partner in it.
-std::optional<TradeRecord> read_trade(const world::World& world, ScriptId player);
+std::optional<OpenTrade> read_trade(const world::World& world, ScriptId player);
 
-/// Writes all nine `Trade` fields (`since` -1 when absent); false without the kind or when the
-/// edit was refused.
-bool write_trade(world::World& world, ScriptId player, const TradeRecord& record);
+/// The partner of the player's trade, read in place without the rest; none as `read_trade`.
+std::optional<ScriptId> trade_partner(const world::World& world, ScriptId player);
+
+/// Writes the whole `Trade` (`since` -1 when absent); false without the kind or when the edit
+/// was refused.
+bool write_trade(world::World& world, ScriptId player, const OpenTrade& trade);
 
 /// The player's trade and the partner's, only when the partner's trade is with the player.
-std::optional<std::pair<TradeRecord, TradeRecord>> trade_pair(const world::World& world,
-                                                              ScriptId player);
+std::optional<std::pair<OpenTrade, OpenTrade>> trade_pair(const world::World& world,
+                                                          ScriptId player);
 
 /// A pet id from an offer line's text: a decimal integer, optionally signed, above 0.
 std::optional<std::int64_t> parse_pet_id(std::string_view text);

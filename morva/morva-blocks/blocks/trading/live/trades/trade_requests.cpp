@@ -6,15 +6,16 @@
 
 #include "morva/morva-blocks/blocks/interact/press_table.h"
 #include "morva/morva-blocks/blocks/trading/live/eligibility.h"
-#include "morva/morva-blocks/blocks/trading/live/window/reason_words.h"
 #include "morva/morva-blocks/blocks/trading/live/trades/trade_record.h"
-#include "morva/morva-blocks/blocks/trading/live/trading_context.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_state.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_system.h"
+#include "morva/morva-blocks/blocks/trading/live/window/reason_words.h"
+#include "morva/morva-blocks/blocks/trading/reads/trading_context.h"
+#include "morva/morva-blocks/blocks/trading/trading_records.h"
 #include "morva/morva-blocks/blocks/trading/trading_settings.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/player_reads.h"
 #include "morva/morva-world/actions/press_routing.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -44,16 +45,14 @@ void remove_request(world::World& world, ScriptId player) {
 }  // namespace
 
 bool live_request(const world::World& world, ScriptId asker, ScriptId to) {
-    const auto kind = world::kind_of(world, &TradingContext::trade_request);
-    const ValueList* values = kind ? world::component_values(world, asker, *kind) : nullptr;
-    return values && entity_of(item_at(*values, 0)) == to &&
-           int_of(item_at(*values, 1), 0) > static_cast<std::int64_t>(world.tick);
+    const auto request =
+        world::record<TradeRequestRecord>(world, asker, &TradingContext::trade_request);
+    return request && request->to == to && request->until > static_cast<std::int64_t>(world.tick);
 }
 
 void emit_refused(world::World& world, ScriptId player, std::string_view reason, ScriptId subject) {
-    world::emit_event(
-        world, &TradingContext::refused,
-        {Value::entity(player), Value::string(std::string(reason)), Value::entity(subject)});
+    world::emit_event(world, &TradingContext::refused,
+                      TradeRefused{player, std::string(reason), subject});
 }
 
 bool request_trade(world::World& world, ScriptId from, ScriptId to) {
@@ -80,30 +79,26 @@ bool request_trade(world::World& world, ScriptId from, ScriptId to) {
             return refuse("rate", from);
         }
     }
-    const auto kind = world::kind_of(world, &TradingContext::trade_request);
-    if (!kind) return false;
-    (void)world::apply_world_op(
-        world, world::op::SetComponent{
-                   from,
-                   *kind,
-                   {Value::entity(to),
-                    Value::integer(std::int64_t{world.tick} + seconds_ticks(world, 20))}});
+    if (!world::kind_of(world, &TradingContext::trade_request)) return false;
+    (void)world::set_record(
+        world, from, &TradingContext::trade_request,
+        TradeRequestRecord{to, std::int64_t{world.tick} + seconds_ticks(world, 20)});
     TradingState& state = trading_state_mut(world);
     std::erase_if(state.last_ask, [&](const auto& entry) {
         return world.tick >= entry.second && world.tick - entry.second >= gap;
     });
     state.last_ask[key] = world.tick;
     prune_recent(world);
-    world::emit_event(world, &TradingContext::requested, {Value::entity(from), Value::entity(to)});
+    world::emit_event(world, &TradingContext::requested, TradeAsked{from, to});
     return true;
 }
 
 void start_trade(world::World& world, ScriptId a, ScriptId b) {
     remove_request(world, a);
-    (void)write_trade(world, a, TradeRecord{b, {}, false, false, 1, std::nullopt});
+    (void)write_trade(world, a, OpenTrade{b, {}, false, false, 1, std::nullopt});
     remove_request(world, b);
-    (void)write_trade(world, b, TradeRecord{a, {}, false, false, 1, std::nullopt});
-    world::emit_event(world, &TradingContext::started, {Value::entity(a), Value::entity(b)});
+    (void)write_trade(world, b, OpenTrade{a, {}, false, false, 1, std::nullopt});
+    world::emit_event(world, &TradingContext::started, TradeStarted{a, b});
 }
 
 std::optional<std::string> trade_press_label(const world::World& world, ScriptId player) {
@@ -113,9 +108,9 @@ std::optional<std::string> trade_press_label(const world::World& world, ScriptId
     return fmt::format("Trade with {}", player_name(world, *faced).value_or(""));
 }
 
-void trade_presses(world::World& world) {
+void trade_presses(world::World& world, std::span<const ScriptId> players) {
     if (!trading_on(world)) return;
-    for (ScriptId player : world::joined_player_ids(world)) {
+    for (ScriptId player : players) {
         const auto claim = world::current_interaction(world, player);
         if (!claim || claim->kind != press_kind::trade) continue;
         if (const auto faced = faced_player(world, player))

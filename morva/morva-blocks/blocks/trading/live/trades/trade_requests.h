@@ -5,6 +5,7 @@
 // and the prompt an interact press shows when it would ask the player faced.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,8 +29,8 @@ void start_trade(world::World& world, ScriptId a, ScriptId b);
 /// "Trade with {name}" for the player faced, while the game trades; none otherwise.
 std::optional<std::string> trade_press_label(const world::World& world, ScriptId player);
 
-/// Every joined player whose routed interact press this tick is the trade prompt's asks the
-/// player faced.
-void trade_presses(world::World& world);
+/// Every listed (joined) player whose routed interact press this tick is the trade prompt's
+/// asks the player faced.
+void trade_presses(world::World& world, std::span<const ScriptId> players);
 
 }  // namespace morva::blocks

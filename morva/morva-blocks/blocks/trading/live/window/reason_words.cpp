@@ -8,10 +8,10 @@
 #include <array>
 
 #include "morva/morva-blocks/blocks/trading/live/trader_record.h"
-#include "morva/morva-blocks/blocks/trading/live/trading_context.h"
+#include "morva/morva-blocks/blocks/trading/reads/trading_context.h"
 #include "morva/morva-blocks/blocks/trading/trading_settings.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/player_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
@@ -100,7 +100,7 @@ std::optional<std::string> reason_words(const world::World& world, ScriptId view
     const auto found = std::ranges::find(table, reason, &Words::code);
     if (found == table.end()) return std::nullopt;
     std::string text(viewer == subject || found->others.empty() ? found->own : found->others);
-    const TradingSettings settings = trading_settings_of(world);
+    const TradingSettings& settings = trading_settings_of(world);
     replace_all(text, "{name}", player_name(world, subject).value_or(""));
     if (text.find("{n}") != std::string::npos) {
         const std::int64_t left = settings.min_minutes - trader_of(world, subject).minutes;

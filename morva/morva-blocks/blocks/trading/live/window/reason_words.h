@@ -19,7 +19,6 @@ std::span<const std::string_view> trade_reason_codes();
 /// ("ß" gives "SS"), the rest unchanged; "Coins" for an empty setting.
 std::string capitalized_currency(std::string_view currency);
 
-
 /// The words `viewer` reads for the reason about `subject`; none for a text that is no code.
 std::optional<std::string> reason_words(const world::World& world, ScriptId viewer,
                                         std::string_view reason, ScriptId subject);

@@ -7,16 +7,16 @@
 #include <optional>
 
 #include "morva/morva-blocks/block_values.h"
-#include "morva/morva-blocks/blocks/trading/live/window/bag_entries.h"
 #include "morva/morva-blocks/blocks/trading/live/credit_goods.h"
 #include "morva/morva-blocks/blocks/trading/live/eligibility.h"
-#include "morva/morva-blocks/blocks/trading/live/window/reason_words.h"
 #include "morva/morva-blocks/blocks/trading/live/trades/trade_record.h"
-#include "morva/morva-blocks/blocks/trading/live/trading_context.h"
+#include "morva/morva-blocks/blocks/trading/live/window/bag_entries.h"
+#include "morva/morva-blocks/blocks/trading/live/window/reason_words.h"
+#include "morva/morva-blocks/blocks/trading/reads/trading_context.h"
 #include "morva/morva-blocks/blocks/trading/trading_settings.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/player_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/items/items.h"
@@ -42,8 +42,7 @@ std::int64_t side_coins(const std::vector<OfferedEntry>& lines) {
     return 0;
 }
 
-std::string status_of(const world::World& world, const TradeRecord& mine,
-                      const TradeRecord& theirs) {
+std::string status_of(const world::World& world, const OpenTrade& mine, const OpenTrade& theirs) {
     if (!mine.ready) return mine.confirmed ? "confirmed" : "offer";
     if (mine.confirmed) return "confirmed";
     if (!theirs.ready) return "ready";
@@ -51,7 +50,7 @@ std::string status_of(const world::World& world, const TradeRecord& mine,
 }
 
 // Whole seconds (rounded up) until Confirm opens; 0 without both sides ready.
-std::int64_t seconds_left(const world::World& world, const TradeRecord& mine) {
+std::int64_t seconds_left(const world::World& world, const OpenTrade& mine) {
     if (!mine.since) return 0;
     const std::uint64_t opens = std::uint64_t{*mine.since} + confirm_wait_ticks(world);
     const std::uint64_t ticks = opens > world.tick ? opens - world.tick : 0;
@@ -59,7 +58,7 @@ std::int64_t seconds_left(const world::World& world, const TradeRecord& mine) {
     return static_cast<std::int64_t>((ticks + hz - 1) / hz);
 }
 
-std::string hint_of(std::string_view status, const std::string& name, const TradeRecord& theirs,
+std::string hint_of(std::string_view status, const std::string& name, const OpenTrade& theirs,
                     const std::string& mine_words, const std::string& theirs_words) {
     if (status == "confirmed") return "Waiting for " + name + " to confirm";
     if (status == "confirm" || status == "check")
@@ -308,7 +307,7 @@ std::vector<std::string> partner_row(const world::World& world, ScriptId player,
 std::string say_text(const world::World& world, std::string_view key, std::optional<ScriptId> other,
                      std::string_view item, std::int64_t count) {
     if (key == "players") {
-        const TradingSettings settings = trading_settings_of(world);
+        const TradingSettings& settings = trading_settings_of(world);
         if (!settings.trade) return "Gift to";
         return settings.gift ? "Trade or gift" : "Trade with";
     }

@@ -26,8 +26,7 @@ std::vector<std::string> offered_entry(const world::World& world, ScriptId playe
 
 /// The index-th (from 0) bag entry whose free count is not "0" among the first 512; a pet's
 /// refusal says pets can't be given.
-std::vector<std::string> gift_entry(const world::World& world, ScriptId player,
-                                    std::int64_t index);
+std::vector<std::string> gift_entry(const world::World& world, ScriptId player, std::int64_t index);
 
 /// Every other joined player but bots, nearest first (no position: last), ties by id.
 std::vector<ScriptId> trade_partners(const world::World& world, ScriptId player);
@@ -37,8 +36,8 @@ std::vector<std::string> partner_row(const world::World& world, ScriptId player,
 
 /// The fixed interface text of `key` with the other's name and the thing filled in; empty for
 /// an unknown key.
-std::string say_text(const world::World& world, std::string_view key,
-                     std::optional<ScriptId> other, std::string_view item, std::int64_t count);
+std::string say_text(const world::World& world, std::string_view key, std::optional<ScriptId> other,
+                     std::string_view item, std::int64_t count);
 
 /// Registers `window`, `entry`, `bagEntry`, `giftEntry`, `partners`, `partnerRow` and `say`.
 void bind_trade_texts(BlockBinder& b);

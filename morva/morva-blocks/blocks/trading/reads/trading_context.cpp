@@ -1,4 +1,4 @@
-#include "morva/morva-blocks/blocks/trading/live/trading_context.h"
+#include "morva/morva-blocks/blocks/trading/reads/trading_context.h"
 
 #include "morva/morva-world/blocks/block_runtime.h"
 
@@ -26,9 +26,10 @@ TradingContext resolve_trading_context(world::ContextResolver& r) {
     return c;
 }
 
-TradingSettings trading_settings_of(const world::World& world) {
+const TradingSettings& trading_settings_of(const world::World& world) {
+    static const TradingSettings defaults;
     const TradingContext* c = trading_context(world);
-    return c ? c->settings : trading_settings_table().defaults();
+    return c ? c->settings : defaults;
 }
 
 }  // namespace morva::blocks

@@ -1,6 +1,8 @@
 #pragma once
 // The trading block's context in a world: its settings, its kinds, the handles of its events
-// and which of the blocks whose goods it trades the game uses.
+// and which of the blocks whose goods it trades the game uses; built once per world when its
+// blocks are set and never changed after. Reads answer references into the context: nothing is
+// copied per call or per tick.
 
 #include <optional>
 
@@ -29,6 +31,6 @@ inline const TradingContext* trading_context(const world::World& world) {
 }
 
 /// The settings of the world's trading block (the defaults when the game does not use it).
-TradingSettings trading_settings_of(const world::World& world);
+const TradingSettings& trading_settings_of(const world::World& world);
 
 }  // namespace morva::blocks
