@@ -13,7 +13,6 @@
 #include "morva/morva-blocks/blocks/trading/live/trades/trade_record.h"
 #include "morva/morva-blocks/blocks/trading/live/trading_system.h"
 #include "morva/morva-blocks/blocks/trading/reads/trading_context.h"
-#include "morva/morva-blocks/runtime/contexts/inventory_context.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
 namespace morva::blocks {
