@@ -1,5 +1,6 @@
 #include "morva/morva-zib/bot_events.h"
 
+#include "morva/morva-world/blocks/world_events.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/registry/registry.h"
@@ -24,13 +25,12 @@ std::optional<std::string> player_name(const world::World& world, const blocks::
     return *name;
 }
 
-// Whether the event is the world's `players` "Joined", which the world raises by its names.
-bool is_join(const blocks::BlockEvent& e) { return e.block == "players" && e.event == "Joined"; }
-
 }  // namespace
 
 bool game_uses_chat(bool persona_switch, bool persona_present, const world::World& world) {
-    return persona_switch && !persona_present && world::uses_block(world.registry, "chat");
+    // The chat block is on when its Message event is known.
+    return persona_switch && !persona_present &&
+           world.known_events.chat_message != world::EventHandle{};
 }
 
 std::vector<HostBotEvent> collect_bot_events(const world::World& world,
@@ -42,7 +42,7 @@ std::vector<HostBotEvent> collect_bot_events(const world::World& world,
             out.emplace_back(bot_event::RoundOver{});
             continue;
         }
-        const bool joined = is_join(e);
+        const bool joined = world::players_joined.matches(e);
         const bool known_event =
             joined || known.runs_finished.matches(e) || known.scoreboard_won.matches(e) ||
             known.checkpoint_reached.matches(e) || known.health_respawned.matches(e);

@@ -22,12 +22,13 @@ using morva::schema::Value;
 std::string weather_name(const morva::world::World& world, const Value& v) {
     if (const std::string* s = v.as_str()) return *s;
     if (const auto* e = v.as_enum()) {
-        for (const auto& event : morva::world::block_events(world.registry, "lighting")) {
-            if (event.name != "WeatherChanged" || event.payload.empty()) continue;
-            if (const auto* names = event.payload.front().type.as_enum()) {
-                if (e->index < names->variants.size()) return names->variants[e->index];
-            }
-            break;
+        // The weather's names are the lighting block's WeatherChanged payload's first field's.
+        const morva::world::EventHandle changed = world.known_events.weather_changed;
+        if (changed.block < world.blocks.size()) {
+            const auto& event = world.blocks[changed.block].descriptor.events[changed.event];
+            const auto* names =
+                event.payload.empty() ? nullptr : event.payload.front().type.as_enum();
+            if (names && e->index < names->variants.size()) return names->variants[e->index];
         }
         return fmt::format("{}", e->index);
     }

@@ -15,6 +15,7 @@
 #include "lib/base/text.h"
 #include "morva/morva-blocks/blocks/vehicles/live/status.h"
 #include "morva/morva-client/input/input_frame.h"
+#include "morva/morva-world/blocks/world_events.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/input/input_wire.h"
@@ -118,6 +119,7 @@ ProbeClient open_probe_client(const game::GameHost& host, mw::PlayerKey player, 
                               std::uint64_t seed, ProbeEnvironment environment) {
     ProbeClient c;
     c.environment = std::move(environment);
+    c.watched = morva::playtest::find_prediction_events(host.world.blocks);
     client::set_stock_source(c.session, std::make_shared<const mw::scene::StockLibrary>(
                                             mw::scene::stock_library(host.world)));
     client::message::Welcome welcome;
@@ -247,8 +249,8 @@ void replicate_to_probe_client(ProbeClient& c, const game::GameHost& host,
                                const std::vector<morva::schema::Vec3>& other_bots) {
     const std::uint32_t tick = host.world.tick;
     if (const auto character = mw::player_character_id(host.world, c.player)) {
-        morva::playtest::note_tick_events(c.tally, tick, *character, {position, other_bots},
-                                          events);
+        morva::playtest::note_tick_events(c.tally, c.watched, mw::action_names(host.world), tick,
+                                          *character, {position, other_bots}, events);
         if (position) {
             const auto seat = mw::vehicle::vehicle_drive_state(host.world, *character);
             morva::playtest::note_vehicle_touches(

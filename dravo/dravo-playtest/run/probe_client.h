@@ -66,6 +66,8 @@ struct ProbeClient {
     /// Where `TOVLEN_PROBE_LOG` is looked up, again at every delivery.
     ProbeEnvironment environment = process_environment;
     morva::playtest::PredictionTally tally;
+    /// The host world's events the tally reads, found when the client opens.
+    morva::playtest::PredictionEvents watched;
     ProbeLink link;
     /// Whether `TOVLEN_PROBE_LINK` was set at all (the summary line is printed then).
     bool link_named = false;

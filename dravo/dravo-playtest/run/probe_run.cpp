@@ -91,6 +91,7 @@ ProbeReport run_probe(const std::string& folder, const ProbeOptions& options,
     const auto total = static_cast<std::uint32_t>(
         std::min<std::uint64_t>(total64, std::numeric_limits<std::uint32_t>::max()));
     ProbeTally tally;
+    tally.events = find_probe_events(host.world.blocks);
     const auto start = clock();
     std::uint32_t run = 0;
     bool capped = false;
@@ -145,7 +146,8 @@ ProbeReport run_probe(const std::string& folder, const ProbeOptions& options,
         if (host.hooks.boards.sync_local) host.hooks.boards.sync_local(host.world);
         apply_bot_ui(tally, list, out);
         observe_tick(tally, host, list, out);
-        bots::tally_course_tick(tally.course_tally, positions, host.world.tick, out.events);
+        bots::tally_course_tick(tally.course_tally, positions, host.world.tick,
+                                host.world.known_events.checkpoint_reached, out.events);
         tally_probe_tick(tally, std::chrono::duration_cast<std::chrono::nanoseconds>(step),
                          std::move(out));
         ++run;

@@ -7,6 +7,7 @@
 #include "lib/base/text.h"
 #include "morva/morva-blocks/blocks/pets/live/hatch.h"
 #include "morva/morva-blocks/blocks/pets/pet_records.h"
+#include "morva/morva-blocks/blocks/pets/reads/pets_context.h"
 
 namespace dravo::playtest {
 
@@ -20,13 +21,14 @@ void tally_pet_events(PetTally& tally, const morva::world::World& world,
     auto shaped = [](const auto& table, const morva::blocks::BlockEvent& e) {
         return e.payload.size() == table.size();
     };
+    const morva::blocks::PetsContext* pets = morva::blocks::pets_context(world);
+    if (!pets) return;
     for (const auto& e : events) {
-        if (e.block != "pets") continue;
-        if (e.event == "LeveledUp") {
+        if (pets->leveled_up.matches(e)) {
             ++tally.level_ups;
-        } else if (e.event == "Equipped") {
+        } else if (pets->equipped.matches(e)) {
             ++tally.equips;
-        } else if (e.event == "Offered" && shaped(EggOffered::table(), e)) {
+        } else if (pets->offered.matches(e) && shaped(EggOffered::table(), e)) {
             const std::string egg(morva::blocks::field_of(e.payload, &EggOffered::egg));
             if (egg.empty()) continue;
             const Value player =
@@ -36,7 +38,7 @@ void tally_pet_events(PetTally& tally, const morva::world::World& world,
             tally.eggs_offered.emplace_back(player, egg);
             if (!tally.egg_odds.contains(egg))
                 tally.egg_odds.emplace(egg, morva::blocks::egg_odds_for(world, egg));
-        } else if (e.event == "Hatched" && shaped(PetGot::table(), e)) {
+        } else if (pets->hatched.matches(e) && shaped(PetGot::table(), e)) {
             const std::string_view kind = morva::blocks::field_of(e.payload, &PetGot::kind);
             if (kind.empty()) continue;
             const Value player = Value::entity(morva::blocks::field_of(e.payload, &PetGot::player));

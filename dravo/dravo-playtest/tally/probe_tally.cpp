@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <optional>
 
 #include "dravo/dravo-game/line_feed.h"
 #include "lib/base/text.h"
 #include "morva/morva-schema/value_reads.h"
+#include "morva/morva-world/world.h"
 
 namespace dravo::playtest {
 namespace {
@@ -42,13 +44,48 @@ void add_actor(ProbeTally& tally, const Value& v) {
     if (!is_actor(tally, v)) tally.actors.push_back(v);
 }
 
-void line(ProbeTally& tally, const morva::blocks::BlockEvent& e) {
-    tally.actions.push_back(base::escape_controls(e.block + " " + e.event));
+// Every event the tally reads, by its block's name and its own: the names it is found by once
+// per world and the action line that shows it.
+struct TalliedEvent {
+    std::string_view block, event;
+};
+
+// clang-format off
+constexpr TalliedEvent tallied[] = {
+    {"shop", "Bought"}, {"zone", "Enter"}, {"tagger", "Tag"}, {"health", "Died"},
+    {"health", "Respawned"}, {"respawn", "CheckpointReached"}, {"disguise", "Disguised"},
+    {"inventory", "Used"}, {"navigation", "WaypointSet"}, {"navigation", "Arrived"},
+    {"tutorial", "StepStarted"}, {"tutorial", "StepDone"}, {"tutorial", "Finished"},
+    {"tutorial", "Skipped"}, {"emotes", "Sat"}, {"emotes", "Emoted"}, {"emotes", "Refused"},
+    {"trading", "Started"}, {"trading", "Completed"}, {"trading", "Gifted"},
+    {"trading", "Cancelled"}, {"trading", "Refused"}, {"npcs", "Stuck"}, {"weapons", "Fired"},
+    {"weapons", "Hit"}, {"abilities", "Cast"}, {"abilities", "Applied"}, {"abilities", "Refused"},
+    {"build", "Placed"}, {"build", "Removed"}, {"build", "Refused"}, {"lobby", "Voted"},
+    {"lobby", "Readied"}, {"lobby", "MapChosen"}, {"lobby", "TeamsBalanced"},
+    {"puzzles", "Pressed"}, {"puzzles", "Refused"}, {"puzzles", "Changed"}, {"puzzles", "Solved"},
+    {"vehicles", "Entered"}, {"vehicles", "Exited"}, {"vehicles", "Crashed"},
+    {"vehicles", "Flipped"}, {"physics_play", "Grabbed"}, {"physics_play", "Thrown"},
+    {"physics_play", "Broken"}, {"physics_play", "Exploded"}, {"rounds", "Phase"},
+    {"leaderboards", "Awarded"}, {"leaderboards", "Submitted"},
+};
+// clang-format on
+
+void line(ProbeTally& tally, const TalliedEvent& e) {
+    tally.actions.push_back(base::escape_controls(fmt::format("{} {}", e.block, e.event)));
 }
 
-void line_with(ProbeTally& tally, const morva::blocks::BlockEvent& e, std::string_view detail) {
+void line_with(ProbeTally& tally, const TalliedEvent& e, std::string_view detail) {
     tally.actions.push_back(
         base::escape_controls(fmt::format("{} {} {}", e.block, e.event, detail)));
+}
+
+std::optional<morva::playtest::TutorialEvent> tutorial_event(std::string_view name) {
+    using morva::playtest::TutorialEvent;
+    if (name == "StepStarted") return TutorialEvent::step_started;
+    if (name == "StepDone") return TutorialEvent::step_done;
+    if (name == "Finished") return TutorialEvent::finished;
+    if (name == "Skipped") return TutorialEvent::skipped;
+    return std::nullopt;
 }
 
 template <typename T>
@@ -58,9 +95,21 @@ void add_distinct(std::vector<T>& list, T item) {
 
 }  // namespace
 
+ProbeEvents find_probe_events(std::span<const morva::blocks::BlockConfig> blocks) {
+    ProbeEvents found;
+    for (const TalliedEvent& t : tallied)
+        found.handles.push_back(morva::world::find_block_event(blocks, t.block, t.event));
+    return found;
+}
+
 void tally_block_event(ProbeTally& tally, const morva::blocks::BlockEvent& e) {
-    const std::string& b = e.block;
-    const std::string& n = e.event;
+    const auto& handles = tally.events.handles;
+    const auto found =
+        std::ranges::find_if(handles, [&](morva::world::EventHandle h) { return h.matches(e); });
+    if (found == handles.end() || handles.size() > std::size(tallied)) return;
+    const TalliedEvent& t = tallied[static_cast<std::size_t>(found - handles.begin())];
+    const std::string_view b = t.block;
+    const std::string_view n = t.event;
     const auto is = [&](std::string_view block, std::initializer_list<std::string_view> names) {
         return b == block && std::ranges::find(names, n) != names.end();
     };
@@ -69,19 +118,20 @@ void tally_block_event(ProbeTally& tally, const morva::blocks::BlockEvent& e) {
         is("disguise", {"Disguised"}) || is("inventory", {"Used"}) ||
         is("navigation", {"WaypointSet", "Arrived"}) || is("tutorial", {"Finished", "Skipped"}) ||
         is("emotes", {"Sat"}) || is("trading", {"Started", "Completed", "Gifted"})) {
-        line(tally, e);
+        line(tally, t);
     }
     if (b == "tutorial") {
-        morva::playtest::tally_tutorial_event(tally.sight_tally, n, e.payload,
-                                              tally.step_times_us.size());
+        if (const auto step = tutorial_event(n))
+            morva::playtest::tally_tutorial_event(tally.sight_tally, *step, e.payload,
+                                                  tally.step_times_us.size());
     }
     if (is("npcs", {"Stuck"})) ++tally.npc_stuck;
     if (is("weapons", {"Fired"})) {
-        line(tally, e);
+        line(tally, t);
         if (const Value* first = at(e, 0)) add_actor(tally, *first);
     }
     if (is("weapons", {"Hit"})) {
-        line(tally, e);
+        line(tally, t);
         if (const Value* first = at(e, 0)) {
             if (!is_actor(tally, *first)) ++tally.hits_without_firing;
             if (true_at(e, 4)) tally.actions.push_back("weapons Headshot");
@@ -89,50 +139,50 @@ void tally_block_event(ProbeTally& tally, const morva::blocks::BlockEvent& e) {
     }
     if (is("abilities", {"Cast"}) && !e.payload.empty()) {
         add_actor(tally, e.payload[0]);
-        if (const std::string* s = event_text(e, 1)) line_with(tally, e, *s);
+        if (const std::string* s = event_text(e, 1)) line_with(tally, t, *s);
     }
     if (is("abilities", {"Applied"})) {
-        if (const std::string* s = event_text(e, 1)) line_with(tally, e, *s);
+        if (const std::string* s = event_text(e, 1)) line_with(tally, t, *s);
     }
     if (is("abilities", {"Refused"}) || is("build", {"Placed", "Removed", "Refused"}) ||
         is("emotes", {"Refused"}) || is("trading", {"Cancelled"})) {
-        if (const std::string* s = event_text(e, 2)) line_with(tally, e, *s);
+        if (const std::string* s = event_text(e, 2)) line_with(tally, t, *s);
     }
     if (is("lobby", {"Voted"})) {
         const Value* v = at(e, 1);
-        if (v && v->as_int() && *v->as_int() >= 1) line(tally, e);
+        if (v && v->as_int() && *v->as_int() >= 1) line(tally, t);
     }
-    if (is("lobby", {"Readied"}) && true_at(e, 1)) line(tally, e);
+    if (is("lobby", {"Readied"}) && true_at(e, 1)) line(tally, t);
     if (is("lobby", {"MapChosen"})) {
         std::vector<std::string> maps;
         for (const Value& v : e.payload) {
             if (const std::string* s = v.as_str(); s && !s->empty()) maps.push_back(*s);
         }
-        line_with(tally, e, fmt::format("{}", fmt::join(maps, "/")));
+        line_with(tally, t, fmt::format("{}", fmt::join(maps, "/")));
     }
     if (is("lobby", {"TeamsBalanced"})) {
         std::map<std::string, std::uint64_t> teams;
         if (const Value* v = at(e, 1); v && v->as_list()) {
-            for (const Value& t : *v->as_list()) {
-                if (const std::string* s = t.as_str(); s && !s->empty()) ++teams[*s];
+            for (const Value& team : *v->as_list()) {
+                if (const std::string* s = team.as_str(); s && !s->empty()) ++teams[*s];
             }
         }
         if (!teams.empty()) {
             std::vector<std::string> parts;
             for (const auto& [name, count] : teams)
                 parts.push_back(fmt::format("{} {}", name, count));
-            line_with(tally, e, fmt::format("{}", fmt::join(parts, " ")));
+            line_with(tally, t, fmt::format("{}", fmt::join(parts, " ")));
         }
     }
     if (is("emotes", {"Emoted"}) || is("puzzles", {"Pressed", "Refused"}) ||
         is("trading", {"Refused"})) {
-        if (const std::string* s = event_text(e, 1)) line_with(tally, e, *s);
+        if (const std::string* s = event_text(e, 1)) line_with(tally, t, *s);
     }
     if (is("puzzles", {"Changed"}) && true_at(e, 1)) {
-        if (const std::string* s = event_text(e, 0)) line_with(tally, e, *s);
+        if (const std::string* s = event_text(e, 0)) line_with(tally, t, *s);
     }
     if (is("puzzles", {"Solved"})) {
-        if (const std::string* s = event_text(e, 0)) line_with(tally, e, *s);
+        if (const std::string* s = event_text(e, 0)) line_with(tally, t, *s);
     }
     if (b == "vehicles") {
         if (n == "Entered") bump(tally.vehicle_enters);
@@ -151,7 +201,7 @@ void tally_block_event(ProbeTally& tally, const morva::blocks::BlockEvent& e) {
             tally.phases.push_back(base::escape_controls(*s));
     }
     if (is("leaderboards", {"Awarded", "Submitted"}) && e.payload.size() >= 2) {
-        if (const std::string* s = event_text(e, 1)) line_with(tally, e, *s);
+        if (const std::string* s = event_text(e, 1)) line_with(tally, t, *s);
     }
 }
 

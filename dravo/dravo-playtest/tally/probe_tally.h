@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,26 @@
 #include "morva/morva-playtest/tally/course.h"
 #include "morva/morva-playtest/tally/prediction.h"
 #include "morva/morva-playtest/tally/tutorial.h"
+#include "morva/morva-world/blocks/event_handle.h"
 
 namespace dravo::playtest {
 
 /// The most distinct script error lines a run keeps.
 inline constexpr std::size_t kept_script_errors = 20;
 
+/// The block events the tally reads, found once per world (`find_probe_events`), each at its
+/// place in the tally's own list; a handle names no event where the game lacks its block.
+struct ProbeEvents {
+    std::vector<morva::world::EventHandle> handles;
+};
+
+/// Finds the tally's events among a world's blocks.
+ProbeEvents find_probe_events(std::span<const morva::blocks::BlockConfig> blocks);
+
 /// Everything one probe run tallies.
 struct ProbeTally {
+    /// The events it reads, found before the run's first tick.
+    ProbeEvents events;
     /// The host's step time of every tick (µs), in tick order.
     std::vector<std::uint64_t> step_times_us;
     std::vector<std::string> phases;

@@ -5,11 +5,39 @@
 
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/block_list.h"
+#include "morva/morva-blocks/settings/block_settings_check.h"
+#include "morva/morva-world/world.h"
+
 namespace dravo::playtest {
 namespace {
 
 using morva::schema::Value;
 using Lines = std::vector<std::string>;
+
+// The catalog's declarations at their defaults: the tally's events at their places among them.
+const std::vector<morva::blocks::BlockConfig>& catalog() {
+    static const std::vector<morva::blocks::BlockConfig> configs = [] {
+        std::vector<morva::blocks::BlockConfig> out;
+        for (auto& d : morva::blocks::core_and_catalog())
+            out.push_back(morva::blocks::default_block_config(std::move(d)));
+        return out;
+    }();
+    return configs;
+}
+
+// The queued event of that block and name, with the payload.
+morva::blocks::BlockEvent ev(std::string_view block, std::string_view event,
+                             morva::schema::ValueList payload) {
+    return morva::world::find_block_event(catalog(), block, event).queued(std::move(payload));
+}
+
+// A tally that reads the catalog's events.
+ProbeTally catalog_tally() {
+    ProbeTally t;
+    t.events = find_probe_events(catalog());
+    return t;
+}
 
 game::TickOutput with_events(std::vector<morva::blocks::BlockEvent> events) {
     game::TickOutput out;
@@ -44,51 +72,46 @@ TEST(ProbeTally, ActionLinesOfBlockEvents) {
         Lines lines;
     };
     const Case cases[] = {
-        {{"shop", "Bought", {}}, {"shop Bought"}},
-        {{"lobby", "Voted", {E(1), Value::integer(0)}}, {}},
-        {{"lobby", "Voted", {E(1), Value::integer(2)}}, {"lobby Voted"}},
-        {{"lobby", "Readied", {E(1), Value::boolean(true)}}, {"lobby Readied"}},
-        {{"lobby", "TeamsBalanced", {E(1), Value::list({S("red"), S("blue"), S("red"), S("")})}},
+        {ev("shop", "Bought", {}), {"shop Bought"}},
+        {ev("lobby", "Voted", {E(1), Value::integer(0)}), {}},
+        {ev("lobby", "Voted", {E(1), Value::integer(2)}), {"lobby Voted"}},
+        {ev("lobby", "Readied", {E(1), Value::boolean(true)}), {"lobby Readied"}},
+        {ev("lobby", "TeamsBalanced", {E(1), Value::list({S("red"), S("blue"), S("red"), S("")})}),
          {"lobby TeamsBalanced blue 1 red 2"}},
-        {{"lobby", "TeamsBalanced", {E(1), Value::list({})}}, {}},
-        {{"lobby", "MapChosen", {S("forest"), Value::integer(3), S("castle")}},
+        {ev("lobby", "TeamsBalanced", {E(1), Value::list({})}), {}},
+        {ev("lobby", "MapChosen", {S("forest"), Value::integer(3), S("castle")}),
          {"lobby MapChosen forest/castle"}},
-        {{"emotes", "Emoted", {E(1), S("wave")}}, {"emotes Emoted wave"}},
-        {{"emotes", "Refused", {E(1), S("wave"), S("seated")}}, {"emotes Refused seated"}},
-        {{"puzzles", "Changed", {S("lever"), Value::boolean(true)}}, {"puzzles Changed lever"}},
-        {{"puzzles", "Changed", {S("lever"), Value::boolean(false)}}, {}},
-        {{"abilities", "Cast", {E(1), S("dash")}}, {"abilities Cast dash"}},
-        {{"build", "Placed", {E(1), E(2), S("wall")}}, {"build Placed wall"}},
-        {{"trading", "Cancelled", {E(1), E(2), S("timeout")}}, {"trading Cancelled timeout"}},
-        {{"leaderboards", "Awarded", {E(1), S("wins")}}, {"leaderboards Awarded wins"}},
-        {{"tutorial", "Finished", {E(1), S("intro")}}, {"tutorial Finished"}},
-        {{"vehicles", "Entered", {E(1)}}, {}},
-        {{"mystery", "Bought", {}}, {}},
+        {ev("emotes", "Emoted", {E(1), S("wave")}), {"emotes Emoted wave"}},
+        {ev("emotes", "Refused", {E(1), S("wave"), S("seated")}), {"emotes Refused seated"}},
+        {ev("puzzles", "Changed", {S("lever"), Value::boolean(true)}), {"puzzles Changed lever"}},
+        {ev("puzzles", "Changed", {S("lever"), Value::boolean(false)}), {}},
+        {ev("abilities", "Cast", {E(1), S("dash")}), {"abilities Cast dash"}},
+        {ev("build", "Placed", {E(1), E(2), S("wall")}), {"build Placed wall"}},
+        {ev("trading", "Cancelled", {E(1), E(2), S("timeout")}), {"trading Cancelled timeout"}},
+        {ev("leaderboards", "Awarded", {E(1), S("wins")}), {"leaderboards Awarded wins"}},
+        {ev("tutorial", "Finished", {E(1), S("intro")}), {"tutorial Finished"}},
+        {ev("vehicles", "Entered", {E(1)}), {}},
+        {ev("mystery", "Bought", {}), {}},
     };
     for (const auto& c : cases) {
-        ProbeTally t;
+        ProbeTally t = catalog_tally();
         tally_probe_tick(t, {}, with_events({c.event}));
-        EXPECT_EQ(t.actions, c.lines) << c.event.block << " " << c.event.event;
+        EXPECT_EQ(t.actions, c.lines) << c.event.block_index << " " << c.event.event_index;
     }
 }
 
 TEST(ProbeTally, HitsWithoutFiringHeadshotsCountersAndPhases) {
-    ProbeTally t;
+    ProbeTally t = catalog_tally();
     tally_probe_tick(
         t, {},
         with_events(
-            {{"weapons", "Fired", {E(1)}},
-             {"abilities", "Cast", {E(2), S("zap")}},
-             {"weapons", "Hit", {E(1), E(3), Value::number(5), S("x"), Value::boolean(true)}},
-             {"weapons", "Hit", {E(2), E(3)}},
-             {"weapons", "Hit", {E(4), E(3)}},
-             {"weapons", "Hit", {}},
-             {"npcs", "Stuck", {}},
-             {"vehicles", "Crashed", {}},
-             {"physics_play", "Thrown", {}},
-             {"rounds", "Phase", {S("lobby")}},
-             {"rounds", "Phase", {S("playing")}},
-             {"tutorial", "StepStarted", {E(1), S("intro"), Value::integer(1)}}}));
+            {ev("weapons", "Fired", {E(1)}), ev("abilities", "Cast", {E(2), S("zap")}),
+             ev("weapons", "Hit", {E(1), E(3), Value::number(5), S("x"), Value::boolean(true)}),
+             ev("weapons", "Hit", {E(2), E(3)}), ev("weapons", "Hit", {E(4), E(3)}),
+             ev("weapons", "Hit", {}), ev("npcs", "Stuck", {}), ev("vehicles", "Crashed", {}),
+             ev("physics_play", "Thrown", {}), ev("rounds", "Phase", {S("lobby")}),
+             ev("rounds", "Phase", {S("playing")}),
+             ev("tutorial", "StepStarted", {E(1), S("intro"), Value::integer(1)})}));
     EXPECT_EQ(t.hits_without_firing, 1u);
     EXPECT_EQ(t.actions, (Lines{"weapons Fired", "abilities Cast zap", "weapons Hit",
                                 "weapons Headshot", "weapons Hit", "weapons Hit", "weapons Hit"}));

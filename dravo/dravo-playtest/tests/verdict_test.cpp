@@ -52,11 +52,10 @@ TEST(Verdict, DriveSpeedAndCourseLines) {
     ProbeTally t;
     t.drive_speed_sum = 30.0;
     t.drive_speed_samples = 4;
+    constexpr morva::world::EventHandle reached{3, 1};
     morva::playtest::tally_course_tick(
-        t.course_tally, {{5, std::nullopt}}, 1,
-        {{"respawn",
-          "CheckpointReached",
-          {morva::schema::Value::entity(5), morva::schema::Value::integer(1)}}});
+        t.course_tally, {{5, std::nullopt}}, 1, reached,
+        {reached.queued({morva::schema::Value::entity(5), morva::schema::Value::integer(1)})});
     const ProbeReport r =
         assemble_probe_report(std::move(t), {false, 0, 101, 20, false, {"2 eggs"}});
     EXPECT_FLOAT_EQ(r.mean_drive_speed, 7.5f);

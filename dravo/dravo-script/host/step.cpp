@@ -157,13 +157,11 @@ void deliver_block_event(ScriptHost& host, const morva::world::World& world,
     }
 }
 
-// The players of the tick's "players"/"Left" events.
+// The players of the tick's players' Left events.
 std::vector<ScriptId> left_players(std::span<const BlockEvent> events) {
     std::vector<ScriptId> players;
     for (const BlockEvent& event : events) {
-        if (!is_event(morva::world::players_left, "players", "Left", event) ||
-            event.payload.empty())
-            continue;
+        if (!morva::world::players_left.matches(event) || event.payload.empty()) continue;
         const auto* entity = event.payload.front().as_entity();
         if (entity && entity->id) players.push_back(*entity->id);
     }

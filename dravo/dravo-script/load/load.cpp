@@ -69,6 +69,12 @@ std::expected<luau::Ref, ScriptError> compile_chunk(ScriptHost& host, const std:
     return std::move(*chunk);
 }
 
+// Whether the block's engine UI module may be required: every function of it has behaviour.
+bool has_ui_module(const morva::blocks::BlockDescriptor& block) {
+    return std::all_of(block.functions.begin(), block.functions.end(),
+                       [](const auto& function) { return function.native || function.view; });
+}
+
 // The chat block's delivery module and the events through which it takes and sends lines.
 constexpr std::string_view k_chat_module = "@std/chat";
 
@@ -77,8 +83,10 @@ constexpr std::string_view k_chat_module = "@std/chat";
 // the lines itself (a handler of the block's Message or System events, or its own ChatSay or
 // ChatLine remote events).
 bool chat_left_to_engine(const ScriptState& state, const morva::world::World& world) {
-    const std::vector<std::string> blocks = ui_module_blocks(world);
-    if (std::ranges::find(blocks, "chat") == blocks.end()) return false;
+    const morva::world::KnownEvents& known = world.known_events;
+    if (known.chat_message.block >= world.blocks.size() ||
+        !has_ui_module(world.blocks[known.chat_message.block].descriptor))
+        return false;
     const auto module = state.modules.find(k_chat_module);
     if (module == state.modules.end() || !std::holds_alternative<ModulePending>(module->second)) {
         return false;
@@ -86,8 +94,11 @@ bool chat_left_to_engine(const ScriptState& state, const morva::world::World& wo
     if (state.remote.events.contains("ChatSay") || state.remote.events.contains("ChatLine")) {
         return false;
     }
-    return std::ranges::none_of(state.block_handlers, [](const BlockHandler& handler) {
-        return handler.source == "chat" && (handler.event == "Message" || handler.event == "System");
+    return std::ranges::none_of(state.block_handlers, [&](const BlockHandler& handler) {
+        const morva::world::EventHandle heard =
+            morva::world::find_block_event(world.blocks, handler.source, handler.event);
+        return heard != morva::world::EventHandle{} &&
+               (heard == known.chat_message || heard == known.chat_system);
     });
 }
 
@@ -226,11 +237,7 @@ std::pair<std::vector<std::string>, std::vector<std::string>> finish_definitions
 std::vector<std::string> ui_module_blocks(const morva::world::World& world) {
     std::vector<std::string> names;
     for (const morva::blocks::BlockConfig& block : world.blocks) {
-        const auto& functions = block.descriptor.functions;
-        bool live = std::all_of(functions.begin(), functions.end(), [](const auto& function) {
-            return function.native || function.view;
-        });
-        if (live) names.push_back(block.descriptor.name);
+        if (has_ui_module(block.descriptor)) names.push_back(block.descriptor.name);
     }
     return names;
 }

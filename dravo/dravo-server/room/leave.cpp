@@ -5,6 +5,7 @@
 
 #include "dravo/dravo-game/game_host.h"
 #include "dravo/dravo-game/player_calls.h"
+#include "morva/morva-world/blocks/world_events.h"
 
 namespace dravo::server {
 namespace {
@@ -28,7 +29,7 @@ std::optional<std::uint32_t> sender(const script::InboundEvent& event) {
 void leave_game(game::GameHost& host, std::uint32_t player, std::uint32_t entity) {
     auto& events = host.world.events;
     const bool join_unseen = std::any_of(events.begin(), events.end(), [&](const auto& event) {
-        return event.block == "players" && event.event == "Joined" && names_entity(event, entity);
+        return morva::world::players_joined.matches(event) && names_entity(event, entity);
     });
     std::erase_if(host.inbound,
                   [&](const script::InboundEvent& event) { return sender(event) == entity; });

@@ -12,6 +12,7 @@
 #include "morva/morva-playtest/tally/course.h"
 #include "morva/morva-playtest/tally/prediction.h"
 #include "morva/morva-playtest/tally/tutorial.h"
+#include "morva/morva-world/blocks/world_events.h"
 
 namespace {
 
@@ -98,16 +99,20 @@ Value random_value(FuzzedDataProvider& in) {
     }
 }
 
+// Events at a few made-up places of a block list, now and then an action press; the tallies'
+// events are among them.
 blocks::BlockEvent random_event(FuzzedDataProvider& in) {
-    static const char* blocks_[] = {"respawn", "tutorial", "health", "abilities", "actions", "inventory", "vehicles"};
-    static const char* names[] = {"CheckpointReached", "StepStarted", "StepDone", "Finished", "Skipped",
-                                  "Respawned", "Cast", "Damaged", "Used", "Entered", "wave"};
     blocks::BlockEvent e;
-    e.block = blocks_[in.ConsumeIntegralInRange(0, 6)];
-    e.event = names[in.ConsumeIntegralInRange(0, 10)];
+    e.block_index = in.ConsumeBool() ? world::action_events : in.ConsumeIntegralInRange(0u, 6u);
+    e.event_index = in.ConsumeIntegralInRange(0u, 4u);
     for (int k = in.ConsumeIntegralInRange(0, 4); k > 0; --k) e.payload.push_back(random_value(in));
     return e;
 }
+
+const playtest::PredictionEvents watched{{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {3, 0},
+                                         {3, 1}, {4, 0}, {4, 1}, {4, 2}, {4, 3}, {5, 0}};
+constexpr world::EventHandle checkpoint_reached{6, 0};
+const std::vector<std::string> action_names{"jump", "primary", "interact", "wave"};
 
 }  // namespace
 
@@ -130,11 +135,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<blocks::BlockEvent> events;
         for (int k = in.ConsumeIntegralInRange(0, 4); k > 0; --k) events.push_back(random_event(in));
         std::vector<playtest::CourseBot> bots = {{1, schema::Vec3{in.ConsumeFloatingPoint<float>(), 0, 0}}, {2, std::nullopt}};
-        playtest::tally_course_tick(course, bots, tick, events);
+        playtest::tally_course_tick(course, bots, tick, checkpoint_reached, events);
         for (const auto& e : events) {
-            if (e.block == "tutorial") playtest::tally_tutorial_event(tutorial, e.event, e.payload, tick);
+            if (e.block_index == 6)
+                playtest::tally_tutorial_event(tutorial, playtest::TutorialEvent(e.event_index % 4),
+                                               e.payload, tick);
         }
-        playtest::note_tick_events(prediction, tick, 1, {bots[0].position, {}}, events);
+        playtest::note_tick_events(prediction, watched, action_names, tick, 1, {bots[0].position, {}},
+                                   events);
         playtest::note_snapshot(prediction, tick,
                                 {in.ConsumeIntegral<std::uint32_t>(), in.ConsumeIntegral<std::uint32_t>(),
                                  in.ConsumeFloatingPoint<float>(), in.ConsumeIntegral<std::uint32_t>()});

@@ -27,10 +27,11 @@ void count(std::map<std::int64_t, std::uint32_t>& map, std::int64_t key) {
 }  // namespace
 
 void tally_course_tick(CourseTally& tally, const std::vector<CourseBot>& bots, std::uint32_t tick,
+                       world::EventHandle checkpoint_reached,
                        const std::vector<blocks::BlockEvent>& events) {
     if (tally.progress.size() < bots.size()) tally.progress.resize(bots.size());
     for (const auto& event : events) {
-        if (event.block != "respawn" || event.event != "CheckpointReached") continue;
+        if (!checkpoint_reached.matches(event)) continue;
         if (event.payload.size() < 2) continue;
         const schema::EntityRef* who = event.payload[0].as_entity();
         const std::int64_t* checkpoint = event.payload[1].as_int();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "morva/morva-blocks/descriptor.h"
+#include "morva/morva-world/blocks/event_handle.h"
 #include "morva/morva-schema/value.h"
 
 namespace morva::playtest {
@@ -61,8 +62,10 @@ struct CourseReport {
     std::vector<std::string> findings;
 };
 
-/// Feeds one game tick, with every bot of the probe in its order.
+/// Feeds one game tick, with every bot of the probe in its order; `checkpoint_reached` is the
+/// world's handle of a checkpoint reached (`KnownEvents::checkpoint_reached`).
 void tally_course_tick(CourseTally& tally, const std::vector<CourseBot>& bots, std::uint32_t tick,
+                       world::EventHandle checkpoint_reached,
                        const std::vector<blocks::BlockEvent>& events);
 
 /// The stays above 300 s of a sorted stay list, one finding each.

@@ -7,6 +7,8 @@
 
 #include "morva/morva-playtest/state/terms.h"
 #include "morva/morva-playtest/tally/report_text.h"
+#include "morva/morva-world/blocks/world_events.h"
+#include "morva/morva-world/world.h"
 
 namespace morva::playtest {
 namespace {
@@ -41,48 +43,78 @@ float rate_of_corrections(const PredictionSummary& s) {
 
 }  // namespace
 
-bool match_bot_event(const std::vector<blocks::BlockEvent>& events, std::string_view block,
-                     std::initializer_list<std::string_view> names, std::uint32_t script_id) {
+PredictionEvents find_prediction_events(std::span<const blocks::BlockConfig> blocks) {
+    struct Watched {
+        world::EventHandle PredictionEvents::*handle;
+        std::string_view block, event;
+    };
+    static constexpr Watched watched[] = {
+        {&PredictionEvents::respawned, "health", "Respawned"},
+        {&PredictionEvents::damaged, "health", "Damaged"},
+        {&PredictionEvents::sat, "emotes", "Sat"},
+        {&PredictionEvents::stood, "emotes", "Stood"},
+        {&PredictionEvents::spawned, "spawning", "Spawned"},
+        {&PredictionEvents::entered, "vehicles", "Entered"},
+        {&PredictionEvents::exited, "vehicles", "Exited"},
+        {&PredictionEvents::cast, "abilities", "Cast"},
+        {&PredictionEvents::refused, "abilities", "Refused"},
+        {&PredictionEvents::applied, "abilities", "Applied"},
+        {&PredictionEvents::expired, "abilities", "Expired"},
+        {&PredictionEvents::used, "inventory", "Used"},
+    };
+    PredictionEvents found;
+    for (const Watched& w : watched)
+        found.*w.handle = world::find_block_event(blocks, w.block, w.event);
+    return found;
+}
+
+bool match_bot_event(const std::vector<blocks::BlockEvent>& events,
+                     std::initializer_list<world::EventHandle> handles, std::uint32_t script_id) {
     return std::ranges::any_of(events, [&](const blocks::BlockEvent& e) {
-        return e.block == block && std::ranges::find(names, e.event) != names.end() &&
+        return std::ranges::any_of(handles, [&](world::EventHandle h) { return h.matches(e); }) &&
                names_bot(e, script_id);
     });
 }
 
-void note_tick_events(PredictionTally& tally, std::uint32_t t, std::uint32_t script_id,
-                      const WatchedBot& bot, const std::vector<blocks::BlockEvent>& events) {
-    const bool game_move = match_bot_event(events, "health", {"Respawned"}, script_id) ||
-                           match_bot_event(events, "emotes", {"Sat", "Stood"}, script_id) ||
-                           match_bot_event(events, "spawning", {"Spawned"}, script_id) ||
-                           match_bot_event(events, "vehicles", {"Entered", "Exited"}, script_id);
-    const bool cast = match_bot_event(events, "abilities", {"Cast"}, script_id);
+void note_tick_events(PredictionTally& tally, const PredictionEvents& watched,
+                      std::span<const std::string> action_names, std::uint32_t t,
+                      std::uint32_t script_id, const WatchedBot& bot,
+                      const std::vector<blocks::BlockEvent>& events) {
+    const PredictionEvents& w = watched;
+    const bool game_move = match_bot_event(events, {w.respawned}, script_id) ||
+                           match_bot_event(events, {w.sat, w.stood}, script_id) ||
+                           match_bot_event(events, {w.spawned}, script_id) ||
+                           match_bot_event(events, {w.entered, w.exited}, script_id);
+    const bool cast = match_bot_event(events, {w.cast}, script_id);
     note(tally.recent_casts, t, cast);
     bool action = false;
     for (const auto& e : events) {
-        if (e.block != "actions" || !names_bot(e, script_id)) continue;
-        if (e.event == "jump" || e.event == "sprint" || e.event == "crouch" ||
-            e.event == "primary" || e.event == "interact") {
+        if (e.block_index != world::action_events || e.event_index >= action_names.size() ||
+            !names_bot(e, script_id))
             continue;
-        }
-        const schema::Value name = schema::Value::string(e.event);
+        // The engine's presses and the movement keys are no actions of the bot's own.
+        if (e.event_index == world::jump_press || e.event_index == world::primary_press ||
+            e.event_index == world::interact_press)
+            continue;
+        const std::string& pressed = action_names[e.event_index];
+        if (pressed == "sprint" || pressed == "crouch") continue;
+        const schema::Value name = schema::Value::string(pressed);
         const bool ability = std::ranges::any_of(events, [&](const blocks::BlockEvent& a) {
-            return a.block == "abilities" && (a.event == "Cast" || a.event == "Refused") &&
-                   names_bot(a, script_id) && a.payload.size() >= 2 &&
-                   schema::values_equal(a.payload[1], name);
+            return (w.cast.matches(a) || w.refused.matches(a)) && names_bot(a, script_id) &&
+                   a.payload.size() >= 2 && schema::values_equal(a.payload[1], name);
         });
         if (ability) continue;
         action = true;
         break;
     }
     note(tally.recent_actions, t, action);
-    const bool item = match_bot_event(events, "inventory", {"Used"}, script_id);
+    const bool item = match_bot_event(events, {w.used}, script_id);
     note(tally.recent_item_uses, t, item);
     tally.summary.casts += cast ? 1 : 0;
     tally.summary.actions += action ? 1 : 0;
     tally.summary.item_uses += item ? 1 : 0;
-    note(tally.recent_hits, t, match_bot_event(events, "health", {"Damaged"}, script_id));
-    note(tally.recent_statuses, t,
-         match_bot_event(events, "abilities", {"Applied", "Expired"}, script_id));
+    note(tally.recent_hits, t, match_bot_event(events, {w.damaged}, script_id));
+    note(tally.recent_statuses, t, match_bot_event(events, {w.applied, w.expired}, script_id));
     if (game_move || (tally.last_position && bot.position &&
                       distance(*tally.last_position, *bot.position) > 6.0f)) {
         tally.snap_mark = t;

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "morva/morva-blocks/descriptor.h"
+#include "morva/morva-world/blocks/event_handle.h"
 #include "morva/morva-schema/value.h"
 
 namespace morva::playtest {
@@ -93,12 +95,26 @@ struct VehicleTouch {
     bool moving_b = false;
 };
 
-/// Whether some event has the block, one of the names, and names the bot first.
-bool match_bot_event(const std::vector<blocks::BlockEvent>& events, std::string_view block,
-                     std::initializer_list<std::string_view> names, std::uint32_t script_id);
+/// The block events the tally reads, found once per world; a handle names no event where the
+/// game lacks its block.
+struct PredictionEvents {
+    world::EventHandle respawned, damaged, sat, stood, spawned, entered, exited, cast, refused,
+        applied, expired, used;
+};
 
-void note_tick_events(PredictionTally& tally, std::uint32_t tick, std::uint32_t script_id,
-                      const WatchedBot& bot, const std::vector<blocks::BlockEvent>& events);
+/// Finds the tally's events among a world's blocks.
+PredictionEvents find_prediction_events(std::span<const blocks::BlockConfig> blocks);
+
+/// Whether some event is one of the handles' and names the bot first.
+bool match_bot_event(const std::vector<blocks::BlockEvent>& events,
+                     std::initializer_list<world::EventHandle> handles, std::uint32_t script_id);
+
+/// Folds one tick's events into the tally: the world's events of `watched`, and the bot's action
+/// presses, named by the world's `action_names`.
+void note_tick_events(PredictionTally& tally, const PredictionEvents& watched,
+                      std::span<const std::string> action_names, std::uint32_t tick,
+                      std::uint32_t script_id, const WatchedBot& bot,
+                      const std::vector<blocks::BlockEvent>& events);
 void note_vehicle_touches(PredictionTally& tally, std::uint32_t tick, const SeatedBot& bot,
                           const std::vector<VehicleTouch>& vehicles);
 void note_snapshot(PredictionTally& tally, std::uint32_t tick, const ClientFigures& figures);

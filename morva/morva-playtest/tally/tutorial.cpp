@@ -43,7 +43,7 @@ StepCounts& step_counts(TutorialTally& tally, std::string_view tutorial, std::in
     return tally.steps.emplace_back(std::move(fresh));
 }
 
-void tally_tutorial_event(TutorialTally& tally, std::string_view event,
+void tally_tutorial_event(TutorialTally& tally, TutorialEvent event,
                           const schema::ValueList& payload, std::uint64_t tick) {
     if (payload.size() < 2) return;
     const std::string* id = payload[1].as_str();
@@ -53,7 +53,7 @@ void tally_tutorial_event(TutorialTally& tally, std::string_view event,
         if (const std::int64_t* s = payload[2].as_int()) step = *s;
     }
     const schema::Value& player = payload[0];
-    if (event == "StepStarted") {
+    if (event == TutorialEvent::step_started) {
         ++step_counts(tally, *id, step).reached;
         OpenStep open{player, *id, step, tick};
         if (auto it = open_step_of(tally, player); it != tally.open_steps.end()) {
@@ -61,7 +61,7 @@ void tally_tutorial_event(TutorialTally& tally, std::string_view event,
         } else {
             tally.open_steps.push_back(std::move(open));
         }
-    } else if (event == "StepDone") {
+    } else if (event == TutorialEvent::step_done) {
         std::uint64_t time = 0;
         if (auto it = open_step_of(tally, player); it != tally.open_steps.end()) {
             time = tick > it->tick ? tick - it->tick : 0;
@@ -69,11 +69,11 @@ void tally_tutorial_event(TutorialTally& tally, std::string_view event,
         StepCounts& counts = step_counts(tally, *id, step);
         ++counts.done;
         counts.total_ticks += time;
-    } else if (event == "Finished") {
+    } else if (event == TutorialEvent::finished) {
         ++tutorial_counts(tally, *id).finished;
         if (auto it = open_step_of(tally, player); it != tally.open_steps.end())
             tally.open_steps.erase(it);
-    } else if (event == "Skipped") {
+    } else if (event == TutorialEvent::skipped) {
         ++tutorial_counts(tally, *id).skipped;
         if (auto it = open_step_of(tally, player); it != tally.open_steps.end()) {
             const OpenStep open = *it;

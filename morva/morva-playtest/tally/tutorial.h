@@ -56,8 +56,11 @@ struct TutorialTally {
 /// Keeps the step count of the first card seen for each tutorial id.
 void note_tutorial_card(TutorialTally& tally, const TutorialCard& card);
 
-/// One event of the `tutorial` block (payload: player, tutorial id, step).
-void tally_tutorial_event(TutorialTally& tally, std::string_view event,
+/// The tutorial block's events the tally reads.
+enum class TutorialEvent : std::uint8_t { step_started, step_done, finished, skipped };
+
+/// One event of the tutorial block (payload: player, tutorial id, step).
+void tally_tutorial_event(TutorialTally& tally, TutorialEvent event,
                           const schema::ValueList& payload, std::uint64_t tick);
 
 /// The tutorial's entry, added with zero counts when missing.

@@ -4,16 +4,38 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "morva/morva-world/blocks/world_events.h"
+
 namespace morva::playtest {
 namespace {
 
 using schema::Value;
 constexpr std::uint32_t bot = 7;
 
-blocks::BlockEvent event(const char* block, const char* name, schema::ValueList extra = {}) {
+// The tally's events at made-up places of a block list, and the world's action names.
+const PredictionEvents watched = [] {
+    PredictionEvents e;
+    e.respawned = {1, 0};
+    e.damaged = {1, 1};
+    e.cast = {2, 0};
+    e.refused = {2, 1};
+    e.applied = {2, 2};
+    e.expired = {2, 3};
+    return e;
+}();
+const std::vector<std::string> actions{"jump", "primary", "interact", "dash", "wave"};
+
+blocks::BlockEvent event(world::EventHandle handle, schema::ValueList extra = {}) {
     schema::ValueList payload = {Value::entity(bot)};
     for (auto& v : extra) payload.push_back(std::move(v));
-    return {block, name, std::move(payload)};
+    return handle.queued(std::move(payload));
+}
+
+blocks::BlockEvent press(std::string_view action) {
+    const auto id = std::find(actions.begin(), actions.end(), action) - actions.begin();
+    return event({world::action_events, static_cast<std::uint32_t>(id)});
 }
 
 // A snapshot whose client figures grew by one correction of `metres`.
@@ -30,7 +52,8 @@ TEST(PredictionTally, CorrectionsAfterARespawnAreSnapsForFifteenTicks) {
          std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>>{{15, 1, 0},
                                                                               {16, 0, 1}}) {
         PredictionTally t;
-        note_tick_events(t, 100, bot, {Vec3{0, 1, 0}, {}}, {event("health", "Respawned")});
+        note_tick_events(t, watched, actions, 100, bot, {Vec3{0, 1, 0}, {}},
+                         {event(watched.respawned)});
         correction(t, 100 + gap, 0.3f);
         EXPECT_EQ(t.summary.snaps, snaps) << gap;
         EXPECT_EQ(t.summary.corrections, corrections) << gap;
@@ -53,7 +76,7 @@ TEST(PredictionTally, ABumpCountsOnceWhileItLasts) {
     PredictionTally t;
     // Another bot stays within a metre from tick 50 to 55.
     for (std::uint32_t tick = 50; tick <= 55; ++tick) {
-        note_tick_events(t, tick, bot, {Vec3{0, 1, 0}, {Vec3{1, 1, 0}}}, {});
+        note_tick_events(t, watched, actions, tick, bot, {Vec3{0, 1, 0}, {Vec3{1, 1, 0}}}, {});
         if (tick == 53 || tick == 55) correction(t, tick, 0.3f);
     }
     EXPECT_EQ(t.summary.bumps, 1u);
@@ -73,16 +96,15 @@ TEST(PredictionTally, ABumpCountsOnceWhileItLasts) {
 TEST(PredictionTally, CausesAndWhichActionsCount) {
     PredictionTally t;
     // "jump" is no action; an action named like the tick's cast is the ability.
-    note_tick_events(t, 10, bot, {Vec3{0, 1, 0}, {}},
-                     {event("actions", "jump"), event("actions", "dash"),
-                      event("abilities", "Cast", {Value::string("dash")})});
+    note_tick_events(t, watched, actions, 10, bot, {Vec3{0, 1, 0}, {}},
+                     {press("jump"), press("dash"), event(watched.cast, {Value::string("dash")})});
     EXPECT_EQ(t.summary.casts, 1u);
     EXPECT_EQ(t.summary.actions, 0u);
     correction(t, 20, 0.3f);
     EXPECT_EQ(t.summary.after_cast, 1u);
-    note_tick_events(t, 40, bot, {Vec3{0, 1, 0}, {}}, {event("actions", "wave")});
+    note_tick_events(t, watched, actions, 40, bot, {Vec3{0, 1, 0}, {}}, {press("wave")});
     correction(t, 45, 0.3f);
-    note_tick_events(t, 100, bot, {Vec3{0, 1, 0}, {}}, {event("abilities", "Applied")});
+    note_tick_events(t, watched, actions, 100, bot, {Vec3{0, 1, 0}, {}}, {event(watched.applied)});
     correction(t, 115, 0.3f);
     correction(t, 200, 0.3f);
     EXPECT_EQ(t.summary.actions, 1u);

@@ -12,8 +12,12 @@ namespace {
 using schema::Value;
 using Lines = std::vector<std::string>;
 
-blocks::BlockEvent checkpoint(std::uint32_t bot, std::int64_t c) {
-    return {"respawn", "CheckpointReached", {Value::entity(bot), Value::integer(c)}};
+// The world's checkpoint event, and another block's event of the same payload.
+constexpr world::EventHandle reached{4, 2}, other_event{5, 2};
+
+blocks::BlockEvent checkpoint(std::uint32_t bot, std::int64_t c,
+                              world::EventHandle event = reached) {
+    return event.queued({Value::entity(bot), Value::integer(c)});
 }
 
 // Bots with script ids 10, 11, ... at the given x positions.
@@ -38,8 +42,8 @@ TEST(ReportText, RoundsHalvesAwayFromZero) {
 
 TEST(CourseTally, NoCheckpointGivesNothingEvenWithFalls) {
     CourseTally tally;
-    tally_course_tick(tally, at({0}), 1, {});
-    tally_course_tick(tally, at({50}), 2, {});
+    tally_course_tick(tally, at({0}), 1, reached, {});
+    tally_course_tick(tally, at({50}), 2, reached, {});
     const CourseReport report = course_report(std::move(tally), 100, 20);
     EXPECT_TRUE(report.summary.empty());
     EXPECT_TRUE(report.findings.empty());
@@ -48,14 +52,14 @@ TEST(CourseTally, NoCheckpointGivesNothingEvenWithFalls) {
 TEST(CourseTally, FurthestMedianFallsAndStays) {
     CourseTally tally;
     // Four bots; furthest 5, 3, 3, 1 (bot 1 goes to 3 then back to 2 and on to 5).
-    tally_course_tick(tally, at({0, 0, 0, 0}), 1, {checkpoint(10, 3), checkpoint(11, 3)});
-    tally_course_tick(tally, at({0, 0, 0, 0}), 21, {checkpoint(10, 2), checkpoint(12, 1)});
-    tally_course_tick(tally, at({0, 0, 0, 0}), 41, {checkpoint(13, 3), checkpoint(10, 2)});
+    tally_course_tick(tally, at({0, 0, 0, 0}), 1, reached, {checkpoint(10, 3), checkpoint(11, 3)});
+    tally_course_tick(tally, at({0, 0, 0, 0}), 21, reached, {checkpoint(10, 2), checkpoint(12, 1)});
+    tally_course_tick(tally, at({0, 0, 0, 0}), 41, reached, {checkpoint(13, 3), checkpoint(10, 2)});
     // Bot 2 falls three times at checkpoint 3; bot 4 once at 3.
-    tally_course_tick(tally, at({0, 10, 0, 10}), 60, {});
-    tally_course_tick(tally, at({0, 0, 0, 10}), 61, {});
-    tally_course_tick(tally, at({0, 10, 0, 10}), 62, {});
-    tally_course_tick(tally, at({0, 10, 0, 10}), 81, {checkpoint(10, 5)});
+    tally_course_tick(tally, at({0, 10, 0, 10}), 60, reached, {});
+    tally_course_tick(tally, at({0, 0, 0, 10}), 61, reached, {});
+    tally_course_tick(tally, at({0, 10, 0, 10}), 62, reached, {});
+    tally_course_tick(tally, at({0, 10, 0, 10}), 81, reached, {checkpoint(10, 5)});
     const CourseReport report = course_report(std::move(tally), 200, 20);
     EXPECT_EQ(report.summary,
               (Lines{"furthest checkpoint 5 (median 3): 5, 3, 3, 1",
@@ -85,8 +89,8 @@ TEST(CourseTally, LongStaysBecomeFindings) {
     };
     for (const auto& c : cases) {
         CourseTally tally;
-        tally_course_tick(tally, at({2.5f}), 1, {checkpoint(10, 1)});
-        if (c.fell) tally_course_tick(tally, at({40}), 2, {});
+        tally_course_tick(tally, at({2.5f}), 1, reached, {checkpoint(10, 1)});
+        if (c.fell) tally_course_tick(tally, at({40}), 2, reached, {});
         const CourseReport report = course_report(std::move(tally), c.final_tick, 20);
         EXPECT_EQ(report.findings, c.findings);
     }
@@ -94,9 +98,10 @@ TEST(CourseTally, LongStaysBecomeFindings) {
 
 TEST(CourseTally, SameCheckpointAgainKeepsItsTimeAndTwoBotsMedian) {
     CourseTally tally;
-    tally_course_tick(tally, at({0, 0}), 1,
-                      {checkpoint(10, 4), checkpoint(11, 2), checkpoint(99, 9)});
-    tally_course_tick(tally, at({0, 0}), 50, {checkpoint(10, 4)});
+    tally_course_tick(
+        tally, at({0, 0}), 1, reached,
+        {checkpoint(10, 4), checkpoint(11, 2), checkpoint(99, 9), checkpoint(11, 7, other_event)});
+    tally_course_tick(tally, at({0, 0}), 50, reached, {checkpoint(10, 4)});
     const CourseReport report = course_report(std::move(tally), 201, 20);
     EXPECT_EQ(report.summary,
               (Lines{"furthest checkpoint 4 (median 2): 4, 2", "falls by checkpoint: none",
@@ -113,17 +118,18 @@ TEST(TutorialTally, StepsSkipsAndAverages) {
     TutorialTally tally;
     note_tutorial_card(tally, TutorialCard{"intro", {}, {}, 1, 4});
     note_tutorial_card(tally, TutorialCard{"intro", {}, {}, 1, 9});
-    tally_tutorial_event(tally, "StepStarted", payload(1, "intro", 1), 10);
-    tally_tutorial_event(tally, "StepDone", payload(1, "intro", 1), 100);
-    tally_tutorial_event(tally, "StepStarted", payload(1, "intro", 2), 100);
-    tally_tutorial_event(tally, "StepStarted", payload(2, "intro", 1), 5);
-    tally_tutorial_event(tally, "Skipped", payload(1, "intro", 2), 120);
-    tally_tutorial_event(tally, "Skipped", payload(3, "intro", 1), 120);
-    tally_tutorial_event(tally, "StepDone", payload(4, "other", 1), 7);
-    tally_tutorial_event(tally, "Finished", payload(2, "intro", 1), 130);
-    tally_tutorial_event(tally, "Finished", payload(2, "only_finish", 0), 130);
-    tally_tutorial_event(tally, "StepStarted", {player(1)}, 1);                     // too short
-    tally_tutorial_event(tally, "StepStarted", {player(1), Value::integer(3)}, 1);  // id not text
+    tally_tutorial_event(tally, TutorialEvent::step_started, payload(1, "intro", 1), 10);
+    tally_tutorial_event(tally, TutorialEvent::step_done, payload(1, "intro", 1), 100);
+    tally_tutorial_event(tally, TutorialEvent::step_started, payload(1, "intro", 2), 100);
+    tally_tutorial_event(tally, TutorialEvent::step_started, payload(2, "intro", 1), 5);
+    tally_tutorial_event(tally, TutorialEvent::skipped, payload(1, "intro", 2), 120);
+    tally_tutorial_event(tally, TutorialEvent::skipped, payload(3, "intro", 1), 120);
+    tally_tutorial_event(tally, TutorialEvent::step_done, payload(4, "other", 1), 7);
+    tally_tutorial_event(tally, TutorialEvent::finished, payload(2, "intro", 1), 130);
+    tally_tutorial_event(tally, TutorialEvent::finished, payload(2, "only_finish", 0), 130);
+    tally_tutorial_event(tally, TutorialEvent::step_started, {player(1)}, 1);  // too short
+    tally_tutorial_event(tally, TutorialEvent::step_started, {player(1), Value::integer(3)},
+                         1);  // id not text
     EXPECT_EQ(tutorial_lines(tally, 30),
               (Lines{"tutorial intro: 2 started, 1 finished, 2 skipped",
                      "intro 1/4: 2 reached, 1 done in 3.0 s on average",
@@ -137,8 +143,8 @@ TEST(TutorialTally, StepsSkipsAndAverages) {
 
 TEST(TutorialTally, ControlCharactersInIdsAreEscaped) {
     TutorialTally tally;
-    tally_tutorial_event(tally, "StepStarted", payload(1, "a\nverdict: pass", 1), 1);
-    tally_tutorial_event(tally, "Skipped", payload(1, "a\nverdict: pass", 1), 2);
+    tally_tutorial_event(tally, TutorialEvent::step_started, payload(1, "a\nverdict: pass", 1), 1);
+    tally_tutorial_event(tally, TutorialEvent::skipped, payload(1, "a\nverdict: pass", 1), 2);
     const Lines lines = tutorial_lines(tally, 20);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "tutorial a\\nverdict: pass: 1 started, 0 finished, 1 skipped");

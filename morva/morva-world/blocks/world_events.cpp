@@ -22,12 +22,6 @@ EventHandle find_in(std::uint32_t source, const std::array<std::string_view, N>&
     return {source, static_cast<std::uint32_t>(found - names.begin())};
 }
 
-const std::vector<std::string>& action_names(const World& world) {
-    static const ActionEvents engine_only;
-    const ActionEvents* held = world.store.resource<ActionEvents>();
-    return held ? held->names : engine_only.names;
-}
-
 // The press id of a name, the name added when new; none past the limit.
 std::uint32_t action_event(ActionEvents& actions, std::string_view name) {
     auto& names = actions.names;
@@ -45,6 +39,12 @@ void queue(World& world, std::string_view source, std::string_view event, ValueL
 }
 
 }  // namespace
+
+const std::vector<std::string>& action_names(const World& world) {
+    static const ActionEvents engine_only;
+    const ActionEvents* held = world.store.resource<ActionEvents>();
+    return held ? held->names : engine_only.names;
+}
 
 bool is_world_source(std::string_view source) {
     return source == players_source || source == input_source || source == actions_source;
@@ -82,6 +82,26 @@ std::uint32_t player_action_event(const World& world, PlayerKey key, std::size_t
     const auto found = actions->of_player.find(key);
     if (found == actions->of_player.end() || k >= found->second.size()) return BlockEvent::no_index;
     return found->second[k];
+}
+
+EventNames event_names(const World& world, const BlockEvent& event) {
+    const std::uint32_t block = event.block_index;
+    if (block < world.blocks.size()) {
+        const blocks::BlockDescriptor& d = world.blocks[block].descriptor;
+        if (event.event_index >= d.events.size()) return {d.name, {}};
+        return {d.name, d.events[event.event_index].name};
+    }
+    if (block == players_events && event.event_index < players_event_names.size())
+        return {players_source, players_event_names[event.event_index]};
+    if (block == input_events && event.event_index < input_event_names.size())
+        return {input_source, input_event_names[event.event_index]};
+    if (block == action_events) {
+        const auto& names = action_names(world);
+        if (event.event_index < names.size()) return {actions_source, names[event.event_index]};
+    }
+    // Queued by its names alone (an action past the world's list of names).
+    if (block == BlockEvent::no_index) return {event.block, event.event};
+    return {};
 }
 
 void emit_world_event(World& world, EventHandle handle, ValueList payload) {

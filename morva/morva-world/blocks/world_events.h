@@ -54,6 +54,9 @@ bool is_world_source(std::string_view source);
 /// only: what is found once is held.
 EventHandle find_world_event(const World& world, std::string_view source, std::string_view event);
 
+/// The action names the world has given ids, each at its id.
+const std::vector<std::string>& action_names(const World& world);
+
 /// How many action names the world has given ids; a handler of an action not found yet looks
 /// again when this has grown.
 std::size_t action_name_count(const World& world);
@@ -66,6 +69,17 @@ void forget_player_actions(World& world, PlayerKey key);
 
 /// The press id of entry `k` of a player's action list; `BlockEvent::no_index` when none.
 std::uint32_t player_action_event(const World& world, PlayerKey key, std::size_t k);
+
+/// The names of a queued event: its block's (or the world source's: "players", "input",
+/// "actions") and the event's, looked up by its ids through the world's block declarations and
+/// the world's own events; empty for ids that name nothing. For the texts that show an event (a
+/// script's listener, a tally line, a bot's phrase, a log); an event is told apart from another
+/// by its ids (`EventHandle::matches`), never by these.
+struct EventNames {
+    std::string_view block;
+    std::string_view event;
+};
+EventNames event_names(const World& world, const BlockEvent& event);
 
 /// Queues one of the world's own events under its names; on a mirror world the event is
 /// dropped, and a handle naming none of them is ignored.

@@ -77,9 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 3; ++i) players.push_back(*join_player_entity(w, i == 2 ? "b" : "a"));
     const mb::BlockBehaviours& table = mb::block_behaviours();
     std::map<std::int64_t, int> requests;
+    const EventHandle answered = find_block_event(w.blocks, "leaderboards", "Answered");
     const auto note_answers = [&] {
         for (const auto& ev : w.events) {
-            if (ev.block != "leaderboards" || ev.event != "Answered") continue;
+            if (!answered.matches(ev)) continue;
             const std::int64_t* id = ev.payload.at(0).as_int();
             if (!id || !requests.contains(*id) || ++requests[*id] > 1) std::abort();
         }

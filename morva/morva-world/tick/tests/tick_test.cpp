@@ -155,6 +155,10 @@ TEST(Tick, TheWorldsOwnEventsCarryTheirIds) {
         ASSERT_NE(found, c.events->end()) << c.name;
         EXPECT_TRUE(c.want.matches(*found)) << c.name;
         EXPECT_EQ(find_world_event(world, c.block, c.event), c.want) << c.name;
+        const EventNames named = event_names(world, *found);
+        EXPECT_EQ(std::string(named.block) + " " + std::string(named.event),
+                  c.block + " " + c.event)
+            << c.name;
     }
     EXPECT_EQ(find_world_event(world, "input", "Tap"), input_tap);
     EXPECT_EQ(find_world_event(world, "actions", "never listed"), EventHandle{});
@@ -171,6 +175,9 @@ TEST(Tick, TheWorldsOwnEventsCarryTheirIds) {
     const auto& press =
         *std::find_if(late.begin(), late.end(), [](const auto& e) { return e.block == "actions"; });
     EXPECT_EQ(press.block_index, BlockEvent::no_index);
+    // A handle that names no event (its block absent) never hears an event queued without ids.
+    EXPECT_FALSE(EventHandle{}.matches(press));
+    EXPECT_EQ(event_names(world, press).event, "late");
 }
 
 TEST(Tick, SpectatorsStepInsteadOfActing) {

@@ -119,10 +119,11 @@ void combat_step(world::World& world, std::span<const ScriptId> pets) {
 }
 
 void combat_pet_targeting(world::World& world, std::span<const BlockEvent> events) {
+    const PetsContext* c = pets_context(world);
+    const world::EventHandle damaged = c ? c->damaged : world::EventHandle{};
     const double now = world_seconds(world);
     for (const BlockEvent& event : events) {
-        if (event.block != "health" || event.event != "Damaged" || event.payload.size() < 3)
-            continue;
+        if (!damaged.matches(event) || event.payload.size() < 3) continue;
         const auto damaged = entity_of(&event.payload[0]);
         const auto source = entity_of(&event.payload[2]);
         if (!damaged || !source || *damaged == *source) continue;

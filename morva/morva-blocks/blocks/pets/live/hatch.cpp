@@ -144,10 +144,11 @@ std::optional<ui::MenuDto> egg_sheet(const world::World& world, std::string_view
 
 std::vector<PlayerUi> pets_tick_requests(world::World& world, std::span<const BlockEvent> events) {
     std::vector<PlayerUi> out;
+    const PetsContext* c = pets_context(world);
+    if (!c) return out;
     for (const BlockEvent& event : events) {
-        if (event.block != "pets") continue;
-        const bool offered = event.event == "Offered";
-        if (!offered && event.event != "Hatched") continue;
+        const bool offered = c->offered.matches(event);
+        if (!offered && !c->hatched.matches(event)) continue;
         // Both payloads open with the player.
         const auto player = field_of(event.payload, &PetsPlayer::player);
         if (!player) continue;

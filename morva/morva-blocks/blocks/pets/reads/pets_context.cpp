@@ -28,6 +28,7 @@ PetsContext resolve_pets_context(world::ContextResolver& r) {
     c.removed = r.event("Removed");
     c.opened = r.event("Opened");
     c.loaded = r.event("Loaded");
+    c.damaged = r.event_of("health", "Damaged").value_or(world::EventHandle{});
     c.damage = r.call_if_used("health", "damage");
     c.nearest_walkable_point = r.call_if_used("npcs", "nearest_walkable_point");
     c.find_npc_path = r.call_if_used("npcs", "find_npc_path");

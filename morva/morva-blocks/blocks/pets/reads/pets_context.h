@@ -29,6 +29,9 @@ struct PetsContext {
     std::optional<std::size_t> health_current;
     world::EventHandle offered, hatched, given, refused, equipped, unequipped, leveled_up, removed,
         opened, loaded;
+    /// The health block's Damaged, which sends combat pets after the attacker; a handle naming
+    /// no event when the game has no health block.
+    world::EventHandle damaged;
     /// Combat pets hit through the health block; pets find paths through the npcs block.
     std::optional<world::BlockFunctionHandle> damage, nearest_walkable_point, find_npc_path;
 };

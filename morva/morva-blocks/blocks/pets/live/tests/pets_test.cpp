@@ -548,7 +548,8 @@ TEST(PetsHatch, SheetChargeRefusalsAndShine) {
     ASSERT_TRUE(reveal);
     EXPECT_EQ(reveal->hatches, 1);
     EXPECT_EQ(reveal->shiny, c.pets[0].shiny);
-    const std::vector<BlockEvent> hatched{BlockEvent{"pets", "Hatched", {E(ann), I(1), S("cat")}}};
+    const std::vector<BlockEvent> hatched{
+        pets_context(w.world)->hatched.queued({E(ann), I(1), S("cat")})};
     const auto closes = pets_tick_requests(w.world, hatched);
     ASSERT_EQ(closes.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<dravo::net::ui::kind::Close>(closes[0].second));
