@@ -1,0 +1,204 @@
+// A block is known by name only in its own home: the one list (block_list.inc), its folder
+// under blocks/ and tests. The code that runs every block alike (the block machinery below and
+// above the world, the script host, the game host, the server, the bots and the play tests)
+// reads what it needs of a block from the block's declaration, by its fields and hooks, and
+// finds events by handle. A quoted block name in that code's C++ source fails here, outside
+// comments, unless the place stands in the list below of places not yet moved home; a listed
+// place that no longer names its block fails too, so that the list only shrinks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morva::blocks {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every block of the list: core, catalog and the kits' blocks.
+const std::set<std::string, std::less<>>& block_names() {
+    static const std::set<std::string, std::less<>> names = {
+#define MORVA_CORE_BLOCK(name, declare, behaviour) #name,
+#define MORVA_CATALOG_BLOCK(name, declare, behaviour) #name,
+#define MORVA_KIT_BLOCK(kit, name, declare, behaviour) #name,
+#include "morva/morva-blocks/block_list.inc"
+    };
+    return names;
+}
+
+// The folders of the code that runs every block alike, from the project root.
+constexpr std::string_view machinery[] = {
+    "morva/morva-blocks", "morva/morva-world",  "morva/morva-zib",    "morva/morva-playtest",
+    "dravo/dravo-game",   "dravo/dravo-server", "dravo/dravo-script", "dravo/dravo-playtest",
+};
+
+// Homes inside those folders: each block's folder (which may name the sister blocks it builds
+// on), the kits (which name the blocks they switch on) and the list itself.
+bool is_home(const std::string& path) {
+    return path.starts_with("morva/morva-blocks/blocks/") ||
+           path.starts_with("morva/morva-blocks/kits/") ||
+           path == "morva/morva-blocks/block_list.inc";
+}
+
+bool is_test_code(const std::string& path) {
+    return path.find("/tests/") != std::string::npos || path.find("/fuzz/") != std::string::npos;
+}
+
+// The quoted texts of one line outside its `//` comment.
+std::vector<std::string> quoted_texts(std::string_view line) {
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '/' && i + 1 < line.size() && line[i + 1] == '/') break;
+        if (line[i] == '\'' && i + 2 < line.size()) {
+            i += line[i + 1] == '\\' ? 3 : 2;  // a character literal, '"' among them
+            continue;
+        }
+        if (line[i] != '"') continue;
+        std::string text;
+        std::size_t j = i + 1;
+        for (; j < line.size() && line[j] != '"'; ++j) {
+            if (line[j] == '\\' && j + 1 < line.size()) ++j;
+            text.push_back(line[j]);
+        }
+        texts.push_back(std::move(text));
+        i = j;
+    }
+    return texts;
+}
+
+using Places = std::map<std::string, std::set<std::string>>;
+
+// Every quoted block name of the machinery's source, by file.
+Places named_blocks() {
+    const fs::path root(TOVLEN_SOURCE_DIR);
+    Places found;
+    for (std::string_view folder : machinery) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            if (!entry.is_regular_file()) continue;
+            const std::string ext = entry.path().extension().string();
+            if (ext != ".h" && ext != ".cpp" && ext != ".inc") continue;
+            const std::string path = fs::relative(entry.path(), root).generic_string();
+            if (is_home(path) || is_test_code(path)) continue;
+            std::ifstream in(entry.path());
+            for (std::string line; std::getline(in, line);) {
+                for (const std::string& text : quoted_texts(line)) {
+                    if (block_names().contains(text)) found[path].insert(text);
+                }
+            }
+        }
+    }
+    return found;
+}
+
+// The places not yet moved home, each with the block names it still holds. An entry goes when
+// its block's declaration carries what the place looks up (a field or hook read centrally), or
+// its code moves into the block's folder.
+const Places& pending() {
+    static const Places places = {
+        // The bridge: central entries kept for blocks whose declarations do not carry them yet.
+        {"morva/morva-blocks/pending_declarations.cpp",
+         {"abilities", "avatar",       "build",        "camera",     "chat",
+          "currency",  "drag",         "dropper",      "effects",    "emotes",
+          "health",    "interact",     "leaderboards", "lighting",   "lobby",
+          "npcs",      "physics_play", "pickups",      "places",     "player_controller",
+          "plots",     "presses",      "progression",  "puzzles",    "quests",
+          "respawn",   "rounds",       "runs",         "scoreboard", "spawning",
+          "sprites",   "teams",        "trading",      "tutorial",   "vehicles",
+          "weapons"}},
+        // Contexts and reads of single blocks still under runtime/, until they move into their
+        // blocks' reads/ folders.
+        {"morva/morva-blocks/runtime/building/build_context.cpp", {"currency", "inventory"}},
+        {"morva/morva-blocks/runtime/building/places_reads.cpp", {"respawn", "spawning"}},
+        {"morva/morva-blocks/runtime/building/plots_context.cpp", {"respawn", "spawning"}},
+        {"morva/morva-blocks/runtime/carry_reads.cpp",
+         {"health", "loot", "pickups", "player_controller"}},
+        {"morva/morva-blocks/runtime/contexts/abilities_context.cpp", {"abilities", "health"}},
+        {"morva/morva-blocks/runtime/contexts/inventory_context.cpp", {"inventory", "weapons"}},
+        {"morva/morva-blocks/runtime/navigation/navigation_context.cpp", {"npcs"}},
+        {"morva/morva-blocks/runtime/puzzles/puzzle_check.cpp", {"inventory", "save"}},
+        {"morva/morva-blocks/runtime/puzzles/puzzle_reads.cpp",
+         {"doors", "inventory", "rounds", "save"}},
+        {"morva/morva-blocks/runtime/scene_blocks_check.cpp",
+         {"lobby", "npcs", "pets", "places", "puzzles", "quests", "rpg", "stock3d", "tutorial",
+          "weapons"}},
+        {"morva/morva-blocks/runtime/tweens/effects_context.cpp", {"abilities", "effects"}},
+        // Code that finds single blocks' events, functions or rows by name in its own resolve
+        // step or reads them by name, and texts that only share a block's name (the interact
+        // press, the chat toast, the save and maps folders).
+        {"dravo/dravo-game/reload_rules.cpp", {"maps"}},
+        {"dravo/dravo-game/room_saves.cpp", {"save"}},
+        {"dravo/dravo-game/tick.cpp", {"crafting", "inventory", "shop"}},
+        {"dravo/dravo-playtest/run/observations.cpp", {"physics_play"}},
+        {"dravo/dravo-playtest/run/probe_run.cpp", {"rounds"}},
+        {"dravo/dravo-playtest/tally/probe_tally.cpp",
+         {"abilities",    "build",   "disguise",   "emotes", "health",       "inventory",
+          "leaderboards", "lobby",   "navigation", "npcs",   "physics_play", "puzzles",
+          "respawn",      "rounds",  "shop",       "tagger", "trading",      "tutorial",
+          "vehicles",     "weapons", "zone"}},
+        {"dravo/dravo-script/api/players_api.cpp", {"avatar", "interact"}},
+        {"dravo/dravo-script/api/world_queries.cpp", {"teams"}},
+        {"dravo/dravo-script/blocks/blocks.cpp", {"chat"}},
+        {"dravo/dravo-script/ui/action_down.cpp", {"interact"}},
+        {"dravo/dravo-script/ui/hud_api.cpp", {"currency", "interact"}},
+        {"dravo/dravo-script/ui/menu_spec.cpp", {"crafting", "currency", "inventory", "shop"}},
+        {"dravo/dravo-script/ui/panel_spec.cpp", {"drag"}},
+        {"dravo/dravo-server/commerce/commerce_link.cpp", {"commerce"}},
+        {"dravo/dravo-server/reload/file_stamps.cpp", {"runs"}},
+        {"dravo/dravo-server/reload/folder_backup.cpp", {"maps"}},
+        {"dravo/dravo-server/session/stdin_reader.cpp", {"bots"}},
+        {"dravo/dravo-server/tick/host_persona.cpp", {"chat"}},
+        {"dravo/dravo-server/trades/trade_service.cpp", {"currency"}},
+        {"morva/morva-blocks/block_list.cpp", {"effects"}},
+        {"morva/morva-blocks/live/binder.cpp", {"commerce", "save", "trading"}},
+        {"morva/morva-blocks/live/kits/kit_rpg.cpp", {"maps"}},
+        {"morva/morva-playtest/behaviour/behaviours.cpp", {"interact"}},
+        {"morva/morva-playtest/sight/bot_queries.cpp",
+         {"emotes", "lobby", "navigation", "pets", "physics_play", "trading", "tutorial"}},
+        {"morva/morva-playtest/tally/prediction.cpp",
+         {"abilities", "emotes", "health", "inventory", "spawning", "vehicles"}},
+        {"morva/morva-world/blocks/block_context.cpp", {"places"}},
+        {"morva/morva-world/blocks/world_events.h", {"interact"}},
+        {"morva/morva-world/characters/move_settings.h", {"player_controller"}},
+        {"morva/morva-world/package/validate_actions.cpp", {"interact"}},
+        {"morva/morva-world/players/player_mode.cpp", {"bots"}},
+        {"morva/morva-world/queries/world_ops.cpp", {"avatar", "sprites"}},
+        {"morva/morva-world/scene/client_ui.cpp", {"interact"}},
+        {"morva/morva-world/scene/sprite_calls.cpp", {"sprites"}},
+        {"morva/morva-world/spawning/spawning_calls.cpp", {"respawn"}},
+    };
+    return places;
+}
+
+TEST(BlockNames, OnlyInTheirHomesOrListedAsPending) {
+    const Places found = named_blocks();
+    for (const auto& [path, names] : found) {
+        const auto listed = pending().find(path);
+        for (const std::string& name : names) {
+            EXPECT_TRUE(listed != pending().end() && listed->second.contains(name))
+                << path << " names the block \"" << name
+                << "\": read it from the block's declaration or move the code home";
+        }
+    }
+    for (const auto& [path, names] : pending()) {
+        const auto now = found.find(path);
+        for (const std::string& name : names) {
+            EXPECT_TRUE(now != found.end() && now->second.contains(name))
+                << path << " no longer names \"" << name << "\": drop it from the pending list";
+        }
+    }
+}
+
+TEST(BlockNames, QuotedTextsSkipCommentsAndCharacters) {
+    EXPECT_EQ(quoted_texts(R"(f("a", "b\"c"); // "d")"), (std::vector<std::string>{"a", "b\"c"}));
+    EXPECT_EQ(quoted_texts(R"(c == '"' || x == "pets")"), (std::vector<std::string>{"pets"}));
+    EXPECT_EQ(quoted_texts(R"(url = "http://x"; y)"), (std::vector<std::string>{"http://x"}));
+}
+
+}  // namespace
+}  // namespace morva::blocks
