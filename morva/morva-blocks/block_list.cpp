@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "morva/morva-blocks/core_blocks.h"
-#include "morva/morva-blocks/pending_declarations.h"
 
 namespace morva::blocks {
 
@@ -12,7 +11,6 @@ std::vector<BlockDescriptor> block_catalog() {
     catalog.reserve(catalog_block_count);
 #define MORVA_CATALOG_BLOCK(name, declare, behaviour) catalog.push_back(declare());
 #include "morva/morva-blocks/block_list.inc"
-    add_pending_declarations(catalog);
     return catalog;
 }
 
@@ -21,7 +19,6 @@ std::vector<BlockDescriptor> core_blocks() {
     list.reserve(core_block_count);
 #define MORVA_CORE_BLOCK(name, declare, behaviour) list.push_back(declare());
 #include "morva/morva-blocks/block_list.inc"
-    add_pending_declarations(list);
     return list;
 }
 
@@ -30,7 +27,6 @@ std::vector<BlockDescriptor> kit_blocks(std::string_view kit) {
 #define MORVA_KIT_BLOCK(kit_name, name, declare, behaviour) \
     if (kit == #kit_name) list.push_back(declare());
 #include "morva/morva-blocks/block_list.inc"
-    add_pending_declarations(list);
     return list;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/pending_declarations.h"
 #include "morva/morva-world/blocks/block_context.h"
 
 namespace morva::world {
@@ -10,7 +9,6 @@ namespace morva::world {
 base::Result<World> new_world(WorldOptions options, std::vector<BlockConfig> blocks,
                               std::unique_ptr<PhysicsWorld> physics) {
     World world;
-    for (BlockConfig& config : blocks) blocks::add_pending_declarations(config.descriptor);
     for (const BlockConfig& config : blocks) {
         const blocks::BlockDescriptor& block = config.descriptor;
         for (const blocks::BlockComponent& component : block.components) {

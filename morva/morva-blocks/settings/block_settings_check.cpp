@@ -8,7 +8,6 @@
 #include "morva/morva-blocks/block_list.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/core_blocks.h"
-#include "morva/morva-blocks/pending_declarations.h"
 #include "morva/morva-blocks/settings/settings_rules.h"
 #include "morva/morva-blocks/settings/settings_steps.h"
 #include "morva/morva-schema/coerce_dynamic.h"
@@ -104,7 +103,6 @@ void resolve_block_tables(std::span<const BlockTable> tables, std::vector<BlockC
 }  // namespace
 
 BlockConfig default_block_config(BlockDescriptor descriptor) {
-    add_pending_declarations(descriptor);
     BlockConfig config;
     for (const FieldDef& setting : descriptor.settings)
         config.settings.push_back(setting.default_value);
@@ -117,7 +115,6 @@ std::expected<ResolvedBlocks, Issues> check_block_settings(std::span<const Block
                                                            std::span<const BlockTable> tables,
                                                            std::span<const KitBlockSet> kits) {
     std::vector<BlockDescriptor> list = merge_kit_blocks(kits);
-    add_pending_declarations(list);
     Issues problems;
     Issues warnings;
 

@@ -14,41 +14,6 @@ namespace morva::blocks {
 using dravo::package::Issues;
 using schema::ValueList;
 
-void camera_settings_rewrite(dravo::package::DataMap& settings, std::string_view,
-                             dravo::package::Issues&) {
-    auto first = [](const dravo::package::DataMap& map,
-                    std::string_view key) -> const dravo::package::DataValue* {
-        for (const auto& entry : map) {
-            if (entry.key == key) return &entry.value;
-        }
-        return nullptr;
-    };
-    for (auto& entry : settings) {
-        if (entry.key != "bounds") continue;
-        const auto* bounds = entry.value.as_map();
-        if (!bounds) return;
-        const auto* min = first(*bounds, "min");
-        const auto* max = first(*bounds, "max");
-        if (min && max)
-            entry.value = dravo::package::DataValue(dravo::package::DataList{*min, *max});
-        return;
-    }
-}
-
-void avatar_settings_rewrite(dravo::package::DataMap& settings, std::string_view,
-                             dravo::package::Issues&) {
-    auto found = std::find_if(settings.begin(), settings.end(),
-                              [](const auto& entry) { return entry.key == "character"; });
-    if (found == settings.end() || !found->value.as_map()) return;
-    dravo::package::DataMap inner = std::move(*found->value.as_map());
-    settings.erase(found);
-    for (auto& entry : inner) {
-        std::string key = entry.key == "image" ? "character" : "character_" + entry.key;
-        std::erase_if(settings, [&](const auto& existing) { return existing.key == key; });
-        settings.push_back({std::move(key), std::move(entry.value)});
-    }
-}
-
 bool is_plain_id(std::string_view text) {
     if (text.empty() || text.size() > 32) return false;
     for (char c : text) {

@@ -1,6 +1,6 @@
 #pragma once
-// What blocks' settings steps share (the id rules, labels made from ids, the plain-id row
-// check), and the settings rewrites of the blocks that keep theirs here for now.
+// What blocks' settings steps share: the id rules, labels made from ids, the plain-id row
+// check.
 
 #include <span>
 #include <string>
@@ -13,15 +13,6 @@
 #include "morva/morva-tilemap/read.h"
 
 namespace morva::blocks {
-
-/// The camera block's rewrite: a `bounds` table with `min` and `max` reads as the list [min, max].
-void camera_settings_rewrite(dravo::package::DataMap& settings, std::string_view settings_path,
-                             dravo::package::Issues& problems);
-
-/// The avatar block's rewrite: a `character` table spreads into top-level `character` (its
-/// `image`) and `character_<key>` entries, each replacing an earlier entry of its key.
-void avatar_settings_rewrite(dravo::package::DataMap& settings, std::string_view settings_path,
-                             dravo::package::Issues& problems);
 
 /// Whether a text is an id of 1 to 32 bytes, each `a`-`z`, `0`-`9` or `_`.
 bool is_plain_id(std::string_view text);

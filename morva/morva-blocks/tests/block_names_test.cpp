@@ -101,16 +101,6 @@ Places named_blocks() {
 // its code moves into the block's folder.
 const Places& pending() {
     static const Places places = {
-        // The bridge: central entries kept for blocks whose declarations do not carry them yet.
-        {"morva/morva-blocks/pending_declarations.cpp",
-         {"abilities", "avatar",       "build",        "camera",     "chat",
-          "currency",  "drag",         "dropper",      "effects",    "emotes",
-          "health",    "interact",     "leaderboards", "lighting",   "lobby",
-          "npcs",      "physics_play", "pickups",      "places",     "player_controller",
-          "plots",     "presses",      "progression",  "puzzles",    "quests",
-          "respawn",   "rounds",       "runs",         "scoreboard", "spawning",
-          "sprites",   "teams",        "trading",      "tutorial",   "vehicles",
-          "weapons"}},
         // Contexts and reads of single blocks still under runtime/, until they move into their
         // blocks' reads/ folders.
         {"morva/morva-blocks/runtime/building/build_context.cpp", {"currency", "inventory"}},

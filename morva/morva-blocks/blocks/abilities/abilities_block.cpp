@@ -101,6 +101,8 @@ BlockDescriptor declare_abilities_block() {
         function("clear", items<ParamDecl>(param("entity", entity())), std::nullopt, {}));
     d.systems.push_back(system("act", 0));
     d.systems.push_back(system("tick", 1));
+    d.settings_steps.later_check = {check_abilities_settings, false, 30};
+    d.checks_own_arguments = true;
     return d;
 }
 

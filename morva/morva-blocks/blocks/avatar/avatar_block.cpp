@@ -44,6 +44,20 @@ BlockComponent avatar_component_def() {
     return component(std::string(avatar::avatar_component_name), AvatarRecord::table(), true);
 }
 
+void avatar_settings_rewrite(dravo::package::DataMap& settings, std::string_view,
+                             dravo::package::Issues&) {
+    auto found = std::find_if(settings.begin(), settings.end(),
+                              [](const auto& entry) { return entry.key == "character"; });
+    if (found == settings.end() || !found->value.as_map()) return;
+    dravo::package::DataMap inner = std::move(*found->value.as_map());
+    settings.erase(found);
+    for (auto& entry : inner) {
+        std::string key = entry.key == "image" ? "character" : "character_" + entry.key;
+        std::erase_if(settings, [&](const auto& existing) { return existing.key == key; });
+        settings.push_back({std::move(key), std::move(entry.value)});
+    }
+}
+
 BlockDescriptor declare_avatar_block() {
     BlockDescriptor d;
     d.name = "avatar";
@@ -53,6 +67,7 @@ BlockDescriptor declare_avatar_block() {
     d.functions.push_back(function(
         "setCharacter", items<ParamDecl>(param("player", entity()), param("character", text(200))),
         std::nullopt, {}));
+    d.settings_steps.rewrite = avatar_settings_rewrite;
     return d;
 }
 

@@ -41,6 +41,27 @@ const FieldTable<CameraBlockSettings>& camera_settings_table() {
     return table;
 }
 
+void camera_settings_rewrite(dravo::package::DataMap& settings, std::string_view,
+                             dravo::package::Issues&) {
+    auto first = [](const dravo::package::DataMap& map,
+                    std::string_view key) -> const dravo::package::DataValue* {
+        for (const auto& entry : map) {
+            if (entry.key == key) return &entry.value;
+        }
+        return nullptr;
+    };
+    for (auto& entry : settings) {
+        if (entry.key != "bounds") continue;
+        const auto* bounds = entry.value.as_map();
+        if (!bounds) return;
+        const auto* min = first(*bounds, "min");
+        const auto* max = first(*bounds, "max");
+        if (min && max)
+            entry.value = dravo::package::DataValue(dravo::package::DataList{*min, *max});
+        return;
+    }
+}
+
 BlockDescriptor declare_camera_block() {
     BlockDescriptor d;
     d.name = "camera";
@@ -49,6 +70,7 @@ BlockDescriptor declare_camera_block() {
     // "default" leaves the choice to the block's setting or the client; the other names are the
     // setting's modes, each one index higher.
     d.components.push_back(declare_camera_mode_kind());
+    d.settings_steps.rewrite = camera_settings_rewrite;
     return d;
 }
 

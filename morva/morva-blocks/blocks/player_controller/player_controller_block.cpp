@@ -111,11 +111,17 @@ BlockDescriptor declare_player_controller_block() {
     d.components.push_back(component("Placements", PlacementsRecord::table(), true));
 
     d.events.push_back(event("MoveChanged", PlayerChange::table()));
+    d.events.back().known = KnownEvent::move_changed;
     d.events.push_back(event("Launched", PlayerLaunched::table()));
+    d.events.back().known = KnownEvent::launched;
     d.events.push_back(event("Bounced", PlayerMovedBy::table()));
+    d.events.back().known = KnownEvent::bounced;
     d.events.push_back(event("Teleported", PlayerMovedBy::table()));
+    d.events.back().known = KnownEvent::teleported;
     d.events.push_back(event("ModeChanged", PlayerChange::table()));
+    d.events.back().known = KnownEvent::mode_changed;
     d.events.push_back(event("SpectateStep", SpectateStepped::table()));
+    d.events.back().known = KnownEvent::spectate_step;
 
     auto player = [] { return param("player", entity()); };
     d.functions.push_back(function(

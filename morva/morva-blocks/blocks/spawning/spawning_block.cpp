@@ -28,6 +28,7 @@ BlockDescriptor declare_spawning_block() {
     // Clients never receive spawn points.
     d.components.push_back(component("SpawnPoint", SpawnPointRecord::table(), false));
     d.events.push_back(event("Spawned", PlayerSpawned::table()));
+    d.events.back().known = KnownEvent::spawned;
     d.functions.push_back(function(
         "setSpawn", items<ParamDecl>(param("player", entity()), param("position", vector3())),
         std::nullopt, {}));

@@ -42,6 +42,7 @@ BlockDescriptor declare_sprites_block() {
     d.version = {1, 0};
     d.components.push_back(component("Sprite", SpriteRecord::table(), true));
     d.events.push_back(event("Finished", SpriteFinished::table()));
+    d.events.back().known = KnownEvent::sprite_finished;
     d.functions.push_back(
         function("play",
                  items<ParamDecl>(param("entity", entity()), param("name", text(24)),

@@ -97,6 +97,7 @@ BlockDescriptor declare_vehicles_block() {
     d.events.push_back(
         event("Entered", items<ParamDecl>(player(), vehicle(), param("seat", integer(1, 8)))));
     d.events.push_back(event("Exited", items<ParamDecl>(player(), vehicle())));
+    d.events.back().known = KnownEvent::vehicle_exited;
     d.events.push_back(event("Crashed", items<ParamDecl>(vehicle(), param("other", entity()),
                                                          param("speed", number(0, 10000)))));
     d.events.push_back(event("Flipped", items<ParamDecl>(vehicle())));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/blocks/avatar/avatar_block.h"
 #include "morva/morva-blocks/settings/block_settings_check.h"
 #include "morva/morva-blocks/tests/declaration_text.h"
 
