@@ -62,7 +62,7 @@ std::vector<SeenPlayer> seen_players(const World& world, ScriptId bot) {
     std::vector<SeenPlayer> out;
     for (ScriptId id : world::joined_player_ids(world)) {
         if (id == bot || spectating(world, id)) continue;
-        const auto p = position_of(world, id);
+        const auto p = playtest::position_of(world, id);
         if (!p) continue;
         out.push_back(SeenPlayer{*p, team_name_of(world, id)});
     }
@@ -78,7 +78,7 @@ std::vector<Vec3> hostile_npcs_for(const World& world, ScriptId bot) {
         blocks::NpcSeen s;
         s.id = id;
         s.npc = world::get_component(world, id, *npc).value_or(schema::ValueList{});
-        if (const auto p = position_of(world, id))
+        if (const auto p = playtest::position_of(world, id))
             s.position = std::array<float, 3>{p->x, p->y, p->z};
         seen.push_back(std::move(s));
     }
@@ -135,7 +135,7 @@ std::optional<SeatView> seat_view_of(const World& world, ScriptId bot) {
     if (!seat) return std::nullopt;
     const auto status = world::vehicle::vehicle_status(world, seat->vehicle);
     if (!status) return std::nullopt;
-    const auto p = position_of(world, seat->vehicle);
+    const auto p = playtest::position_of(world, seat->vehicle);
     if (!p) return std::nullopt;
     return SeatView{*p, status->heading, status->speed, seat->index == 1};
 }
@@ -209,7 +209,7 @@ std::vector<Vec3> disguise_props_for(const World& world, ScriptId bot) {
     std::vector<Vec3> out;
     const world::KindIndex kinds[] = {c->disguisable};
     for (ScriptId id : world::query_ids(world, kinds)) {
-        if (const auto p = position_of(world, id)) out.push_back(*p);
+        if (const auto p = playtest::position_of(world, id)) out.push_back(*p);
     }
     return out;
 }
@@ -224,7 +224,7 @@ void keep_reachable(std::vector<Vec3>& points, bool has_target, Vec3 position,
         const Vec3 u{(p.x - position.x) / f, 0.0f, (p.z - position.z) / f};
         const auto hit = cast.sphere(position, u, f);
         if (!hit || hit->distance >= f - 1.5f) return false;
-        if (const auto q = position_of(cast.world, hit->entity);
+        if (const auto q = playtest::position_of(cast.world, hit->entity);
             q && horizontal_distance(*q, p) <= 2.5f) {
             return false;
         }
@@ -261,7 +261,7 @@ void see_tutorial(Sight& s) {
     if (!view.tutorial) return;
     const TutorialPointer& ptr = view.tutorial->pointer;
     if (ptr.entity) {
-        view.tutorial_target = position_of(s.world, *ptr.entity);
+        view.tutorial_target = playtest::position_of(s.world, *ptr.entity);
     } else if (ptr.point) {
         view.tutorial_target = ptr.point;
     }
@@ -270,7 +270,7 @@ void see_tutorial(Sight& s) {
 // Step: the bot's position, its next waypoint, the point it heads for, its seat and mode.
 void see_place(Sight& s) {
     BotView& view = s.view;
-    view.position = position_of(s.world, s.bot).value_or(Vec3{});
+    view.position = playtest::position_of(s.world, s.bot).value_or(Vec3{});
     view.waypoint_step = waypoint_step_of(s.world, s.bot, view.position);
     s.target = view.tutorial_target ? view.tutorial_target : view.waypoint_step;
     view.vehicle = seat_view_of(s.world, s.bot);
@@ -374,7 +374,7 @@ void see_free_vehicles(Sight& s) {
         const bool counted =
             status->owner ? (!status->locked || *status->owner == s.bot) : !status->locked;
         if (!counted) continue;
-        if (const auto p = position_of(s.world, id)) s.view.free_vehicles.push_back(*p);
+        if (const auto p = playtest::position_of(s.world, id)) s.view.free_vehicles.push_back(*p);
     }
 }
 
