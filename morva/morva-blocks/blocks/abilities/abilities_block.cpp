@@ -2,6 +2,7 @@
 
 #include "morva/morva-blocks/blocks/abilities/abilities_settings.h"
 #include "morva/morva-blocks/blocks/abilities/ability_actions.h"
+#include "morva/morva-blocks/blocks/abilities/ability_rows.h"
 #include "morva/morva-blocks/declare.h"
 #include "morva/morva-blocks/declared_move.h"
 
