@@ -820,7 +820,7 @@ TEST(PetsCombat, ChaseHitsAndGiveUps) {
         return std::optional<ScriptId>{};
     };
     w.world.tick = 300;
-    const BlockEvent hit{"health", "Damaged", {E(dummy), F(5), E(ann)}};
+    const BlockEvent hit = pets_context(w.world)->damaged.queued({E(dummy), F(5), E(ann)});
     combat_pet_targeting(w.world, std::span(&hit, 1));
     EXPECT_EQ(target_of(1), dummy);         // the combat dog
     EXPECT_EQ(target_of(2), std::nullopt);  // the cat only follows
@@ -841,7 +841,7 @@ TEST(PetsCombat, ChaseHitsAndGiveUps) {
     w.step();
     EXPECT_EQ(target_of(1), std::nullopt);
     const ScriptId far = w.part({0, 1, -16}, {1, 2, 1}, {{"Health", {F(100)}}});
-    const BlockEvent far_hit{"health", "Damaged", {E(far), F(5), E(ann)}};
+    const BlockEvent far_hit = pets_context(w.world)->damaged.queued({E(far), F(5), E(ann)});
     combat_pet_targeting(w.world, std::span(&far_hit, 1));
     EXPECT_EQ(target_of(1), far);
     w.step();
