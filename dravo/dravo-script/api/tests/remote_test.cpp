@@ -8,6 +8,7 @@
 #include "dravo/dravo-script/api/remote_events.h"
 #include "dravo/dravo-script/host/step.h"
 #include "dravo/dravo-script/tests/world_fixture.h"
+#include "morva/morva-world/blocks/world_events.h"
 #include "morva/morva-world/players/players.h"
 
 namespace dravo::script {
@@ -204,7 +205,8 @@ TEST(RemoteEvents, InboundTextsAreMaskedAndRecorded) {
     EXPECT_EQ(deliver(2, {"ping", {Value::number(51)}}),
               (std::vector<std::string>{"main: ping 51", "main: again 51"}));
     // The step forgets the records of a player who left.
-    std::vector<morva::blocks::BlockEvent> left{{"players", "Left", {Value::entity(2)}}};
+    std::vector<morva::blocks::BlockEvent> left{
+        morva::world::players_left.queued({Value::entity(2)})};
     (void)step_scripts(f.host, f.world, left, {});
     EXPECT_FALSE(f.host.state->texts.records.contains(2));
     EXPECT_EQ(player_text_as_typed(f.host, 2, "oh ****, **** it"), "oh ****, **** it");
