@@ -5,7 +5,9 @@
 #     linked with -fsanitize=fuzzer) in the build, makes the target `fuzz` depend on all of
 #     them, and writes fuzz-targets.txt in the build folder for scripts/run-fuzz.sh: one line
 #     per target, "<executable>|<seed folder>", the seed folder being seeds/<name without
-#     fuzz_> beside the target's sources when there is one, else empty.
+#     fuzz_> beside the target's sources when there is one, else empty. Also writes
+#     fuzz-sources.txt: every source file of those targets, one absolute path a line, so a check
+#     can find a fuzz entry point that no target builds any more.
 
 # Appends the fuzz executables of `dir` and of every folder below it to the list `out`.
 function(_tovlen_fuzz_targets_in dir out)
@@ -39,8 +41,14 @@ function(tovlen_collect_fuzz_targets)
   add_custom_target(fuzz)
   add_dependencies(fuzz ${targets})
   set(lines "")
+  set(sources "")
   foreach(target IN LISTS targets)
     get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(target_sources ${target} SOURCES)
+    foreach(source IN LISTS target_sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}" NORMALIZE)
+      string(APPEND sources "${source}\n")
+    endforeach()
     string(REGEX REPLACE "^fuzz_" "" stem "${target}")
     set(seeds "")
     if(IS_DIRECTORY "${source_dir}/seeds/${stem}")
@@ -49,5 +57,6 @@ function(tovlen_collect_fuzz_targets)
     string(APPEND lines "$<TARGET_FILE:${target}>|${seeds}\n")
   endforeach()
   file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/fuzz-targets.txt" CONTENT "${lines}")
+  file(WRITE "${PROJECT_BINARY_DIR}/fuzz-sources.txt" "${sources}")
   message(STATUS "Fuzz targets: ${count}")
 endfunction()
