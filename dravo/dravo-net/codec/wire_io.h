@@ -332,9 +332,10 @@ class In {
             refusal_ = "unknown variant " + std::to_string(index);
             return;
         }
-        // The alternative already held is read into in place, keeping what it allocated.
+        // The alternative already held is read into in place, keeping what it allocated. (An
+        // explicit `this` capture draws clang's unused-capture warning in every instantiation.)
         if (v.index() == index) {
-            std::visit([this](auto& alt) { get(alt); }, v);
+            std::visit([&](auto& alt) { get(alt); }, v);
             return;
         }
         emplace_at(v, index, std::index_sequence_for<Ts...>{});
