@@ -37,19 +37,11 @@ constexpr std::string_view hotbar_advice =
     "give the game the inventory block and [[items]]: the engine draws the item bar "
     "(api_reference \"controls.items-and-the-item-bar\")";
 
-/// The characters of a text; bytes that are no UTF-8 still decode to something.
+/// The characters of a text; bytes that are no UTF-8 decode to U+FFFD each.
 std::u32string decode(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[pos]);
-        if (byte < 0x80) {
-            out += byte;
-            ++pos;
-        } else {
-            out += base::decode_utf8(text, pos);
-        }
-    }
+    for (std::size_t pos = 0; pos < text.size();) out += next_lint_char(text, pos);
     return out;
 }
 

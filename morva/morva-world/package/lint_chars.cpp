@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "lib/base/text.h"
+
 namespace morva::world::package {
 
 namespace {
@@ -14,6 +16,20 @@ bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' &&
 bool in_unicode(char32_t c) { return c <= 0x10FFFF; }
 
 }  // namespace
+
+char32_t next_lint_char(std::string_view text, std::size_t& pos) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (lead < 0x80) {
+        ++pos;
+        return lead;
+    }
+    const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (pos + length > text.size() || !base::is_valid_utf8(text.substr(pos, length))) {
+        ++pos;
+        return 0xFFFD;
+    }
+    return base::decode_utf8(text, pos);
+}
 
 bool is_lint_letter(char32_t c) {
     if (c < 0x80) return is_ascii_letter(c);

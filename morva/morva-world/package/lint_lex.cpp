@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "lib/base/text.h"
 #include "morva/morva-world/package/lint_chars.h"
 
 namespace morva::world::package {
@@ -22,10 +21,8 @@ class Scanner {
     /// The character at byte `at` and the byte after it.
     std::pair<char32_t, std::size_t> peek_at(std::size_t at) const {
         if (at >= source_.size()) return {0, at};
-        const auto byte = static_cast<unsigned char>(source_[at]);
-        if (byte < 0x80) return {byte, at + 1};
         std::size_t next = at;
-        const char32_t c = base::decode_utf8(source_, next);
+        const char32_t c = next_lint_char(source_, next);
         return {c, next};
     }
     char32_t peek() const { return peek_at(pos_).first; }

@@ -76,6 +76,23 @@ TEST(LintTokens, UnterminatedConstructsEndAtTheEnd) {
     EXPECT_TRUE(tokenize_lint(std::string("\xff\xfe\x80 x", 6)).size() >= 1);
 }
 
+// Bytes that are no UTF-8 are characters of their own: "\xa0J" and "\xc0\x8a" would decode
+// leniently to a newline, "\xc1\x85" to "E".
+TEST(LintTokens, BrokenBytesMakeNoNewlineQuoteOrLetter) {
+    const char* const sources[] = {"'a\xa0J b'\nc", "'a\xc0\x8a b'\nc", "`a\xa0J b`\nc"};
+    for (const char* source : sources) {
+        const auto tokens = tokenize_lint(source);
+        ASSERT_EQ(tokens.size(), 2u) << source;
+        EXPECT_EQ(tokens[0].kind, LintKind::String) << source;
+        EXPECT_EQ(tokens[0].text, std::string_view(source).substr(1, 5)) << source;
+        EXPECT_EQ(tokens[1].line, 2u) << source;
+    }
+    // A finding's line is one the source has.
+    EXPECT_EQ(seen("x = `\xa0J` y = \"Press E\""), (std::vector<Seen>{{"key hint", 1, 1}}));
+    EXPECT_TRUE(seen("x = \"\xc1\x85: open\"").empty());
+    EXPECT_EQ(seen("x = \"E: open\""), (std::vector<Seen>{{"key hint", 1, 1}}));
+}
+
 TEST(LintKeyHint, Forms) {
     const std::pair<const char*, bool> cases[] = {
         {"Press E to open", true},
