@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "morva/morva-blocks/block_list.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/core_blocks.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/settings/settings_rules.h"
 #include "morva/morva-blocks/settings/settings_steps.h"
 #include "morva/morva-schema/coerce_dynamic.h"
