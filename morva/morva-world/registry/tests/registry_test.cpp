@@ -111,11 +111,13 @@ TEST(NewWorld, RegistersBlocksInOrderAndClampsSettings) {
 }
 
 // The kinds and events the world's own code reads are found when they are registered and when
-// the world is made; a name nobody declares leaves its entry empty.
+// the world is made (events by the tag their declaration gives them); an event no declaration
+// tags leaves its entry empty.
 TEST(NewWorld, KnownKindsAndEventsAreFoundOnce) {
     BlockDescriptor chat = block("chat", {"Team", "Chatty"});
     chat.events.push_back(blocks::EventDecl{"Muted", {}});
     chat.events.push_back(blocks::EventDecl{"Message", {}});
+    chat.events.back().known = blocks::KnownEvent::chat_message;
     std::vector<BlockConfig> configs;
     configs.push_back(block_config_defaults(block("a", {"X", "Transform"})));
     configs.push_back(block_config_defaults(std::move(chat)));
