@@ -7,6 +7,7 @@
 #include "morva/morva-blocks/blocks/emotes/emote_records.h"
 #include "morva/morva-blocks/blocks/emotes/live/emote_lookups.h"
 #include "morva/morva-blocks/blocks/emotes/live/seats.h"
+#include "morva/morva-blocks/blocks/health/health_records.h"
 #include "morva/morva-blocks/blocks/vehicles/live/status.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/combat_reads.h"
@@ -293,14 +294,14 @@ void emotes_on_events(world::World& world, std::span<const BlockEvent> events) {
                 request_emote(world, *speaker, rest, false);
             continue;
         }
-        // Health's `Died` and `Damaged` name their entity first.
-        const auto target = entity_of(item_at(e.payload, 0));
-        if (!target) continue;
         if (heard(c->died, e)) {
-            stop_emote(world, *target);
-        } else if (heard(c->damaged, e) && joined(world, *target)) {
-            world.store.resource_or_insert<EmoteState>().last_damage[*target] =
-                world_seconds(world);
+            if (const auto target = field_of(e.payload, &HealthDeath::target))
+                stop_emote(world, *target);
+        } else if (heard(c->damaged, e)) {
+            const auto target = field_of(e.payload, &HealthHit::target);
+            if (target && joined(world, *target))
+                world.store.resource_or_insert<EmoteState>().last_damage[*target] =
+                    world_seconds(world);
         }
     }
 }

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "morva/morva-blocks/blocks/health/health_records.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
+#include "morva/morva-blocks/blocks/player_controller/player_controller_records.h"
 #include "morva/morva-blocks/blocks/respawn/live/checkpoint_save.h"
 #include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
 #include "morva/morva-blocks/blocks/respawn/respawn_records.h"
@@ -292,11 +294,11 @@ void touch(world::World& world) {
 struct HeardEvent {
     bool round_started = false, died = false, respawned = false, jump = false, primary = false,
          spectate_step = false;
-    /// The event's player; the health block's and the controller's events name it first.
+    /// The event's player.
     std::optional<ScriptId> player;
-    /// `Died`'s killer, the health block's second value.
+    /// `Died`'s killer.
     std::optional<ScriptId> killer;
-    /// `SpectateStep`'s direction, the controller's second value: -1 or 1.
+    /// `SpectateStep`'s direction: -1 or 1.
     int step = 1;
 };
 
@@ -311,11 +313,17 @@ HeardEvent hear(const BlockEvent& e, const RespawnContext& c) {
     h.jump = is_engine_press(e, world::jump_press);
     h.primary = is_engine_press(e, world::primary_press);
     h.spectate_step = heard(c.spectate_step);
-    h.player = entity_of(item_at(e.payload, 0));
-    if (h.died) h.killer = entity_of(item_at(e.payload, 1));
-    if (h.spectate_step) {
-        const Value* step = item_at(e.payload, 1);
-        h.step = step && step->as_int() && *step->as_int() == -1 ? -1 : 1;
+    if (h.died) {
+        h.player = field_of(e.payload, &HealthDeath::target);
+        h.killer = field_of(e.payload, &HealthDeath::killer);
+    } else if (h.respawned) {
+        h.player = field_of(e.payload, &HealthTarget::target);
+    } else if (h.spectate_step) {
+        h.player = field_of(e.payload, &SpectateStepped::player);
+        h.step = field_of(e.payload, &SpectateStepped::step) == -1 ? -1 : 1;
+    } else if (h.jump || h.primary) {
+        // An engine press is the world's own event, queued with its player first.
+        h.player = entity_of(item_at(e.payload, 0));
     }
     return h;
 }
