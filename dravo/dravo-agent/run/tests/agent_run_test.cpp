@@ -160,8 +160,10 @@ TEST(AgentRun, EachWayARunEndsHasItsText) {
         {"secrets masked", "err token tok-123 at http://127.0.0.1:9/mcp/secretpath\nexit 1\n",
          "token *** at http://127.0.0.1:9/mcp/***"},
         {"long line cut", "err " + std::string(300, 'x') + "\nexit 1\n", std::string(200, 'x')},
-        // Reading ends at the bad line: the result written after it meets a closed pipe.
-        {"bad utf-8 ends the output", "bytes ff0a\nsleep 200\n" + result,
+        // Reading ends at the bad line: the results written after it, until the reader has
+        // closed its end however slowly, meet a closed pipe.
+        {"bad utf-8 ends the output",
+         "bytes ff0a\nstream 60000 1000 {\"type\":\"result\",\"subtype\":\"success\"}\n",
          "the agent exited (code None)"},
         {"result then stops reading", result + "out {\"type\":\"assistant\"}\nexit 3\n", ""},
         {"output closed, still running", "close-out\nsleep 60000\n",
