@@ -6,18 +6,18 @@
 #include <cmath>
 #include <compare>
 
+#include "morva/morva-blocks/blocks/abilities/reads/abilities_context.h"
+#include "morva/morva-blocks/blocks/abilities/reads/ability_reads.h"
 #include "morva/morva-blocks/blocks/pets/reads/pets_context.h"
 #include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
 #include "morva/morva-blocks/blocks/rounds/live/round_state.h"
 #include "morva/morva-blocks/blocks/vehicles/live/status.h"
 #include "morva/morva-blocks/blocks/vehicles/live/vehicles_context.h"
 #include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
-#include "morva/morva-blocks/runtime/ability_reads.h"
 #include "morva/morva-blocks/runtime/building/build_context.h"
 #include "morva/morva-blocks/runtime/building/build_reads.h"
 #include "morva/morva-blocks/blocks/physics_play/reads/carry_reads.h"
 #include "morva/morva-blocks/runtime/combat_reads.h"
-#include "morva/morva-blocks/runtime/contexts/abilities_context.h"
 #include "morva/morva-blocks/runtime/match_reads.h"
 #include "morva/morva-blocks/runtime/navigation/navigation_context.h"
 #include "morva/morva-blocks/settings/config_reads.h"

@@ -154,10 +154,10 @@ TEST(CombatReads, AbilityCastabilityFirstFailingCheckWins) {
 }
 
 TEST(CombatReads, AbilityButtons) {
-    const std::vector<ValueList> rows = {ability_row("dash", 0, 3, 5, 2),
-                                         ability_row("heal", 1, 8, 20, 1),
-                                         ability_row("dash", 3, 9, 0, 9),  // a later twin
-                                         ability_row("nova", 3, 4, 0, 1)};
+    const std::vector<AbilityRow> rows = read_ability_rows(
+        std::vector<ValueList>{ability_row("dash", 0, 3, 5, 2), ability_row("heal", 1, 8, 20, 1),
+                               ability_row("dash", 3, 9, 0, 9),  // a later twin
+                               ability_row("nova", 3, 4, 0, 1)});
     const AbilityState state = {{{"dash", 12, 5}, {"gone", 0, 1}, {"heal", 0, 1}, {"nova", 9, 0}},
                                 10};
     const std::vector<AbilityButton> buttons = ability_buttons(state, rows, 10, {});

@@ -70,9 +70,9 @@ TEST(PressState, CastMovesByKind) {
 }
 
 TEST(PressState, PredictedCastsSpendChargesAndMana) {
-    const std::vector<ValueList> rows = {ability("dash", 0, 2, 10, 0, 2),
-                                         ability("free", 0, 0, 0, 5, 1),
-                                         ability("blink", 7, 4, 50, 6, 1)};
+    const std::vector<AbilityRow> rows = read_ability_rows(
+        std::vector<ValueList>{ability("dash", 0, 2, 10, 0, 2), ability("free", 0, 0, 0, 5, 1),
+                               ability("blink", 7, 4, 50, 6, 1)});
     AbilitiesSettings settings;  // mana 100, regen 5, auto cast
     LocalAbilities local{{{{"dash", 0, 2}, {"free", 0, 1}, {"blink", 0, 1}}, 15}, 30};
     const std::vector<std::string> dash = {"dash"};

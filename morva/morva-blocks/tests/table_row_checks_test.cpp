@@ -176,7 +176,8 @@ TEST(TableRowChecks, AbilityActions) {
     const std::vector<ValueList> rows = {ability("dash", "", 0), ability("nova", "", 3, "", "Nova"),
                                          ability("heal", "q", 1, "", "", "cross"),
                                          ability("wall", "", 6)};
-    const std::vector<dravo::package::ActionDef> actions = ability_action_defs(rows);
+    const std::vector<dravo::package::ActionDef> actions =
+        ability_action_defs(read_ability_rows(rows));
     ASSERT_EQ(actions.size(), 4u);
     struct Want {
         const char* label;
@@ -202,7 +203,7 @@ TEST(TableRowChecks, AbilityActions) {
     for (const char* id : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}) {
         many.push_back(ability(id, "", 6));
     }
-    const std::vector<dravo::package::ActionDef> ten = ability_action_defs(many);
+    const std::vector<dravo::package::ActionDef> ten = ability_action_defs(read_ability_rows(many));
     EXPECT_EQ(ten[7].key, U'y');
     EXPECT_FALSE(ten[8].key);
     EXPECT_EQ(ten[9].priority, 9);

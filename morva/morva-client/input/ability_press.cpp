@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/runtime/ability_reads.h"
+#include "morva/morva-blocks/blocks/abilities/reads/ability_reads.h"
 #include "morva/morva-client/input/press_moves.h"
 #include "morva/morva-client/session.h"
 

@@ -5,12 +5,12 @@
 #include <variant>
 
 #include "morva/morva-avatar/clips/builtin_clips.h"
-#include "morva/morva-blocks/runtime/contexts/abilities_context.h"
+#include "morva/morva-blocks/blocks/abilities/reads/abilities_context.h"
+#include "morva/morva-blocks/blocks/abilities/reads/ability_reads.h"
 #include "morva/morva-blocks/blocks/emotes/live/emote_lookups.h"
 #include "morva/morva-blocks/blocks/inventory/reads/inventory_context.h"
 #include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
 #include "morva/morva-blocks/settings/config_reads.h"
-#include "morva/morva-blocks/runtime/ability_reads.h"
 #include "morva/morva-blocks/runtime/tweens/effects_context.h"
 #include "morva/morva-blocks/blocks/presses/reads/presses_context.h"
 #include "morva/morva-world/actions/actions.h"
@@ -203,7 +203,7 @@ std::vector<DeclaredMove> client_actions(ActionState& state, const World& world,
     if (!pressed.empty() && state.abilities) {
         if (const blocks::AbilitiesContext* abilities = blocks::abilities_context(world)) {
             const std::vector<DeclaredMove> cast = blocks::ability_actions(
-                *state.abilities, abilities->settings, abilities->ability_rows,
+                *state.abilities, abilities->settings, abilities->abilities,
                 blocks::caster_facts(world, player, now), pressed, seq, world.tick_hz);
             moves.insert(moves.end(), cast.begin(), cast.end());
         }

@@ -2,7 +2,6 @@
 // The abilities block's `[blocks.abilities]` settings: the struct and its one table, from which
 // the declaration's fields, the defaults and the reader all come.
 
-#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -13,23 +12,7 @@
 
 namespace morva::blocks {
 
-/// Positions of the settings in the abilities declaration, for tests that build raw settings
-/// lists (a test holds them to the names); the block itself reads through the table.
-namespace abilities_setting {
-enum : std::size_t {
-    mana,
-    mana_regen,
-    loadout,
-    max_effects,
-    auto_cast,
-    clear_on_death,
-    /// How many there are.
-    count
-};
-}  // namespace abilities_setting
-
-/// The abilities settings the systems use (the members' values are the declared defaults, as
-/// the table gives them; a test holds them equal).
+/// The abilities settings the systems use; the member initialisers are the declared defaults.
 struct AbilitiesSettings {
     /// The ability ids every player starts with, in button order.
     std::vector<std::string> loadout;

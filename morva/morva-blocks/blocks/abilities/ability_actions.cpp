@@ -9,7 +9,6 @@
 #include "dravo/dravo-package/action_rules.h"
 #include "lib/base/text.h"
 #include "morva/morva-blocks/blocks/abilities/ability_rows.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 
@@ -19,8 +18,6 @@ using dravo::package::Issues;
 
 namespace {
 
-constexpr std::size_t key_at = 3;
-
 // In kind order: dash, heal, projectile, area, shield, buff, custom, blink.
 constexpr std::array<std::string_view, 8> kind_names = {"dash",   "heal", "projectile", "area",
                                                         "shield", "buff", "custom",     "blink"};
@@ -28,8 +25,8 @@ constexpr std::array<std::string_view, 8> kind_icons = {"feather", "heart", "fir
                                                         "shield",  "star",  "wand", "ghost"};
 constexpr std::string_view spare_keys = "qxzvcgty";
 
-std::optional<char32_t> row_key(std::span<const Value> row) {
-    const std::string_view key = text_of(item_at(row, key_at));
+std::optional<char32_t> row_key(const AbilityRow& row) {
+    const std::string_view key = row.key;
     if (key.empty()) return std::nullopt;
     std::size_t at = 0;
     return base::decode_utf8(key, at);
@@ -37,16 +34,16 @@ std::optional<char32_t> row_key(std::span<const Value> row) {
 
 }  // namespace
 
-std::vector<ActionDef> ability_action_defs(std::span<const ValueList> rows) {
+std::vector<ActionDef> ability_action_defs(std::span<const AbilityRow> rows) {
     std::set<char32_t> taken;
-    for (const ValueList& row : rows) {
+    for (const AbilityRow& row : rows) {
         if (auto key = row_key(row)) taken.insert(*key);
     }
     std::size_t next_spare = 0;
     std::vector<ActionDef> actions;
     actions.reserve(rows.size());
     for (std::size_t n = 0; n < rows.size(); ++n) {
-        const AbilityRow ability = read_ability_row(rows[n]);
+        const AbilityRow& ability = rows[n];
         ActionDef action = dravo::package::new_action(ability.id);
         action.label = ability.label.empty() ? ability.id : ability.label;
         action.icon = ability.icon.empty()
@@ -65,14 +62,15 @@ std::vector<ActionDef> ability_action_defs(std::span<const ValueList> rows) {
     return actions;
 }
 
-Issues check_ability_rows(std::string_view path, std::span<const ValueList> rows) {
+Issues check_ability_rows(std::string_view path, std::span<const ValueList> values) {
     static constexpr std::array<std::string_view, 7> built_in = {
         "move", "look", "jump", "sprint", "crouch", "primary", "interact"};
+    const std::vector<AbilityRow> rows = read_ability_rows(values);
     const std::vector<ActionDef> actions = ability_action_defs(rows);
     Issues issues;
     std::set<std::string, std::less<>> earlier;
     for (std::size_t n = 0; n < rows.size(); ++n) {
-        const AbilityRow ability = read_ability_row(rows[n]);
+        const AbilityRow& ability = rows[n];
         std::string message;
         if (std::find(built_in.begin(), built_in.end(), ability.id) != built_in.end()) {
             message =

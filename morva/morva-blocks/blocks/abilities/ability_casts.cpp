@@ -4,21 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "morva/morva-blocks/settings/config_reads.h"
-
 namespace morva::blocks {
-
-namespace {
-
-std::optional<AbilityRow> row_of(std::span<const ValueList> rows, std::string_view id) {
-    for (const ValueList& row : rows) {
-        const Value* key = item_at(row, 0);
-        if (key && key->as_str() && *key->as_str() == id) return read_ability_row(row);
-    }
-    return std::nullopt;
-}
-
-}  // namespace
 
 double ability_power(const AbilityRow& ability) {
     if (ability.power > 0) return ability.power;
@@ -73,7 +59,7 @@ std::vector<DeclaredMove> cast_moves(const AbilityRow& ability) {
 }
 
 std::vector<DeclaredMove> ability_actions(LocalAbilities& local, const AbilitiesSettings& settings,
-                                          std::span<const ValueList> ability_rows,
+                                          std::span<const AbilityRow> ability_rows,
                                           const CasterFacts& caster,
                                           std::span<const std::string> pressed, std::uint32_t tick,
                                           std::uint32_t tick_hz) {
@@ -88,10 +74,11 @@ std::vector<DeclaredMove> ability_actions(LocalAbilities& local, const Abilities
     }
     const double now = tick / hz;
     for (AbilityEntry& entry : state.entries) {
-        if (auto ability = row_of(ability_rows, entry.id)) recharge(entry, *ability, now);
+        if (const AbilityRow* ability = ability_row_with_id(ability_rows, entry.id))
+            recharge(entry, *ability, now);
     }
     for (const std::string& id : pressed) {
-        const std::optional<AbilityRow> ability = row_of(ability_rows, id);
+        const AbilityRow* ability = ability_row_with_id(ability_rows, id);
         if (!ability || ability_castability(caster, state, *ability) != AbilityCastability::ready) {
             continue;
         }

@@ -37,7 +37,7 @@ struct LocalAbilities {
 /// give them: mana and charges are brought up to the tick, a press that would be refused gives
 /// nothing, and each cast spends its charge and mana in `local`. Nothing without auto-cast.
 std::vector<DeclaredMove> ability_actions(LocalAbilities& local, const AbilitiesSettings& settings,
-                                          std::span<const ValueList> ability_rows,
+                                          std::span<const AbilityRow> ability_rows,
                                           const CasterFacts& caster,
                                           std::span<const std::string> pressed, std::uint32_t tick,
                                           std::uint32_t tick_hz);

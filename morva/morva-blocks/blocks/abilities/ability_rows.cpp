@@ -3,7 +3,10 @@
 #include <fmt/format.h>
 
 #include "morva/morva-blocks/blocks/abilities/abilities_settings.h"
+#include "morva/morva-blocks/blocks/abilities/status_defs.h"
+#include "morva/morva-blocks/blocks/weapons/weapon_def.h"
 #include "morva/morva-blocks/blocks/weapons/weapons_settings.h"
+#include "morva/morva-blocks/declare.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
@@ -11,48 +14,65 @@ namespace morva::blocks {
 using dravo::package::Issues;
 using dravo::package::manifest_name;
 
-namespace {
-
-// Columns of an `[[abilities]]` row.
-constexpr std::size_t id_at = 0, label_at = 1, icon_at = 2, key_at = 3, kind_at = 4,
-                      cooldown_at = 5, cost_at = 6, power_at = 7, effect_at = 8, duration_at = 9,
-                      charges_at = 10, weapon_at = 11, move_at = 13;
-constexpr std::uint16_t projectile_weapon = 2;
-
-double number_of(const Value* value, double fallback) {
-    const double* number = value ? value->as_float() : nullptr;
-    return number ? *number : fallback;
+const FieldTable<AbilityFields>& AbilityFields::table() {
+    using namespace declare;
+    using R = AbilityFields;
+    static const auto table = field_table<R>(
+        field("id", &R::id, text(16)), field("label", &R::label, text(24)),
+        field("icon", &R::icon, text(32)), field("key", &R::key, text(1)),
+        field("kind", &R::kind,
+              one_of({"dash", "heal", "projectile", "area", "shield", "buff", "custom", "blink"})),
+        field("cooldown", &R::cooldown, number(0, 600)), field("cost", &R::cost, number(0, 10000)),
+        field("power", &R::power, number(0, 1000)), field("effect", &R::effect, text(32)),
+        field("duration", &R::duration, number(0, 600)),
+        field("charges", &R::charges, integer(1, 9)), field("weapon", &R::weapon, text(32)),
+        field("color", &R::color, declare::color()), field("move", &R::move, declared_move_type()));
+    return table;
 }
 
-}  // namespace
+AbilityRow complete_ability_row(const AbilityFields& fields) {
+    AbilityRow ability;
+    ability.id = fields.id;
+    ability.label = fields.label;
+    ability.icon = fields.icon;
+    ability.key = fields.key;
+    if (fields.kind <= static_cast<std::uint16_t>(AbilityKind::blink))
+        ability.kind = static_cast<AbilityKind>(fields.kind);
+    ability.cooldown = fields.cooldown;
+    ability.cost = fields.cost;
+    ability.power = fields.power;
+    ability.effect = fields.effect;
+    ability.duration = fields.duration;
+    ability.charges = fields.charges;
+    ability.weapon = fields.weapon.empty() ? fields.id : fields.weapon;
+    ability.move = declared_move_from_value(fields.move);
+    const schema::Rgb& c = fields.color;
+    if (c.r > 0 || c.g > 0 || c.b > 0) ability.colour = c;
+    return ability;
+}
 
 AbilityRow read_ability_row(std::span<const Value> row) {
-    AbilityRow ability;
-    ability.id = text_of(item_at(row, id_at));
-    ability.label = text_of(item_at(row, label_at));
-    ability.icon = text_of(item_at(row, icon_at));
-    ability.key = text_of(item_at(row, key_at));
-    if (const Value* kind = item_at(row, kind_at);
-        kind && kind->as_enum() && kind->as_enum()->index <= 7) {
-        ability.kind = static_cast<AbilityKind>(kind->as_enum()->index);
+    return complete_ability_row(read_record<AbilityFields>(row));
+}
+
+std::vector<AbilityRow> read_ability_rows(std::span<const ValueList> rows) {
+    std::vector<AbilityRow> out;
+    out.reserve(rows.size());
+    for (const ValueList& row : rows) out.push_back(read_ability_row(row));
+    return out;
+}
+
+const AbilityRow* ability_row_with_id(std::span<const AbilityRow> rows, std::string_view id) {
+    for (const AbilityRow& row : rows) {
+        if (row.id == id) return &row;
     }
-    ability.cooldown = number_of(item_at(row, cooldown_at), 1);
-    ability.cost = number_of(item_at(row, cost_at), 0);
-    ability.power = number_of(item_at(row, power_at), 0);
-    ability.effect = text_of(item_at(row, effect_at));
-    ability.duration = number_of(item_at(row, duration_at), 5);
-    ability.charges = int_of(item_at(row, charges_at), 1);
-    ability.weapon = text_of(item_at(row, weapon_at));
-    if (ability.weapon.empty()) ability.weapon = ability.id;
-    if (const Value* move = item_at(row, move_at)) ability.move = declared_move_from_value(*move);
-    return ability;
+    return nullptr;
 }
 
 bool is_known_status(std::span<const ValueList> status_rows, std::string_view name) {
     if (name == "shielded" || name == "protected") return true;
     for (const ValueList& row : status_rows) {
-        const Value* id = item_at(row, 0);
-        if (id && id->as_str() && *id->as_str() == name) return true;
+        if (field_of(row, &StatusFields::id) == name) return true;
     }
     return false;
 }
@@ -66,16 +86,11 @@ void check_abilities_settings(std::span<BlockConfig> configs,
     const WeaponsSettings weapon_settings = weapons
                                                 ? weapons_settings_table().read(weapons->settings)
                                                 : weapons_settings_table().defaults();
-    std::vector<std::string> weapon_names;
-    if (weapons) {
-        for (const Value& name : weapon_settings.weapons) weapon_names.emplace_back(text_of(&name));
-    }
-    const ValueList* weapon_kinds = weapons ? &weapon_settings.kinds : nullptr;
-    const std::span<const ValueList> rows = rows_at(*abilities, 0);
-    const std::span<const ValueList> statuses = rows_at(*abilities, 1);
+    const std::vector<AbilityRow> rows = read_ability_rows(rows_named(*abilities, "abilities"));
+    const std::span<const ValueList> statuses = rows_named(*abilities, "status");
     std::vector<std::string> ids;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const AbilityRow ability = read_ability_row(rows[i]);
+        const AbilityRow& ability = rows[i];
         ids.push_back(ability.id);
         const std::string path = fmt::format("{}: abilities[{}]", manifest_name, i);
         if (!ability.effect.empty() && !is_known_status(statuses, ability.effect)) {
@@ -91,14 +106,8 @@ void check_abilities_settings(std::span<BlockConfig> configs,
                                                ability.id)});
             continue;
         }
-        bool fires = false;
-        for (std::size_t p = 0; p < weapon_names.size(); ++p) {
-            if (weapon_names[p] != ability.weapon) continue;
-            const Value* kind = weapon_kinds ? item_at(*weapon_kinds, p) : nullptr;
-            fires = kind && kind->as_enum() && kind->as_enum()->index == projectile_weapon;
-            break;
-        }
-        if (!fires) {
+        const std::optional<WeaponDef> weapon = weapon_def_from(weapon_settings, ability.weapon);
+        if (!weapon || weapon->kind != WeaponKind::projectile) {
             problems.push_back(
                 {path + ".weapon",
                  fmt::format("{}: the weapons block lists no projectile weapon \"{}\"", ability.id,

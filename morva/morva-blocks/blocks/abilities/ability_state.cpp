@@ -1,22 +1,12 @@
 #include "morva/morva-blocks/blocks/abilities/ability_state.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
-
-#include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
 
 namespace {
-
-// Fields of `Abilities`.
-constexpr std::size_t ids_at = 0, ready_at_at = 1, charges_at = 2, mana_at = 3;
-
-const Value* list_item(std::span<const Value> values, std::size_t field, std::size_t at) {
-    const Value* list = item_at(values, field);
-    const ValueList* items = list ? list->as_list() : nullptr;
-    return items ? item_at(*items, at) : nullptr;
-}
 
 const AbilityEntry* entry_of(const AbilityState& state, std::string_view id) {
     for (const AbilityEntry& entry : state.entries) {
@@ -27,21 +17,36 @@ const AbilityEntry* entry_of(const AbilityState& state, std::string_view id) {
 
 }  // namespace
 
-AbilityState read_ability_state(std::span<const Value> abilities) {
+AbilityState ability_state(const AbilitiesRecord& record) {
     AbilityState state;
-    state.mana = float_of(item_at(abilities, mana_at));
-    const Value* ids = item_at(abilities, ids_at);
-    if (!ids || !ids->as_list()) return state;
-    for (std::size_t i = 0; i < ids->as_list()->size(); ++i) {
+    state.mana = record.mana;
+    state.entries.reserve(record.ids.size());
+    for (std::size_t i = 0; i < record.ids.size(); ++i) {
         AbilityEntry entry;
-        entry.id = text_of(list_item(abilities, ids_at, i));
-        entry.ready_at = float_of(list_item(abilities, ready_at_at, i));
+        entry.id = record.ids[i];
+        entry.ready_at = i < record.ready_at.size() ? record.ready_at[i] : 0;
+        const std::int64_t charges = i < record.charges.size() ? record.charges[i] : 0;
         entry.charges = static_cast<std::uint32_t>(
-            std::clamp<std::int64_t>(int_of(list_item(abilities, charges_at, i)), 0,
-                                     std::numeric_limits<std::uint32_t>::max()));
+            std::clamp<std::int64_t>(charges, 0, std::numeric_limits<std::uint32_t>::max()));
         state.entries.push_back(std::move(entry));
     }
     return state;
+}
+
+AbilityState read_ability_state(std::span<const Value> abilities) {
+    return ability_state(read_record<AbilitiesRecord>(abilities));
+}
+
+AbilitiesRecord abilities_record(const AbilityState& state) {
+    AbilitiesRecord record;
+    for (const AbilityEntry& entry : state.entries) {
+        if (record.ids.size() == loadout_limit) break;
+        record.ids.push_back(entry.id);
+        record.ready_at.push_back(std::clamp(entry.ready_at, 0.0, 4294967296.0));
+        record.charges.push_back(std::min<std::int64_t>(entry.charges, 9));
+    }
+    record.mana = std::isfinite(state.mana) ? std::clamp(state.mana, 0.0, 10000.0) : 0.0;
+    return record;
 }
 
 AbilityCastability ability_castability(const CasterFacts& caster, const AbilityState& state,
@@ -56,17 +61,13 @@ AbilityCastability ability_castability(const CasterFacts& caster, const AbilityS
 }
 
 std::vector<AbilityButton> ability_buttons(const AbilityState& state,
-                                           std::span<const ValueList> ability_rows, double now,
+                                           std::span<const AbilityRow> ability_rows, double now,
                                            const CasterFacts& caster) {
     std::vector<AbilityButton> buttons;
     for (const AbilityEntry& entry : state.entries) {
-        const auto row =
-            std::find_if(ability_rows.begin(), ability_rows.end(), [&](const ValueList& r) {
-                const Value* id = item_at(r, 0);
-                return id && id->as_str() && *id->as_str() == entry.id;
-            });
-        if (row == ability_rows.end()) continue;
-        const AbilityRow ability = read_ability_row(*row);
+        const AbilityRow* row = ability_row_with_id(ability_rows, entry.id);
+        if (!row) continue;
+        const AbilityRow& ability = *row;
         AbilityButton button;
         button.id = ability.id;
         button.label = ability.label;

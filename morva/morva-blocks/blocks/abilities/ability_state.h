@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/abilities/ability_records.h"
 #include "morva/morva-blocks/blocks/abilities/ability_rows.h"
 #include "morva/morva-blocks/descriptor.h"
 
@@ -29,10 +30,17 @@ struct AbilityState {
     bool operator==(const AbilityState&) const = default;
 };
 
-/// The `Abilities` values (ids, ready_at, charges, mana): one entry per item of `ids`; a missing
-/// or mistyped ready time or charge count reads as 0, as does a negative count and a missing
-/// mana.
+/// The state an `Abilities` record holds: one entry per item of `ids`; a missing ready time or
+/// charge count reads as 0.
+AbilityState ability_state(const AbilitiesRecord& record);
+
+/// The `Abilities` values (ids, ready_at, charges, mana) read through the record: a mistyped
+/// ready time or charge count reads as 0, as does a negative count and a missing mana.
 AbilityState read_ability_state(std::span<const Value> abilities);
+
+/// The record of a state: its first `loadout_limit` entries, ready times and charges held to
+/// the component's ranges, mana to 0..10000 (0 when not finite).
+AbilitiesRecord abilities_record(const AbilityState& state);
 
 /// Whether a cast would go off, or the first reason it would not, in the order they are tested.
 enum class AbilityCastability : std::uint8_t {
@@ -80,7 +88,7 @@ struct AbilityButton {
 /// One button per loadout entry whose id names an `[[abilities]]` row (the first with that id),
 /// in loadout order; `now` in world seconds.
 std::vector<AbilityButton> ability_buttons(const AbilityState& state,
-                                           std::span<const ValueList> ability_rows, double now,
+                                           std::span<const AbilityRow> ability_rows, double now,
                                            const CasterFacts& caster);
 
 }  // namespace morva::blocks

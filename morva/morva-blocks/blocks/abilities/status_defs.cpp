@@ -2,13 +2,31 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
 
-namespace {
+const FieldTable<StatusFields>& StatusFields::table() {
+    using namespace declare;
+    using R = StatusFields;
+    static const auto table = field_table<R>(
+        field("id", &R::id, text(32)), field("label", &R::label, text(24)),
+        field("icon", &R::icon, text(32)), field("kind", &R::kind, one_of({"buff", "debuff"})),
+        field("stack", &R::stack, one_of({"refresh", "add", "ignore", "strongest"})),
+        field("max_stacks", &R::max_stacks, integer(1, 99)),
+        field("speed", &R::speed, number(0.25, 4)),
+        field("damage_taken", &R::damage_taken, number(0, 10)),
+        field("damage_dealt", &R::damage_dealt, number(0, 10)),
+        field("damage_over_time", &R::damage_over_time, number(0, 1000)),
+        field("heal_over_time", &R::heal_over_time, number(0, 1000)),
+        field("stun", &R::stun, boolean()), field("shield", &R::shield, number(0, 10000)),
+        field("invisible", &R::invisible, boolean()),
+        field("aura", &R::aura, one_of({"auto", "none", "bubble", "bind", "motes"})),
+        field("color", &R::color, declare::color()));
+    return table;
+}
 
-namespace col = status_column;
+namespace {
 
 StatusDef built_in(std::string_view id) {
     StatusDef def;
@@ -26,38 +44,32 @@ StatusDef built_in(std::string_view id) {
     return def;
 }
 
-StatusDef from_row(std::span<const Value> row, std::string_view id) {
+StatusDef from_row(std::span<const Value> values, std::string_view id) {
+    const StatusFields row = read_record<StatusFields>(values);
     StatusDef def;
     def.id = std::string(id);
-    def.buff = enum_of(item_at(row, col::kind)).value_or(0) != 1;
-    def.label = text_of(item_at(row, col::label));
-    if (def.label.empty()) def.label = def.id;
-    def.icon = text_of(item_at(row, col::icon));
-    if (def.icon.empty()) def.icon = def.buff ? "star" : "skull";
-    const std::uint16_t stack = enum_of(item_at(row, col::stack)).value_or(0);
-    def.stack = stack <= 3 ? static_cast<StackRule>(stack) : StackRule::refresh;
-    def.max_stacks = static_cast<std::uint32_t>(
-        std::clamp<std::int64_t>(int_of(item_at(row, col::max_stacks), 5), 1, 99));
-    def.speed = float_of(item_at(row, col::speed), 1);
-    def.damage_taken = float_of(item_at(row, col::damage_taken), 1);
-    def.damage_dealt = float_of(item_at(row, col::damage_dealt), 1);
-    def.damage_over_time = float_of(item_at(row, col::damage_over_time), 0);
-    def.heal_over_time = float_of(item_at(row, col::heal_over_time), 0);
-    def.stun = bool_of(item_at(row, col::stun));
-    def.shield = float_of(item_at(row, col::shield), 0);
-    def.invisible = bool_of(item_at(row, col::invisible));
+    def.buff = row.kind != 1;
+    def.label = row.label.empty() ? def.id : row.label;
+    def.icon = !row.icon.empty() ? row.icon : def.buff ? "star" : "skull";
+    def.stack = row.stack <= 3 ? static_cast<StackRule>(row.stack) : StackRule::refresh;
+    def.max_stacks = static_cast<std::uint32_t>(std::clamp<std::int64_t>(row.max_stacks, 1, 99));
+    def.speed = row.speed;
+    def.damage_taken = row.damage_taken;
+    def.damage_dealt = row.damage_dealt;
+    def.damage_over_time = row.damage_over_time;
+    def.heal_over_time = row.heal_over_time;
+    def.stun = row.stun;
+    def.shield = row.shield;
+    def.invisible = row.invisible;
     // Aura variants: auto, none, bubble, bind, motes; auto (and anything unknown) follows the
     // status's own effect.
-    const std::uint16_t aura = enum_of(item_at(row, col::aura)).value_or(0);
-    if (aura >= 1 && aura <= 4) {
-        def.aura = static_cast<AuraKind>(aura - 1);
+    if (row.aura >= 1 && row.aura <= 4) {
+        def.aura = static_cast<AuraKind>(row.aura - 1);
     } else {
         def.aura = def.shield > 0 ? AuraKind::bubble : def.stun ? AuraKind::bind : AuraKind::none;
     }
-    if (const Value* c = item_at(row, col::color); c && c->as_color()) {
-        const schema::Rgb rgb = *c->as_color();
-        if (rgb.r > 0 || rgb.g > 0 || rgb.b > 0) def.colour = rgb;
-    }
+    const schema::Rgb& c = row.color;
+    if (c.r > 0 || c.g > 0 || c.b > 0) def.colour = c;
     return def;
 }
 
@@ -66,8 +78,7 @@ StatusDef from_row(std::span<const Value> row, std::string_view id) {
 std::optional<StatusDef> status_def(std::span<const ValueList> status_rows, std::string_view id) {
     if (id == "shielded" || id == "protected") return built_in(id);
     for (const ValueList& row : status_rows) {
-        const Value* key = item_at(row, col::id);
-        if (key && key->as_str() && *key->as_str() == id) return from_row(row, id);
+        if (field_of(row, &StatusFields::id) == id) return from_row(row, id);
     }
     return std::nullopt;
 }
@@ -90,10 +101,9 @@ StatusDefs::StatusDefs() : StatusDefs(std::span<const ValueList>{}) {}
 StatusDefs::StatusDefs(std::span<const ValueList> rows) {
     for (const char* id : {"shielded", "protected"}) defs_.push_back(*status_def(rows, id));
     for (const ValueList& row : rows) {
-        const Value* key = item_at(row, status_column::id);
-        const std::string* id = key ? key->as_str() : nullptr;
-        if (!id || find(*id)) continue;
-        if (auto def = status_def(rows, *id)) defs_.push_back(std::move(*def));
+        const std::string_view id = field_of(row, &StatusFields::id);
+        if (find(id)) continue;
+        defs_.push_back(from_row(row, id));
     }
 }
 

@@ -12,32 +12,36 @@
 
 #include "morva/morva-blocks/blocks/health/status_entries.h"
 #include "morva/morva-blocks/descriptor.h"
+#include "morva/morva-blocks/field_table.h"
 
 namespace morva::blocks {
 
-/// Positions of the columns of a `[[status]]` row (a test holds them to the declaration).
-namespace status_column {
-enum : std::size_t {
-    id,
-    label,
-    icon,
-    kind,
-    stack,
-    max_stacks,
-    speed,
-    damage_taken,
-    damage_dealt,
-    damage_over_time,
-    heal_over_time,
-    stun,
-    shield,
-    invisible,
-    aura,
-    color,
-    /// How many there are.
-    count
+/// One `[[status]]` row as its table reads it, one member per column in order (the variants by
+/// index); a `StatusDef` is made of it.
+struct StatusFields {
+    std::string id;
+    std::string label;
+    std::string icon;
+    /// buff 0, debuff 1.
+    std::uint16_t kind = 1;
+    /// refresh, add, ignore, strongest.
+    std::uint16_t stack = 0;
+    std::int64_t max_stacks = 5;
+    double speed = 1;
+    double damage_taken = 1;
+    double damage_dealt = 1;
+    double damage_over_time = 0;
+    double heal_over_time = 0;
+    bool stun = false;
+    double shield = 0;
+    bool invisible = false;
+    /// auto, none, bubble, bind, motes.
+    std::uint16_t aura = 0;
+    /// Black for the default.
+    schema::Rgb color;
+    bool operator==(const StatusFields&) const = default;
+    static const FieldTable<StatusFields>& table();
 };
-}  // namespace status_column
 
 /// What another application of a status already held does.
 enum class StackRule : std::uint8_t { refresh, add, ignore, strongest };

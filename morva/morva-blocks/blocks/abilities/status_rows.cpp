@@ -16,7 +16,7 @@ Issues check_status_rows(std::string_view prefix, std::span<const ValueList> row
     Issues issues;
     std::set<std::string, std::less<>> earlier;
     for (std::size_t n = 0; n < rows.size(); ++n) {
-        const std::string id(text_of(item_at(rows[n], status_column::id)));
+        const std::string id(field_of(rows[n], &StatusFields::id));
         std::string message;
         if (!is_plain_id(id)) {
             message = fmt::format("status id \"{}\" must match [a-z0-9_]{{1,32}}", id);

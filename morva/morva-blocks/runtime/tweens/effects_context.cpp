@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/runtime/tweens/effects_context.h"
 
+#include "morva/morva-blocks/blocks/abilities/ability_rows.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
@@ -19,14 +20,9 @@ EffectsContext resolve_effects_context(world::ContextResolver& r) {
     c.npc = r.kind("Npc");
     c.tween_done = r.event("TweenDone");
     c.tween_call = r.call("effects", "tween");
-    // An ability row's id is its first column and its colour its thirteenth.
-    constexpr std::size_t colour_at = 12;
     for (const ValueList& row : world::block_table(r.world(), "abilities", "abilities")) {
-        AbilityColour a{std::string(text_of(item_at(row, 0))), std::nullopt};
-        const Value* v = item_at(row, colour_at);
-        const schema::Rgb* rgb = v ? v->as_color() : nullptr;
-        if (rgb && (rgb->r > 0 || rgb->g > 0 || rgb->b > 0)) a.colour = *rgb;
-        c.ability_colours.push_back(std::move(a));
+        const AbilityRow ability = read_ability_row(row);
+        c.ability_colours.push_back(AbilityColour{ability.id, ability.colour});
     }
     return c;
 }

@@ -8,17 +8,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-blocks/runtime/contexts/abilities_context.h"
 #include "morva/morva-blocks/blocks/abilities/ability_actions.h"
 #include "morva/morva-blocks/blocks/abilities/live/effects_step.h"
 #include "morva/morva-blocks/blocks/abilities/live/loadout.h"
 #include "morva/morva-blocks/blocks/abilities/live/pads.h"
+#include "morva/morva-blocks/blocks/abilities/reads/abilities_context.h"
+#include "morva/morva-blocks/blocks/health/health_records.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-blocks/runtime/presses/action_presses.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/runtime/presses/action_presses.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/players.h"
@@ -28,12 +29,24 @@ namespace morva::blocks {
 
 namespace {
 
-// The press ids of the abilities' actions (each ability's id names its action).
-struct AbilityPresses {
+// The press ids of the abilities' actions (each ability's id names its action), and the room a
+// tick needs: the joined players and the casts the presses ask for (a player and the place of
+// its ability among the rows), kept so that a steady tick allocates nothing.
+struct AbilitiesScratch {
     ActionPresses ids;
+    std::vector<ScriptId> players;
+    std::vector<std::pair<ScriptId, std::size_t>> requests;
 };
 
-AbilitiesSettings settings_of(const world::World& world) { return abilities_settings_of(world); }
+// What an action press carries: the pressing player.
+struct ActionPress {
+    std::optional<ScriptId> player;
+    static const FieldTable<ActionPress>& table() {
+        static const auto table =
+            field_table<ActionPress>(field("player", &ActionPress::player, FieldType::entity()));
+        return table;
+    }
+};
 
 struct Loadout {
     ScriptId player = 0;
@@ -65,7 +78,7 @@ BlockCallResult grant(world::World& world, std::span<const Value> args) {
     if (!loadout) return std::unexpected(loadout.error());
     const std::string id = arg_text(args, 1);
     auto& entries = loadout->state.entries;
-    if (entries.size() >= 4 ||
+    if (entries.size() >= loadout_limit ||
         std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return e.id == id; })) {
         return Value::boolean(false);
     }
@@ -124,7 +137,7 @@ BlockCallResult add_mana(world::World& world, std::span<const Value> args) {
     if (!loadout) return std::unexpected(loadout.error());
     double amount = float_of(item_at(args, 1), 0);
     if (!std::isfinite(amount)) amount = 0;
-    const double top = std::min(settings_of(world).mana, 10000.0);
+    const double top = std::min(abilities_settings_of(world).mana, 10000.0);
     loadout->state.mana = std::clamp(loadout->state.mana + amount, 0.0, std::max(top, 0.0));
     store_abilities(world, loadout->player, loadout->state);
     return Value::number(loadout->state.mana);
@@ -165,41 +178,46 @@ BlockCallResult clear(world::World& world, std::span<const Value> args) {
 }
 
 void act(world::World& world) {
+    const AbilitiesContext* c = abilities_context(world);
+    if (!c) return;
     sync_status_pads(world);
-    const AbilitiesSettings settings = settings_of(world);
-    for (ScriptId player : world::joined_player_ids(world)) {
-        if (abilities_of(world, player)) continue;
+    const AbilitiesSettings& settings = c->settings;
+    AbilitiesScratch& scratch = world.store.resource_or_insert<AbilitiesScratch>();
+    world::joined_player_ids_into(world, scratch.players);
+    for (ScriptId player : scratch.players) {
+        if (world::component_values(world, player, c->abilities_kind)) continue;
         store_abilities(world, player,
                         AbilityState{merge_loadout(world, {}, settings.loadout), settings.mana});
     }
     if (!settings.auto_cast) return;
-    const AbilitiesContext* c = abilities_context(world);
-    if (!c) return;
-    AbilityPresses& presses = world.store.resource_or_insert<AbilityPresses>();
-    presses.ids.refresh<AbilitiesContext>(world, c->action_names);
-    std::vector<std::pair<ScriptId, std::string>> requests;
+    scratch.ids.refresh<AbilitiesContext>(world, c->action_names);
+    scratch.requests.clear();
     for (const BlockEvent& event : world.events) {
-        const auto pressed = presses.ids.pressed(event);
+        const auto pressed = scratch.ids.pressed(event);
         if (!pressed) continue;
-        const auto who = entity_of(item_at(event.payload, 0));
-        if (who) requests.emplace_back(*who, c->action_names[*pressed]);
+        if (const auto who = field_of(event.payload, &ActionPress::player))
+            scratch.requests.emplace_back(*who, *pressed);
     }
-    for (const auto& [player, id] : requests) {
-        if (world::is_player(world, player).first) (void)cast_ability(world, player, id);
+    for (const auto& [player, at] : scratch.requests) {
+        if (world::is_player(world, player).first)
+            (void)cast_ability(world, player, c->action_names[at]);
     }
 }
 
 void tick(world::World& world) {
-    regenerate_abilities(world);
-    const auto pads = world::kind_of(world, &AbilitiesContext::status_pad);
-    if (pads && !world::query_ids(world, std::span(&*pads, 1)).empty()) pad_step(world);
+    const AbilitiesContext* c = abilities_context(world);
+    if (!c) return;
+    AbilitiesScratch& scratch = world.store.resource_or_insert<AbilitiesScratch>();
+    world::joined_player_ids_into(world, scratch.players);
+    regenerate_abilities(world, scratch.players);
+    if (has_status_pads(world)) pad_step(world, scratch.players);
     ability_effects_step(world);
 }
 
 void add_ability_actions(world::World& world, std::vector<dravo::package::ActionDef>& actions) {
     const AbilitiesContext* c = abilities_context(world);
     if (!c) return;
-    for (auto& action : ability_action_defs(c->ability_rows)) {
+    for (auto& action : ability_action_defs(c->abilities)) {
         const bool taken = std::any_of(actions.begin(), actions.end(),
                                        [&](const auto& a) { return a.id == action.id; });
         if (!taken) actions.push_back(std::move(action));
@@ -211,7 +229,8 @@ void clear_statuses_on_death(world::World& world, std::span<const BlockEvent> ev
     if (!c || !c->settings.clear_on_death || !c->died) return;
     for (const BlockEvent& event : events) {
         if (!c->died->matches(event)) continue;
-        if (const auto who = entity_of(item_at(event.payload, 0))) clear_statuses(world, *who);
+        if (const auto who = field_of(event.payload, &HealthDeath::target))
+            clear_statuses(world, *who);
     }
 }
 

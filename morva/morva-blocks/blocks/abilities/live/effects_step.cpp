@@ -2,18 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
-#include "morva/morva-blocks/runtime/contexts/abilities_context.h"
+#include "morva/morva-blocks/blocks/abilities/ability_records.h"
 #include "morva/morva-blocks/blocks/abilities/live/pads.h"
+#include "morva/morva-blocks/blocks/abilities/reads/abilities_context.h"
+#include "morva/morva-blocks/blocks/health/health_records.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/registry/engine_values.h"
+#include "morva/morva-world/registry/kind_pools.h"
 #include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/scene/sprite_calls.h"
 
@@ -29,6 +31,32 @@ struct TickRecord {
     double healing = 0;
     std::optional<ScriptId> source;
 };
+
+// The room the step needs, kept so that a steady tick allocates nothing: the entities it looks
+// at, the joined players, and one player's status movement entries.
+struct EffectsScratch {
+    std::vector<ScriptId> entities, joined;
+    std::vector<world::MoveEffect> added;
+    world::MoveEffects next;
+};
+
+// Whether a status of the entity with damage or healing over time has a step due, read in
+// place.
+bool over_time_due(const ValueList& status, const StatusDefs& defs, double now) {
+    const auto ids = field_of(status, &StatusRecord::ids);
+    const auto next = field_of(status, &StatusRecord::next_tick);
+    const auto ends = field_of(status, &StatusRecord::ends_at);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const std::string* name = ids[i].as_str();
+        const StatusDef* def = name ? defs.find(*name) : nullptr;
+        if (!def || !(def->damage_over_time > 0 || def->heal_over_time > 0)) continue;
+        const double* at = i < next.size() ? next[i].as_float() : nullptr;
+        const double* end = i < ends.size() ? ends[i].as_float() : nullptr;
+        const double next_tick = at ? *at : 0, ends_at = end ? *end : 0;
+        if (next_tick <= now + 1e-9 && next_tick <= ends_at + 1e-9) return true;
+    }
+    return false;
+}
 
 void over_time(world::World& world, ScriptId entity, const StatusDefs& defs, double now) {
     std::vector<StatusEntry> entries = read_statuses(world, entity);
@@ -58,8 +86,7 @@ void over_time(world::World& world, ScriptId entity, const StatusDefs& defs, dou
             const Value args[] = {Value::entity(entity), Value::number(record.healing)};
             (void)world::call_function(world, &AbilitiesContext::heal, args);
         }
-        world::emit_event(world, &AbilitiesContext::ticked,
-                          {Value::entity(entity), Value::string(record.status)});
+        world::emit_event(world, &AbilitiesContext::ticked, StatusOf{entity, record.status});
     }
 }
 
@@ -79,31 +106,21 @@ world::MoveEffect status_effect(const std::string& status, float speed, std::uin
     return effect;
 }
 
-// The status names of the pads the player lingers on.
-std::vector<std::string> pad_statuses(const world::World& world, ScriptId player) {
-    std::vector<std::string> names;
-    for (const LingerEntry& entry : lingering_of(world, player)) {
-        const auto pad = entry.source ? status_pad_of(world, *entry.source) : std::nullopt;
-        if (pad) names.push_back(pad->first);
-    }
-    return names;
-}
-
 // Rewrites the player's "status:" movement entries, read and compared in place; written only
 // when they change.
 void player_movement(world::World& world, ScriptId player, world::KindIndex kind,
-                     const StatusDefs& defs, double now) {
+                     const StatusDefs& defs, double now, EffectsScratch& scratch) {
     const auto e = world::entity_by_id(world, player);
     if (!e) return;
-    const std::vector<std::string> pads = pad_statuses(world, player);
     const double hz = std::max<double>(world.tick_hz, 1);
-    std::vector<world::MoveEffect> added;
+    std::vector<world::MoveEffect>& added = scratch.added;
+    added.clear();
     for (const StatusEntry& entry : read_statuses(world, player)) {
         if (!(entry.ends_at > now)) continue;
         const StatusDef* def = defs.find(entry.name);
         if (!def) continue;
         const bool moves = std::fabs(def->speed - 1) >= 1e-9;
-        const bool on_pad = std::find(pads.begin(), pads.end(), entry.name) != pads.end();
+        const bool on_pad = moves && lingers_on_status_pad(world, player, entry.name);
         double factor = 1;
         if (moves && !on_pad) {
             factor = std::clamp(std::pow(def->speed, entry.stacks), 0.0, 4.0);
@@ -115,9 +132,10 @@ void player_movement(world::World& world, ScriptId player, world::KindIndex kind
                                       static_cast<std::uint32_t>(until), def->stun));
     }
     const world::MoveEffects* held = world.store.get<world::MoveEffects>(*e);
-    const std::vector<world::MoveEffect> none;
+    static const std::vector<world::MoveEffect> none;
     const std::vector<world::MoveEffect>& current = held ? held->effects : none;
-    world::MoveEffects next;
+    world::MoveEffects& next = scratch.next;
+    next.effects.clear();
     for (const world::MoveEffect& effect : current) {
         if (!has_status_key(effect.key)) next.effects.push_back(effect);
     }
@@ -172,37 +190,40 @@ void scaled_speed(world::World& world, ScriptId entity, const StatusDefs& defs) 
 void ability_effects_step(world::World& world) {
     const double now = world::scene::world_time(world);
     const StatusDefs& defs = world_status_defs(world);
-    const auto status = world::kind_of(world, &HealthContext::status);
-    std::vector<ScriptId> holders;
-    if (status) holders = world::query_ids(world, std::span(&*status, 1));
-    for (ScriptId id : holders) over_time(world, id, defs, now);
-    expire_statuses(world);
-
-    std::vector<ScriptId> list = holders;
-    std::set<ScriptId> seen(list.begin(), list.end());
-    const auto moves = world::kind_of(world, &AbilitiesContext::move_effects);
-    if (moves) {
-        for (ScriptId id : world::query_ids(world, std::span(&*moves, 1))) {
-            if (seen.contains(id)) continue;
-            const auto e = world::entity_by_id(world, id);
-            const world::MoveEffects* held = e ? world.store.get<world::MoveEffects>(*e) : nullptr;
-            if (!held) continue;
-            if (std::any_of(held->effects.begin(), held->effects.end(),
-                            [](const world::MoveEffect& m) { return has_status_key(m.key); })) {
-                list.push_back(id);
-                seen.insert(id);
-            }
+    EffectsScratch& scratch = world.store.resource_or_insert<EffectsScratch>();
+    std::vector<ScriptId>& list = scratch.entities;
+    list.clear();
+    if (const auto status = world::kind_of(world, &HealthContext::status)) {
+        for (const world::HolderEntry& holder : world::holders_ascending(world, *status)) {
+            if (world::component_values(world, holder.first, *status)) list.push_back(holder.first);
+        }
+        for (ScriptId id : list) {
+            const ValueList* values = world::component_values(world, id, *status);
+            if (values && over_time_due(*values, defs, now)) over_time(world, id, defs, now);
         }
     }
+    expire_statuses(world);
+
+    const auto moves = world::kind_of(world, &AbilitiesContext::move_effects);
+    if (moves) {
+        world.store.for_each<world::MoveEffects>(
+            [&](ecs::Entity e, const world::MoveEffects& held) {
+                if (std::none_of(held.effects.begin(), held.effects.end(),
+                                 [](const world::MoveEffect& m) { return has_status_key(m.key); }))
+                    return;
+                if (const auto id = world::id_of_entity(world, e)) list.push_back(*id);
+            });
+    }
     world.store.for_each<SpeedShare>([&](ecs::Entity e, const SpeedShare&) {
-        const auto id = world::id_of_entity(world, e);
-        if (id && seen.insert(*id).second) list.push_back(*id);
+        if (const auto id = world::id_of_entity(world, e)) list.push_back(*id);
     });
-    const std::vector<ScriptId> joined = world::joined_player_ids(world);
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    world::joined_player_ids_into(world, scratch.joined);
     for (ScriptId id : list) {
         if (!world::entity_exists(world, id)) continue;
-        if (std::binary_search(joined.begin(), joined.end(), id)) {
-            if (moves) player_movement(world, id, *moves, defs, now);
+        if (std::binary_search(scratch.joined.begin(), scratch.joined.end(), id)) {
+            if (moves) player_movement(world, id, *moves, defs, now, scratch);
         } else {
             scaled_speed(world, id, defs);
         }

@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-blocks/runtime/contexts/abilities_context.h"
+#include "lib/base/assert.h"
 #include "morva/morva-blocks/blocks/abilities/ability_casts.h"
+#include "morva/morva-blocks/blocks/abilities/ability_records.h"
+#include "morva/morva-blocks/blocks/abilities/reads/abilities_context.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
 #include "morva/morva-blocks/blocks/weapons/live/hit_tests.h"
 #include "morva/morva-blocks/blocks/weapons/live/projectiles.h"
 #include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/move_effects_edit.h"
@@ -59,43 +61,24 @@ void area_cast(world::World& world, ScriptId caster, const AbilityRow& row) {
 
 }  // namespace
 
-std::optional<AbilityRow> ability_row_by_id(const world::World& world, std::string_view id) {
-    if (const AbilitiesContext* c = abilities_context(world)) {
-        for (const AbilityRow& row : c->abilities) {
-            if (row.id == id) return row;
-        }
-    }
-    return std::nullopt;
-}
-
 std::optional<AbilityState> abilities_of(const world::World& world, ScriptId player) {
-    const auto kind = world::kind_of(world, &AbilitiesContext::abilities_kind);
-    const ValueList* values = kind ? world::component_values(world, player, *kind) : nullptr;
-    if (!values) return std::nullopt;
-    return read_ability_state(*values);
+    const auto record =
+        world::record<AbilitiesRecord>(world, player, &AbilitiesContext::abilities_kind);
+    if (!record) return std::nullopt;
+    return ability_state(*record);
 }
 
 void store_abilities(world::World& world, ScriptId player, const AbilityState& state) {
     const auto kind = world::kind_of(world, &AbilitiesContext::abilities_kind);
     if (!kind) return;
-    if (const auto held = abilities_of(world, player); held && *held == state) return;
-    ValueList ids, ready, charges;
-    for (const AbilityEntry& entry : state.entries) {
-        if (ids.size() == 4) break;
-        ids.push_back(Value::string(entry.id));
-        ready.push_back(Value::number(std::clamp(entry.ready_at, 0.0, 4294967296.0)));
-        charges.push_back(Value::integer(std::min<std::int64_t>(entry.charges, 9)));
-    }
-    const double mana = std::isfinite(state.mana) ? std::clamp(state.mana, 0.0, 10000.0) : 0.0;
-    (void)world::apply_world_op(
-        world, world::op::SetComponent{player,
-                                       *kind,
-                                       {Value::list(std::move(ids)), Value::list(std::move(ready)),
-                                        Value::list(std::move(charges)), Value::number(mana)}});
+    const AbilitiesRecord record = abilities_record(state);
+    const ValueList* held = world::component_values(world, player, *kind);
+    if (held && read_record<AbilitiesRecord>(*held) == record) return;
+    (void)world::set_record(world, player, *kind, record);
 }
 
 std::optional<AbilityEntry> fresh_ability_entry(const world::World& world, std::string_view id) {
-    const auto row = ability_row_by_id(world, id);
+    const AbilityRow* row = ability_row_by_id(world, id);
     if (!row) return std::nullopt;
     return AbilityEntry{row->id, 0,
                         static_cast<std::uint32_t>(std::clamp<std::int64_t>(row->charges, 1, 9))};
@@ -106,7 +89,7 @@ std::vector<AbilityEntry> merge_loadout(const world::World& world,
                                         std::span<const std::string> ids) {
     std::vector<AbilityEntry> out;
     for (const std::string& id : ids) {
-        if (out.size() >= 4) break;
+        if (out.size() >= loadout_limit) break;
         if (std::any_of(out.begin(), out.end(), [&](const AbilityEntry& e) { return e.id == id; }))
             continue;
         const auto kept =
@@ -117,6 +100,7 @@ std::vector<AbilityEntry> merge_loadout(const world::World& world,
             out.push_back(std::move(*fresh));
         }
     }
+    TOVLEN_ASSERT(out.size() <= loadout_limit, "a merged loadout holds more than its limit");
     return out;
 }
 
@@ -145,16 +129,16 @@ std::optional<std::string> cast_refusal(const world::World& world, ScriptId play
 }
 
 bool cast_ability(world::World& world, ScriptId player, std::string_view id) {
-    const auto row = ability_row_by_id(world, id);
+    const AbilityRow* row = ability_row_by_id(world, id);
     auto state = abilities_of(world, player);
     if (!row || !state) return false;
     const double now = world::scene::world_time(world);
     for (AbilityEntry& entry : state->entries) {
-        if (const auto own = ability_row_by_id(world, entry.id)) recharge(entry, *own, now);
+        if (const AbilityRow* own = ability_row_by_id(world, entry.id)) recharge(entry, *own, now);
     }
-    if (const auto reason = cast_refusal(world, player, *state, *row)) {
+    if (auto reason = cast_refusal(world, player, *state, *row)) {
         world::emit_event(world, &AbilitiesContext::refused,
-                          {Value::entity(player), Value::string(row->id), Value::string(*reason)});
+                          AbilityRefused{player, row->id, std::move(*reason)});
         return false;
     }
     const auto entry = std::find_if(state->entries.begin(), state->entries.end(),
@@ -207,24 +191,66 @@ bool cast_ability(world::World& world, ScriptId player, std::string_view id) {
             break;
     }
     world::emit_event(world, &AbilitiesContext::cast,
-                      {Value::entity(player), Value::string(row->id), Value::vec3(origin),
-                       Value::vec3(direction)});
+                      AbilityCast{player, row->id, origin, direction});
     return true;
 }
 
-void regenerate_abilities(world::World& world) {
-    const AbilitiesSettings settings = abilities_settings_of(world);
+namespace {
+
+// The entry of one slot as the `Abilities` lists hold it, without its id: what a recharge reads
+// and changes.
+AbilityEntry held_entry(std::span<const Value> ready_at, std::span<const Value> charges,
+                        std::size_t i) {
+    AbilityEntry entry;
+    const double* ready = i < ready_at.size() ? ready_at[i].as_float() : nullptr;
+    entry.ready_at = ready ? *ready : 0;
+    const std::int64_t* count = i < charges.size() ? charges[i].as_int() : nullptr;
+    entry.charges =
+        count && *count > 0 ? static_cast<std::uint32_t>(std::min<std::int64_t>(*count, 9)) : 0;
+    return entry;
+}
+
+// The player's state brought up to `now`, read in place; none when nothing would change.
+bool regenerates(const ValueList& values, const AbilitiesSettings& settings, double step,
+                 double now, std::span<const AbilityRow> rows) {
+    const double mana = field_of(values, &AbilitiesRecord::mana);
+    const double next =
+        std::isnan(settings.mana) ? mana + step : std::min(settings.mana, mana + step);
+    if (abilities_record(AbilityState{{}, next}).mana != mana) return true;
+    const auto ids = field_of(values, &AbilitiesRecord::ids);
+    const auto ready_at = field_of(values, &AbilitiesRecord::ready_at);
+    const auto charges = field_of(values, &AbilitiesRecord::charges);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const std::string* id = ids[i].as_str();
+        const AbilityRow* row = id ? ability_row_with_id(rows, *id) : nullptr;
+        if (!row) continue;
+        const AbilityEntry held = held_entry(ready_at, charges, i);
+        AbilityEntry entry = held;
+        recharge(entry, *row, now);
+        if (!(entry == held)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void regenerate_abilities(world::World& world, std::span<const ScriptId> players) {
+    const AbilitiesContext* c = abilities_context(world);
+    if (!c) return;
+    const AbilitiesSettings& settings = c->settings;
     const double now = world::scene::world_time(world);
     const double step = settings.mana_regen / std::max<double>(world.tick_hz, 1);
-    for (ScriptId player : world::joined_player_ids(world)) {
-        auto state = abilities_of(world, player);
-        if (!state) continue;
-        const double mana = state->mana + step;
-        state->mana = std::isnan(settings.mana) ? mana : std::min(settings.mana, mana);
-        for (AbilityEntry& entry : state->entries) {
-            if (const auto row = ability_row_by_id(world, entry.id)) recharge(entry, *row, now);
+    for (ScriptId player : players) {
+        const ValueList* values = world::component_values(world, player, c->abilities_kind);
+        if (!values || !regenerates(*values, settings, step, now, c->abilities)) continue;
+        AbilityState state = read_ability_state(*values);
+        const double mana = state.mana + step;
+        state.mana = std::isnan(settings.mana) ? mana : std::min(settings.mana, mana);
+        for (AbilityEntry& entry : state.entries) {
+            if (const AbilityRow* row = ability_row_with_id(c->abilities, entry.id))
+                recharge(entry, *row, now);
         }
-        store_abilities(world, player, *state);
+        store_abilities(world, player, state);
     }
 }
 

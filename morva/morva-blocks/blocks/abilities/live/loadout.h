@@ -11,12 +11,10 @@
 
 #include "morva/morva-blocks/blocks/abilities/ability_rows.h"
 #include "morva/morva-blocks/blocks/abilities/ability_state.h"
+#include "morva/morva-blocks/blocks/abilities/reads/abilities_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
-
-/// The first `[[abilities]]` row with that id.
-std::optional<AbilityRow> ability_row_by_id(const world::World& world, std::string_view id);
 
 /// The player's loadout and mana; none without `Abilities`.
 std::optional<AbilityState> abilities_of(const world::World& world, ScriptId player);
@@ -27,8 +25,8 @@ void store_abilities(world::World& world, ScriptId player, const AbilityState& s
 /// An entry with every charge ready; none for an id without a row.
 std::optional<AbilityEntry> fresh_ability_entry(const world::World& world, std::string_view id);
 
-/// The loadout of `ids` in order (at most 4, each once, ids without a row skipped), keeping the
-/// state of the entries `old` already has.
+/// The loadout of `ids` in order (at most `loadout_limit`, each once, ids without a row skipped),
+/// keeping the state of the entries `old` already has.
 std::vector<AbilityEntry> merge_loadout(const world::World& world,
                                         std::span<const AbilityEntry> old,
                                         std::span<const std::string> ids);
@@ -45,7 +43,8 @@ std::optional<std::string> cast_refusal(const world::World& world, ScriptId play
 /// (`Refused`) or when the id or the player's `Abilities` is missing (no event).
 bool cast_ability(world::World& world, ScriptId player, std::string_view id);
 
-/// The mana and charges of every joined player brought up to the world time.
-void regenerate_abilities(world::World& world);
+/// The mana and charges of every joined player brought up to the world time, read in place;
+/// only a loadout that changes is read whole and written.
+void regenerate_abilities(world::World& world, std::span<const ScriptId> players);
 
 }  // namespace morva::blocks

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/runtime/contexts/abilities_context.h"
-#include "morva/morva-blocks/blocks/abilities/ability_rows.h"
+#include "morva/morva-blocks/blocks/abilities/reads/abilities_context.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
-#include "morva/morva-blocks/settings/config_reads.h"
-#include "morva/morva-world/blocks/block_runtime.h"
 
 namespace morva::blocks {
 
@@ -14,7 +11,7 @@ std::vector<StatusView> status_views_at(const world::World& world, ScriptId enti
     std::vector<StatusView> views;
     for (const StatusEntry& entry : read_statuses(world, entity)) {
         if (!(entry.ends_at > time)) continue;
-        const auto def = world_status_def(world, entry.name);
+        const StatusDef* def = world_status_defs(world).find(entry.name);
         if (!def) continue;
         views.push_back(
             {entry.name, def->label, def->icon, entry.ends_at - time, entry.stacks, def->buff});
@@ -26,7 +23,7 @@ std::vector<StatusAura> status_auras_at(const world::World& world, ScriptId enti
     std::vector<StatusAura> auras;
     for (const StatusEntry& entry : read_statuses(world, entity)) {
         if (!(entry.ends_at > time)) continue;
-        const auto def = world_status_def(world, entry.name);
+        const StatusDef* def = world_status_defs(world).find(entry.name);
         if (!def || def->aura == AuraKind::none) continue;
         if (std::any_of(auras.begin(), auras.end(),
                         [&](const StatusAura& a) { return a.aura == def->aura; })) {

@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/abilities/reads/abilities_context.h"
 #include "morva/morva-blocks/blocks/health/health_records.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
-#include "morva/morva-blocks/runtime/contexts/abilities_context.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"

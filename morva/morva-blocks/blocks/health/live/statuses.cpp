@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/abilities/ability_records.h"
+#include "morva/morva-blocks/blocks/abilities/reads/abilities_context.h"
 #include "morva/morva-blocks/blocks/health/health_records.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
-#include "morva/morva-blocks/runtime/contexts/abilities_context.h"
 #include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
@@ -179,11 +180,6 @@ bool has_status_room(const world::World& world, ScriptId entity, std::string_vie
     return active_now < static_cast<std::size_t>(limit);
 }
 
-void emit_abilities_event(world::World& world, world::EventHandle AbilitiesContext::*event,
-                          ValueList payload) {
-    world::emit_event(world, event, std::move(payload));
-}
-
 bool apply_status(world::World& world, ScriptId entity, const ApplyRequest& request) {
     const auto def = world_status_def(world, request.status);
     if (!def) return false;
@@ -230,12 +226,10 @@ bool apply_status(world::World& world, ScriptId entity, const ApplyRequest& requ
     }
     write_statuses(world, entity, entries);
     for (const std::string& name : dropped) {
-        emit_abilities_event(world, &AbilitiesContext::expired,
-                             {Value::entity(entity), Value::string(name)});
+        world::emit_event(world, &AbilitiesContext::expired, StatusOf{entity, name});
     }
-    emit_abilities_event(world, &AbilitiesContext::applied,
-                         {Value::entity(entity), Value::string(request.status),
-                          Value::integer(static_cast<std::int64_t>(stacks))});
+    world::emit_event(world, &AbilitiesContext::applied,
+                      StatusApplied{entity, request.status, static_cast<std::int64_t>(stacks)});
     return true;
 }
 
@@ -244,8 +238,7 @@ bool remove_status(world::World& world, ScriptId entity, std::string_view id) {
     if (std::erase_if(entries, [&](const StatusEntry& e) { return e.name == id; }) == 0)
         return false;
     write_statuses(world, entity, entries);
-    emit_abilities_event(world, &AbilitiesContext::expired,
-                         {Value::entity(entity), Value::string(std::string(id))});
+    world::emit_event(world, &AbilitiesContext::expired, StatusOf{entity, std::string(id)});
     return true;
 }
 

@@ -83,10 +83,4 @@ void clear_statuses(world::World& world, ScriptId entity);
 /// read in place, so a tick where nothing ends allocates nothing.
 void expire_statuses(world::World& world);
 
-struct AbilitiesContext;
-
-/// Queues an abilities block event when the game uses that block; drops it otherwise.
-void emit_abilities_event(world::World& world, world::EventHandle AbilitiesContext::*event,
-                          ValueList payload);
-
 }  // namespace morva::blocks

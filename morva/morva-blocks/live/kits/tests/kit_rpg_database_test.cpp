@@ -86,7 +86,7 @@ TEST(KitRpgDatabase, ListsFromRowRecords) {
               ValueList{str("cave")}});
     set_rows(world, "abilities", "status",
              {row_of(world, "abilities", "status",
-                     {{0, str("burn")}, {9, Value::number(2.5)}, {10, Value::number(-2.5)},
+                     {{0, str("burn")}, {9, Value::number(2.5)}, {10, Value::number(3.5)},
                       {11, Value::boolean(true)}, {6, Value::number(0.5)}}),
               row_of(world, "abilities", "status", {{0, str("chill")}, {1, str("Cold")}})});
     world::set_items(world, {dravo::package::default_item("potion")});
@@ -160,7 +160,7 @@ TEST(KitRpgDatabase, ListsFromRowRecords) {
     EXPECT_EQ(burn.name, "burn");
     EXPECT_EQ(burn.label, "burn");
     EXPECT_EQ(burn.damage, 3);
-    EXPECT_EQ(burn.regen, -3);
+    EXPECT_EQ(burn.regen, 4);
     EXPECT_EQ(burn.speed, 0.5);
     EXPECT_TRUE(burn.skip);
     EXPECT_EQ(db.statuses[1].name, "chill");

@@ -5,16 +5,22 @@
 
 #include "morva/morva-blocks/blocks/abilities/abilities_settings.h"
 #include "morva/morva-blocks/blocks/abilities/ability_casts.h"
+#include "morva/morva-blocks/blocks/abilities/ability_records.h"
 #include "morva/morva-blocks/blocks/abilities/live/effects_step.h"
 #include "morva/morva-blocks/blocks/abilities/live/loadout.h"
 #include "morva/morva-blocks/blocks/abilities/live/pads.h"
 #include "morva/morva-blocks/blocks/abilities/live/status_views.h"
+#include "morva/morva-blocks/blocks/abilities/reads/abilities_context.h"
+#include "morva/morva-blocks/blocks/health/health_records.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/health/reads/health_context.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/blocks/world_events.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/engine_values.h"
 
@@ -34,7 +40,8 @@ const std::string rows =
     "[[status]]\nid = \"chill\"\nspeed = 0.5\nstack = \"add\"\n"
     "[[status]]\nid = \"daze\"\nstun = true\n"
     "[[status]]\nid = \"poison\"\ndamage_over_time = 4\nstack = \"add\"\n"
-    "[[status]]\nid = \"fast\"\nkind = \"buff\"\nspeed = 3\nstack = \"add\"\n";
+    "[[status]]\nid = \"fast\"\nkind = \"buff\"\nspeed = 3\nstack = \"add\"\n"
+    "[[status]]\nid = \"swarm\"\nspeed = 0.8\nstack = \"add\"\nmax_stacks = 20\n";
 
 std::string blocks(const std::string& settings = "") {
     std::string text = "[blocks.health]\nversion = \"1\"\n[blocks.abilities]\nversion = \"1\"\n";
@@ -44,6 +51,21 @@ std::string blocks(const std::string& settings = "") {
 
 Value e(ScriptId id) { return Value::entity(id); }
 Value s(const char* text) { return Value::string(text); }
+
+const AbilitiesContext& context(const EconomyWorld& w) { return *abilities_context(w.world); }
+
+// The queued events of one of the abilities block's events, in queue order.
+std::vector<BlockEvent> queued(const EconomyWorld& w, world::EventHandle AbilitiesContext::*event,
+                               std::span<const BlockEvent> events) {
+    std::vector<BlockEvent> out;
+    for (const BlockEvent& ev : events) {
+        if ((context(w).*event).matches(ev)) out.push_back(ev);
+    }
+    return out;
+}
+std::vector<BlockEvent> queued(const EconomyWorld& w, world::EventHandle AbilitiesContext::*event) {
+    return queued(w, event, w.world.events);
+}
 
 const AbilityEntry& entry(const AbilityState& state, std::string_view id) {
     for (const AbilityEntry& en : state.entries) {
@@ -81,8 +103,11 @@ TEST(Abilities, ChargesCooldownAndMana) {
     EXPECT_EQ(entry(*abilities_of(w.world, ann), "zap"), (AbilityEntry{"zap", 3, 0}));
     w.world.events.clear();
     EXPECT_FALSE(cast_ability(w.world, ann, "zap"));
-    ASSERT_EQ(w.events("abilities").size(), 1u);
-    EXPECT_EQ(w.events("abilities")[0].payload, (ValueList{e(ann), s("zap"), s("cooldown")}));
+    const auto refused = queued(w, &AbilitiesContext::refused);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(w.world.events.size(), 1u);
+    EXPECT_EQ(read_record<AbilityRefused>(refused[0].payload),
+              (AbilityRefused{ann, "zap", "cooldown"}));
     w.world.tick = 90;
     world::run_block_systems(w.world, 1);
     EXPECT_EQ(entry(*abilities_of(w.world, ann), "zap"), (AbilityEntry{"zap", 6, 1}));
@@ -96,11 +121,13 @@ TEST(Abilities, ChargesCooldownAndMana) {
     EXPECT_NEAR(abilities_of(w.world, ann)->mana, 0, 1e-9);
     w.world.events.clear();
     EXPECT_FALSE(cast_ability(w.world, ann, "spam"));
-    EXPECT_EQ(w.events("abilities").at(0).payload[2], s("mana"));
+    ASSERT_EQ(queued(w, &AbilitiesContext::refused).size(), 1u);
+    EXPECT_EQ(field_of(queued(w, &AbilitiesContext::refused)[0].payload, &AbilityRefused::reason),
+              "mana");
     // Unknown ids and players without Abilities refuse silently.
     w.world.events.clear();
     EXPECT_FALSE(cast_ability(w.world, ann, "nope"));
-    EXPECT_TRUE(w.events("abilities").empty());
+    EXPECT_TRUE(w.world.events.empty());
 }
 
 TEST(Abilities, RefusalOrder) {
@@ -131,12 +158,9 @@ TEST(Abilities, RefusalOrder) {
         if (c.dead) kill_entity(w.world, ann, std::nullopt);
         w.world.events.clear();
         EXPECT_FALSE(cast_ability(w.world, ann, c.id)) << c.name;
-        const auto events = w.events("abilities");
-        const auto refused = std::find_if(events.begin(), events.end(), [](const BlockEvent& ev) {
-            return ev.event == "Refused";
-        });
-        ASSERT_NE(refused, events.end()) << c.name;
-        EXPECT_EQ(refused->payload[2], s(c.reason)) << c.name;
+        const auto refused = queued(w, &AbilitiesContext::refused);
+        ASSERT_EQ(refused.size(), 1u) << c.name;
+        EXPECT_EQ(field_of(refused[0].payload, &AbilityRefused::reason), c.reason) << c.name;
     }
 }
 
@@ -145,10 +169,13 @@ TEST(Abilities, PressesCastInQueueOrderUnlessAutoCastIsOff) {
         EconomyWorld w(blocks(std::string("loadout = [\"guard\"]\nauto_cast = ") +
                               (auto_cast ? "true" : "false")));
         const ScriptId ann = w.join();
+        world::note_player_actions(w.world, 1, {"guard"});
+        const world::EventHandle guard = world::find_world_event(w.world, "actions", "guard");
         w.world.events.clear();
-        w.world.events.push_back(BlockEvent{"actions", "guard", {e(ann)}});
-        w.world.events.push_back(BlockEvent{"actions", "guard", {e(9999)}});
+        w.world.events.push_back(guard.queued({e(ann)}));
+        w.world.events.push_back(guard.queued({e(9999)}));
         world::run_block_systems(w.world, 0);
+        EXPECT_EQ(queued(w, &AbilitiesContext::cast).size(), auto_cast ? 1u : 0u);
         EXPECT_EQ(status_stacks(w.world, ann, "shielded"), auto_cast ? 1u : 0u);
         if (auto_cast) {
             EXPECT_NEAR(status_multipliers(w.world, ann).shield, 30, 1e-9);
@@ -230,10 +257,8 @@ TEST(Abilities, StatusesClearOnDeathUnlessTurnedOff) {
         std::vector<BlockEvent> seen = w.step();
         seen.insert(seen.end(), w.world.events.begin(), w.world.events.end());
         std::vector<std::string> expired;
-        for (const BlockEvent& ev : seen) {
-            if (ev.block == "abilities" && ev.event == "Expired") {
-                expired.emplace_back(*ev.payload[1].as_str());
-            }
+        for (const BlockEvent& ev : queued(w, &AbilitiesContext::expired, seen)) {
+            expired.push_back(read_record<StatusOf>(ev.payload).status);
         }
         EXPECT_EQ(read_statuses(w.world, ann).empty(), clear);
         if (clear) {
@@ -258,10 +283,14 @@ TEST(Abilities, OverTimeTicks) {
         w.world.events.clear();
         ability_effects_step(w.world);
         for (const BlockEvent& ev : w.world.events) {
-            if (ev.event == "Ticked") ++ticked;
-            if (ev.block == "health" && ev.event == "Damaged") {
-                damage.push_back(*ev.payload[1].as_float());
-                EXPECT_EQ(ev.payload[2], e(bob));
+            if (context(w).ticked.matches(ev)) {
+                EXPECT_EQ(read_record<StatusOf>(ev.payload), (StatusOf{guard, "poison"}));
+                ++ticked;
+            }
+            if (health_context(w.world)->damaged.matches(ev)) {
+                const HealthHit hit = read_record<HealthHit>(ev.payload);
+                damage.push_back(hit.amount);
+                EXPECT_EQ(hit.source, std::optional<ScriptId>(bob));
             }
         }
     }
@@ -331,6 +360,7 @@ TEST(Abilities, MovementFromStatuses) {
 TEST(Abilities, PadsBecomeModifiersAndLingeringStatuses) {
     EconomyWorld w(blocks());
     const ScriptId ann = w.join();
+    const ScriptId players[] = {ann};
     const ScriptId pad =
         w.part({0, -0.5f, 0}, {4, 1, 4}, {{"StatusPad", {s("chill"), Value::number(5)}}});
     const ScriptId odd =
@@ -353,38 +383,58 @@ TEST(Abilities, PadsBecomeModifiersAndLingeringStatuses) {
     // Standing on it: the status comes with the entry's stacks, and the pad is carried.
     lingering(0);
     w.world.events.clear();
-    pad_step(w.world);
+    pad_step(w.world, players);
     auto statuses = read_statuses(w.world, ann);
     ASSERT_EQ(statuses.size(), 1u);
     EXPECT_EQ(statuses[0].stacks, 2u);
     EXPECT_EQ(statuses[0].ends_at, 5);
-    EXPECT_EQ(carried_pads_of(w.world, ann), std::vector<ScriptId>{pad});
-    EXPECT_EQ(w.event_names("abilities"), std::vector<std::string>{"Applied"});
+    EXPECT_EQ(std::vector<ScriptId>(carried_pads_of(w.world, ann).begin(),
+                                    carried_pads_of(w.world, ann).end()),
+              std::vector<ScriptId>{pad});
+    ASSERT_EQ(w.world.events.size(), 1u);
+    ASSERT_TRUE(context(w).applied.matches(w.world.events[0]));
+    EXPECT_EQ(read_record<StatusApplied>(w.world.events[0].payload),
+              (StatusApplied{ann, "chill", 2}));
     // Still standing at 2 s: not renewed; at 3 s (less than half left): renewed to now + 5.
     w.world.tick = 60;
-    pad_step(w.world);
+    pad_step(w.world, players);
     EXPECT_EQ(read_statuses(w.world, ann)[0].ends_at, 5);
     w.world.tick = 90;
-    pad_step(w.world);
+    pad_step(w.world, players);
     EXPECT_EQ(read_statuses(w.world, ann)[0].ends_at, 8);
     // Left at tick 300: the status lasts to 10 s.
     lingering(300);
-    pad_step(w.world);
+    pad_step(w.world, players);
     EXPECT_EQ(read_statuses(w.world, ann)[0].ends_at, 10);
     // A script removes it: the entry and the carried pad go; the odd pad's entry stays.
     ASSERT_TRUE(remove_status(w.world, ann, "chill"));
-    pad_step(w.world);
+    pad_step(w.world, players);
     EXPECT_TRUE(carried_pads_of(w.world, ann).empty());
     EXPECT_EQ(lingering_of(w.world, ann).size(), 1u);
     EXPECT_EQ(lingering_of(w.world, ann)[0].source, std::optional<ScriptId>(odd));
+}
+
+// A pad whose status stacks past the 10 stacks a linger holds is written once, then left alone
+// tick after tick.
+TEST(Abilities, APadIsWrittenOnceThoughItsLingerIsHeldToRange) {
+    EconomyWorld w(blocks());
+    const ScriptId pad =
+        w.part({20, -0.5f, 0}, {4, 1, 4}, {{"StatusPad", {s("swarm"), Value::number(5)}}});
+    w.step();
+    EXPECT_EQ(w.values(pad, "Linger"), (ValueList{Value::number(5), Value::integer(10)}));
+    const auto entity = *world::entity_by_id(w.world, pad);
+    const auto stamp = w.world.store.entity_changed(entity);
+    w.step();
+    w.step();
+    EXPECT_EQ(w.world.store.entity_changed(entity), stamp);
 }
 
 TEST(Abilities, ClientPredictionMatchesTheServersCasts) {
     EconomyWorld w(blocks("loadout = [\"zap\", \"spam\"]\nmana_regen = 0"));
     const ScriptId ann = w.join();
     LocalAbilities local{*abilities_of(w.world, ann), w.world.tick};
-    const auto settings = abilities_settings(world::block_settings(w.world, "abilities"));
-    const auto rows = world::block_table(w.world, "abilities", "abilities");
+    const AbilitiesSettings& settings = context(w).settings;
+    const std::span<const AbilityRow> rows = ability_rows(w.world);
     // Presses at these ticks (30 Hz): both charges, a refused one, the first back, spam.
     const std::vector<std::pair<std::uint32_t, const char*>> presses = {
         {10, "zap"},   {11, "zap"},   {12, "zap"}, {110, "zap"},
@@ -423,16 +473,6 @@ TEST(Abilities, StatusViewsAndAuras) {
     EXPECT_EQ(status_views_at(w.world, ann, 3.5).size(), 1u);
 }
 
-TEST(Abilities, RowsFromColumns) {
-    const ValueList lists{
-        Value::list({Value::integer(1), Value::integer(2)}), Value::list({s("a")}),
-        Value::list({Value::boolean(true), Value::boolean(false), Value::boolean(true)})};
-    const auto rows = rows_from_columns(lists);
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[1], (ValueList{Value::integer(2), Value::integer(0), Value::boolean(false)}));
-    EXPECT_TRUE(rows_from_columns({}).empty());
-}
-
 // The hand-written reader the settings table replaced, kept to check that both read alike.
 AbilitiesSettings former_abilities_settings(std::span<const Value> settings) {
     AbilitiesSettings out;
@@ -450,6 +490,31 @@ AbilitiesSettings former_abilities_settings(std::span<const Value> settings) {
 TEST(Abilities, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
     testing::expect_readers_agree(abilities_settings_table(), former_abilities_settings,
                                   {"mana", "mana_regen"});
+    // The status limit is read by its name and held to 1..32.
+    const std::size_t at = *abilities_settings_table().position("max_effects");
+    ValueList many(abilities_settings_table().size(), Value::number(0));
+    for (const auto& [given, read] : {std::pair<std::int64_t, std::int64_t>{99, 32}, {3, 3}}) {
+        many[at] = Value::integer(given);
+        EXPECT_EQ(abilities_settings(many).max_effects, read) << given;
+    }
+}
+
+// A default-made settings struct or record is the declared defaults, and the rows' defaults
+// read as the neutral row.
+TEST(MadeSettings, Abilities) {
+    EXPECT_EQ(AbilitiesSettings{}, abilities_settings_table().defaults());
+    EXPECT_EQ(AbilitiesRecord{}, AbilitiesRecord::table().defaults());
+    EXPECT_EQ(StatusPadRecord{}, StatusPadRecord::table().defaults());
+    EXPECT_EQ(AbilityFields{}, AbilityFields::table().defaults());
+    EXPECT_EQ(StatusFields{}, StatusFields::table().defaults());
+    EXPECT_EQ(AbilityCast{}, AbilityCast::table().defaults());
+    EXPECT_EQ(AbilityRefused{}, AbilityRefused::table().defaults());
+    EXPECT_EQ(StatusApplied{}, StatusApplied::table().defaults());
+    EXPECT_EQ(StatusOf{}, StatusOf::table().defaults());
+    const AbilityRow neutral = read_ability_row({});
+    EXPECT_EQ(neutral.kind, AbilityKind::custom);
+    EXPECT_EQ(neutral.move, DeclaredMove{});
+    EXPECT_FALSE(neutral.colour);
 }
 
 }  // namespace

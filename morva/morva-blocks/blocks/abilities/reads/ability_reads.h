@@ -49,8 +49,8 @@ std::optional<AbilityStateView> ability_state_at(const world::World& world, Scri
 
 /// The client's own copy of the loadout seen at `time`; none in, none out.
 std::optional<std::vector<AbilityButton>> ability_moves(const std::optional<LocalAbilities>& local,
-                                                        const world::World& world,
-                                                        ScriptId player, double time);
+                                                        const world::World& world, ScriptId player,
+                                                        double time);
 
 /// The ids of all `[[abilities]]` rows, in table order.
 std::vector<std::string> ability_ids(const world::World& world);

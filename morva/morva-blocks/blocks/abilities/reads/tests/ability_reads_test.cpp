@@ -1,13 +1,16 @@
 // The abilities a client shows for a player at a given time: charges back with time, the first
 // reason a cast would not go off, entries without a row left out; the game's ability ids and
 // the cooldowns still running at the world's time.
-#include "morva/morva-blocks/runtime/ability_reads.h"
+#include "morva/morva-blocks/blocks/abilities/reads/ability_reads.h"
 
 #include <gtest/gtest.h>
 
 #include "morva/morva-blocks/blocks/abilities/abilities_block.h"
+#include "morva/morva-blocks/blocks/abilities/ability_records.h"
+#include "morva/morva-blocks/blocks/abilities/reads/abilities_context.h"
 #include "morva/morva-blocks/blocks/health/health_block.h"
 #include "morva/morva-blocks/runtime/tests/bound_blocks.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/tests/world_fixture.h"
@@ -15,17 +18,15 @@
 namespace morva::blocks {
 namespace {
 
-using world::testing::E;
-using world::testing::F;
-using world::testing::I;
-using world::testing::L;
-using world::testing::S;
-
-// id, label, icon, key, kind, cooldown, cost, power, effect, duration, charges.
-ValueList ability_row(const char* id, std::uint16_t kind, double cooldown, double cost,
+ValueList ability_row(const char* id, AbilityKind kind, double cooldown, double cost,
                       std::int64_t charges) {
-    return {S(id), S(""), S(""), S(""), E(kind), F(cooldown), F(cost), F(0), S(""), F(5),
-            I(charges)};
+    AbilityFields row;
+    row.id = id;
+    row.kind = static_cast<std::uint16_t>(kind);
+    row.cooldown = cooldown;
+    row.cost = cost;
+    row.charges = charges;
+    return record_values(row);
 }
 
 struct AbilityWorld {
@@ -35,7 +36,8 @@ struct AbilityWorld {
     AbilityWorld() {
         BlockConfig abilities = testing::bound_config(declare_abilities_block());
         abilities.table_rows.resize(2);
-        abilities.table_rows[0] = {ability_row("dash", 0, 4, 0, 1), ability_row("heal", 1, 2, 30, 2)};
+        abilities.table_rows[0] = {ability_row("dash", AbilityKind::dash, 4, 0, 1),
+                                   ability_row("heal", AbilityKind::heal, 2, 30, 2)};
         std::vector<BlockConfig> configs;
         configs.push_back(testing::bound_config(declare_health_block()));
         configs.push_back(std::move(abilities));
@@ -47,9 +49,9 @@ struct AbilityWorld {
     // The loadout: dash taken at 6 s, heal with one of two charges back at 12 s, and an id
     // without a row.
     void loadout(double mana) {
-        world::set_component(world, me, *world::component_by_name(world.registry, "Abilities"),
-                             {L({S("dash"), S("heal"), S("ghost")}), L({F(10), F(12), F(0)}),
-                              L({I(0), I(1), I(1)}), F(mana)});
+        ASSERT_TRUE(world::set_record(
+            world, me, &AbilitiesContext::abilities_kind,
+            AbilitiesRecord{{"dash", "heal", "ghost"}, {10, 12, 0}, {0, 1, 1}, mana}));
     }
 };
 
