@@ -7,6 +7,7 @@
 #include "morva/morva-blocks/blocks/abilities/reads/abilities_context.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
+#include "morva/morva-blocks/blocks/player_controller/player_controller_records.h"
 #include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
@@ -20,13 +21,22 @@ namespace morva::blocks {
 
 namespace {
 
-// What the pad steps reuse from tick to tick: the `Linger` a pad would be given, and a player's
-// lingering entries and statuses while they are turned into statuses.
+// What the pad steps reuse from tick to tick: the values of the `Linger` a pad would be given,
+// and a player's lingering entries and pads while they are turned into statuses.
 struct PadScratch {
-    ValueList linger{Value::number(0), Value::integer(1)};
+    ValueList linger = record_values(LingerRecord{});
     std::vector<world::LingerEntry> entries, kept;
     std::vector<ScriptId> pads;
 };
+
+// Sets the `Linger` values in place, each field found by its member.
+void set_linger(ValueList& values, double seconds, std::int64_t stacks) {
+    static const std::size_t seconds_at =
+        *LingerRecord::table().position_of(&LingerRecord::seconds);
+    static const std::size_t stacks_at = *LingerRecord::table().position_of(&LingerRecord::stacks);
+    values[seconds_at] = Value::number(seconds);
+    values[stacks_at] = Value::integer(stacks);
+}
 
 double as_float32(double v) { return static_cast<double>(static_cast<float>(v)); }
 
@@ -77,8 +87,7 @@ void sync_pad(world::World& world, const AbilitiesContext& c, PadScratch& scratc
     }
     const std::int64_t stacks =
         def.stack == StackRule::add ? static_cast<std::int64_t>(def.max_stacks) : 1;
-    scratch.linger[0] = Value::number(as_float32(pad.seconds));
-    scratch.linger[1] = Value::integer(stacks);
+    set_linger(scratch.linger, as_float32(pad.seconds), stacks);
     // Compared as the kind keeps it, so that a value the kind holds to its range is not written
     // again every tick.
     const world::Linger want = world::linger_from_values(scratch.linger);
