@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "morva/morva-blocks/blocks/navigation/navigation_records.h"
 #include "morva/morva-blocks/blocks/navigation/navigation_settings.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -43,37 +44,14 @@ BlockDescriptor declare_navigation_block() {
     d.version = {1, 0};
     d.settings = navigation_settings_table().fields();
 
-    auto kinds = [] { return one_of({"poi", "objective", "hidden"}); };
-    auto mark_color = [] { return Value::color({0.3f, 0.7f, 1.0f}); };
-    d.components.push_back(component(
-        "Marker",
-        items<FieldDef>(field("icon", text(16), empty_text()),
-                        field("color", color(), mark_color()),
-                        field("label", text(48), empty_text()), enum_field("kind", kinds(), "poi"),
-                        field("visible_to", text(32), empty_text())),
-        false, std::nullopt));
-    d.components.push_back(
-        component("PlayerMarks",
-                  items<FieldDef>(field("entities", list_of(entity(), 16), empty_list()),
-                                  field("icons", list_of(text(16), 16), empty_list()),
-                                  field("colors", list_of(color(), 16), empty_list()),
-                                  field("labels", list_of(text(48), 16), empty_list()),
-                                  field("kinds", list_of(kinds(), 16), empty_list()),
-                                  field("revealed", list_of(entity(), 256), empty_list())),
-                  false, std::nullopt));
-    d.components.push_back(
-        component("Waypoint",
-                  items<FieldDef>(
-                      field("position", vector3(), zero3()), field("target", entity(), no_entity()),
-                      field("label", text(48), empty_text()), field("icon", text(16), empty_text()),
-                      field("trail", list_of(vector3(), 64), empty_list()),
-                      field("trail_at", number(-1, 1e12), num(-1))),
-                  false, std::nullopt));
+    d.components.push_back(component("Marker", MarkerRecord::table(), false));
+    d.components.push_back(component("PlayerMarks", PlayerMarksRecord::table(), false));
+    d.components.push_back(component("Waypoint", WaypointRecord::table(), false));
+
+    for (const char* name : {"Arrived", "WaypointSet", "WaypointCleared"})
+        d.events.push_back(event(name, WaypointEvent::table()));
 
     auto player = [] { return param("player", entity()); };
-    for (const char* name : {"Arrived", "WaypointSet", "WaypointCleared"})
-        d.events.push_back(event(name, items<ParamDecl>(player(), param("label", text(48)))));
-
     auto spec = [](std::vector<ParamDecl> head, bool team) {
         head.push_back(param("icon", text(16)));
         head.push_back(param("color", optional(color())));

@@ -1,6 +1,7 @@
 #include "morva/morva-blocks/blocks/npcs/npcs_block.h"
 
 #include "morva/morva-blocks/blocks/npcs/npc_kinds.h"
+#include "morva/morva-blocks/blocks/npcs/npc_records.h"
 #include "morva/morva-blocks/blocks/npcs/npcs_settings.h"
 #include "morva/morva-blocks/declare.h"
 #include "morva/morva-blocks/settings/settings_steps.h"
@@ -56,60 +57,27 @@ BlockDescriptor declare_npcs_block() {
     d.needs = {"health"};
     d.settings = npcs_settings_table().fields();
 
-    const std::initializer_list<const char*> behaviours = {"idle", "wander", "patrol", "chase",
-                                                           "flee", "follow", "guard"};
-    const std::initializer_list<const char*> states = {
-        "idle", "wander", "patrol", "chase", "flee", "follow", "guard", "return", "move", "dead"};
-    d.components.push_back(component(
-        "Npc",
-        items<FieldDef>(
-            field("kind", text(32), Value::string("zombie")),
-            enum_field("behaviour", one_of(behaviours), "chase"),
-            enum_field("state", one_of(states), "chase"), field("target", entity(), no_entity()),
-            field("leader", entity(), no_entity()), field("team", text(32), empty_text()),
-            field("goal", vector3(), zero3()), field("spawner", entity(), no_entity()),
-            field("wave", integer(0, 1000000), whole(0))),
-        true, std::nullopt));
-    d.components.push_back(
-        component("Patrol", items<FieldDef>(field("points", list_of(vector3(), 32), empty_list())),
-                  false, std::nullopt));
-    d.components.push_back(component("Home", items<FieldDef>(field("position", vector3(), zero3())),
-                                     false, std::nullopt));
-    d.components.push_back(component(
-        "Spawner",
-        items<FieldDef>(
-            field("kind", text(32), empty_text()), field("every", number(0.1, 600), num(5)),
-            field("max_alive", integer(0, 256), whole(5)), field("radius", number(0, 50), num(3)),
-            field("enabled", boolean(), yes()), field("next_at", number(0, 1e9), num(0))),
-        false, std::nullopt));
-    d.components.push_back(component(
-        "Wave",
-        items<FieldDef>(field("number", integer(0, 1000000), whole(0)),
-                        field("alive", integer(0, 100000), whole(0)),
-                        enum_field("state", one_of({"waiting", "running", "cleared"}), "waiting"),
-                        field("since", number(0, 1e9), num(0))),
-        true, std::nullopt));
+    d.components.push_back(component("Npc", NpcRecord::table(), true));
+    d.components.push_back(component("Patrol", PatrolRecord::table(), false));
+    d.components.push_back(component("Home", HomeRecord::table(), false));
+    d.components.push_back(component("Spawner", SpawnerRecord::table(), false));
+    d.components.push_back(component("Wave", WaveRecord::table(), true));
     // `Ladder` and `Lift` stay in a game's configuration only while `floors` is on.
-    d.components.push_back(component("Ladder", {}, false, std::nullopt));
-    d.components.push_back(
-        component("Lift",
-                  items<FieldDef>(field("stops", list_of(number(-1000, 1000), 16), empty_list()),
-                                  field("speed", number(0.5, 10), num(2))),
-                  false, std::nullopt));
+    d.components.push_back(component("Ladder", LadderRecord::table(), false));
+    d.components.push_back(component("Lift", LiftRecord::table(), false));
+
+    d.events.push_back(event("Spawned", NpcEntity::table()));
+    d.events.push_back(event("Aggro", NpcAggro::table()));
+    d.events.push_back(event("Attacked", NpcAttacked::table()));
+    d.events.push_back(event("Died", NpcDied::table()));
+    d.events.push_back(event("Arrived", NpcEntity::table()));
+    d.events.push_back(event("WaveStarted", NpcWave::table()));
+    d.events.push_back(event("WaveCleared", NpcWave::table()));
+    d.events.push_back(event("Talk", NpcTalk::table()));
+    d.events.push_back(event("Stuck", NpcEntity::table()));
 
     auto npc = [] { return param("npc", entity()); };
     auto wave = [] { return param("n", integer(1, 1000000)); };
-    d.events.push_back(event("Spawned", items<ParamDecl>(npc())));
-    d.events.push_back(event("Aggro", items<ParamDecl>(npc(), param("target", entity()))));
-    d.events.push_back(event("Attacked", items<ParamDecl>(npc(), param("target", entity()),
-                                                          param("damage", number(0, 10000)))));
-    d.events.push_back(event("Died", items<ParamDecl>(npc(), param("killer", entity()))));
-    d.events.push_back(event("Arrived", items<ParamDecl>(npc())));
-    d.events.push_back(event("WaveStarted", items<ParamDecl>(wave())));
-    d.events.push_back(event("WaveCleared", items<ParamDecl>(wave())));
-    d.events.push_back(event("Talk", items<ParamDecl>(param("player", entity()), npc())));
-    d.events.push_back(event("Stuck", items<ParamDecl>(npc())));
-
     d.functions.push_back(function(
         "spawn", items<ParamDecl>(given_param("kind", text(32)), param("position", vector3())),
         entity(), {}));

@@ -16,9 +16,6 @@ namespace morva::blocks {
 
 namespace {
 
-constexpr std::size_t own_mark_limit = 16;
-constexpr std::size_t revealed_limit = 256;
-
 // The entity at `index` when it holds a `Transform`.
 std::expected<ScriptId, std::string> placed_entity(const world::World& world,
                                                    std::span<const Value> args, std::size_t index) {

@@ -11,13 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/navigation/navigation_records.h"
 #include "morva/morva-blocks/runtime/navigation/navigation_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
-
-/// How a mark shows: poi 0, objective 1, hidden 2 (shown only to players who revealed it).
-enum class NavigationKind : std::uint8_t { poi, objective, hidden };
 
 /// The colour a mark has when none is given (poi and hidden).
 inline constexpr std::array<float, 3> default_mark_color{0.3f, 0.7f, 1.0f};

@@ -6,6 +6,7 @@
 #include "morva/morva-blocks/blocks/navigation/live/nav_view.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/players.h"
@@ -26,7 +27,7 @@ std::optional<Point> position(const world::World& world, ScriptId id) {
 
 void emit_waypoint_event(world::World& world, world::EventHandle NavigationContext::*event,
                          ScriptId player, const std::string& label) {
-    world::emit_event(world, event, {Value::entity(player), Value::string(label)});
+    world::emit_event(world, event, WaypointEvent{player, label});
 }
 
 Value point_value(const Point& p) { return Value::vec3(p[0], p[1], p[2]); }

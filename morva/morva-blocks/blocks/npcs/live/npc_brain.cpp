@@ -209,7 +209,7 @@ RideOutcome run_ride(World& world, ScriptId id, Mind& mind, Vec3 own, float yaw)
 
 void report_stuck(World& world, ScriptId id, Mind& mind) {
     mind.stuck_reported = true;
-    world::emit_event(world, &NpcsContext::stuck, {Value::entity(id)});
+    world::emit_event(world, &NpcsContext::stuck, NpcEntity{id});
 }
 
 void locomote(World& world, ScriptId id, Mind& mind, Intent intent, const Locomotion& at) {
@@ -547,8 +547,7 @@ void decide_against_target(NpcStep& s, float home_distance) {
         }
     }
     if (s.has_target && s.target != npc.target)
-        world::emit_event(s.world, &NpcsContext::aggro,
-                          {Value::entity(s.id), Value::entity(s.target)});
+        world::emit_event(s.world, &NpcsContext::aggro, NpcAggro{s.id, s.target});
 }
 
 // Step, without a target: the behaviour's own walk (wander, patrol, follow, guard).
@@ -611,7 +610,7 @@ void finish_move_order(NpcStep& s, bool busy) {
         s.state = npc.behaviour;
         s.intent.walk = false;
         if (same_floor) {
-            world::emit_event(world, &NpcsContext::arrived, {Value::entity(s.id)});
+            world::emit_event(world, &NpcsContext::arrived, NpcEntity{s.id});
         } else if (!mind.stuck_reported) {
             report_stuck(world, s.id, mind);
         }
@@ -641,7 +640,7 @@ void step_npc(World& world, ScriptId id, NpcRecord npc, Mind& mind) {
 
     npc.state = s.state;
     npc.target = s.has_target ? s.target : std::nullopt;
-    put_component_if_changed(world, id, &NpcsContext::npc, npc_values(npc));
+    put_component_if_changed(world, id, &NpcsContext::npc, record_values(npc));
     locomote(world, id, mind, s.intent,
              Locomotion{*own, yaw_of(world, id), busy, s.state, point_of(npc.goal)});
 }
@@ -675,12 +674,12 @@ void run_brains(World& world) {
         NpcRecord corpse = *npc;
         corpse.state = npc_dead;
         corpse.target.reset();
-        put_component_if_changed(world, id, &NpcsContext::npc, npc_values(corpse));
+        put_component_if_changed(world, id, &NpcsContext::npc, record_values(corpse));
         const double seconds = npcs_settings(world).corpse_seconds;
         mind.remove_at = world.tick + ticks_of(world, seconds);
         mind.path.reset();
         mind.move_order = false;
-        world::emit_event(world, &NpcsContext::died, {Value::entity(id), Value::entity(*dead)});
+        world::emit_event(world, &NpcsContext::died, NpcDied{id, *dead});
         set_mind(world, id, std::move(mind));
     }
 }

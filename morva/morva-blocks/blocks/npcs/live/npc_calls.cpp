@@ -44,7 +44,7 @@ std::expected<NpcArg, std::string> npc_arg(const World& world, const ValueList& 
 }
 
 void write_npc(World& world, ScriptId id, const NpcRecord& npc) {
-    put_component_if_changed(world, id, &NpcsContext::npc, npc_values(npc));
+    put_component_if_changed(world, id, &NpcsContext::npc, record_values(npc));
 }
 
 constexpr std::string_view behaviour_names[] = {"idle", "wander", "patrol", "chase",
@@ -272,7 +272,7 @@ BlockCallResult npcs_start_wave(World& world, ValueList args) {
                              wave_values(number, alive, wave_running, world_seconds(world)));
     queue.next_tick = world.tick;
     store_wave_queue(world, *wave, std::move(queue));
-    world::emit_event(world, &NpcsContext::wave_started, {Value::integer(number)});
+    world::emit_event(world, &NpcsContext::wave_started, NpcWave{number});
     return std::optional<Value>{};
 }
 

@@ -7,6 +7,7 @@
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-names/tag.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -18,15 +19,6 @@ namespace morva::blocks {
 using world::World;
 
 namespace {
-
-std::optional<ScriptId> entity_field(const ValueList& values, std::size_t at) {
-    return entity_of(item_at(values, at));
-}
-
-std::uint16_t index_field(const ValueList& values, std::size_t at, std::uint16_t count) {
-    const std::optional<std::uint16_t> index = enum_of(item_at(values, at));
-    return index && *index < count ? *index : static_cast<std::uint16_t>(npc_idle);
-}
 
 using PerKind = ValueList NpcsSettings::*;
 
@@ -150,29 +142,7 @@ const NpcsSettings& npcs_settings(const World& world) {
 }
 
 std::optional<NpcRecord> npc_of(const World& world, ScriptId id) {
-    const auto kind = world::kind_of(world, &NpcsContext::npc);
-    if (!kind) return std::nullopt;
-    const ValueList* values = world::component_values(world, id, *kind);
-    if (!values) return std::nullopt;
-    const ValueList& v = *values;
-    NpcRecord r;
-    r.kind = std::string(text_of(item_at(v, 0)));
-    r.behaviour = index_field(v, 1, npc_behaviour_count);
-    r.state = index_field(v, 2, npc_state_count);
-    r.target = entity_field(v, 3);
-    r.leader = entity_field(v, 4);
-    r.team = std::string(text_of(item_at(v, 5)));
-    r.goal = vec3_of(item_at(v, 6));
-    r.spawner = entity_field(v, 7);
-    r.wave = int_of(item_at(v, 8));
-    return r;
-}
-
-ValueList npc_values(const NpcRecord& npc) {
-    return {
-        Value::string(npc.kind),   Value::enumeration(npc.behaviour), Value::enumeration(npc.state),
-        Value::entity(npc.target), Value::entity(npc.leader),         Value::string(npc.team),
-        Value::vec3(npc.goal),     Value::entity(npc.spawner),        Value::integer(npc.wave)};
+    return world::record<NpcRecord>(world, id, &NpcsContext::npc);
 }
 
 void put_component_if_changed(World& world, ScriptId id, world::KindIndex NpcsContext::*component,

@@ -10,27 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/npcs/npc_records.h"
 #include "morva/morva-blocks/blocks/npcs/npcs_settings.h"
 #include "morva/morva-world/blocks/block_context.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
-
-/// NPC behaviours and states by index; states 0 to 6 carry out the behaviour of that index.
-enum NpcState : std::uint16_t {
-    npc_idle = 0,
-    npc_wander = 1,
-    npc_patrol = 2,
-    npc_chase = 3,
-    npc_flee = 4,
-    npc_follow = 5,
-    npc_guard = 6,
-    npc_return = 7,
-    npc_move = 8,
-    npc_dead = 9,
-};
-inline constexpr std::uint16_t npc_behaviour_count = 7;
-inline constexpr std::uint16_t npc_state_count = 10;
 
 /// One kind's per-kind settings with their defaults.
 struct KindProfile {
@@ -89,27 +75,8 @@ const NpcsSettings& npcs_settings(const world::World& world);
 /// The texts of a per-kind list in order, an item that is no text read as the empty text.
 std::vector<std::string> per_kind_texts(const ValueList& list);
 
-/// An `Npc` component as a typed record; missing or mistyped fields read as noted.
-struct NpcRecord {
-    std::string kind;
-    /// `idle` when missing or out of range.
-    std::uint16_t behaviour = npc_idle;
-    /// `idle` when missing or out of range.
-    std::uint16_t state = npc_idle;
-    std::optional<ScriptId> target;
-    std::optional<ScriptId> leader;
-    std::string team;
-    schema::Vec3 goal{0, 0, 0};
-    std::optional<ScriptId> spawner;
-    std::int64_t wave = 0;
-    bool operator==(const NpcRecord&) const = default;
-};
-
 /// The entity's `Npc` as a record; none without one (or without the kind).
 std::optional<NpcRecord> npc_of(const world::World& world, ScriptId id);
-
-/// The nine values of the `Npc` component, in field order.
-ValueList npc_values(const NpcRecord& npc);
 
 /// Writes a component of the context's kind only when its values differ from what the entity
 /// holds; nothing without the block.

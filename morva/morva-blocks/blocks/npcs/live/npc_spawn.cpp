@@ -121,7 +121,7 @@ std::optional<ScriptId> spawn_npc(World& world, const KindProfile& profile, sche
         if (kind) components.emplace_back(*kind, std::move(values));
     };
     add(c->transform, {Value::vec3(body), Value::number(0), Value::rotation(0, 0, 0, 1)});
-    add(c->npc, npc_values(npc));
+    add(c->npc, record_values(npc));
     add(c->home, {Value::vec3(body)});
     add(c->speed_scale, {Value::number(npc_speed_scale(world, profile.speed))});
     if (profile.health > 0)
@@ -137,7 +137,7 @@ std::optional<ScriptId> spawn_npc(World& world, const KindProfile& profile, sche
         const std::vector<Value> args = {Value::entity(id), Value::string(profile.weapon)};
         (void)world::call_function(world, &NpcsContext::give_weapon, args);
     }
-    world::emit_event(world, &NpcsContext::spawned, {Value::entity(id)});
+    world::emit_event(world, &NpcsContext::spawned, NpcEntity{id});
     return id;
 }
 

@@ -86,8 +86,7 @@ void run_talk(World& world) {
         const std::optional<PressClaim> claim = world::current_interaction(world, player);
         if (!claim || claim->kind != press_kind::npc_talk) continue;
         if (const std::optional<ScriptId> npc = talk_target(world, player))
-            emit_place_event(world, &NpcsContext::talk,
-                             {Value::entity(player), Value::entity(*npc)});
+            emit_place_event(world, &NpcsContext::talk, record_values(NpcTalk{player, *npc}));
     }
 }
 

@@ -166,7 +166,7 @@ void run_waves(World& world) {
     } else {
         put_component_if_changed(world, *wave, &NpcsContext::wave,
                                  wave_values(number, 0, wave_cleared, world_seconds(world)));
-        world::emit_event(world, &NpcsContext::wave_cleared, {Value::integer(number)});
+        world::emit_event(world, &NpcsContext::wave_cleared, NpcWave{number});
     }
 }
 

@@ -7,12 +7,10 @@
 #include <optional>
 
 #include "morva/morva-blocks/blocks/npcs/live/npc_mind.h"
+#include "morva/morva-blocks/blocks/npcs/npc_records.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
-
-/// Wave states by index.
-enum WaveState : std::uint16_t { wave_waiting = 0, wave_running = 1, wave_cleared = 2 };
 
 /// The wave entity: the lowest id holding `Wave`.
 std::optional<ScriptId> wave_entity(const world::World& world);

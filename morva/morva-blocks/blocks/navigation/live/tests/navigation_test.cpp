@@ -60,9 +60,18 @@ struct Nav {
         return ids;
     }
     std::vector<std::string> events() {
+        // The block's events by their handles in the test world, each with its payload's label.
+        const NavigationContext& c = *navigation_context(w.world);
+        const std::pair<world::EventHandle, std::string> names[] = {
+            {c.arrived, "Arrived"},
+            {c.waypoint_set, "WaypointSet"},
+            {c.waypoint_cleared, "WaypointCleared"}};
         std::vector<std::string> out;
-        for (const BlockEvent& e : w.events("navigation"))
-            out.push_back(e.event + " " + *e.payload.at(1).as_str());
+        for (const BlockEvent& e : w.world.events) {
+            for (const auto& [handle, name] : names) {
+                if (handle.matches(e)) out.push_back(name + " " + read_record<WaypointEvent>(e.payload).label);
+            }
+        }
         w.world.events.clear();
         return out;
     }
@@ -97,6 +106,10 @@ NavigationSettings former_navigation_settings(std::span<const Value> v) {
 }
 
 // The map size is held to its declared range, where the former reader took any number.
+TEST(MadeSettings, Navigation) {
+    EXPECT_EQ(NavigationSettings{}, navigation_settings_table().defaults());
+}
+
 TEST(NavigationSettings, TheTableReadsAsTheFormerReaderSaveTheDeclaredRange) {
     const auto reader = [](std::span<const Value> v) { return read_navigation_settings(v); };
     const FieldTable<NavigationSettings>& table = navigation_settings_table();

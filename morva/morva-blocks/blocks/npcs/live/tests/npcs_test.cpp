@@ -67,6 +67,8 @@ NpcsSettings former_npcs_settings(std::span<const Value> v) {
 // The table holds the numbers to their declared ranges (the former reads held the count and
 // the wave rate only from below), and `kinds` that is no list reads as its declared zombie,
 // which is what the former read made of it too (no kinds: the zombie).
+TEST(MadeSettings, Npcs) { EXPECT_EQ(NpcsSettings{}, npcs_settings_table().defaults()); }
+
 TEST(NpcsSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
     testing::expect_readers_agree(npcs_settings_table(), former_npcs_settings,
                                   {"", "kinds", "max_npcs", "corpse_seconds", "wave_rate"});
@@ -359,7 +361,7 @@ TEST(NpcCalls, BehaviourTargetFollowAlive) {
     // A dead NPC keeps its state when its behaviour changes and leaves the living list.
     NpcRecord dead = n.npc(b);
     dead.state = npc_dead;
-    put_component_if_changed(n.w.world, b, &NpcsContext::npc, npc_values(dead));
+    put_component_if_changed(n.w.world, b, &NpcsContext::npc, record_values(dead));
     EXPECT_EQ(call(n.w.world, "npcs", "setBehaviour", {Value::entity(b), Value::string("idle")}),
               BlockCallResult(Value::boolean(true)));
     EXPECT_EQ(n.npc(b).state, npc_dead);
@@ -452,7 +454,7 @@ TEST(NpcBrains, DeathCorpseAndRemoval) {
     const ScriptId y = n.spawn("zombie", {3, 0, 0});
     NpcRecord r = n.npc(y);
     r.state = npc_dead;
-    put_component_if_changed(n.w.world, y, &NpcsContext::npc, npc_values(r));
+    put_component_if_changed(n.w.world, y, &NpcsContext::npc, record_values(r));
     n.w.events.clear();
     n.w.step();
     EXPECT_FALSE(n.w.world.script_ids.contains(y));
