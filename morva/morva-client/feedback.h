@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/navigation/reads/navigation_reads.h"
 #include "morva/morva-blocks/blocks/pets/reads/hatch_reveal.h"
 #include "morva/morva-blocks/blocks/respawn/live/death_screen.h"
-#include "morva/morva-blocks/runtime/navigation/navigation_reads.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::client {

@@ -16,6 +16,7 @@
 
 #include "lib/base/number_text.h"
 #include "lib/base/text.h"
+#include "morva/morva-blocks/blocks/npcs/npcs_settings.h"
 #include "morva/morva-blocks/blocks/pets/pet_row_checks.h"
 #include "morva/morva-blocks/blocks/quests/quest_defs.h"
 #include "morva/morva-blocks/blocks/tutorial/tutorial_steps.h"
@@ -131,8 +132,8 @@ void check_quest_targets(const World& world, const BlockConfig& quests, Findings
 void check_npc_models(const World& world, const BlockConfig& npcs, Findings& out) {
     const auto& library = world::scene::stock_library(world);
     if (library.models.empty()) return;
-    // `models` is the npcs block's nineteenth setting.
-    const std::vector<std::string> models = list_texts(setting_at(npcs, 18));
+    const Value listed = Value::list(npcs_settings_table().read(npcs.settings).models);
+    const std::vector<std::string> models = list_texts(&listed);
     for (std::size_t i = 0; i < models.size(); ++i) {
         if (models[i].empty() || world::scene::stock_model_by_id(library, models[i])) continue;
         out.warnings.push_back(

@@ -105,7 +105,6 @@ const Places& pending() {
         // blocks' reads/ folders.
         {"morva/morva-blocks/runtime/building/build_context.cpp", {"currency", "inventory"}},
         {"morva/morva-blocks/runtime/building/places_reads.cpp", {"respawn", "spawning"}},
-        {"morva/morva-blocks/runtime/navigation/navigation_context.cpp", {"npcs"}},
         {"morva/morva-blocks/runtime/scene_blocks_check.cpp",
          {"lobby", "npcs", "pets", "places", "puzzles", "quests", "rpg", "stock3d", "tutorial",
           "weapons"}},

@@ -4,21 +4,15 @@
 
 #include <algorithm>
 
+#include "morva/morva-blocks/blocks/crafting/crafting_records.h"
+#include "morva/morva-blocks/blocks/navigation/navigation_records.h"
+#include "morva/morva-blocks/blocks/shop/shop_records.h"
+
 namespace morva::blocks {
 
 namespace {
 
-std::array<float, 3> color_or(const Value* value, std::array<float, 3> fallback) {
-    if (value && value->as_color()) {
-        const schema::Rgb& c = *value->as_color();
-        return {c.r, c.g, c.b};
-    }
-    return fallback;
-}
-
-std::uint16_t enum_or_zero(const Value* value) {
-    return value && value->as_enum() ? value->as_enum()->index : 0;
-}
+std::array<float, 3> rgb(const schema::Rgb& c) { return {c.r, c.g, c.b}; }
 
 }  // namespace
 
@@ -37,13 +31,15 @@ std::vector<NavMarkView> marker_mark_views(std::span<const HeldView> markers,
     marks.reserve(order.size());
     for (const HeldView* marker : order) {
         const ValueList& v = *marker->values;
-        const std::string_view visible_to = text_of(item_at(v, 4));
+        const std::string_view visible_to = field_of(v, &MarkerRecord::visible_to);
         if (!visible_to.empty() && visible_to != "all" && visible_to != team) continue;
-        const std::uint16_t kind = enum_or_zero(item_at(v, 3));
-        if (kind == 2 && std::find(revealed.begin(), revealed.end(), marker->id) == revealed.end())
+        const auto kind = static_cast<NavigationKind>(field_of(v, &MarkerRecord::kind));
+        if (kind == NavigationKind::hidden &&
+            std::find(revealed.begin(), revealed.end(), marker->id) == revealed.end())
             continue;
-        marks.push_back(NavMarkView{text_of(item_at(v, 0)), text_of(item_at(v, 2)), marker->id,
-                                    color_or(item_at(v, 1), {0.3f, 0.7f, 1.0f}), kind == 1});
+        marks.push_back(NavMarkView{
+            field_of(v, &MarkerRecord::icon), field_of(v, &MarkerRecord::label), marker->id,
+            rgb(field_of(v, &MarkerRecord::color)), kind == NavigationKind::objective});
     }
     return marks;
 }
@@ -63,8 +59,8 @@ std::vector<NavMark> shop_marks(std::span<const HeldView> shops, std::string_vie
     std::vector<NavMark> marks;
     for (const HeldView& shop : shops) {
         marks.push_back(NavMark{std::string(icon),
-                                fmt::format("Shop: {}", text_of(item_at(*shop.values, 0))), shop.id,
-                                color, false});
+                                fmt::format("Shop: {}", field_of(*shop.values, &ShopRecord::item)),
+                                shop.id, color, false});
     }
     return marks;
 }
@@ -73,7 +69,7 @@ std::vector<NavMark> station_marks(std::span<const HeldView> stations, std::stri
                                    std::array<float, 3> color) {
     std::vector<NavMark> marks;
     for (const HeldView& station : stations) {
-        const std::string_view title = text_of(item_at(*station.values, 1));
+        const std::string_view title = field_of(*station.values, &CraftingStationRecord::title);
         marks.push_back(NavMark{std::string(icon),
                                 title.empty() ? std::string("Crafting") : std::string(title),
                                 station.id, color, false});

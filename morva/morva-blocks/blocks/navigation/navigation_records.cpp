@@ -27,13 +27,13 @@ const FieldTable<MarkerRecord>& MarkerRecord::table() {
 const FieldTable<PlayerMarksRecord>& PlayerMarksRecord::table() {
     using R = PlayerMarksRecord;
     // The marks' lists read item for item: one item per mark side by side.
-    static const auto table = field_table<R>(
-        parallel_field("entities", &R::entities, own(entity())),
-        parallel_field("icons", &R::icons, own(icon_text())),
-        parallel_field("colors", &R::colors, own(declare::color())),
-        parallel_field("labels", &R::labels, own(label_text())),
-        parallel_field("kinds", &R::kinds, own(mark_kinds())),
-        field("revealed", &R::revealed, list_of(entity(), revealed_limit)));
+    static const auto table =
+        field_table<R>(parallel_field("entities", &R::entities, own(entity())),
+                       parallel_field("icons", &R::icons, own(icon_text())),
+                       parallel_field("colors", &R::colors, own(declare::color())),
+                       parallel_field("labels", &R::labels, own(label_text())),
+                       parallel_field("kinds", &R::kinds, own(mark_kinds())),
+                       field("revealed", &R::revealed, list_of(entity(), revealed_limit)));
     return table;
 }
 
@@ -49,8 +49,8 @@ const FieldTable<WaypointRecord>& WaypointRecord::table() {
 
 const FieldTable<WaypointEvent>& WaypointEvent::table() {
     using R = WaypointEvent;
-    static const auto table =
-        field_table<R>(field("player", &R::player, entity()), field("label", &R::label, label_text()));
+    static const auto table = field_table<R>(field("player", &R::player, entity()),
+                                             field("label", &R::label, label_text()));
     return table;
 }
 

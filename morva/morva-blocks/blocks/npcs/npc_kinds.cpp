@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "morva/morva-blocks/blocks/npcs/npcs_settings.h"
+#include "morva/morva-blocks/blocks/weapons/weapons_settings.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
@@ -14,9 +15,6 @@ using dravo::package::Issues;
 using dravo::package::manifest_name;
 
 namespace {
-
-// The weapons block's setting read here: its weapon names.
-constexpr std::size_t weapon_names_at = 0;
 
 std::vector<std::string> texts_of(const ValueList& list) {
     const Value listed = Value::list(list);
@@ -48,7 +46,8 @@ void check_npc_kinds(std::span<BlockConfig> configs, std::span<const dravo::pack
     }
     const BlockConfig* weapons = find_config(configs, "weapons");
     const std::vector<std::string> names =
-        weapons ? list_texts(setting_at(*weapons, weapon_names_at)) : std::vector<std::string>{};
+        weapons ? texts_of(weapons_settings_table().read(weapons->settings).weapons)
+                : std::vector<std::string>{};
     const std::vector<std::string> kinds_weapons = texts_of(settings.weapons);
     for (std::size_t i = 0; i < kinds_weapons.size(); ++i) {
         const std::string& weapon = kinds_weapons[i];

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "morva/morva-blocks/blocks/npcs/npc_records.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-names/tag.h"
 
@@ -14,23 +15,7 @@ namespace morva::blocks {
 
 namespace {
 
-// The `Npc` fields read by position, and the indices of the states and behaviours used here.
-constexpr std::size_t npc_kind = 0;
-constexpr std::size_t npc_behaviour = 1;
-constexpr std::size_t npc_state = 2;
-constexpr std::size_t npc_target = 3;
-constexpr std::size_t npc_team = 5;
-constexpr std::uint16_t behaviour_idle = 0;
-constexpr std::uint16_t behaviour_guard = 6;
-constexpr std::uint16_t state_dead = 9;
-
-std::optional<std::uint16_t> enum_at(const ValueList& values, std::size_t at) {
-    const Value* value = item_at(values, at);
-    if (value && value->as_enum()) return value->as_enum()->index;
-    return std::nullopt;
-}
-
-bool dead(const ValueList& npc) { return enum_at(npc, npc_state) == state_dead; }
+bool dead(const ValueList& npc) { return field_of(npc, &NpcRecord::state) == npc_dead; }
 
 }  // namespace
 
@@ -39,7 +24,7 @@ std::vector<std::array<float, 3>> hostile_npc_positions(std::span<const NpcSeen>
     std::vector<std::array<float, 3>> positions;
     for (const NpcSeen& seen : npcs) {
         if (seen.npc.empty() || dead(seen.npc) || !seen.position) continue;
-        const std::string_view team = text_of(item_at(seen.npc, npc_team));
+        const std::string_view team = field_of(seen.npc, &NpcRecord::team);
         if (!team.empty() && team != player_team) positions.push_back(*seen.position);
     }
     return positions;
@@ -101,13 +86,12 @@ std::vector<TalkCandidate> talk_candidates(std::span<const HeldView> npcs,
     for (const HeldView& seen : npcs) {
         const ValueList& npc = *seen.values;
         if (npc.empty() || dead(npc)) continue;
-        const Value* target = item_at(npc, npc_target);
-        if (target && target->as_entity() && target->as_entity()->id) continue;
-        const auto behaviour = enum_at(npc, npc_behaviour);
-        if (behaviour != behaviour_idle && behaviour != behaviour_guard) continue;
-        const std::string_view team = text_of(item_at(npc, npc_team));
+        if (field_of(npc, &NpcRecord::target)) continue;
+        const std::uint16_t behaviour = field_of(npc, &NpcRecord::behaviour);
+        if (behaviour != npc_idle && behaviour != npc_guard) continue;
+        const std::string_view team = field_of(npc, &NpcRecord::team);
         if (!team.empty() && team != player_team) continue;
-        out.push_back(TalkCandidate{seen.id, text_of(item_at(npc, npc_kind))});
+        out.push_back(TalkCandidate{seen.id, field_of(npc, &NpcRecord::kind)});
     }
     return out;
 }

@@ -31,8 +31,8 @@ const FieldTable<NpcRecord>& NpcRecord::table() {
 }
 
 const FieldTable<PatrolRecord>& PatrolRecord::table() {
-    static const auto table = field_table<PatrolRecord>(
-        field("points", &PatrolRecord::points, list_of(vector3(), 32)));
+    static const auto table =
+        field_table<PatrolRecord>(field("points", &PatrolRecord::points, list_of(vector3(), 32)));
     return table;
 }
 
@@ -102,8 +102,7 @@ const FieldTable<NpcDied>& NpcDied::table() {
 }
 
 const FieldTable<NpcWave>& NpcWave::table() {
-    static const auto table =
-        field_table<NpcWave>(field("n", &NpcWave::n, integer(1, 1000000)));
+    static const auto table = field_table<NpcWave>(field("n", &NpcWave::n, integer(1, 1000000)));
     return table;
 }
 

@@ -169,16 +169,6 @@ void publish(world::World& world, ScriptId player, const Guided& g) {
     (void)world::set_record(world, player, *kind, shown);
 }
 
-// The player a navigation arrival names: the first field of `Arrived`'s payload.
-struct NavigationArrival {
-    std::optional<ScriptId> player;
-    static const FieldTable<NavigationArrival>& table() {
-        static const auto table = field_table<NavigationArrival>(
-            field("player", &NavigationArrival::player, schema::FieldType::entity()));
-        return table;
-    }
-};
-
 // The joined players one `guide` run walks, kept between ticks for its room.
 struct GuideScratch {
     std::vector<ScriptId> players;
@@ -328,7 +318,7 @@ void guide_system(world::World& world) {
     std::set<ScriptId> arrivals;
     for (const BlockEvent& e : world.events) {
         if (!c->arrived || !c->arrived->matches(e)) continue;
-        if (const auto id = field_of(e.payload, &NavigationArrival::player)) arrivals.insert(*id);
+        if (const auto id = field_of(e.payload, &WaypointEvent::player)) arrivals.insert(*id);
     }
     std::vector<ScriptId>& players = world.store.resource_or_insert<GuideScratch>().players;
     world::joined_player_ids_into(world, players);

@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/command/command.h"
+#include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/registry/registry.h"
@@ -78,12 +79,7 @@ BlockCallResult mark_call(world::World& world, std::span<const Value> args) {
         static_cast<std::int64_t>(markers.size()) >= navigation_settings(world).max_markers) {
         return Value::boolean(false);
     }
-    return Value::boolean(put_navigation_component(
-        world, *entity, &NavigationContext::marker,
-        {Value::string(spec->icon),
-         Value::color(schema::Rgb{spec->color[0], spec->color[1], spec->color[2]}),
-         Value::string(spec->label), Value::enumeration(static_cast<std::uint16_t>(spec->kind)),
-         Value::string(team)}));
+    return Value::boolean(put_marker(world, *entity, *spec, team));
 }
 
 BlockCallResult unmark_call(world::World& world, std::span<const Value> args) {
@@ -154,6 +150,9 @@ BlockCallResult reveal_call(world::World& world, std::span<const Value> args) {
 
 void navigation_entity_destroyed(world::World& world, ScriptId entity) {
     for (ScriptId player : world::joined_player_ids(world)) {
+        // Most players hold no marks: only a held `PlayerMarks` is read whole.
+        const auto kind = world::kind_of(world, &NavigationContext::player_marks);
+        if (!kind || !world::component_values(world, player, *kind)) continue;
         PlayerMarksState state = player_marks_of(world, player);
         const bool marks = drop_marks_of(state, entity);
         const bool revealed = std::erase(state.revealed, entity) > 0;

@@ -1,9 +1,10 @@
 #pragma once
-// The navigation block's data as its operations read and write it: the settings record, the
-// `Marker` on places everyone may see, a player's own marks and revealed markers
-// (`PlayerMarks`) and a player's one waypoint (`Waypoint`). Each reader gives a fresh copy (a
-// malformed field reads as its default, an absent kind or component as none or empty); each
-// writer replaces the whole component and answers whether the world took it.
+// The navigation block's data as its operations read and write it: the settings, the `Marker`
+// on places everyone may see, a player's own marks and revealed markers (`PlayerMarks`) and a
+// player's one waypoint (`Waypoint`), each through its record (navigation_records.h). Each
+// reader gives a fresh copy (a malformed field reads as its default, an absent kind or component
+// as none or empty); each writer replaces the whole component and answers whether the world
+// took it.
 
 #include <array>
 #include <cstdint>
@@ -12,7 +13,7 @@
 #include <vector>
 
 #include "morva/morva-blocks/blocks/navigation/navigation_records.h"
-#include "morva/morva-blocks/runtime/navigation/navigation_context.h"
+#include "morva/morva-blocks/blocks/navigation/reads/navigation_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
@@ -57,12 +58,7 @@ struct WaypointState {
 };
 
 /// The block's settings (its context's); every default when the game does not use the block.
-NavigationSettings navigation_settings(const world::World& world);
-
-/// Sets the entity's whole component of the context's kind (adding it when missing); false,
-/// dropping the values, when the game does not use the block or the world refuses the edit.
-bool put_navigation_component(world::World& world, ScriptId entity,
-                              world::KindIndex NavigationContext::*kind, ValueList values);
+const NavigationSettings& navigation_settings(const world::World& world);
 
 /// Every entity holding a `Marker`, ascending.
 std::vector<ScriptId> marker_ids(const world::World& world);
@@ -70,6 +66,10 @@ std::vector<ScriptId> marker_ids(const world::World& world);
 /// A marker's spec and `visible_to` team; none without a `Marker`.
 std::optional<std::pair<MarkSpec, std::string>> marker_of(const world::World& world,
                                                           ScriptId entity);
+
+/// Writes the entity's whole `Marker`: the spec, seen by `team` (empty: everyone).
+bool put_marker(world::World& world, ScriptId entity, const MarkSpec& spec,
+                const std::string& team);
 
 /// The player's own marks (one per entity item holding an id) and revealed markers; empty
 /// without a `PlayerMarks`.

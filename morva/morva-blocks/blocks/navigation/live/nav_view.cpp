@@ -8,14 +8,16 @@
 #include <span>
 #include <utility>
 
+#include "lib/base/assert.h"
 #include "morva/morva-blocks/blocks/navigation/navigation_marks.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_record.h"
 #include "morva/morva-blocks/blocks/npcs/npc_reads.h"
 #include "morva/morva-blocks/blocks/quests/live/quest_log.h"
 #include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/teams/team_records.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-gameui/notices.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
@@ -101,10 +103,9 @@ Held holders(const world::World& world, Kind NavigationContext::*kind_of) {
 std::string team_of(const world::World& world, std::optional<world::KindIndex> kind,
                     ScriptId player) {
     if (!kind) return {};
-    if (const ValueList* values = world::component_values(world, player, *kind))
-        return std::string(text_of(item_at(*values, 0)));
-    const auto values = world::get_component(world, player, *kind);
-    return values ? std::string(text_of(item_at(*values, 0))) : std::string();
+    std::optional<ValueList> spare;
+    const ValueList* values = world::component_values_or_copy(world, player, *kind, spare);
+    return values ? std::string(field_of(*values, &TeamRecord::name)) : std::string();
 }
 
 // The name its `Player` component gives a player, read where the store holds it.
@@ -162,6 +163,9 @@ class Picker {
             if (taken_[i] == id) return false;
             if (taken_[i] == 0) {
                 taken_[i] = id;
+                ++taken_count_;
+                TOVLEN_ASSERT(taken_count_ <= view_mark_limit + 1,
+                              "a view's picker took more ids than a view shows");
                 return true;
             }
         }
@@ -171,6 +175,7 @@ class Picker {
     static_assert((slots & (slots - 1)) == 0 && slots > view_mark_limit + 1);
     std::array<ScriptId, slots> taken_{};
     bool zero_taken_ = false;
+    std::size_t taken_count_ = 0;
     std::vector<Candidate> picked_;
 };
 
@@ -225,8 +230,8 @@ void checkpoint_mark(const world::World& world, ScriptId viewer, std::vector<Can
                    quest_colour, MarkClass::objective});
 }
 
-void npc_marks(const world::World& world, std::string_view team, const Sight& sight,
-               Gathered& held, Picker& pick) {
+void npc_marks(const world::World& world, std::string_view team, const Sight& sight, Gathered& held,
+               Picker& pick) {
     const NpcsContext* npcs = npcs_context(world);
     if (!npcs || !npcs->settings.talk) return;
     held.npcs = holders(world, &NavigationContext::npc);
@@ -258,7 +263,7 @@ std::array<float, 3> team_colour(const world::World& world, std::string_view nam
 
 std::optional<NavigationView> gather_view(const world::World& world, ScriptId viewer) {
     if (!navigation_context(world)) return std::nullopt;
-    const NavigationSettings s = navigation_settings(world);
+    const NavigationSettings& s = navigation_settings(world);
     const PlayerMarksState own = player_marks_of(world, viewer);
     const std::string team = player_team(world, viewer).value_or("");
     const auto entry = world::player_entry(world, viewer);
@@ -320,11 +325,10 @@ std::optional<NavigationView> gather_view(const world::World& world, ScriptId vi
     NavigationView view;
     view.marks.reserve(pick.picked().size());
     for (const Candidate& c : pick.picked()) {
-        view.marks.push_back(
-            {std::string(c.icon),
-             c.npc_kind ? npc_display_name(c.label, held.npc_kinds, held.npc_names)
-                        : std::string(c.label),
-             c.entity, c.color, c.mark_class});
+        view.marks.push_back({std::string(c.icon),
+                              c.npc_kind ? npc_display_name(c.label, held.npc_kinds, held.npc_names)
+                                         : std::string(c.label),
+                              c.entity, c.color, c.mark_class});
     }
     view.waypoint = waypoint_of(world, viewer);
     if (view.waypoint) view.trail = view.waypoint->trail;

@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "morva/morva-blocks/blocks/navigation/live/nav_view.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/players.h"
 
@@ -37,6 +38,12 @@ std::optional<Point> point_of(const Value& value) {
     if (!v) return std::nullopt;
     return Point{v->x, v->y, v->z};
 }
+
+// The joined players of the `arrive` tick, kept from tick to tick (a world resource), so that a
+// steady tick allocates nothing.
+struct ArriveScratch {
+    std::vector<ScriptId> players;
+};
 
 // The npcs block's path functions, found once per run.
 struct PathCalls {
@@ -137,20 +144,32 @@ bool pick_map_place(world::World& world, ScriptId player, ScriptId tapped) {
     return set_waypoint(world, player, state);
 }
 
-bool arrived_at(const world::World& world, const WaypointState& waypoint, Point at) {
+namespace {
+
+// Arrival at a waypoint that follows `target` (none: a fixed point) and was written at `position`.
+bool arrived_at(const world::World& world, std::optional<ScriptId> target, Point written,
+                Point at) {
     const Point feet{at[0], at[1] - feet_drop, at[2]};
-    if (waypoint.target) {
-        if (const auto local = part_local_point(world, *waypoint.target, feet)) {
+    if (target) {
+        if (const auto local = part_local_point(world, *target, feet)) {
             float d[3];
             for (std::size_t i = 0; i < 3; ++i)
                 d[i] = std::max(std::fabs(local->point[i]) - local->half[i], 0.0f);
             return std::hypot(d[0], d[2]) <= arrival_distance && d[1] <= arrival_distance;
         }
     }
-    Point goal = waypoint.position;
-    if (waypoint.target) goal = position(world, *waypoint.target).value_or(goal);
+    Point goal = written;
+    if (target) goal = position(world, *target).value_or(goal);
     return std::hypot(at[0] - goal[0], at[2] - goal[2]) <= arrival_distance &&
            std::fabs(feet[1] - goal[1]) <= arrival_distance;
+}
+
+Point point(const schema::Vec3& p) { return {p.x, p.y, p.z}; }
+
+}  // namespace
+
+bool arrived_at(const world::World& world, const WaypointState& waypoint, Point at) {
+    return arrived_at(world, waypoint.target, waypoint.position, at);
 }
 
 std::optional<Point> waypoint_target_point(const world::World& world, ScriptId player) {
@@ -168,21 +187,30 @@ std::vector<Point> waypoint_path_of(const world::World& world, ScriptId player) 
 }
 
 void arrive_step(world::World& world) {
-    const NavigationSettings settings = navigation_settings(world);
+    const NavigationContext* c = navigation_context(world);
+    if (!c) return;
+    const NavigationSettings& settings = c->settings;
     const double now = world_seconds(world);
     std::optional<PathCalls> calls;
-    for (ScriptId player : world::joined_player_ids(world)) {
-        auto waypoint = waypoint_of(world, player);
+    std::vector<ScriptId>& players = world.store.resource_or_insert<ArriveScratch>().players;
+    world::joined_player_ids_into(world, players);
+    for (ScriptId player : players) {
+        // Read in place: a waypoint is copied only when it changes.
+        const ValueList* held = world::component_values(world, player, c->waypoint);
         const auto at = position(world, player);
-        if (!waypoint || !at) continue;
-        if (arrived_at(world, *waypoint, *at)) {
+        if (!held || !at) continue;
+        const std::optional<ScriptId> target = field_of(*held, &WaypointRecord::target);
+        if (arrived_at(world, target, point(field_of(*held, &WaypointRecord::position)), *at)) {
+            const std::string label(field_of(*held, &WaypointRecord::label));
             remove_waypoint(world, player);
-            emit_waypoint_event(world, &NavigationContext::arrived, player, waypoint->label);
+            emit_waypoint_event(world, &NavigationContext::arrived, player, label);
             continue;
         }
         // A NaN refresh time compares false and so refreshes.
-        if (waypoint->trail_at >= 0 && now - waypoint->trail_at < waypoint_refresh_seconds)
-            continue;
+        const double trail_at = field_of(*held, &WaypointRecord::trail_at);
+        if (trail_at >= 0 && now - trail_at < waypoint_refresh_seconds) continue;
+        const std::optional<WaypointState> waypoint = waypoint_of(world, player);
+        if (!waypoint) continue;
         WaypointState copy = *waypoint;
         if (copy.target) copy.position = position(world, *copy.target).value_or(copy.position);
         if (settings.trail) {

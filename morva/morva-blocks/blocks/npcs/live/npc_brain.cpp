@@ -1,6 +1,7 @@
 #include "morva/morva-blocks/blocks/npcs/live/npc_brain.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -10,7 +11,9 @@
 #include "morva/morva-blocks/blocks/npcs/live/npc_nav.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_record.h"
 #include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
+#include "morva/morva-blocks/blocks/weapons/weapon_records.h"
 #include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -38,13 +41,12 @@ NavPoint feet_of(Vec3 v) { return {v.x, v.y - feet_below, v.z}; }
 
 float flat_distance(Vec3 a, const NavPoint& b) { return std::hypot(a.x - b[0], a.z - b[2]); }
 
+// The heading of the entity's rotation, read where the store holds its `Transform`.
 float yaw_of(const World& world, ScriptId id) {
-    const auto kind = world::kind_of(world, &NpcsContext::transform);
-    if (!kind) return 0;
-    const std::optional<ValueList> t = world::get_component(world, id, *kind);
-    if (!t) return 0;
-    const std::optional<double> yaw = number_of(item_at(*t, 1));
-    return yaw ? static_cast<float>(*yaw) : 0.0f;
+    const auto found = world.script_ids.find(id);
+    if (found == world.script_ids.end()) return 0;
+    const world::Transform* t = world.store.get<world::Transform>(found->second);
+    return t ? rotation::rotation_yaw(t->rotation) : 0.0f;
 }
 
 void drive(World& world, ScriptId id, const ControlInput& in) {
@@ -59,34 +61,37 @@ ControlInput standing(const World& world, ScriptId id) {
     return in;
 }
 
-bool npc_sees(const World& world, Vec3 from, Vec3 to, ScriptId a, ScriptId b) {
-    world::QueryFilter filter;
-    filter.exclude = {a, b};
+// The filter of a sight line is kept in the scratch, so that no look allocates.
+bool npc_sees(const World& world, NpcsScratch& scratch, Vec3 from, Vec3 to, ScriptId a,
+              ScriptId b) {
+    world::QueryFilter& filter = scratch.sight;
+    filter.exclude.assign({a, b});
     return world::line_of_sight(world, {from.x, from.y + eye_above, from.z},
                                 {to.x, to.y - chest_below, to.z}, filter);
 }
 
 // The nearest living, visible enemy within aggro: players (not spectating) first, then NPCs,
 // each in ascending id order; equal distances keep the earlier one.
-std::optional<ScriptId> scan(World& world, ScriptId self, const NpcRecord& npc, Vec3 own,
-                             float aggro) {
-    std::vector<ScriptId> candidates;
-    for (const ScriptId p : world::joined_player_ids(world))
-        if (world::player_mode(world, p) != world::PlayerMode::Spectating) candidates.push_back(p);
-    for (const ScriptId n : holders_of(world, &NpcsContext::npc)) candidates.push_back(n);
+std::optional<ScriptId> scan(World& world, NpcsScratch& scratch, ScriptId self,
+                             const NpcRecord& npc, Vec3 own, float aggro) {
+    world::joined_player_ids_into(world, scratch.players);
+    holders_into(world, &NpcsContext::npc, scratch.scanned);
     std::optional<ScriptId> best;
     float best_distance = 0;
-    for (const ScriptId c : candidates) {
-        if (c == self || !hostile_to_team(world, npc.team, c)) continue;
+    const auto consider = [&](ScriptId c) {
+        if (c == self || !hostile_to_team(world, npc.team, c)) return;
         const std::optional<Vec3> at = npc_position(world, c);
-        if (!at) continue;
+        if (!at) return;
         const float d = std::hypot(at->x - own.x, at->y - own.y, at->z - own.z);
-        if (d > aggro) continue;
-        if (best && !(d < best_distance)) continue;
-        if (!npc_is_alive(world, c) || !npc_sees(world, own, *at, self, c)) continue;
+        if (d > aggro) return;
+        if (best && !(d < best_distance)) return;
+        if (!npc_is_alive(world, c) || !npc_sees(world, scratch, own, *at, self, c)) return;
         best = c;
         best_distance = d;
-    }
+    };
+    for (const ScriptId p : scratch.players)
+        if (world::player_mode(world, p) != world::PlayerMode::Spectating) consider(p);
+    for (const ScriptId n : scratch.scanned) consider(n);
     return best;
 }
 
@@ -116,10 +121,12 @@ enum class RideOutcome { go_on, done, give_up };
 constexpr float climb_speed = 2.0f;
 
 void place_body(World& world, ScriptId id, const NavPoint& feet) {
-    if (const auto kind = world::kind_of(world, &NpcsContext::transform))
-        (void)world::apply_world_op(
-            world,
-            world::op::SetField{id, *kind, 0, Value::vec3(feet[0], feet[1] + feet_below, feet[2])});
+    const NpcsContext* c = npcs_context(world);
+    if (!c || !c->transform_fields) return;
+    const TransformFields& t = *c->transform_fields;
+    (void)world::apply_world_op(
+        world, world::op::SetField{id, t.kind, static_cast<std::uint16_t>(t.position),
+                                   Value::vec3(feet[0], feet[1] + feet_below, feet[2])});
 }
 
 NavPoint along(const std::array<NavPoint, 4>& corners, float distance) {
@@ -245,7 +252,7 @@ void locomote(World& world, ScriptId id, Mind& mind, Intent intent, const Locomo
                 const bool at_entry = flat_distance(at.own, entry) < 0.6f &&
                                       std::fabs(at.own.y - feet_below - entry[1]) < 0.6f;
                 if (at_entry) {
-                    mind.plan.pop_front();
+                    mind.plan.erase(mind.plan.begin());
                     Ride ride;
                     if (const auto* climb = std::get_if<ClimbStep>(&step)) {
                         ride.step = *climb;
@@ -367,10 +374,11 @@ ControlInput steer(Vec3 own, float yaw, const std::optional<NavPoint>& walk) {
 // step to step. `npc` is the record as the tick found it; `state` is the state decided.
 struct NpcStep {
     World& world;
+    NpcsScratch& scratch;
     ScriptId id;
     const NpcRecord& npc;
     Mind& mind;
-    KindProfile profile;
+    const KindProfile& profile;
     Vec3 own;
     Vec3 home = own;
     std::optional<ScriptId> seen_target;
@@ -399,12 +407,12 @@ void report_newest_hit(World& world, ScriptId id, Mind& mind) {
     std::optional<ValueList> spare;
     const ValueList* hit = world::component_values_or_copy(world, id, *hit_kind, spare);
     if (!hit) return;
-    const std::int64_t seq = int_of(item_at(*hit, 0));
+    const std::int64_t seq = field_of(*hit, &HitConfirmRecord::seq);
     if (seq <= mind.hit_seq) return;
     mind.hit_seq = seq;
     world::emit_event(world, &NpcsContext::attacked,
-                      {Value::entity(id), Value::entity(entity_of(item_at(*hit, 1))),
-                       Value::number(float_of(item_at(*hit, 2)))});
+                      NpcAttacked{id, field_of(*hit, &HitConfirmRecord::target),
+                                  field_of(*hit, &HitConfirmRecord::damage)});
 }
 
 // Step: the home point (where the NPC stands without one), and a forced target dropped once
@@ -413,7 +421,7 @@ void read_home(NpcStep& s) {
     if (const auto home_kind = world::kind_of(s.world, &NpcsContext::home)) {
         std::optional<ValueList> spare;
         if (const ValueList* h = world::component_values_or_copy(s.world, s.id, *home_kind, spare))
-            s.home = vec3_of(item_at(*h, 0));
+            s.home = field_of(*h, &HomeRecord::position);
     }
     Mind& mind = s.mind;
     if (mind.forced_target && (!s.world.script_ids.contains(*mind.forced_target) ||
@@ -433,7 +441,7 @@ void perceive(NpcStep& s) {
         (world.tick - last->scanned_at < scan_every || (world.tick + s.id) % scan_every != 0)) {
         found = last->target;
     } else {
-        found = scan(world, s.id, s.npc, s.own, aggro);
+        found = scan(world, s.scratch, s.id, s.npc, s.own, aggro);
         set_seen(world, s.id, Seen{world.tick, found});
     }
     if (found && world.script_ids.contains(*found) && npc_is_alive(world, *found))
@@ -461,7 +469,7 @@ void choose_target(NpcStep& s) {
         s.target.reset();
     } else {
         s.in_sight = (s.seen_target && s.target == s.seen_target) ||
-                     npc_sees(world, s.own, *s.target_at, s.id, *s.target);
+                     npc_sees(world, s.scratch, s.own, *s.target_at, s.id, *s.target);
     }
 }
 
@@ -498,9 +506,8 @@ void gather_facts(NpcStep& s) {
     std::optional<ValueList> spare;
     const ValueList* p = world::component_values_or_copy(world, s.id, *patrol_kind, spare);
     if (!p) return;
-    const Value* points = item_at(*p, 0);
-    if (!points || !points->as_list() || points->as_list()->empty()) return;
-    const ValueList& list = *points->as_list();
+    const std::span<const Value> list = field_of(*p, &PatrolRecord::points);
+    if (list.empty()) return;
     std::uint64_t& index = s.mind.patrol_index;
     std::uint64_t i = index % list.size();
     if (flat_distance(s.own, point_of(vec3_of(&list[i]))) <= 1.0f) {
@@ -590,8 +597,9 @@ void decide(NpcStep& s) {
         decide_by_behaviour(s, home_distance);
     }
     if (npc.state == npc_return && s.state != npc_return) {
-        const double amount = health_of(s.world, s.id) ? health_of(s.world, s.id)->max : 0;
-        const std::vector<Value> args = {Value::entity(s.id), Value::number(amount)};
+        const std::optional<HealthInfo> health = health_of(s.world, s.id);
+        const std::array<Value, 2> args = {Value::entity(s.id),
+                                           Value::number(health ? health->max : 0)};
         (void)world::call_function(s.world, &NpcsContext::heal, args);
     }
 }
@@ -624,11 +632,12 @@ void step_npc(World& world, ScriptId id, NpcRecord npc, Mind& mind) {
         drive(world, id, standing(world, id));
         return;
     }
-    const KindProfile profile = kind_profile(world, npc.kind).value_or(KindProfile{});
+    static const KindProfile undeclared;
+    const KindProfile* profile = kind_profile(world, npc.kind);
     report_newest_hit(world, id, mind);
     const std::optional<Vec3> own = npc_position(world, id);
     if (!own) return;
-    NpcStep s{world, id, npc, mind, profile, *own};
+    NpcStep s{world, npcs_scratch(world), id, npc, mind, profile ? *profile : undeclared, *own};
     read_home(s);
     perceive(s);
     choose_target(s);
@@ -638,9 +647,12 @@ void step_npc(World& world, ScriptId id, NpcRecord npc, Mind& mind) {
     const bool busy = !mind.plan.empty() || mind.ride.has_value();
     finish_move_order(s, busy);
 
-    npc.state = s.state;
-    npc.target = s.has_target ? s.target : std::nullopt;
-    put_component_if_changed(world, id, &NpcsContext::npc, record_values(npc));
+    const std::optional<ScriptId> target = s.has_target ? s.target : std::nullopt;
+    if (s.state != npc.state || target != npc.target) {
+        npc.state = s.state;
+        npc.target = target;
+        (void)world::set_record(world, id, &NpcsContext::npc, npc);
+    }
     locomote(world, id, mind, s.intent,
              Locomotion{*own, yaw_of(world, id), busy, s.state, point_of(npc.goal)});
 }
@@ -648,14 +660,15 @@ void step_npc(World& world, ScriptId id, NpcRecord npc, Mind& mind) {
 void run_brains(World& world) {
     // NPCs are the server's: a client's mirror copy only shows them.
     if (world.mirror) return;
-    const std::vector<ScriptId> ids = holders_of(world, &NpcsContext::npc);
-    if (ids.empty()) return;
+    NpcsScratch& scratch = npcs_scratch(world);
+    holders_into(world, &NpcsContext::npc, scratch.brains);
+    if (scratch.brains.empty()) return;
     mark_nav_stale(world);
-    if (!holders_of(world, &NpcsContext::lift).empty()) move_lift_cars(world);
-    for (const ScriptId id : ids) {
+    if (first_holder(world, &NpcsContext::lift)) move_lift_cars(world);
+    for (const ScriptId id : scratch.brains) {
         const std::optional<NpcRecord> npc = npc_of(world, id);
         if (!npc) continue;
-        Mind mind = mind_of(world, id);
+        Mind mind = take_mind(world, id);
         if (npc->state == npc_dead) {
             if (!mind.remove_at || world.tick >= *mind.remove_at) {
                 destroy_npc(world, id);
@@ -674,7 +687,7 @@ void run_brains(World& world) {
         NpcRecord corpse = *npc;
         corpse.state = npc_dead;
         corpse.target.reset();
-        put_component_if_changed(world, id, &NpcsContext::npc, record_values(corpse));
+        put_if_changed(world, id, &NpcsContext::npc, corpse);
         const double seconds = npcs_settings(world).corpse_seconds;
         mind.remove_at = world.tick + ticks_of(world, seconds);
         mind.path.reset();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <expected>
 
+#include "lib/base/assert.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_lifts.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_mind.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_nav.h"
@@ -13,8 +14,8 @@
 #include "morva/morva-blocks/blocks/npcs/live/npc_spawn.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_waves.h"
 #include "morva/morva-blocks/blocks/npcs/npc_floors.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-nav/paths.h"
 #include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -44,7 +45,7 @@ std::expected<NpcArg, std::string> npc_arg(const World& world, const ValueList& 
 }
 
 void write_npc(World& world, ScriptId id, const NpcRecord& npc) {
-    put_component_if_changed(world, id, &NpcsContext::npc, record_values(npc));
+    put_if_changed(world, id, &NpcsContext::npc, npc);
 }
 
 constexpr std::string_view behaviour_names[] = {"idle", "wander", "patrol", "chase",
@@ -54,7 +55,7 @@ static_assert(std::size(behaviour_names) == npc_behaviour_count);
 }  // namespace
 
 BlockCallResult npcs_spawn(World& world, ValueList args) {
-    const std::optional<KindProfile> profile = kind_profile(world, text_of(item_at(args, 0)));
+    const KindProfile* profile = kind_profile(world, text_of(item_at(args, 0)));
     const schema::Vec3 point = vec3_of(item_at(args, 1));
     if (!profile || !finite(point)) return Value::entity(std::nullopt);
     return Value::entity(spawn_npc(world, *profile, point, std::nullopt, 0));
@@ -116,7 +117,7 @@ namespace {
 
 // A planned walk: the steps after the first walk, the first walk's points and the goal.
 struct Route {
-    std::deque<Step> plan;
+    std::vector<Step> plan;
     std::vector<NavPoint> walk;
     NavPoint goal{};
 };
@@ -154,7 +155,7 @@ std::optional<Route> floors_route(World& world, schema::Vec3 at, schema::Vec3 go
     }
     if (auto* first = std::get_if<WalkStep>(&route.plan.front())) {
         route.walk = std::move(first->points);
-        route.plan.pop_front();
+        route.plan.erase(route.plan.begin());
     }
     const auto* last = route.plan.empty() ? nullptr : std::get_if<WalkStep>(&route.plan.back());
     const std::vector<NavPoint>& end = last ? last->points : route.walk;
@@ -257,6 +258,7 @@ BlockCallResult npcs_start_wave(World& world, ValueList args) {
                                std::min<std::size_t>(room, static_cast<std::size_t>(count)), kind);
         }
     }
+    TOVLEN_ASSERT(queue.kinds.size() <= queue_limit, "a wave's queue outgrew its limit");
     std::optional<ScriptId> wave = wave_entity(world);
     if (!wave) {
         const auto kind = world::kind_of(world, &NpcsContext::wave);
@@ -268,8 +270,8 @@ BlockCallResult npcs_start_wave(World& world, ValueList args) {
     }
     const std::int64_t alive =
         static_cast<std::int64_t>(queue.kinds.size()) + wave_alive_count(world, number);
-    put_component_if_changed(world, *wave, &NpcsContext::wave,
-                             wave_values(number, alive, wave_running, world_seconds(world)));
+    put_if_changed(world, *wave, &NpcsContext::wave,
+                   WaveRecord{number, alive, wave_running, world_seconds(world)});
     queue.next_tick = world.tick;
     store_wave_queue(world, *wave, std::move(queue));
     world::emit_event(world, &NpcsContext::wave_started, NpcWave{number});
@@ -287,8 +289,8 @@ BlockCallResult npcs_stop_waves(World& world, ValueList) {
         write_npc(world, id, *npc);
     }
     store_wave_queue(world, *wave, Queue{});
-    put_component_if_changed(world, *wave, &NpcsContext::wave,
-                             wave_values(number, 0, wave_waiting, world_seconds(world)));
+    put_if_changed(world, *wave, &NpcsContext::wave,
+                   WaveRecord{number, 0, wave_waiting, world_seconds(world)});
     return std::optional<Value>{};
 }
 

@@ -38,11 +38,9 @@ std::optional<CarEntry> lift_car(World& world, ScriptId car) {
 std::vector<float> lift_stops(const World& world, ScriptId car) {
     std::vector<float> stops;
     const auto kind = world::kind_of(world, &NpcsContext::lift);
-    if (!kind) return stops;
-    const ValueList* values = world::component_values(world, car, *kind);
-    const Value* list = values ? item_at(*values, 0) : nullptr;
-    if (!list || !list->as_list()) return stops;
-    for (const Value& v : *list->as_list())
+    const ValueList* values = kind ? world::component_values(world, car, *kind) : nullptr;
+    if (!values) return stops;
+    for (const Value& v : field_of(*values, &LiftRecord::stops))
         if (v.as_float()) stops.push_back(static_cast<float>(*v.as_float()));
     return stops;
 }
@@ -70,12 +68,12 @@ std::optional<LiftStatus> lift_car_status(World& world, ScriptId car) {
 void move_lift_cars(World& world) {
     std::map<ScriptId, Requests> requests;
     for (const ScriptId id : holders_of(world, &NpcsContext::npc)) {
-        const Mind mind = mind_of(world, id);
-        if (!mind.ride) continue;
-        const auto* ride = std::get_if<LiftRideStep>(&mind.ride->step);
+        const Mind* mind = find_mind(world, id);
+        if (!mind || !mind->ride) continue;
+        const auto* ride = std::get_if<LiftRideStep>(&mind->ride->step);
         if (!ride) continue;
         Requests& r = requests[ride->car];
-        switch (mind.ride->phase) {
+        switch (mind->ride->phase) {
             case ride_waiting:
                 r.calls.push_back(ride->from);
                 break;
@@ -92,7 +90,8 @@ void move_lift_cars(World& world) {
                 break;
         }
     }
-    const auto transform = world::kind_of(world, &NpcsContext::transform);
+    const NpcsContext* c = npcs_context(world);
+    const std::optional<TransformFields> transform = c ? c->transform_fields : std::nullopt;
     for (const ScriptId car : holders_of(world, &NpcsContext::lift)) {
         const std::optional<CarEntry> entry = lift_car(world, car);
         const std::optional<schema::Vec3> at = npc_position(world, car);
@@ -121,7 +120,7 @@ void move_lift_cars(World& world) {
             const float height = entry->home + stops[*target];
             const auto kind = world::kind_of(world, &NpcsContext::lift);
             const ValueList* lift = kind ? world::component_values(world, car, *kind) : nullptr;
-            const double speed = lift ? float_of(item_at(*lift, 1), 2) : 2;
+            const double speed = lift ? field_of(*lift, &LiftRecord::speed) : LiftRecord{}.speed;
             const auto step = static_cast<float>(speed / std::max<std::uint32_t>(world.tick_hz, 1));
             float y = at->y;
             if (std::fabs(height - y) > step) {
@@ -132,7 +131,9 @@ void move_lift_cars(World& world) {
             }
             if (y != at->y)
                 (void)world::apply_world_op(
-                    world, world::op::SetField{car, *transform, 0, Value::vec3(at->x, y, at->z)});
+                    world, world::op::SetField{car, transform->kind,
+                                               static_cast<std::uint16_t>(transform->position),
+                                               Value::vec3(at->x, y, at->z)});
         }
         world.store.resource_or_insert<Cars>().cars[car].moving = moving;
     }

@@ -17,6 +17,13 @@ std::optional<T> stored(const World& world, ScriptId id) {
     return *value;
 }
 
+template <class T>
+T* stored_mut(World& world, ScriptId id) {
+    const auto found = world.script_ids.find(id);
+    if (found == world.script_ids.end()) return nullptr;
+    return world.store.get_mut_untracked<T>(found->second);
+}
+
 // Brain state changes every tick: it is written without change stamps, so that it never makes
 // an NPC look changed to replication.
 template <class T>
@@ -33,11 +40,23 @@ void store(World& world, ScriptId id, T value) {
 }  // namespace
 
 Mind mind_of(const World& world, ScriptId id) { return stored<Mind>(world, id).value_or(Mind{}); }
+const Mind* find_mind(const World& world, ScriptId id) {
+    const auto found = world.script_ids.find(id);
+    return found == world.script_ids.end() ? nullptr : world.store.get<Mind>(found->second);
+}
+Mind take_mind(World& world, ScriptId id) {
+    Mind* held = stored_mut<Mind>(world, id);
+    return held ? std::move(*held) : Mind{};
+}
 void set_mind(World& world, ScriptId id, Mind mind) { store(world, id, std::move(mind)); }
 std::optional<Seen> seen_of(const World& world, ScriptId id) { return stored<Seen>(world, id); }
 void set_seen(World& world, ScriptId id, Seen seen) { store(world, id, seen); }
 Queue queue_of(const World& world, ScriptId id) {
     return stored<Queue>(world, id).value_or(Queue{});
+}
+Queue take_wave_queue(World& world, ScriptId id) {
+    Queue* held = stored_mut<Queue>(world, id);
+    return held ? std::move(*held) : Queue{};
 }
 void store_wave_queue(World& world, ScriptId id, Queue queue) {
     store(world, id, std::move(queue));
@@ -52,7 +71,7 @@ std::optional<NavPoint> take_walk_step(Mind& mind) {
     if (mind.plan.empty()) return std::nullopt;
     if (auto* walk = std::get_if<WalkStep>(&mind.plan.front())) {
         WalkStep taken = std::move(*walk);
-        mind.plan.pop_front();
+        mind.plan.erase(mind.plan.begin());
         if (!taken.points.empty()) {
             const NavPoint goal = taken.points.back();
             mind.path = MindPath{std::move(taken.points), 0, goal};

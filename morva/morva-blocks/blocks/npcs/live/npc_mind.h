@@ -3,10 +3,10 @@
 // progress and stuck bookkeeping, wander point, patrol index, forced target, last reported hit,
 // corpse removal), `Seen` (the last perception scan) and the wave's `Queue`. All three are typed
 // components of the entity store, never named kinds: scripts, saves and clients never see them.
-// Readers take copies and store whole records back; nothing holds a reference across calls.
+// The brain takes an NPC's Mind out for its step and puts it back (a move, no copy); other
+// readers take copies or read in place; nothing holds a reference across calls.
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <variant>
@@ -88,7 +88,8 @@ struct WanderPoint {
 
 /// The per-NPC working memory; a default Mind is what an NPC without one reads.
 struct Mind {
-    std::deque<Step> plan;
+    /// The steps still to take, the next first (a plan holds a few).
+    std::vector<Step> plan;
     std::optional<MindPath> path;
     std::optional<ScriptId> forced_target;
     std::optional<std::uint32_t> remove_at;
@@ -117,6 +118,13 @@ struct Queue {
 /// A copy of the NPC's Mind; the default one when it has none or the id names no entity.
 Mind mind_of(const world::World& world, ScriptId id);
 
+/// The NPC's Mind where the entity holds it; null without one.
+const Mind* find_mind(const world::World& world, ScriptId id);
+
+/// The NPC's Mind moved out of the entity (a default one when it has none), to be put back
+/// with `set_mind`.
+Mind take_mind(world::World& world, ScriptId id);
+
 /// Stores the Mind on the entity; dropped when the id names no entity.
 void set_mind(world::World& world, ScriptId id, Mind mind);
 
@@ -126,6 +134,9 @@ void set_seen(world::World& world, ScriptId id, Seen seen);
 
 /// The wave entity's queue (an empty one without).
 Queue queue_of(const world::World& world, ScriptId id);
+/// The wave entity's queue moved out of it (an empty one without), to be put back with
+/// `store_wave_queue`.
+Queue take_wave_queue(world::World& world, ScriptId id);
 /// Puts the queue on the wave entity; nothing for an id that names no entity.
 void store_wave_queue(world::World& world, ScriptId id, Queue queue);
 

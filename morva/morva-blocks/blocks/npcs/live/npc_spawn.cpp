@@ -5,10 +5,13 @@
 #include <cmath>
 
 #include "morva/morva-avatar/starter/avatar_look.h"
+#include "morva/morva-blocks/blocks/health/health_records.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_record.h"
 #include "morva/morva-blocks/blocks/npcs/npc_kinds.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/player_controller/player_controller_records.h"
+#include "morva/morva-blocks/blocks/transform/transform_block.h"
 #include "morva/morva-blocks/runtime/building/places_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/phases.h"
@@ -103,7 +106,7 @@ std::optional<ScriptId> spawn_npc(World& world, const KindProfile& profile, sche
                          places_settings(world).max_npcs))
         return std::nullopt;
     const std::int64_t max_npcs = std::max<std::int64_t>(0, npcs_settings(world).max_npcs);
-    if (static_cast<std::int64_t>(holders_of(world, &NpcsContext::npc).size()) >= max_npcs)
+    if (static_cast<std::int64_t>(holder_count(world, &NpcsContext::npc)) >= max_npcs)
         return std::nullopt;
 
     const schema::Vec3 body{point.x, point.y + body_above_feet, point.z};
@@ -120,13 +123,12 @@ std::optional<ScriptId> spawn_npc(World& world, const KindProfile& profile, sche
     auto add = [&](std::optional<world::KindIndex> kind, ValueList values) {
         if (kind) components.emplace_back(*kind, std::move(values));
     };
-    add(c->transform, {Value::vec3(body), Value::number(0), Value::rotation(0, 0, 0, 1)});
+    add(c->transform, record_values(TransformRecord{body, 0, {0, 0, 0, 1}}));
     add(c->npc, record_values(npc));
-    add(c->home, {Value::vec3(body)});
-    add(c->speed_scale, {Value::number(npc_speed_scale(world, profile.speed))});
+    add(c->home, record_values(HomeRecord{body}));
+    add(c->speed_scale, record_values(SpeedScaleRecord{npc_speed_scale(world, profile.speed)}));
     if (profile.health > 0)
-        add(c->health,
-            {Value::number(profile.health), Value::number(profile.health), Value::number(0)});
+        add(c->health, record_values(HealthRecord{profile.health, profile.health, 0}));
     if (std::optional<ValueList> avatar = npc_outfit_values(profile.outfit))
         add(c->avatar, std::move(*avatar));
     const auto made = world::apply_world_op(world, world::op::Spawn{std::move(components)});
@@ -134,7 +136,7 @@ std::optional<ScriptId> spawn_npc(World& world, const KindProfile& profile, sche
     const ScriptId id = **made;
     world::scene::make_driven(world, id);
     if (!profile.weapon.empty()) {
-        const std::vector<Value> args = {Value::entity(id), Value::string(profile.weapon)};
+        const std::array<Value, 2> args = {Value::entity(id), Value::string(profile.weapon)};
         (void)world::call_function(world, &NpcsContext::give_weapon, args);
     }
     world::emit_event(world, &NpcsContext::spawned, NpcEntity{id});

@@ -8,14 +8,15 @@
 #include "morva/morva-blocks/blocks/npcs/live/npc_record.h"
 #include "morva/morva-blocks/blocks/npcs/npc_reads.h"
 #include "morva/morva-blocks/blocks/teams/live/team_ops.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/building/places_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/queries/queries.h"
+#include "morva/morva-world/registry/kind_pools.h"
 
 namespace morva::blocks {
 
@@ -34,10 +35,14 @@ bool talk_on(const World& world) {
 }  // namespace
 
 bool npc_would_talk(const World& world, ScriptId player, ScriptId npc_id) {
-    const std::optional<NpcRecord> npc = npc_of(world, npc_id);
-    if (!npc || npc->state == npc_dead || npc->target) return false;
-    if (npc->behaviour != npc_idle && npc->behaviour != npc_guard) return false;
-    return npc->team.empty() || npc->team == player_team(world, player).value_or(std::string());
+    const auto kind = world::kind_of(world, &NpcsContext::npc);
+    const ValueList* npc = kind ? world::component_values(world, npc_id, *kind) : nullptr;
+    if (!npc || field_of(*npc, &NpcRecord::state) == npc_dead || field_of(*npc, &NpcRecord::target))
+        return false;
+    const std::uint16_t behaviour = field_of(*npc, &NpcRecord::behaviour);
+    if (behaviour != npc_idle && behaviour != npc_guard) return false;
+    const std::string_view team = field_of(*npc, &NpcRecord::team);
+    return team.empty() || team == player_team(world, player).value_or(std::string());
 }
 
 std::optional<ScriptId> talk_target(const World& world, ScriptId player) {
@@ -45,9 +50,12 @@ std::optional<ScriptId> talk_target(const World& world, ScriptId player) {
     const std::optional<schema::Vec3> at = npc_position(world, player);
     if (!input || !at) return std::nullopt;
     const float fx = -std::sin(input->yaw), fz = -std::cos(input->yaw);
+    const auto kind = world::kind_of(world, &NpcsContext::npc);
+    if (!kind) return std::nullopt;
     std::optional<ScriptId> best;
     float best_distance = 0;
-    for (const ScriptId id : holders_of(world, &NpcsContext::npc)) {
+    // Read in place: nothing here changes the world.
+    for (const auto& [id, entity] : world::holders_ascending(world, *kind)) {
         const std::optional<schema::Vec3> q = npc_position(world, id);
         if (!q) continue;
         const float dx = q->x - at->x, dz = q->z - at->z;
@@ -82,7 +90,9 @@ std::optional<std::string> talk_prompt(const World& world, ScriptId player) {
 void run_talk(World& world) {
     if (world.mirror) return;
     if (!talk_on(world)) return;
-    for (const ScriptId player : world::joined_player_ids(world)) {
+    std::vector<ScriptId>& players = npcs_scratch(world).talkers;
+    world::joined_player_ids_into(world, players);
+    for (const ScriptId player : players) {
         const std::optional<PressClaim> claim = world::current_interaction(world, player);
         if (!claim || claim->kind != press_kind::npc_talk) continue;
         if (const std::optional<ScriptId> npc = talk_target(world, player))

@@ -6,12 +6,13 @@
 #include "morva/morva-blocks/blocks/npcs/live/npc_nav.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_record.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_spawn.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/engine_components.h"
+#include "morva/morva-world/registry/kind_pools.h"
 
 namespace morva::blocks {
 
@@ -19,29 +20,8 @@ using world::World;
 
 namespace {
 
-struct SpawnerInfo {
-    std::string kind;
-    double every = 5;
-    std::int64_t max_alive = 0;
-    double radius = 3;
-    bool enabled = true;
-    std::optional<double> next_at;
-};
-
-std::optional<SpawnerInfo> spawner_of(const World& world, ScriptId id) {
-    const auto kind = world::kind_of(world, &NpcsContext::spawner);
-    if (!kind) return std::nullopt;
-    const ValueList* v = world::component_values(world, id, *kind);
-    if (!v) return std::nullopt;
-    SpawnerInfo s;
-    s.kind = std::string(text_of(item_at(*v, 0)));
-    s.every = float_of(item_at(*v, 1), 5);
-    s.max_alive = int_of(item_at(*v, 2), 0);
-    s.radius = float_of(item_at(*v, 3), 3);
-    s.enabled = bool_of(item_at(*v, 4), true);
-    const Value* next = item_at(*v, 5);
-    if (next && next->as_float()) s.next_at = *next->as_float();
-    return s;
+std::optional<SpawnerRecord> spawner_of(const World& world, ScriptId id) {
+    return world::record<SpawnerRecord>(world, id, &NpcsContext::spawner);
 }
 
 std::string default_kind(const World& world) {
@@ -52,31 +32,36 @@ std::string default_kind(const World& world) {
 }  // namespace
 
 std::optional<ScriptId> wave_entity(const World& world) {
-    const std::vector<ScriptId> ids = holders_of(world, &NpcsContext::wave);
-    if (ids.empty()) return std::nullopt;
-    return ids.front();
+    return first_holder(world, &NpcsContext::wave);
 }
 
 std::int64_t wave_number(const World& world, ScriptId wave) {
     const auto kind = world::kind_of(world, &NpcsContext::wave);
-    if (!kind) return 0;
-    const ValueList* v = world::component_values(world, wave, *kind);
-    return v ? int_of(item_at(*v, 0)) : 0;
+    const ValueList* v = kind ? world::component_values(world, wave, *kind) : nullptr;
+    return v ? field_of(*v, &WaveRecord::number) : 0;
 }
 
-ValueList wave_values(std::int64_t number, std::int64_t alive, WaveState state, double since) {
-    return {Value::integer(number), Value::integer(alive), Value::enumeration(state),
-            Value::number(since)};
+namespace {
+
+// The living NPCs (state not dead) whose `Npc` passes the test, read in place.
+template <typename F>
+std::int64_t living_npcs(const World& world, F&& counts) {
+    const auto kind = world::kind_of(world, &NpcsContext::npc);
+    if (!kind) return 0;
+    std::int64_t count = 0;
+    for (const auto& [id, entity] : world::holders_ascending(world, *kind)) {
+        const ValueList* npc = world::component_values(world, id, *kind);
+        if (npc && field_of(*npc, &NpcRecord::state) != npc_dead && counts(*npc)) ++count;
+    }
+    return count;
 }
+
+}  // namespace
 
 std::int64_t wave_alive_count(const World& world, std::int64_t number) {
     if (number == 0) return 0;
-    std::int64_t count = 0;
-    for (const ScriptId id : holders_of(world, &NpcsContext::npc)) {
-        const std::optional<NpcRecord> npc = npc_of(world, id);
-        if (npc && npc->wave == number && npc->state != npc_dead) ++count;
-    }
-    return count;
+    return living_npcs(
+        world, [&](const ValueList& npc) { return field_of(npc, &NpcRecord::wave) == number; });
 }
 
 schema::Vec3 wave_spawn_point(World& world, ScriptId entity, float radius) {
@@ -101,19 +86,21 @@ void run_spawners(World& world) {
     if (world.mirror) return;
     const auto kind = world::kind_of(world, &NpcsContext::spawner);
     if (!kind) return;
+    static const auto next_at =
+        static_cast<std::uint16_t>(*SpawnerRecord::table().position_of(&SpawnerRecord::next_at));
     const double now = world_seconds(world);
-    for (const ScriptId id : holders_of(world, &NpcsContext::spawner)) {
-        const std::optional<SpawnerInfo> s = spawner_of(world, id);
-        if (!s || !s->enabled || (s->next_at && !(*s->next_at <= now))) continue;
+    NpcsScratch& scratch = npcs_scratch(world);
+    holders_into(world, &NpcsContext::spawner, scratch.spawners);
+    for (const ScriptId id : scratch.spawners) {
+        const std::optional<SpawnerRecord> s = spawner_of(world, id);
+        if (!s || !s->enabled || !(s->next_at <= now)) continue;
         (void)world::apply_world_op(
-            world, world::op::SetField{id, *kind, 5, Value::number(now + s->every)});
-        std::int64_t alive = 0;
-        for (const ScriptId npc_id : holders_of(world, &NpcsContext::npc)) {
-            const std::optional<NpcRecord> npc = npc_of(world, npc_id);
-            if (npc && npc->spawner == id && npc->wave == 0 && npc->state != npc_dead) ++alive;
-        }
+            world, world::op::SetField{id, *kind, next_at, Value::number(now + s->every)});
+        const std::int64_t alive = living_npcs(world, [&](const ValueList& npc) {
+            return field_of(npc, &NpcRecord::spawner) == id && field_of(npc, &NpcRecord::wave) == 0;
+        });
         if (alive >= s->max_alive) continue;
-        const std::optional<KindProfile> profile =
+        const KindProfile* profile =
             kind_profile(world, s->kind.empty() ? default_kind(world) : s->kind);
         if (!profile) continue;
         const schema::Vec3 point = wave_spawn_point(world, id, static_cast<float>(s->radius));
@@ -125,12 +112,12 @@ void run_waves(World& world) {
     if (world.mirror) return;
     const std::optional<ScriptId> wave = wave_entity(world);
     if (!wave) return;
-    const auto kind = world::kind_of(world, &NpcsContext::wave);
-    const ValueList* values = world::component_values(world, *wave, *kind);
-    if (!values || enum_of(item_at(*values, 2)) != wave_running) return;
-    const std::int64_t number = int_of(item_at(*values, 0));
-    const double since = float_of(item_at(*values, 3));
-    Queue queue = queue_of(world, *wave);
+    const std::optional<WaveRecord> running =
+        world::record<WaveRecord>(world, *wave, &NpcsContext::wave);
+    if (!running || running->state != wave_running) return;
+    const std::int64_t number = running->number;
+    const double since = running->since;
+    Queue queue = take_wave_queue(world, *wave);
     if (!queue.kinds.empty() && world.tick >= queue.next_tick) {
         const double rate = std::max(npcs_settings(world).wave_rate, 0.1);
         const double ticks = std::round(static_cast<double>(world.tick_hz) / rate);
@@ -138,17 +125,19 @@ void run_waves(World& world) {
             ticks >= 4294967295.0 ? 4294967295u
                                   : std::max<std::uint32_t>(1, static_cast<std::uint32_t>(ticks));
         queue.next_tick = world.tick + interval;
-        const std::optional<KindProfile> profile = kind_profile(world, queue.kinds.front());
+        const KindProfile* profile = kind_profile(world, queue.kinds.front());
         if (!profile) {
             queue.kinds.erase(queue.kinds.begin());
         } else {
-            const std::vector<ScriptId> spawners = holders_of(world, &NpcsContext::spawner);
+            NpcsScratch& scratch = npcs_scratch(world);
+            holders_into(world, &NpcsContext::spawner, scratch.spawners);
             std::optional<ScriptId> spawner;
             schema::Vec3 point{0, 0, 0};
-            if (!spawners.empty()) {
-                spawner = spawners[queue.spawned % spawners.size()];
-                const std::optional<SpawnerInfo> s = spawner_of(world, *spawner);
-                point = wave_spawn_point(world, *spawner, static_cast<float>(s ? s->radius : 3));
+            if (!scratch.spawners.empty()) {
+                spawner = scratch.spawners[queue.spawned % scratch.spawners.size()];
+                const std::optional<SpawnerRecord> s = spawner_of(world, *spawner);
+                point = wave_spawn_point(
+                    world, *spawner, static_cast<float>(s ? s->radius : SpawnerRecord{}.radius));
             } else if (const auto floor = nearest_walkable_point(world, {0, 0, 0}, 10)) {
                 point = {(*floor)[0], (*floor)[1], (*floor)[2]};
             }
@@ -161,11 +150,11 @@ void run_waves(World& world) {
     const auto queued = static_cast<std::int64_t>(queue.kinds.size());
     store_wave_queue(world, *wave, std::move(queue));
     if (queued + living > 0) {
-        put_component_if_changed(world, *wave, &NpcsContext::wave,
-                                 wave_values(number, queued + living, wave_running, since));
+        put_if_changed(world, *wave, &NpcsContext::wave,
+                       WaveRecord{number, queued + living, wave_running, since});
     } else {
-        put_component_if_changed(world, *wave, &NpcsContext::wave,
-                                 wave_values(number, 0, wave_cleared, world_seconds(world)));
+        put_if_changed(world, *wave, &NpcsContext::wave,
+                       WaveRecord{number, 0, wave_cleared, world_seconds(world)});
         world::emit_event(world, &NpcsContext::wave_cleared, NpcWave{number});
     }
 }

@@ -18,9 +18,6 @@ std::optional<ScriptId> wave_entity(const world::World& world);
 /// The wave entity's `number` (0 when it reads none).
 std::int64_t wave_number(const world::World& world, ScriptId wave);
 
-/// The four values of a `Wave`.
-ValueList wave_values(std::int64_t number, std::int64_t alive, WaveState state, double since);
-
 /// The living NPCs (state not dead) of wave `number`; 0 for number 0.
 std::int64_t wave_alive_count(const world::World& world, std::int64_t number);
 

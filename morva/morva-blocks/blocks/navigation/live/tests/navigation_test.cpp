@@ -9,12 +9,12 @@
 #include "morva/morva-blocks/blocks/navigation/live/nav_state.h"
 #include "morva/morva-blocks/blocks/navigation/live/nav_view.h"
 #include "morva/morva-blocks/blocks/navigation/live/waypoints.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/declare.h"
 #include "morva/morva-blocks/live/tests/catalog_world.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/entities/spawn.h"
 
@@ -69,7 +69,8 @@ struct Nav {
         std::vector<std::string> out;
         for (const BlockEvent& e : w.world.events) {
             for (const auto& [handle, name] : names) {
-                if (handle.matches(e)) out.push_back(name + " " + read_record<WaypointEvent>(e.payload).label);
+                if (handle.matches(e))
+                    out.push_back(name + " " + read_record<WaypointEvent>(e.payload).label);
             }
         }
         w.world.events.clear();
@@ -324,9 +325,15 @@ TEST(NavigationView, PlayersAndNpcsFillWhatTheMarkersLeave) {
         const Value none = Value::entity(std::nullopt);
         for (const char* kind : {"guard", "baker"}) {
             // kind, behaviour idle, state idle, no target, leader or team, goal, spawner, wave.
-            ValueList npc{Value::string(kind), Value::enumeration(0), Value::enumeration(0),
-                          none,                none,                  Value::string(""),
-                          Value::vec3(0, 0, 0), none,                 Value::integer(0)};
+            ValueList npc{Value::string(kind),
+                          Value::enumeration(0),
+                          Value::enumeration(0),
+                          none,
+                          none,
+                          Value::string(""),
+                          Value::vec3(0, 0, 0),
+                          none,
+                          Value::integer(0)};
             n.w.spawn({{"Transform", {Value::vec3(9, 0, 9)}}, {"Npc", std::move(npc)}});
         }
         for (int i = 0; i < c.markers; ++i)

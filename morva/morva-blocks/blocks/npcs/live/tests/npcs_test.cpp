@@ -10,17 +10,19 @@
 #include <numbers>
 #include <set>
 
+#include "morva/morva-blocks/blocks/health/health_records.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_mind.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_nav.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_record.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_spawn.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_talk.h"
 #include "morva/morva-blocks/blocks/npcs/npc_reads.h"
+#include "morva/morva-blocks/blocks/player_controller/player_controller_records.h"
 #include "morva/morva-blocks/blocks/respawn/live/death_screen.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-blocks/live/tests/npc_drive.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/value_debug_text.h"
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/entities/phases.h"
@@ -273,13 +275,13 @@ TEST(NpcSpawning, ComponentsOfANewNpc) {
     EXPECT_EQ(r.kind, "zombie");
     EXPECT_EQ(r.state, npc_chase);
     EXPECT_EQ(r.team, "monsters");
-    EXPECT_EQ(vec3_of(item_at(n.w.get(z, "Home"), 0)).y, 0.9f);
-    EXPECT_EQ(float_of(item_at(n.w.get(z, "Health"), 1)), 10);
-    EXPECT_NEAR(float_of(item_at(n.w.get(z, "SpeedScale"), 0)), 0.7, 1e-6);
+    EXPECT_EQ(read_record<HomeRecord>(n.w.get(z, "Home")).position.y, 0.9f);
+    EXPECT_EQ(read_record<HealthRecord>(n.w.get(z, "Health")).max, 10);
+    EXPECT_NEAR(read_record<SpeedScaleRecord>(n.w.get(z, "SpeedScale")).scale, 0.7, 1e-6);
     EXPECT_FALSE(n.w.get(z, "Avatar").empty());
     const ScriptId g = n.spawn("guard", {3, 0, 0});
-    EXPECT_EQ(float_of(item_at(n.w.get(g, "Health"), 0)), 100);
-    EXPECT_NEAR(float_of(item_at(n.w.get(g, "SpeedScale"), 0)), 4, 1e-6);
+    EXPECT_EQ(read_record<HealthRecord>(n.w.get(g, "Health")).current, 100);
+    EXPECT_NEAR(read_record<SpeedScaleRecord>(n.w.get(g, "SpeedScale")).scale, 4, 1e-6);
     EXPECT_TRUE(n.w.get(g, "Avatar").empty()) << "outfits are case-sensitive";
     EXPECT_EQ(n.spawn("ghost", {0, 0, 0}), 0u);
     EXPECT_EQ(n.spawn("zombie", {std::nanf(""), 0, 0}), 0u);
@@ -314,9 +316,9 @@ TEST(NpcSpawning, TheKitRefusesPoints) {
         Vec3 at;
         bool spawns;
     };
-    for (const Case& c : {Case{"placed, not refused", {2, 0, 0}, true},
-                          Case{"refused", {12, 0, 0}, false},
-                          Case{"placed by no kit", {-3, 0, 0}, true}}) {
+    for (const Case& c :
+         {Case{"placed, not refused", {2, 0, 0}, true}, Case{"refused", {12, 0, 0}, false},
+          Case{"placed by no kit", {-3, 0, 0}, true}}) {
         EXPECT_EQ(n.spawn("zombie", c.at) != 0, c.spawns) << c.name;
     }
     n.w.step();
@@ -361,7 +363,7 @@ TEST(NpcCalls, BehaviourTargetFollowAlive) {
     // A dead NPC keeps its state when its behaviour changes and leaves the living list.
     NpcRecord dead = n.npc(b);
     dead.state = npc_dead;
-    put_component_if_changed(n.w.world, b, &NpcsContext::npc, record_values(dead));
+    put_if_changed(n.w.world, b, &NpcsContext::npc, dead);
     EXPECT_EQ(call(n.w.world, "npcs", "setBehaviour", {Value::entity(b), Value::string("idle")}),
               BlockCallResult(Value::boolean(true)));
     EXPECT_EQ(n.npc(b).state, npc_dead);
@@ -454,7 +456,7 @@ TEST(NpcBrains, DeathCorpseAndRemoval) {
     const ScriptId y = n.spawn("zombie", {3, 0, 0});
     NpcRecord r = n.npc(y);
     r.state = npc_dead;
-    put_component_if_changed(n.w.world, y, &NpcsContext::npc, record_values(r));
+    put_if_changed(n.w.world, y, &NpcsContext::npc, r);
     n.w.events.clear();
     n.w.step();
     EXPECT_FALSE(n.w.world.script_ids.contains(y));
@@ -560,7 +562,8 @@ TEST(NpcBrains, TheColonyStarterFloorsAreJoinedByLaddersAndTheLift) {
         if (c.contains("Lift")) {
             ValueList stops;
             for (const auto& stop : c.at("Lift").at("stops")) stops.push_back(Value::number(stop));
-            n.w.put(id, "Lift", {Value::list(std::move(stops)), Value::number(c.at("Lift").at("speed"))});
+            n.w.put(id, "Lift",
+                    {Value::list(std::move(stops)), Value::number(c.at("Lift").at("speed"))});
             ++lifts;
         }
     }
@@ -569,9 +572,9 @@ TEST(NpcBrains, TheColonyStarterFloorsAreJoinedByLaddersAndTheLift) {
     for (const float floor : {2.2f, 4.4f}) {
         const ScriptId colonist = n.spawn("colonist", {-1, 0, 0});
         ASSERT_NE(colonist, 0u);
-        EXPECT_EQ(call(n.w.world, "npcs", "moveTo",
-                       {Value::entity(colonist), Value::vec3(0, floor, 0)}),
-                  BlockCallResult(Value::boolean(true)))
+        EXPECT_EQ(
+            call(n.w.world, "npcs", "moveTo", {Value::entity(colonist), Value::vec3(0, floor, 0)}),
+            BlockCallResult(Value::boolean(true)))
             << floor;
         EXPECT_GE(mind_of(n.w.world, colonist).plan.size(), 2u) << "a crossing and a walk";
         // On real physics it walks to the crossing, climbs or rides, and arrives up there.
@@ -604,7 +607,8 @@ TEST(NpcBrains, LeashReturnsHomeAndHeals) {
     EXPECT_EQ(states[0], npc_chase);
     EXPECT_EQ(states[1], npc_return);
     EXPECT_EQ(states[2], npc_chase) << "home again, it sees the player once more";
-    EXPECT_EQ(float_of(item_at(n.w.get(z, "Health"), 0)), 100) << "leaving return heals";
+    EXPECT_EQ(read_record<HealthRecord>(n.w.get(z, "Health")).current, 100)
+        << "leaving return heals";
 }
 
 TEST(NpcBrains, AWalkWithoutProgressReportsStuckOnce) {

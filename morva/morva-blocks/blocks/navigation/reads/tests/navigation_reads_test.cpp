@@ -1,7 +1,7 @@
 // The navigation map's layout: one footprint per visible part that does not move on its own,
 // the pair of half-axes that spans the most ground, parts seen edge-on left out, and the two
 // maps' spans within their bounds.
-#include "morva/morva-blocks/runtime/navigation/navigation_reads.h"
+#include "morva/morva-blocks/blocks/navigation/reads/navigation_reads.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,10 @@ TEST(NavigationReads, OneFloorAndTheSpans) {
         float minimap, full_map;
     };
     const Case cases[] = {
-        {300, 120, 300, 132}, {10, 120, 40, 132}, {0, 0, 40, 20}, {0, 5000, 400, 4000},
+        {300, 120, 300, 132},
+        {10, 120, 40, 132},
+        {0, 0, 40, 20},
+        {0, 5000, 400, 4000},
     };
     for (const Case& c : cases) {
         MapWorld scene(c.map_size);

@@ -1,12 +1,12 @@
-#include "morva/morva-blocks/runtime/navigation/navigation_reads.h"
+#include "morva/morva-blocks/blocks/navigation/reads/navigation_reads.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/navigation/reads/navigation_context.h"
 #include "morva/morva-blocks/runtime/call_args.h"
-#include "morva/morva-blocks/runtime/navigation/navigation_context.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"

@@ -1,4 +1,4 @@
-#include "morva/morva-blocks/runtime/navigation/navigation_context.h"
+#include "morva/morva-blocks/blocks/navigation/reads/navigation_context.h"
 
 namespace morva::blocks {
 
