@@ -1,6 +1,7 @@
 #include "morva/morva-blocks/blocks/npcs/live/npc_mind.h"
 
 #include <cmath>
+#include <utility>
 
 namespace morva::blocks {
 
@@ -46,7 +47,7 @@ const Mind* find_mind(const World& world, ScriptId id) {
 }
 Mind take_mind(World& world, ScriptId id) {
     Mind* held = stored_mut<Mind>(world, id);
-    return held ? std::move(*held) : Mind{};
+    return held ? std::exchange(*held, Mind{}) : Mind{};
 }
 void set_mind(World& world, ScriptId id, Mind mind) { store(world, id, std::move(mind)); }
 std::optional<Seen> seen_of(const World& world, ScriptId id) { return stored<Seen>(world, id); }
@@ -56,7 +57,7 @@ Queue queue_of(const World& world, ScriptId id) {
 }
 Queue take_wave_queue(World& world, ScriptId id) {
     Queue* held = stored_mut<Queue>(world, id);
-    return held ? std::move(*held) : Queue{};
+    return held ? std::exchange(*held, Queue{}) : Queue{};
 }
 void store_wave_queue(World& world, ScriptId id, Queue queue) {
     store(world, id, std::move(queue));
