@@ -16,8 +16,8 @@ namespace morva::blocks {
 
 namespace {
 
-// The `Part` shapes and body read here.
-constexpr std::uint16_t sphere = 1, cylinder = 2, cone = 7, torus = 8, dynamic_body = 2;
+// The body variant of a dynamic part.
+constexpr std::uint16_t dynamic_body = 2;
 constexpr float smallest_area = 0.04f;
 
 // Twice the area of the triangle that a and b span, seen from above: |(a × b).y|.
@@ -38,8 +38,10 @@ std::optional<MapFootprint> part_footprint(const world::World& world, ScriptId e
     if (part->body == dynamic_body) return std::nullopt;
 
     rotation::Vec3 size{std::fabs(part->size.x), std::fabs(part->size.y), std::fabs(part->size.z)};
-    const std::uint16_t shape = part->shape;
-    if (shape == sphere || shape == cylinder || shape == cone || shape == torus) {
+    using world::PartShape;
+    const PartShape shape = world::part_shape(part->shape);
+    if (shape == PartShape::sphere || shape == PartShape::cylinder || shape == PartShape::cone ||
+        shape == PartShape::torus) {
         size.x = size.z = std::max(size.x, size.z);
     }
     const rotation::Quat turn = transform->rotation;

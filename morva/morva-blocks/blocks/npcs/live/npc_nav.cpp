@@ -15,8 +15,7 @@ using world::World;
 
 namespace {
 
-// Shape and body variants read here.
-constexpr std::uint16_t shape_sphere = 1, shape_cylinder = 2, shape_cone = 7, shape_torus = 8;
+// The body variant of a dynamic part.
 constexpr std::uint16_t body_dynamic = 2;
 // A character's feet lie this far below its body position (m).
 constexpr float feet_below = 0.9f;
@@ -110,11 +109,12 @@ Nav& nav_of(World& world) { return world.store.resource_or_insert<Nav>(); }
 
 PartBox part_box(const world::Part& part, const world::Transform& transform) {
     schema::Vec3 size{std::fabs(part.size.x), std::fabs(part.size.y), std::fabs(part.size.z)};
-    if (part.shape == shape_sphere) {
+    const world::PartShape shape = world::part_shape(part.shape);
+    if (shape == world::PartShape::sphere) {
         const float side = std::fmax(size.x, std::fmax(size.y, size.z));
         size = {side, side, side};
-    } else if (part.shape == shape_cylinder || part.shape == shape_cone ||
-               part.shape == shape_torus) {
+    } else if (shape == world::PartShape::cylinder || shape == world::PartShape::cone ||
+               shape == world::PartShape::torus) {
         const float side = std::fmax(size.x, size.z);
         size.x = side;
         size.z = side;
