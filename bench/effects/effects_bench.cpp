@@ -87,13 +87,15 @@ void BM_TweenTickOf256Parts(benchmark::State& state) {
                                  {part, {Value::enumeration(0), Value::vec3(1, 1, 1),
                                          Value::color({1, 1, 1}), Value::enumeration(1)}}}});
         if (!done || !*done) std::abort();
-        blocks::TweenState t;
+        blocks::TweenRecord t;
         t.from_position = at;
         t.to_position = schema::Vec3{at.x, at.y + 4, at.z};
+        t.moves = true;
         t.seconds = 2.0f + float(i % 7) * 0.25f;
         t.ease = static_cast<std::uint8_t>(i % blocks::ease_count);
         t.mode = static_cast<std::uint8_t>(blocks::TweenMode::loop);
-        if (!world::apply_world_op(w, world::op::SetComponent{**done, tween, blocks::tween_fields(t)}))
+        if (!world::apply_world_op(
+                w, world::op::SetComponent{**done, tween, blocks::record_values(t)}))
             std::abort();
         parts.push_back(**done);
     }

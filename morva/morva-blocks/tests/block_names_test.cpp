@@ -108,7 +108,6 @@ const Places& pending() {
         {"morva/morva-blocks/runtime/scene_blocks_check.cpp",
          {"lobby", "npcs", "pets", "places", "puzzles", "quests", "rpg", "stock3d", "tutorial",
           "weapons"}},
-        {"morva/morva-blocks/runtime/tweens/effects_context.cpp", {"abilities", "effects"}},
         // Code that finds single blocks' events, functions or rows by name in its own resolve
         // step or reads them by name, and texts that only share a block's name (the interact
         // press, the chat toast, the save and maps folders).

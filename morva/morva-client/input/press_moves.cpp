@@ -11,7 +11,7 @@
 #include "morva/morva-blocks/blocks/inventory/reads/inventory_context.h"
 #include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
 #include "morva/morva-blocks/settings/config_reads.h"
-#include "morva/morva-blocks/runtime/tweens/effects_context.h"
+#include "morva/morva-blocks/blocks/effects/reads/effects_context.h"
 #include "morva/morva-blocks/blocks/presses/reads/presses_context.h"
 #include "morva/morva-world/actions/actions.h"
 #include "morva/morva-world/actions/press_layout.h"

@@ -1,6 +1,7 @@
 #pragma once
 // The effects block's `[blocks.effects]` settings: the struct and its one table, from which the
-// declaration's fields, the defaults and the reader all come.
+// declaration's fields, the defaults and the reader all come. The member initialisers are the
+// defaults.
 
 #include <cstdint>
 
@@ -10,15 +11,15 @@ namespace morva::blocks {
 
 struct EffectsSettings {
     /// The most parts tweening at once.
-    std::int64_t max_tweens = 0;
+    std::int64_t max_tweens = 256;
     /// The most emitters a client draws at once.
-    std::int64_t max_emitters = 0;
+    std::int64_t max_emitters = 64;
     /// False silences every sound of the block.
-    bool sounds = false;
+    bool sounds = true;
     /// The game's music level (0 to 1) until a script sets one.
-    float music_volume = 0;
+    float music_volume = 0.6f;
     /// Whether other blocks' events play stock cues.
-    bool auto_cues = false;
+    bool auto_cues = true;
     bool operator==(const EffectsSettings&) const = default;
 };
 

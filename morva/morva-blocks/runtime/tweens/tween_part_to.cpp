@@ -1,6 +1,6 @@
 #include "morva/morva-blocks/runtime/tweens/tween_part_to.h"
 
-#include "morva/morva-blocks/runtime/tweens/effects_context.h"
+#include "morva/morva-blocks/blocks/effects/reads/effects_context.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 
@@ -18,10 +18,12 @@ void tween_part_to(world::World& world, ScriptId part, schema::Vec3 position, fl
     const BlockCallResult answer =
         world::call_function(world, &EffectsContext::tween_call, arguments);
     if (answer && *answer && (*answer)->as_bool() && *(*answer)->as_bool()) return;
-    const auto transform = world.registry.known.transform;
-    if (!transform) return;
-    (void)world::apply_world_op(world,
-                                world::op::SetField{part, *transform, 0, Value::vec3(position)});
+    const EffectsContext* c = effects_context(world);
+    if (!c || !c->transform) return;
+    (void)world::apply_world_op(
+        world,
+        world::op::SetField{part, *c->transform, static_cast<std::uint16_t>(c->transform_position),
+                            Value::vec3(position)});
 }
 
 }  // namespace morva::blocks

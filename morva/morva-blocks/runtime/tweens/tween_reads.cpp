@@ -1,29 +1,23 @@
 #include "morva/morva-blocks/runtime/tweens/tween_reads.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 #include "dravo/dravo-stock3d/clip_names.h"
+#include "morva/morva-blocks/field_table.h"
 #include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
 
-using schema::EnumIndex;
-
 namespace {
 
-Quat valid_rotation(const Value& v) {
-    const Quat* q = v.as_rotation();
-    if (!q) return {};
-    return rotation::rotation_from_quaternion(q->x, q->y, q->z, q->w).value_or(Quat{});
-}
-
-double number_of(const Value& v) {
-    if (const double* d = v.as_float()) return *d;
-    if (const std::int64_t* i = v.as_int()) return static_cast<double>(*i);
-    return 0.0;
+// The rotation normalised; identity for one that cannot be.
+Quat usable(Quat q) {
+    return rotation::rotation_from_quaternion(q.x, q.y, q.z, q.w).value_or(Quat{});
 }
 
 Vec3 vec_of(const Value& v) {
@@ -48,60 +42,146 @@ std::string joined(const std::array<std::string_view, N>& names) {
     return out;
 }
 
-}  // namespace
+// A tween's control points without a copy: its start, then its path.
+struct StartThenPath {
+    Vec3 start;
+    std::span<const Vec3> path;
+    std::size_t size() const { return path.size() + 1; }
+    Vec3 operator[](std::size_t i) const { return i == 0 ? start : path[i - 1]; }
+};
 
-TweenState tween_from_fields(const ValueList& values) {
-    namespace f = tween_field;
-    static const Value none = Value::boolean(false);
-    auto at = [&](std::size_t i) -> const Value& { return i < values.size() ? values[i] : none; };
-    TweenState t;
-    t.from_position = vec_of(at(f::from_position));
-    t.from_rotation = valid_rotation(at(f::from_rotation));
-    if (const bool* moves = at(f::moves).as_bool(); moves && *moves)
-        t.to_position = vec_of(at(f::to_position));
-    if (const EnumIndex* turn = at(f::turn).as_enum()) {
-        if (turn->index == static_cast<std::uint16_t>(TweenTurn::yaw)) {
-            t.turn = TweenTurn::yaw;
-            t.yaw = static_cast<float>(number_of(at(f::yaw)));
-        } else if (turn->index == static_cast<std::uint16_t>(TweenTurn::rotation)) {
-            t.turn = TweenTurn::rotation;
-            t.rotation = valid_rotation(at(f::rotation));
-        }
+// The point at `k` of the control points, extended by one point at either end.
+template <typename Points>
+Vec3 point_at(const Points& p, std::int64_t k, bool closed) {
+    const auto m = static_cast<std::int64_t>(p.size());
+    if (m == 0) return {};
+    if (k >= 0 && k < m) return p[static_cast<std::size_t>(k)];
+    if (m < 2) return p[0];
+    if (k < 0) {
+        if (closed) return p[static_cast<std::size_t>(m - 2)];
+        return {2 * p[0].x - p[1].x, 2 * p[0].y - p[1].y, 2 * p[0].z - p[1].z};
     }
-    t.seconds = static_cast<float>(number_of(at(f::seconds)));
-    if (const EnumIndex* e = at(f::ease).as_enum())
-        t.ease = static_cast<std::uint8_t>(std::min<std::size_t>(e->index, ease_count - 1));
-    if (const EnumIndex* m = at(f::mode).as_enum()) {
-        t.mode =
-            static_cast<std::uint8_t>(std::min<std::size_t>(m->index, tween_mode_names.size() - 1));
-    }
-    t.started = number_of(at(f::started));
-    if (const ValueList* path = at(f::path).as_list()) {
-        t.path.reserve(path->size());
-        for (const Value& p : *path) t.path.push_back(vec_of(p));
-    }
-    return t;
+    if (closed) return p[1];
+    const Vec3 a = p[static_cast<std::size_t>(m - 1)], b = p[static_cast<std::size_t>(m - 2)];
+    return {2 * a.x - b.x, 2 * a.y - b.y, 2 * a.z - b.z};
 }
 
-ValueList tween_fields(const TweenState& t) {
-    namespace f = tween_field;
-    ValueList v(f::count);
-    v[f::from_position] = Value::vec3(t.from_position);
-    v[f::from_rotation] = Value::rotation(t.from_rotation);
-    v[f::to_position] = Value::vec3(t.to_position.value_or(Vec3{}));
-    v[f::moves] = Value::boolean(t.moves());
-    v[f::turn] = Value::enumeration(static_cast<std::uint16_t>(t.turn));
-    v[f::yaw] = Value::number(t.turn == TweenTurn::yaw ? t.yaw : 0.0);
-    v[f::rotation] = Value::rotation(t.turn == TweenTurn::rotation ? t.rotation : Quat{});
-    v[f::seconds] = Value::number(t.seconds);
-    v[f::ease] = Value::enumeration(t.ease);
-    v[f::mode] = Value::enumeration(t.mode);
-    v[f::started] = Value::number(t.started);
-    ValueList path;
-    path.reserve(t.path.size());
-    for (const Vec3& p : t.path) path.push_back(Value::vec3(p));
-    v[f::path] = Value::list(std::move(path));
-    return v;
+// The uniform Catmull-Rom curve through the points at fraction `x`.
+template <typename Points>
+Vec3 curve_at(const Points& points, float x, bool closed) {
+    const auto m = static_cast<std::int64_t>(points.size());
+    if (m == 0) return {};
+    if (m == 1) return points[0];
+    if (std::isnan(x)) x = 0.0f;
+    x = std::clamp(x, 0.0f, 1.0f);
+    const float u = static_cast<float>(m - 1) * x;
+    const auto s = std::min(static_cast<std::int64_t>(std::floor(u)), m - 2);
+    const float t = u - static_cast<float>(s);
+    const Vec3 p0 = point_at(points, s - 1, closed), p1 = point_at(points, s, closed),
+               p2 = point_at(points, s + 1, closed), p3 = point_at(points, s + 2, closed);
+    auto axis = [&](float a0, float a1, float a2, float a3) {
+        return 0.5f * (2 * a1 + (a2 - a0) * t + (2 * a0 - 5 * a1 + 4 * a2 - a3) * t * t +
+                       (3 * a1 - a0 - 3 * a2 + a3) * t * t * t);
+    };
+    return {axis(p0.x, p1.x, p2.x, p3.x), axis(p0.y, p1.y, p2.y, p3.y),
+            axis(p0.z, p1.z, p2.z, p3.z)};
+}
+
+// Where one field of `TweenRecord` sits in a `Tween`'s values and what it declares.
+template <typename M>
+struct Slot {
+    std::size_t at = 0;
+    const schema::FieldDef* def = nullptr;
+};
+
+template <typename M>
+Slot<M> slot_of(M TweenRecord::*member) {
+    const FieldTable<TweenRecord>& table = TweenRecord::table();
+    const std::size_t at = *table.position_of(member);
+    return {at, &table.row(at).def};
+}
+
+struct TweenSlots {
+    Slot<Vec3> from_position, to_position;
+    Slot<Quat> from_rotation, rotation;
+    Slot<bool> moves;
+    Slot<std::uint8_t> turn, ease, mode;
+    Slot<double> yaw, seconds, started;
+    Slot<std::vector<Vec3>> path;
+};
+
+const TweenSlots& tween_slots() {
+    using R = TweenRecord;
+    static const TweenSlots slots{
+        slot_of(&R::from_position), slot_of(&R::to_position), slot_of(&R::from_rotation),
+        slot_of(&R::rotation),      slot_of(&R::moves),       slot_of(&R::turn),
+        slot_of(&R::ease),          slot_of(&R::mode),        slot_of(&R::yaw),
+        slot_of(&R::seconds),       slot_of(&R::started),     slot_of(&R::path)};
+    return slots;
+}
+
+template <typename M>
+const Value* held_in(std::span<const Value> values, const Slot<M>& slot) {
+    return slot.at < values.size() ? &values[slot.at] : nullptr;
+}
+
+// One field read where it is held, as `field_of` reads it: the value when it is of the field's
+// kind (numbers held to range), else the declared default.
+template <typename M>
+M read_slot(std::span<const Value> values, const Slot<M>& slot) {
+    M out{};
+    const Value* held = held_in(values, slot);
+    if (held && field_table_detail::read_into(out, slot.def->type, *held)) return out;
+    out = M{};
+    field_table_detail::read_into(out, slot.def->type, slot.def->default_value);
+    return out;
+}
+
+}  // namespace
+
+void read_tween(std::span<const Value> values, TweenState& out) {
+    // `field_of` finds each field's position in the table on every read; the tweens system
+    // reads every tween each tick, so the positions are found once.
+    const TweenSlots& at = tween_slots();
+    out.from_position = read_slot(values, at.from_position);
+    out.from_rotation = usable(read_slot(values, at.from_rotation));
+    out.to_position.reset();
+    if (read_slot(values, at.moves)) out.to_position = read_slot(values, at.to_position);
+    out.turn = TweenTurn::keep;
+    out.yaw = 0.0f;
+    out.rotation = Quat{};
+    const std::uint8_t turn = read_slot(values, at.turn);
+    if (turn == static_cast<std::uint8_t>(TweenTurn::yaw)) {
+        out.turn = TweenTurn::yaw;
+        out.yaw = static_cast<float>(read_slot(values, at.yaw));
+    } else if (turn == static_cast<std::uint8_t>(TweenTurn::rotation)) {
+        out.turn = TweenTurn::rotation;
+        out.rotation = usable(read_slot(values, at.rotation));
+    }
+    // The table reads a length that is no number as its default; the curves take it as the
+    // shortest one instead.
+    const Value* seconds = held_in(values, at.seconds);
+    const bool no_length = seconds && seconds->as_float() && std::isnan(*seconds->as_float());
+    out.seconds = no_length ? std::numeric_limits<float>::quiet_NaN()
+                            : static_cast<float>(read_slot(values, at.seconds));
+    constexpr auto last_ease = static_cast<std::uint8_t>(ease_count - 1);
+    constexpr auto last_mode = static_cast<std::uint8_t>(tween_mode_names.size() - 1);
+    out.ease = std::min(read_slot(values, at.ease), last_ease);
+    out.mode = std::min(read_slot(values, at.mode), last_mode);
+    out.started = read_slot(values, at.started);
+    out.path.clear();
+    const Value* path = held_in(values, at.path);
+    const ValueList* points = path ? path->as_list() : nullptr;
+    if (points) {
+        // Item for item, as the table reads the path: a point of another kind is the origin.
+        for (const Value& p : *points) out.path.push_back(vec_of(p));
+    }
+}
+
+TweenState tween_state(std::span<const Value> values) {
+    TweenState t;
+    read_tween(values, t);
+    return t;
 }
 
 std::expected<std::uint8_t, std::string> parse_ease(std::string_view name) {
@@ -136,11 +216,11 @@ std::optional<TweenState> tween_of(const world::World& world, ScriptId id) {
 std::optional<TweenState> tween_of(const world::World& world, ScriptId id,
                                    world::KindIndex kind) {
     if (const ValueList* values = world::component_values(world, id, kind)) {
-        return tween_from_fields(*values);
+        return tween_state(*values);
     }
     auto values = world::get_component(world, id, kind);
     if (!values) return std::nullopt;
-    return tween_from_fields(*values);
+    return tween_state(*values);
 }
 
 float ease_value(std::uint8_t ease, float t) {
@@ -175,37 +255,12 @@ float ease_value(std::uint8_t ease, float t) {
     return std::exp2(-10.0f * t) * std::sin((10.0f * t - 0.75f) * 2.0943952f) + 1.0f;
 }
 
-Vec3 path_point(std::span<const Vec3> p, std::int64_t k, bool closed) {
-    const auto m = static_cast<std::int64_t>(p.size());
-    if (m == 0) return {};
-    if (k >= 0 && k < m) return p[static_cast<std::size_t>(k)];
-    if (m < 2) return p[0];
-    if (k < 0) {
-        if (closed) return p[static_cast<std::size_t>(m - 2)];
-        return {2 * p[0].x - p[1].x, 2 * p[0].y - p[1].y, 2 * p[0].z - p[1].z};
-    }
-    if (closed) return p[1];
-    const Vec3 a = p[static_cast<std::size_t>(m - 1)], b = p[static_cast<std::size_t>(m - 2)];
-    return {2 * a.x - b.x, 2 * a.y - b.y, 2 * a.z - b.z};
+Vec3 path_point(std::span<const Vec3> points, std::int64_t index, bool closed) {
+    return point_at(points, index, closed);
 }
 
 Vec3 path_position(std::span<const Vec3> points, float x, bool closed) {
-    const auto m = static_cast<std::int64_t>(points.size());
-    if (m == 0) return {};
-    if (m == 1) return points[0];
-    if (std::isnan(x)) x = 0.0f;
-    x = std::clamp(x, 0.0f, 1.0f);
-    const float u = static_cast<float>(m - 1) * x;
-    const auto s = std::min(static_cast<std::int64_t>(std::floor(u)), m - 2);
-    const float t = u - static_cast<float>(s);
-    const Vec3 p0 = path_point(points, s - 1, closed), p1 = path_point(points, s, closed),
-               p2 = path_point(points, s + 1, closed), p3 = path_point(points, s + 2, closed);
-    auto axis = [&](float a0, float a1, float a2, float a3) {
-        return 0.5f * (2 * a1 + (a2 - a0) * t + (2 * a0 - 5 * a1 + 4 * a2 - a3) * t * t +
-                       (3 * a1 - a0 - 3 * a2 + a3) * t * t * t);
-    };
-    return {axis(p0.x, p1.x, p2.x, p3.x), axis(p0.y, p1.y, p2.y, p3.y),
-            axis(p0.z, p1.z, p2.z, p3.z)};
+    return curve_at(points, x, closed);
 }
 
 double tween_passes(const TweenState& tw, double now) {
@@ -228,14 +283,11 @@ TweenSample sample_tween(const TweenState& tw, double now) {
     const float f = ease_value(tw.ease, static_cast<float>(fraction));
     TweenSample out;
     if (!tw.path.empty()) {
-        std::vector<Vec3> points;
-        points.reserve(tw.path.size() + 1);
-        points.push_back(tw.from_position);
-        points.insert(points.end(), tw.path.begin(), tw.path.end());
+        const StartThenPath points{tw.from_position, tw.path};
         const bool closed = tw.mode == static_cast<std::uint8_t>(TweenMode::loop) &&
                             tw.path.size() > 2 &&
                             distance(tw.path.back(), tw.from_position) <= 0.05f;
-        out.position = path_position(points, f, closed);
+        out.position = curve_at(points, f, closed);
     } else {
         out.position = lerp(tw.from_position, tw.to_position.value_or(tw.from_position), f);
     }
@@ -258,20 +310,12 @@ TweenSample sample_tween(const TweenState& tw, double now) {
     return out;
 }
 
-std::vector<PartPose> tween_poses(std::span<const TweenedPart> parts, double now) {
-    std::vector<PartPose> poses;
-    poses.reserve(parts.size());
-    for (const TweenedPart& part : parts) {
-        const TweenState tween = tween_from_fields(part.tween);
-        PartPose pose{part.id, {}, {}};
-        if (!part.transform.empty()) pose.position = vec_of(part.transform[0]);
-        if (part.transform.size() >= 3) pose.rotation = valid_rotation(part.transform[2]);
-        const TweenSample sample = sample_tween(tween, now);
-        if (tween.moves() || !tween.path.empty()) pose.position = sample.position;
-        if (tween.turn != TweenTurn::keep) pose.rotation = sample.rotation;
-        poses.push_back(pose);
-    }
-    return poses;
+PartPose tween_pose(const TweenedPart& part, double now) {
+    PartPose pose{part.id, usable(part.rotation), part.position};
+    const TweenSample sample = sample_tween(part.tween, now);
+    if (part.tween.moves() || !part.tween.path.empty()) pose.position = sample.position;
+    if (part.tween.turn != TweenTurn::keep) pose.rotation = sample.rotation;
+    return pose;
 }
 
 }  // namespace morva::blocks

@@ -1,9 +1,8 @@
 #pragma once
-// A part's tween as the effects block stores it in the `Tween` component, read back into a
-// record, and the pose a tween gives at a world time (a pure function of the record and the
-// time, so server and clients draw the same curve).
+// A part's tween as the effects block stores it in the `Tween` component (its `TweenRecord`),
+// read back into the state the curves take, and the pose a tween gives at a world time (a pure
+// function of the state and the time, so server and clients draw the same curve).
 
-#include <array>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -12,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/effects/effects_records.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
@@ -19,41 +19,8 @@ namespace morva::blocks {
 using schema::Quat;
 using schema::Vec3;
 
-/// The positions of the `Tween` component's fields in the declaration (a test checks them by
-/// name against the effects block's declaration).
-namespace tween_field {
-inline constexpr std::size_t from_position = 0;
-inline constexpr std::size_t from_rotation = 1;
-inline constexpr std::size_t to_position = 2;
-inline constexpr std::size_t moves = 3;
-inline constexpr std::size_t turn = 4;
-inline constexpr std::size_t yaw = 5;
-inline constexpr std::size_t rotation = 6;
-inline constexpr std::size_t seconds = 7;
-inline constexpr std::size_t ease = 8;
-inline constexpr std::size_t mode = 9;
-inline constexpr std::size_t started = 10;
-inline constexpr std::size_t path = 11;
-inline constexpr std::size_t count = 12;
-}  // namespace tween_field
-
-/// The shapes of a tween's pass, by the index the `ease` field holds.
-enum class Ease : std::uint8_t { linear, in, out, in_out, back, bounce, elastic, count };
-
-/// The number of eases.
-inline constexpr std::size_t ease_count = static_cast<std::size_t>(Ease::count);
-
-/// What a tween does at the end of a pass, by the index the `mode` field holds.
-enum class TweenMode : std::uint8_t { once, loop, ping_pong, count };
-
-/// The mode names, by index.
-inline constexpr std::array<std::string_view, static_cast<std::size_t>(TweenMode::count)>
-    tween_mode_names = {"once", "loop", "ping_pong"};
-
-/// How a tween turns its part.
-enum class TweenTurn : std::uint8_t { keep = 0, yaw = 1, rotation = 2 };
-
-/// A decoded `Tween` component.
+/// A decoded `Tween` component: the rotations usable, the indices within their names, and the
+/// fields that do not apply to the tween left out.
 struct TweenState {
     Vec3 from_position;
     Quat from_rotation;
@@ -85,13 +52,14 @@ struct TweenSample {
     Vec3 position;
 };
 
-/// Reads the component's values by position; missing or mistyped values take their neutral
-/// reading.
-TweenState tween_from_fields(const ValueList& values);
+/// Reads a `Tween`'s values in place into `out`, reusing the room of its path: a missing or
+/// mistyped value takes its field's default (a point of the path the origin), an unusable
+/// rotation is none, an index past its names the last name, and a length that is no number
+/// stays one, so that it counts as the shortest.
+void read_tween(std::span<const Value> values, TweenState& out);
 
-/// The twelve component values of a tween, in field order: zero `to_position`, zero `yaw` or
-/// identity `rotation` where they do not apply.
-ValueList tween_fields(const TweenState& tween);
+/// The same into a new state.
+TweenState tween_state(std::span<const Value> values);
 
 /// The ease index of exactly that name, or "unknown ease "{}"; one of {}" (the name, then the
 /// seven ease names in index order joined by ", ").
@@ -125,16 +93,17 @@ double tween_passes(const TweenState& tween, double time);
 /// The tween's pose at world time `time` (s).
 TweenSample sample_tween(const TweenState& tween, double time);
 
-/// A tweened part's `Tween` and `Transform` values.
+/// A tweened part: its tween and the pose its `Transform` holds.
 struct TweenedPart {
     ScriptId id = 0;
-    ValueList tween;
-    ValueList transform;
+    TweenState tween;
+    Vec3 position;
+    Quat rotation;
 };
 
-/// Each part's pose at `now` (world s), in the given order: its own `Transform` position and
-/// rotation (no turn without a valid one), with the tween's position when the tween moves the
-/// part and the tween's rotation when it turns the part.
-std::vector<PartPose> tween_poses(std::span<const TweenedPart> parts, double now);
+/// The part's pose at `now` (world s): its own position and rotation (no turn for an unusable
+/// one), with the tween's position when the tween moves the part and the tween's rotation when
+/// it turns the part.
+PartPose tween_pose(const TweenedPart& part, double now);
 
 }  // namespace morva::blocks

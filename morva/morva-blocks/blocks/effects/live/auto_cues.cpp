@@ -8,17 +8,29 @@
 #include "morva/morva-blocks/blocks/abilities/ability_casts.h"
 #include "morva/morva-blocks/blocks/abilities/live/loadout.h"
 #include "morva/morva-blocks/blocks/abilities/live/status_views.h"
-#include "morva/morva-blocks/blocks/health/live/statuses.h"
+#include "morva/morva-blocks/blocks/crafting/crafting_records.h"
+#include "morva/morva-blocks/blocks/currency/currency_records.h"
+#include "morva/morva-blocks/blocks/doors/door_records.h"
 #include "morva/morva-blocks/blocks/effects/live/effects_settings.h"
 #include "morva/morva-blocks/blocks/effects/live/gesture.h"
+#include "morva/morva-blocks/blocks/health/health_records.h"
+#include "morva/morva-blocks/blocks/health/live/statuses.h"
+#include "morva/morva-blocks/blocks/physics_play/physics_play_records.h"
+#include "morva/morva-blocks/blocks/pickups/pickup_records.h"
+#include "morva/morva-blocks/blocks/progression/progression_records.h"
+#include "morva/morva-blocks/blocks/puzzles/puzzle_records.h"
+#include "morva/morva-blocks/blocks/quests/quest_records.h"
 #include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/weapons/weapon_records.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/combat_reads.h"
-#include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-effects/effect_check.h"
 #include "morva/morva-effects/effect_tables.h"
+#include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
@@ -33,37 +45,51 @@ constexpr schema::Rgb pale_blue{0.55f, 0.85f, 1.0f};
 constexpr schema::Rgb green{0.4f, 1.0f, 0.5f};
 constexpr float feet_drop = 0.88f;
 
-enum class Place : std::uint8_t { none, at_entity, at_point, to_player };
+// Who a cue is about, read from its event's payload; none when nobody is named.
+using Subject = std::optional<ScriptId> (*)(std::span<const Value>);
 
-// One row of the fixed cue table: a sound, then a burst, each at a payload position.
+// The entity a payload record's member names.
+template <auto member>
+std::optional<ScriptId> named(std::span<const Value> payload) {
+    return field_of(payload, member);
+}
+
+// The entity a payload names at a position, for the blocks whose payloads have no records yet.
+template <std::size_t at>
+std::optional<ScriptId> named_at(std::span<const Value> payload) {
+    return entity_of(item_at(payload, at));
+}
+
+// Where a rule's sound plays: at its subject or to it alone.
+enum class SoundPlace : std::uint8_t { at_subject, to_subject };
+
+// One row of the fixed cue table: a sound, then a burst at the subject.
 struct CueRule {
     std::string_view block;
     std::string_view event;
+    Subject subject;
     std::optional<ParticlePreset> burst;
-    Place burst_place = Place::none;
-    std::size_t burst_at = 0;
     std::string_view sound;
-    Place sound_place = Place::none;
-    std::size_t sound_at = 0;
+    SoundPlace sound_place = SoundPlace::at_subject;
 };
 
 constexpr CueRule cue_rules[] = {
-    {"weapons", "Swung", {}, Place::none, 0, "swing", Place::at_entity, 0},
-    {"weapons", "Reloaded", {}, Place::none, 0, "reload", Place::at_entity, 0},
-    {"pickups", "PickedUp", ParticlePreset::pickup, Place::at_entity, 0, "pickup", Place::to_player,
-     0},
-    {"crafting", "Crafted", {}, Place::none, 0, "craft", Place::to_player, 0},
-    {"quests", "Completed", {}, Place::none, 0, "quest_done", Place::to_player, 0},
-    {"doors", "Opened", {}, Place::none, 0, "door_open", Place::at_entity, 1},
-    {"doors", "Closed", {}, Place::none, 0, "door_close", Place::at_entity, 1},
-    {"npcs", "Attacked", ParticlePreset::hit, Place::at_entity, 1, "hit", Place::at_entity, 1},
-    {"build", "Placed", ParticlePreset::dust, Place::at_entity, 1, "craft", Place::at_entity, 1},
-    {"build", "Removed", {}, Place::none, 0, "whoosh", Place::to_player, 0},
-    {"build", "Refused", {}, Place::none, 0, "error", Place::to_player, 0},
-    {"puzzles", "Pressed", {}, Place::none, 0, "click", Place::at_entity, 2},
-    {"puzzles", "Refused", {}, Place::none, 0, "error", Place::to_player, 0},
-    {"puzzles", "Solved", ParticlePreset::sparkle, Place::at_entity, 1, "unlock", Place::at_entity,
-     1},
+    {"weapons", "Swung", named<&WeaponUse::player>, {}, "swing", SoundPlace::at_subject},
+    {"weapons", "Reloaded", named<&WeaponUse::player>, {}, "reload", SoundPlace::at_subject},
+    {"pickups", "PickedUp", named<&ItemsPicked::player>, ParticlePreset::pickup, "pickup",
+     SoundPlace::to_subject},
+    {"crafting", "Crafted", named<&CraftCount::player>, {}, "craft", SoundPlace::to_subject},
+    {"quests", "Completed", named<&QuestOf::player>, {}, "quest_done", SoundPlace::to_subject},
+    {"doors", "Opened", named<&DoorEvent::door>, {}, "door_open", SoundPlace::at_subject},
+    {"doors", "Closed", named<&DoorEvent::door>, {}, "door_close", SoundPlace::at_subject},
+    {"npcs", "Attacked", named_at<1>, ParticlePreset::hit, "hit", SoundPlace::at_subject},
+    {"build", "Placed", named_at<1>, ParticlePreset::dust, "craft", SoundPlace::at_subject},
+    {"build", "Removed", named_at<0>, {}, "whoosh", SoundPlace::to_subject},
+    {"build", "Refused", named_at<0>, {}, "error", SoundPlace::to_subject},
+    {"puzzles", "Pressed", named<&PuzzlePress::part>, {}, "click", SoundPlace::at_subject},
+    {"puzzles", "Refused", named<&PuzzlePress::player>, {}, "error", SoundPlace::to_subject},
+    {"puzzles", "Solved", named<&PuzzleSolved::part>, ParticlePreset::sparkle, "unlock",
+     SoundPlace::at_subject},
 };
 
 // What an event heard outside the rule table plays; each is a code past the table's rows.
@@ -125,15 +151,12 @@ struct FigurePose {
 };
 
 std::optional<FigurePose> figure_pose(const world::World& world, std::optional<ScriptId> id) {
-    if (!id) return std::nullopt;
-    const auto kind = world::kind_of(world, &EffectsContext::transform);
-    if (!kind) return std::nullopt;
-    const auto values = world::get_component(world, *id, *kind);
-    if (!values || values->empty() || !values->front().as_vec3()) return std::nullopt;
-    FigurePose p{*values->front().as_vec3()};
-    if (const Value* yaw = item_at(*values, 1); yaw && yaw->as_float())
-        p.yaw = static_cast<float>(*yaw->as_float());
-    return p;
+    const EffectsContext* c = id ? effects_context(world) : nullptr;
+    if (!c || !c->transform) return std::nullopt;
+    const auto entity = world::entity_by_id(world, *id);
+    const world::Transform* t = entity ? world.store.get<world::Transform>(*entity) : nullptr;
+    if (!t) return std::nullopt;
+    return FigurePose{t->position, rotation::rotation_yaw(t->rotation)};
 }
 
 // 0.55 m ahead of the figure along its yaw and 0.35 m up.
@@ -167,26 +190,21 @@ class Cues {
         if (!sounds_) return;
         world::log_effect(world_, {player}, fx::Sound{stock(name), std::nullopt, 1});
     }
-    // Where a payload value places a cue; none when it places nothing.
-    std::optional<schema::Vec3> place(Place how, const Value* v) const {
-        if (how == Place::at_point) {
-            if (v && v->as_vec3()) return *v->as_vec3();
-            return std::nullopt;
-        }
-        if (auto pose = figure_pose(world_, entity_of(v))) return pose->position;
+    // Where a payload's entity stands; none without one.
+    std::optional<schema::Vec3> place(std::optional<ScriptId> who) const {
+        if (auto pose = figure_pose(world_, who)) return pose->position;
         return std::nullopt;
     }
     void rule(const CueRule& r, std::span<const Value> payload) {
-        if (!r.sound.empty()) {
-            const Value* v = item_at(payload, r.sound_at);
-            if (r.sound_place == Place::to_player) {
-                if (auto id = entity_of(v)) sound_to(r.sound, *id);
-            } else if (auto at = place(r.sound_place, v)) {
-                sound_at(r.sound, *at);
-            }
+        const std::optional<ScriptId> who = r.subject(payload);
+        if (!who) return;
+        if (r.sound_place == SoundPlace::to_subject) {
+            sound_to(r.sound, *who);
+        } else if (auto at = place(who)) {
+            sound_at(r.sound, *at);
         }
         if (r.burst) {
-            if (auto at = place(r.burst_place, item_at(payload, r.burst_at))) burst(*r.burst, *at);
+            if (auto at = place(who)) burst(*r.burst, *at);
         }
     }
     bool sounds() const { return sounds_; }
@@ -200,25 +218,65 @@ class Cues {
     bool sounds_;
 };
 
-bool same_at(const BlockEvent& a, const BlockEvent& b, std::size_t at) {
-    const bool in_a = at < a.payload.size(), in_b = at < b.payload.size();
-    if (!in_a || !in_b) return in_a == in_b;
-    return block_values_equal(a.payload[at], b.payload[at]);
+// What grouping answers for one event of a tick.
+enum class CueGroup : std::uint8_t { skip, first, first_with_headshot };
+
+// Whether two payloads of one event belong to one group of cues.
+using SameGroup = bool (*)(std::span<const Value>, std::span<const Value>);
+// Whether a payload was a headshot.
+using Headshot = bool (*)(std::span<const Value>);
+
+// Whether the event at `index` is the first of its group (the same event with payloads that
+// `same` groups) among the tick's events, and with `headshot` whether any member was one.
+CueGroup first_of_group(std::span<const BlockEvent> events, std::size_t index, SameGroup same,
+                        Headshot headshot) {
+    const BlockEvent& self = events[index];
+    auto member = [&](const BlockEvent& e) {
+        return e.block_index == self.block_index && e.event_index == self.event_index &&
+               same(e.payload, self.payload);
+    };
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (!member(events[i])) continue;
+        if (i != index) return CueGroup::skip;
+        break;
+    }
+    if (headshot) {
+        for (const BlockEvent& e : events) {
+            if (member(e) && headshot(e.payload)) return CueGroup::first_with_headshot;
+        }
+    }
+    return CueGroup::first;
 }
 
+// One shooter's hits on one target with one weapon.
+bool same_hit(std::span<const Value> a, std::span<const Value> b) {
+    return field_of(a, &WeaponHit::player) == field_of(b, &WeaponHit::player) &&
+           field_of(a, &WeaponHit::target) == field_of(b, &WeaponHit::target) &&
+           field_of(a, &WeaponHit::weapon) == field_of(b, &WeaponHit::weapon);
+}
+
+bool hit_headshot(std::span<const Value> p) { return field_of(p, &WeaponHit::headshot); }
+
+// One shooter's part hits with one weapon.
+bool same_part_hit(std::span<const Value> a, std::span<const Value> b) {
+    return field_of(a, &WeaponHitPart::player) == field_of(b, &WeaponHitPart::player) &&
+           field_of(a, &WeaponHitPart::weapon) == field_of(b, &WeaponHitPart::weapon);
+}
+
+bool finite_vec(schema::Vec3 v) { return effects::finite_point(v); }
+
 void weapons_hit(Cues& c, std::span<const BlockEvent> events, std::size_t index) {
-    const std::size_t group[] = {0, 1, 2};
-    const CueGroup g = first_of_group(events, index, group, true);
+    const CueGroup g = first_of_group(events, index, same_hit, hit_headshot);
     if (g == CueGroup::skip) return;
     const ValueList& p = events[index].payload;
-    if (auto shooter = entity_of(item_at(p, 0)))
+    if (auto shooter = field_of(p, &WeaponHit::player))
         c.sound_to(g == CueGroup::first_with_headshot ? "hit_head" : "hit", *shooter);
-    const Tint tint = weapon_tint(c.world(), text_of(item_at(p, 2)));
+    const Tint tint = weapon_tint(c.world(), field_of(p, &WeaponHit::weapon));
     std::optional<schema::Vec3> at;
-    if (const Value* v = item_at(p, 5); v && v->as_vec3() && effects::finite_point(*v->as_vec3())) {
-        at = *v->as_vec3();
-    } else if (auto pose = figure_pose(c.world(), entity_of(item_at(p, 1)))) {
-        at = pose->position;
+    if (const schema::Vec3 v = field_of(p, &WeaponHit::position); finite_vec(v)) {
+        at = v;
+    } else {
+        at = c.place(field_of(p, &WeaponHit::target));
     }
     if (!at) return;
     c.burst(ParticlePreset::hit, *at, 1, tint);
@@ -226,19 +284,19 @@ void weapons_hit(Cues& c, std::span<const BlockEvent> events, std::size_t index)
 }
 
 void weapons_hit_part(Cues& c, std::span<const BlockEvent> events, std::size_t index) {
-    const std::size_t group[] = {0, 2};
-    if (first_of_group(events, index, group, false) == CueGroup::skip) return;
+    if (first_of_group(events, index, same_part_hit, nullptr) == CueGroup::skip) return;
     const ValueList& p = events[index].payload;
-    const Value* v = item_at(p, 3);
-    if (!v || !v->as_vec3() || !effects::finite_point(*v->as_vec3())) return;
-    c.burst(ParticlePreset::hit, *v->as_vec3(), 0.8f,
-            weapon_tint(c.world(), text_of(item_at(p, 2))));
+    const schema::Vec3 at = field_of(p, &WeaponHitPart::position);
+    if (!finite_vec(at)) return;
+    c.burst(ParticlePreset::hit, at, 0.8f,
+            weapon_tint(c.world(), field_of(p, &WeaponHitPart::weapon)));
 }
 
 void weapons_fired(Cues& c, std::span<const Value> p) {
-    const auto def = weapons::weapon_by_name(c.world(), text_of(item_at(p, 1)));
+    const std::string_view weapon = field_of(p, &WeaponUse::weapon);
+    const auto def = weapons::weapon_by_name(c.world(), weapon);
     const bool melee = def && def->kind == WeaponKind::melee;
-    const auto shooter = entity_of(item_at(p, 0));
+    const auto shooter = field_of(p, &WeaponUse::player);
     if (def && !melee) {
         const char* sound = def->pellets >= 2 ? "shot_shotgun"
                             : def->rate < 8   ? "shot_pistol"
@@ -248,7 +306,7 @@ void weapons_fired(Cues& c, std::span<const Value> p) {
     if (!shooter) return;
     play_gesture(c.world(), *shooter, melee ? "strike" : "cast");
     if (melee) return;
-    const Tint tint = weapon_tint(c.world(), text_of(item_at(p, 1)));
+    const Tint tint = weapon_tint(c.world(), weapon);
     const auto holding = holding_now(c.world(), *shooter);
     const auto pose = figure_pose(c.world(), shooter);
     if (!tint || (holding && !holding->model.empty()) || !pose) return;
@@ -256,10 +314,9 @@ void weapons_fired(Cues& c, std::span<const Value> p) {
 }
 
 void weapons_exploded(Cues& c, std::span<const Value> p) {
-    const Value* v = item_at(p, 2);
-    if (p.size() < 3 || !v->as_vec3() || !effects::finite_point(*v->as_vec3())) return;
-    const schema::Vec3 at = *v->as_vec3();
-    const std::string_view name = text_of(item_at(p, 1));
+    const schema::Vec3 at = field_of(p, &WeaponExploded::position);
+    if (!finite_vec(at)) return;
+    const std::string_view name = field_of(p, &WeaponExploded::weapon);
     const Tint tint = weapon_tint(c.world(), name);
     c.sound_at("explosion", at);
     const auto def = weapons::weapon_by_name(c.world(), name);
@@ -272,7 +329,7 @@ void weapons_exploded(Cues& c, std::span<const Value> p) {
 }
 
 void leveled_up(Cues& c, std::span<const Value> p) {
-    const auto player = entity_of(item_at(p, 0));
+    const auto player = field_of(p, &ProgressLeveledUp::player);
     if (!player) return;
     c.sound_to("level_up", *player);
     const auto pose = figure_pose(c.world(), player);
@@ -287,23 +344,19 @@ void leveled_up(Cues& c, std::span<const Value> p) {
 
 void physics_play(Cues& c, Heard event, std::span<const Value> p) {
     if (event == Heard::physics_exploded) {
-        const Value* v = item_at(p, 0);
-        if (!v || !v->as_vec3()) return;
-        c.sound_at("explosion", *v->as_vec3());
-        c.burst(ParticlePreset::explosion, *v->as_vec3());
+        const schema::Vec3 at = field_of(p, &PlayExploded::position);
+        c.sound_at("explosion", at);
+        c.burst(ParticlePreset::explosion, at);
     } else if (event == Heard::physics_broken) {
-        const Value* v = item_at(p, 2);
-        if (!v || !v->as_vec3()) return;
-        c.sound_at("land", *v->as_vec3());
-        c.burst(ParticlePreset::dust, *v->as_vec3());
+        const schema::Vec3 at = field_of(p, &PlayBroken::position);
+        c.sound_at("land", at);
+        c.burst(ParticlePreset::dust, at);
     } else if (event == Heard::physics_thrown) {
-        if (auto pose = figure_pose(c.world(), entity_of(item_at(p, 1))))
-            c.sound_at("whoosh", pose->position);
+        if (auto at = c.place(field_of(p, &PlayThrow::entity))) c.sound_at("whoosh", *at);
     } else if (event == Heard::physics_knocked) {
-        const auto player = entity_of(item_at(p, 0));
+        const auto player = field_of(p, &PlayKnocked::player);
         if (!player) return;
-        const Value* v = item_at(p, 2);
-        const double speed = v && v->as_float() ? *v->as_float() : 0.0;
+        const double speed = field_of(p, &PlayKnocked::speed);
         const auto strength = static_cast<float>(std::clamp(speed / 24.0, 0.1, 1.0));
         world::log_effect(c.world(), {*player}, fx::Shake{strength, 0.35f});
         c.sound_to("hurt", *player);
@@ -312,7 +365,7 @@ void physics_play(Cues& c, Heard event, std::span<const Value> p) {
 
 // A shield's flash in the colour of the target's bubble.
 void absorbed(Cues& c, std::span<const Value> p) {
-    const auto target = entity_of(item_at(p, 0));
+    const auto target = field_of(p, &HealthHit::target);
     const auto pose = figure_pose(c.world(), target);
     if (!pose) return;
     schema::Rgb tint = pale_blue;
@@ -345,7 +398,7 @@ void applied(Cues& c, const EffectsContext& context, std::span<const BlockEvent>
     }
     const std::span<const Value> p = self.payload;
     const auto def = world_status_def(c.world(), text_of(item_at(p, 1)));
-    const auto at = c.place(Place::at_entity, item_at(p, 0));
+    const auto at = c.place(entity_of(item_at(p, 0)));
     if (def && def->buff) {
         if (def->id == "protected") return;
         if (at) c.sound_at("powerup", *at);
@@ -433,53 +486,28 @@ void cast(Cues& c, std::span<const Value> p) {
 }
 
 void stamp_hurt(world::World& world, std::span<const Value> p) {
-    const auto target = entity_of(item_at(p, 0));
+    const auto target = field_of(p, &HealthHit::target);
     if (!target || !is_figure(world, *target)) return;
-    const GestureStamp g = gesture_of(world, *target).value_or(GestureStamp{});
+    const GestureRecord g = gesture_of(world, *target).value_or(GestureRecord{});
     set_gesture(world, *target, g.id, g.at, world_seconds(world));
 }
 
 }  // namespace
 
-CueGroup first_of_group(std::span<const BlockEvent> events, std::size_t index,
-                        std::span<const std::size_t> positions, bool headshots) {
-    const BlockEvent& self = events[index];
-    auto member = [&](const BlockEvent& e) {
-        return e.block_index == self.block_index && e.event_index == self.event_index &&
-               std::all_of(positions.begin(), positions.end(),
-                           [&](std::size_t at) { return same_at(e, self, at); });
-    };
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        if (!member(events[i])) continue;
-        if (i != index) return CueGroup::skip;
-        break;
-    }
-    if (headshots) {
-        for (const BlockEvent& e : events) {
-            if (!member(e) || e.payload.size() < 5) continue;
-            if (const bool* head = e.payload[4].as_bool(); head && *head)
-                return CueGroup::first_with_headshot;
-        }
-    }
-    return CueGroup::first;
-}
-
-std::vector<std::vector<std::uint8_t>> auto_cue_codes(std::span<const BlockConfig> blocks) {
+std::vector<std::vector<std::uint8_t>> auto_cue_codes(world::ContextResolver& r) {
+    const std::span<const BlockConfig> blocks = r.world().blocks;
     std::vector<std::vector<std::uint8_t>> codes(blocks.size());
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
-        const BlockDescriptor& d = blocks[b].descriptor;
-        codes[b].assign(d.events.size(), 0);
-        for (std::size_t e = 0; e < d.events.size(); ++e) {
-            for (std::size_t r = 0; r < std::size(cue_rules); ++r) {
-                if (cue_rules[r].block == d.name && cue_rules[r].event == d.events[e].name)
-                    codes[b][e] = static_cast<std::uint8_t>(r + 1);
-            }
-            for (const HeardEvent& h : heard_events) {
-                if (h.block == d.name && h.event == d.events[e].name)
-                    codes[b][e] = static_cast<std::uint8_t>(h.heard);
-            }
-        }
-    }
+    for (std::size_t b = 0; b < blocks.size(); ++b)
+        codes[b].assign(blocks[b].descriptor.events.size(), 0);
+    auto note = [&](std::string_view block, std::string_view event, std::uint8_t code) {
+        const auto heard = r.event_of(block, event);
+        if (heard && heard->block < codes.size() && heard->event < codes[heard->block].size())
+            codes[heard->block][heard->event] = code;
+    };
+    for (std::size_t i = 0; i < std::size(cue_rules); ++i)
+        note(cue_rules[i].block, cue_rules[i].event, static_cast<std::uint8_t>(i + 1));
+    for (const HeardEvent& h : heard_events)
+        note(h.block, h.event, static_cast<std::uint8_t>(h.heard));
     return codes;
 }
 
@@ -497,11 +525,8 @@ void play_auto_cues(world::World& world, std::span<const BlockEvent> events) {
         const std::span<const Value> p = events[i].payload;
         switch (static_cast<Heard>(code)) {
             case Heard::currency_changed: {
-                const Value* from = item_at(p, 1);
-                const Value* to = item_at(p, 2);
-                const auto player = entity_of(item_at(p, 0));
-                if (player && from && to && from->as_int() && to->as_int() &&
-                    *to->as_int() > *from->as_int())
+                const auto player = field_of(p, &CoinsChanged::player);
+                if (player && field_of(p, &CoinsChanged::to) > field_of(p, &CoinsChanged::from))
                     cues.sound_to("coin", *player);
                 break;
             }

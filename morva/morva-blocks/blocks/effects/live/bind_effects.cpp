@@ -7,8 +7,8 @@
 #include "morva/morva-blocks/blocks/effects/live/gesture.h"
 #include "morva/morva-blocks/blocks/effects/live/telegraph.h"
 #include "morva/morva-blocks/blocks/effects/live/tween_call.h"
+#include "morva/morva-blocks/blocks/effects/reads/effects_context.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-blocks/runtime/tweens/effects_context.h"
 #include "morva/morva-blocks/runtime/tweens/tween_system.h"
 
 namespace morva::blocks {
@@ -16,7 +16,7 @@ namespace morva::blocks {
 void bind_effects(BlockBinder& b) {
     b.context<EffectsContext>([](world::ContextResolver& r) {
         EffectsContext c = resolve_effects_context(r);
-        c.cue_codes = auto_cue_codes(r.world().blocks);
+        c.cue_codes = auto_cue_codes(r);
         return c;
     });
     b.view("tween", tween_call);

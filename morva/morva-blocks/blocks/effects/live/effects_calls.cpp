@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/effects/effects_records.h"
 #include "morva/morva-blocks/blocks/effects/live/effects_settings.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-effects/effect_check.h"
 #include "morva/morva-effects/effect_tables.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/kind_pools.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
@@ -42,16 +45,15 @@ bool is_package_sound(const world::World& world, std::string_view name) {
     return std::find(world.sounds.begin(), world.sounds.end(), name) != world.sounds.end();
 }
 
-// The first holder by ascending id whose flag field at `flag` is the bool true.
+// The first holder of the context's kind, by ascending id, whose record's `everyone` is true.
+template <typename R>
 std::optional<ScriptId> everyone_holder(const world::World& world,
-                                        world::KindIndex EffectsContext::*kind_of,
-                                        std::size_t flag) {
-    const auto kind = world::kind_of(world, kind_of);
-    if (!kind) return std::nullopt;
-    const world::KindIndex kinds[] = {*kind};
-    for (ScriptId id : world::query_ids(world, kinds)) {
-        const ValueList* values = world::component_values(world, id, *kind);
-        if (values && bool_of(item_at(*values, flag))) return id;
+                                        world::KindIndex EffectsContext::*kind, bool R::*everyone) {
+    const EffectsContext* c = effects_context(world);
+    if (!c) return std::nullopt;
+    for (const auto& [id, entity] : world::holders_ascending(world, c->*kind)) {
+        const ValueList* values = world::component_values(world, id, c->*kind);
+        if (values && field_of(*values, everyone)) return id;
     }
     return std::nullopt;
 }
@@ -69,11 +71,11 @@ BlockCallResult write_or_spawn(world::World& world, std::optional<ScriptId> targ
 }  // namespace
 
 std::optional<ScriptId> levels_everyone_holder(const world::World& world) {
-    return everyone_holder(world, &EffectsContext::effect_levels, 2);
+    return everyone_holder(world, &EffectsContext::effect_levels, &EffectLevelsRecord::everyone);
 }
 
 std::optional<ScriptId> music_everyone_holder(const world::World& world) {
-    return everyone_holder(world, &EffectsContext::music, 1);
+    return everyone_holder(world, &EffectsContext::music, &MusicRecord::everyone);
 }
 
 BlockCallResult play_call(world::World& world, std::span<const Value> arguments) {
@@ -137,7 +139,7 @@ BlockCallResult music_call(world::World& world, std::span<const Value> arguments
     const auto player = entity_of(item_at(arguments, 1));
     const std::optional<ScriptId> target = player ? player : music_everyone_holder(world);
     return write_or_spawn(world, target, *kind,
-                          {Value::string(cue), Value::boolean(!player.has_value())});
+                          record_values(MusicRecord{cue, !player.has_value()}));
 }
 
 BlockCallResult shake_call(world::World& world, std::span<const Value> arguments) {
@@ -155,28 +157,27 @@ BlockCallResult shake_call(world::World& world, std::span<const Value> arguments
 
 BlockCallResult volume_call(world::World& world, std::span<const Value> arguments) {
     const auto channel = enum_of(item_at(arguments, 0));
-    const std::size_t field = channel && *channel != 0 ? 1 : 0;
+    // The `kind` enum: music, then effects.
+    const bool effects_channel = channel && *channel != 0;
     const auto given = number_of(item_at(arguments, 1));
     const double level = given ? std::clamp(*given, 0.0, 1.0) : 1.0;
     if (world.mirror) {
         world::log_effect(world, {},
-                          fx::Level{static_cast<std::uint8_t>(field), static_cast<float>(level)});
+                          fx::Level{static_cast<std::uint8_t>(effects_channel ? 1 : 0),
+                                    static_cast<float>(level)});
         return std::nullopt;
     }
     const auto kind = world::kind_of(world, &EffectsContext::effect_levels);
     if (!kind) return std::unexpected(std::string("no EffectLevels component"));
     const auto player = entity_of(item_at(arguments, 2));
     const std::optional<ScriptId> target = player ? player : levels_everyone_holder(world);
-    ValueList values = {Value::number(-1), Value::number(-1), Value::boolean(false)};
+    EffectLevelsRecord levels;
     if (target) {
-        if (const ValueList* held = world::component_values(world, *target, *kind)) {
-            for (std::size_t i = 0; i < values.size() && i < held->size(); ++i)
-                values[i] = (*held)[i];
-        }
+        if (auto held = world::record<EffectLevelsRecord>(world, *target, *kind)) levels = *held;
     }
-    values[field] = Value::number(level);
-    values[2] = Value::boolean(!player.has_value());
-    return write_or_spawn(world, target, *kind, std::move(values));
+    (effects_channel ? levels.effects : levels.music) = level;
+    levels.everyone = !player.has_value();
+    return write_or_spawn(world, target, *kind, record_values(levels));
 }
 
 BlockCallResult stop_call(world::World& world, std::span<const Value> arguments) {

@@ -3,9 +3,10 @@
 #include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
-EffectsSettings read_effects_settings(const world::World& world) {
+const EffectsSettings& read_effects_settings(const world::World& world) {
+    static const EffectsSettings defaults;
     const EffectsContext* c = effects_context(world);
-    return c ? c->settings : effects_settings_table().defaults();
+    return c ? c->settings : defaults;
 }
 
 bool effects_auto_on(const world::World& world) { return read_effects_settings(world).auto_cues; }

@@ -9,13 +9,14 @@
 #include <span>
 #include <string>
 
-#include "morva/morva-blocks/runtime/tweens/effects_context.h"
+#include "morva/morva-blocks/blocks/effects/reads/effects_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
 
-/// The world's effects settings; never fails.
-EffectsSettings read_effects_settings(const world::World& world);
+/// The world's effects settings (the defaults when the game does not use the block), read in
+/// place; valid as the world's contexts are.
+const EffectsSettings& read_effects_settings(const world::World& world);
 
 /// Whether the game's effects play stock cues on other blocks' events.
 bool effects_auto_on(const world::World& world);

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
+#include "lib/base/assert.h"
 #include "morva/morva-blocks/blocks/effects/live/effects_settings.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
@@ -29,26 +32,15 @@ double stamp(double t) { return std::isnan(t) ? 0 : std::clamp(t, 0.0, max_stamp
 
 }  // namespace
 
-std::optional<GestureStamp> gesture_of(const world::World& world, ScriptId entity) {
-    const auto kind = world::kind_of(world, &EffectsContext::gesture);
-    if (!kind) return std::nullopt;
-    const ValueList* values = world::component_values(world, entity, *kind);
-    if (!values) return std::nullopt;
-    GestureStamp g;
-    if (const Value* id = item_at(*values, 0); id && id->as_str()) g.id = *id->as_str();
-    if (const Value* at = item_at(*values, 1); at && at->as_float()) g.at = *at->as_float();
-    if (const Value* hurt = item_at(*values, 2); hurt && hurt->as_float())
-        g.hurt = *hurt->as_float();
-    return g;
+std::optional<GestureRecord> gesture_of(const world::World& world, ScriptId entity) {
+    return world::record<GestureRecord>(world, entity, &EffectsContext::gesture);
 }
 
 void set_gesture(world::World& world, ScriptId figure, std::string_view id, double at,
                  double hurt) {
-    const auto kind = world::kind_of(world, &EffectsContext::gesture);
-    if (!kind) return;
-    ValueList values = {Value::string(std::string(cut_utf8(id, max_id_bytes))),
-                        Value::number(stamp(at)), Value::number(stamp(hurt))};
-    (void)world::apply_world_op(world, world::op::SetComponent{figure, *kind, std::move(values)});
+    const GestureRecord g{std::string(cut_utf8(id, max_id_bytes)), stamp(at), stamp(hurt)};
+    TOVLEN_ASSERT(g.id.size() <= max_id_bytes, "a gesture's id is cut to 16 bytes");
+    (void)world::set_record(world, figure, &EffectsContext::gesture, g);
 }
 
 bool is_figure(const world::World& world, ScriptId entity) {
@@ -61,7 +53,7 @@ bool is_figure(const world::World& world, ScriptId entity) {
 
 void play_gesture(world::World& world, ScriptId figure, std::string_view act) {
     if (!is_figure(world, figure)) return;
-    const double hurt = gesture_of(world, figure).value_or(GestureStamp{}).hurt;
+    const double hurt = gesture_of(world, figure).value_or(GestureRecord{}).hurt;
     set_gesture(world, figure, act, world_seconds(world), hurt);
 }
 

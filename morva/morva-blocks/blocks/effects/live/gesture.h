@@ -5,25 +5,15 @@
 
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 
+#include "morva/morva-blocks/blocks/effects/effects_records.h"
 #include "morva/morva-blocks/descriptor.h"
 
 namespace morva::blocks {
 
-/// A figure's `Gesture` values.
-struct GestureStamp {
-    /// The act, at most 16 bytes; empty when none has played.
-    std::string id;
-    /// World time the act started (s).
-    double at = 0;
-    /// World time of the last hit (s); 0 when never hurt.
-    double hurt = 0;
-};
-
 /// The figure's `Gesture`; none without the kind or the component.
-std::optional<GestureStamp> gesture_of(const world::World& world, ScriptId entity);
+std::optional<GestureRecord> gesture_of(const world::World& world, ScriptId entity);
 
 /// Writes the whole `Gesture`: the id cut to 16 bytes on a character boundary, the times clamped
 /// to 0 to 10^9. A refused edit is dropped.

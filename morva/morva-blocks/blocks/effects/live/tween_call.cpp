@@ -1,12 +1,15 @@
 #include "morva/morva-blocks/blocks/effects/live/tween_call.h"
 
+#include "lib/base/assert.h"
+#include "morva/morva-blocks/blocks/effects/effects_records.h"
 #include "morva/morva-blocks/blocks/effects/live/effects_settings.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/tweens/tween_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
@@ -33,31 +36,31 @@ BlockCallResult tween_call(world::World& world, std::span<const Value> arguments
     if (world.mirror) return Refusal(effects_server_only("tween"));
     const auto part = entity_of(item_at(arguments, 0));
     if (!part) return Refusal("argument 1: expected a part");
-    const auto transform_kind = world::kind_of(world, &EffectsContext::transform);
-    const std::optional<ValueList> transform =
-        transform_kind ? world::get_component(world, *part, *transform_kind) : std::nullopt;
+    const EffectsContext* c = effects_context(world);
+    const auto stored = world::entity_by_id(world, *part);
+    const world::Transform* transform =
+        c && c->transform && stored ? world.store.get<world::Transform>(*stored) : nullptr;
     if (!transform) return Refusal("argument 1: expected a part with a Transform");
-    const auto tween_kind = world::kind_of(world, &EffectsContext::tween);
-    if (!tween_kind) return Refusal("no Tween component");
 
-    TweenState tween;
-    tween.from_position = vec3_of(item_at(*transform, 0));
-    const Value* turn = item_at(*transform, 2);
-    tween.from_rotation = normalised(turn ? turn->as_rotation() : nullptr);
+    TweenRecord tween;
+    tween.from_position = transform->position;
+    tween.from_rotation = normalised(&transform->rotation);
 
     const auto yaw = optional_number(arguments, 2);
     const Value* rotation = optional_arg(arguments, 3);
     if (rotation && !rotation->as_rotation()) rotation = nullptr;
     if (yaw && rotation) return Refusal("give to.yaw or to.rotation, not both");
     if (rotation) {
-        tween.turn = TweenTurn::rotation;
+        tween.turn = static_cast<std::uint8_t>(TweenTurn::rotation);
         tween.rotation = normalised(rotation->as_rotation());
     } else if (yaw) {
-        tween.turn = TweenTurn::yaw;
+        tween.turn = static_cast<std::uint8_t>(TweenTurn::yaw);
+        // Held in single precision, as the clients pose by it.
         tween.yaw = static_cast<float>(*yaw);
     }
     if (const Value* to = optional_arg(arguments, 1); to && to->as_vec3()) {
         tween.to_position = *to->as_vec3();
+        tween.moves = true;
     }
     if (const ValueList* path = arguments.size() > 7 ? arguments[7].as_list() : nullptr) {
         for (const Value& p : *path) tween.path.push_back(vec3_of(&p));
@@ -65,7 +68,10 @@ BlockCallResult tween_call(world::World& world, std::span<const Value> arguments
                          tween.path.begin() + static_cast<std::ptrdiff_t>(leading_points_at(
                                                   tween.path, tween.from_position)));
     }
-    if (!tween.moves() && tween.turn == TweenTurn::keep && tween.path.empty()) {
+    TOVLEN_ASSERT(tween.path.size() <= tween_path_limit,
+                  "the runtime fits the path argument to the declared 16 points");
+    if (!tween.moves && tween.turn == static_cast<std::uint8_t>(TweenTurn::keep) &&
+        tween.path.empty()) {
         return Refusal("give to.position, to.yaw, to.rotation or a path");
     }
     auto ease = parse_ease(optional_text(arguments, 5, "in_out"));
@@ -76,16 +82,16 @@ BlockCallResult tween_call(world::World& world, std::span<const Value> arguments
     tween.mode = *mode;
     tween.seconds = static_cast<float>(optional_number(arguments, 4).value_or(1.0));
 
-    if (!world::has_component(world, *part, *tween_kind)) {
-        const world::KindIndex kinds[] = {*tween_kind};
+    if (!world::has_component(world, *part, c->tween)) {
+        const world::KindIndex kinds[] = {c->tween};
         if (world::query_ids(world, kinds).size() >=
-            static_cast<std::size_t>(read_effects_settings(world).max_tweens)) {
+            static_cast<std::size_t>(c->settings.max_tweens)) {
             return Value::boolean(false);
         }
     }
     tween.started = world_seconds(world);
     auto done = world::apply_world_op(
-        world, world::op::SetComponent{*part, *tween_kind, tween_fields(tween)});
+        world, world::op::SetComponent{*part, c->tween, record_values(tween)});
     if (!done) return Refusal(done.error().message());
     return Value::boolean(true);
 }

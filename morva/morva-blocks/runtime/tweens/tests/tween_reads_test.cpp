@@ -1,5 +1,4 @@
-// Tween records read from their component values, the eases and the pose at a time; the attach
-// reading with marks, and the health reading.
+// Tween states read from their component values, the eases, the paths and the pose at a time.
 #include "morva/morva-blocks/runtime/tweens/tween_reads.h"
 
 #include <gtest/gtest.h>
@@ -7,15 +6,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "morva/morva-blocks/blocks/attach/attach_block.h"
-#include "morva/morva-blocks/blocks/health/health_block.h"
-#include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-blocks/live/binder.h"
-#include "morva/morva-blocks/blocks/attach/reads/attach_reads.h"
-#include "morva/morva-blocks/blocks/health/reads/health_reads.h"
-#include "morva/morva-world/blocks/block_context.h"
-#include "morva/morva-world/new_world.h"
-#include "morva/morva-world/scene/stock_resources.h"
+#include "morva/morva-blocks/field_table.h"
+#include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/tests/world_fixture.h"
 
 namespace morva::blocks {
@@ -35,8 +27,8 @@ TweenState straight(float seconds, std::uint8_t ease, std::uint8_t mode) {
 
 TEST(TweenReads, FieldsReadTolerantly) {
     const TweenState t =
-        tween_from_fields({V(1, 2, 3), R(0, 0, 0, 2), V(4, 5, 6), B(true), E(1), I(3),
-                           R(0, 1, 0, 0), I(2), E(9), E(7), F(12.5), L({V(1, 1, 1), S("x")})});
+        tween_state(ValueList{V(1, 2, 3), R(0, 0, 0, 2), V(4, 5, 6), B(true), E(1), F(3),
+                              R(0, 1, 0, 0), F(2), E(9), E(7), F(12.5), L({V(1, 1, 1), S("x")})});
     EXPECT_EQ(t.from_position, (Vec3{1, 2, 3}));
     EXPECT_EQ(t.from_rotation, (Quat{0, 0, 0, 1}));  // normalised
     EXPECT_EQ(t.to_position, (Vec3{4, 5, 6}));
@@ -48,13 +40,63 @@ TEST(TweenReads, FieldsReadTolerantly) {
     EXPECT_EQ(t.started, 12.5);
     EXPECT_EQ(t.path, (std::vector<Vec3>{{1, 1, 1}, {0, 0, 0}}));
 
-    const TweenState bad = tween_from_fields({S("x"), R(0, 0, 0, 0), V(4, 5, 6), B(false)});
+    // Missing or mistyped values take the declared defaults (an integer where a number is
+    // declared too): no turn, one second, in_out, once; an unusable rotation is none.
+    const TweenState bad = tween_state(
+        ValueList{S("x"), R(0, 0, 0, 0), V(4, 5, 6), B(false), S("yaw"), I(3), I(2), I(2)});
     EXPECT_EQ(bad.from_position, (Vec3{}));
     EXPECT_EQ(bad.from_rotation, (Quat{}));
     EXPECT_FALSE(bad.moves());
     EXPECT_EQ(bad.turn, TweenTurn::keep);
-    EXPECT_EQ(bad.ease, 0);
+    EXPECT_EQ(bad.seconds, 1.0f);
+    EXPECT_EQ(bad.ease, static_cast<std::uint8_t>(Ease::in_out));
     EXPECT_EQ(bad.mode, 0);
+    EXPECT_TRUE(bad.path.empty());
+    // Numbers are held to their ranges; a length that is no number stays one.
+    const TweenState held = tween_state(ValueList{V(0, 0, 0), R(0, 0, 0, 1), V(0, 0, 0), B(false),
+                                                  E(1), F(5e6), R(0, 0, 0, 1), F(0)});
+    EXPECT_EQ(held.yaw, 1e6f);
+    EXPECT_EQ(held.seconds, static_cast<float>(static_cast<double>(0.05f)));
+    const TweenState no_length = tween_state(ValueList{
+        V(0, 0, 0), R(0, 0, 0, 1), V(0, 0, 0), B(false), E(0), F(0), R(0, 0, 0, 1), F(nan)});
+    EXPECT_TRUE(std::isnan(no_length.seconds));
+    // A state read in place reuses its room and keeps nothing of the last read.
+    TweenState reused = t;
+    read_tween(
+        ValueList{V(0, 0, 0), R(0, 0, 0, 1), V(0, 0, 0), B(false), E(2), F(0), R(0, 1, 0, 0)},
+        reused);
+    EXPECT_EQ(reused.turn, TweenTurn::rotation);
+    EXPECT_EQ(reused.rotation, (Quat{0, 1, 0, 0}));
+    EXPECT_EQ(reused.yaw, 0.0f);
+    EXPECT_FALSE(reused.moves());
+    EXPECT_TRUE(reused.path.empty());
+}
+
+// A tween stored from its record reads back as that tween.
+TEST(TweenReads, RecordsReadBackAsTheirTween) {
+    TweenRecord r;
+    r.from_position = {1, 2, 3};
+    r.to_position = {4, 5, 6};
+    r.moves = true;
+    r.turn = static_cast<std::uint8_t>(TweenTurn::rotation);
+    r.rotation = {0, 1, 0, 0};
+    r.seconds = 2.5;
+    r.ease = static_cast<std::uint8_t>(Ease::bounce);
+    r.mode = static_cast<std::uint8_t>(TweenMode::ping_pong);
+    r.started = 7;
+    r.path = {{1, 1, 1}, {2, 2, 2}};
+    const ValueList values = record_values(r);
+    EXPECT_EQ(read_record<TweenRecord>(values), r);
+    const TweenState t = tween_state(values);
+    EXPECT_EQ(t.from_position, r.from_position);
+    EXPECT_EQ(t.to_position, r.to_position);
+    EXPECT_EQ(t.turn, TweenTurn::rotation);
+    EXPECT_EQ(t.rotation, r.rotation);
+    EXPECT_EQ(t.seconds, 2.5f);
+    EXPECT_EQ(t.ease, r.ease);
+    EXPECT_EQ(t.mode, r.mode);
+    EXPECT_EQ(t.started, 7.0);
+    EXPECT_EQ(t.path, r.path);
 }
 
 TEST(TweenReads, EasesAndModes) {
@@ -125,103 +167,17 @@ TEST(TweenReads, TurnsAndPaths) {
     EXPECT_EQ(path_position({}, 0.5f, false), (Vec3{}));
 }
 
-// The engine's world with the given block added, bound as in a game, and its context built.
-world::World engine_world_with(BlockDescriptor block) {
-    world::World w = engine_world();
-    bind_declarations(std::span(&block, 1), block_behaviours());
-    for (const BlockComponent& c : block.components) {
-        if (!world::register_component(
-                w.registry,
-                world::ComponentDef{c.name, world::clone_fields(c.fields), c.replicated, c.ops},
-                block.name))
-            std::abort();
-    }
-    w.blocks.push_back(world::block_config_defaults(std::move(block)));
-    if (!world::resolve_block_contexts(w)) std::abort();
-    return w;
-}
-
-TEST(AttachReads, ParentsMarksAndRefusals) {
-    world::World w = engine_world_with(declare_attach_block());
-    const auto attached = kind(w, "Attached");
-    for (world::ScriptId id : {1u, 2u, 3u}) spawn(w, id);
-    world::set_component(w, 1, kind(w, "Transform"), {V(0, 0, 0), F(0), R(0, 0, 0, 1)});
-    world::set_component(w, 1, kind(w, "Part"), {E(0), V(2, 4, 2)});
-    world::set_component(w, 1, kind(w, "Model"), {S("crate")});
-    world::scene::StockLibrary lib;
-    world::scene::StockModel crate;
-    crate.id = "crate";
-    crate.size = {1, 2, 1};
-    crate.marks = {{"top", {0, 1, 0.5f}}};
-    lib.models.push_back(crate);
-    world::scene::insert_stock_library(w, lib);
-
-    struct Case {
-        world::ScriptId to;
-        const char* mark;
-        Value offset;
-        Value rotation;
-        std::optional<Vec3> expected;
-    };
-    const Case cases[] = {
-        {1, "", V(1, 0, 0), R(0, 0, 0, 1), Vec3{1, 0, 0}},
-        {1, "top", V(1, 0, 0), R(0, 0, 0, 1), Vec3{1, 2, 1}},  // mark scaled by 2
-        {1, "none", V(1, 0, 0), R(0, 0, 0, 1), Vec3{1, 0, 0}},
-        {1, "", V(1, finf, 0), R(0, 0, 0, 0), Vec3{0, 0, 0}},  // non-finite offset: zero
-        {2, "", V(1, 0, 0), R(0, 0, 0, 1), std::nullopt},      // itself
-        {3, "", V(1, 0, 0), R(0, 0, 0, 1), std::nullopt},      // parent without Transform
-    };
-    for (const Case& c : cases) {
-        world::set_component(w, 2, attached, {Ent(c.to), S(c.mark), c.offset, c.rotation});
-        auto a = attached_of(w, 2);
-        ASSERT_EQ(a.has_value(), c.expected.has_value()) << c.to << c.mark;
-        if (a) {
-            EXPECT_EQ(a->offset, *c.expected) << c.mark;
-            EXPECT_EQ(a->rotation, (Quat{}));
-        }
-    }
-    EXPECT_FALSE(attached_of(w, 1));
-
-    // A game without the attach block has no attachments, though a script's own component of
-    // that name says the same.
-    world::World plain = engine_world();
-    const auto own = *world::register_component(
-        plain.registry, world::ComponentDef{"Attached", {}, true, std::nullopt}, std::string("g"));
-    for (world::ScriptId id : {1u, 2u}) spawn(plain, id);
-    world::set_component(plain, 1, kind(plain, "Transform"), {V(0, 0, 0), F(0), R(0, 0, 0, 1)});
-    world::set_component(plain, 2, own, {Ent(1), S(""), V(1, 0, 0), R(0, 0, 0, 1)});
-    EXPECT_FALSE(attached_of(plain, 2));
-}
-
-TEST(HealthReads, CurrentHealth) {
-    world::World w = engine_world_with(declare_health_block());
-    spawn(w, 1);
-    spawn(w, 2);
-    const auto health = kind(w, "Health");
-    world::set_component(w, 1, health, {F(42), F(100), F(0)});
-    EXPECT_EQ(health_now(w, 1), 42.0);
-    EXPECT_FALSE(health_now(w, 2));  // no component
-    world::set_component(w, 2, health, {S("x")});
-    EXPECT_EQ(health_now(w, 2), 0.0);
-
-    // A game without the health block has no health, though a script's own component of that
-    // name holds a number.
-    world::World plain = engine_world();
-    spawn(plain, 1);
-    const auto own = *world::register_component(
-        plain.registry, world::ComponentDef{"Health", {}, true, std::nullopt}, std::string("g"));
-    world::set_component(plain, 1, own, {F(42), F(100), F(0)});
-    EXPECT_FALSE(health_now(plain, 1));
-    EXPECT_FALSE(health_depleted(plain, 1));
-}
-
 TEST(TweenReads, TweenPosesKeepWhatTheTweenLeavesAlone) {
     const float half = std::sqrt(0.5f);
-    // Tween values: from, from rotation, to, moves, turn, yaw, rotation, seconds, ease, mode,
-    // started (at 0; sampled at 1 s of 2).
-    auto tween = [](bool moves, std::uint16_t turn) {
-        return ValueList{V(0, 0, 0),    R(0, 0, 0, 1), V(10, 0, 0), B(moves), E(turn), F(0),
-                         R(0, 1, 0, 0), F(2),          E(0),        E(0),     F(0)};
+    // From the origin to (10, 0, 0) over 2 s from 0, sampled at 1 s; the turn a rotation to
+    // (0, 1, 0, 0).
+    auto tween = [](bool moves, TweenTurn turn) {
+        TweenState t;
+        if (moves) t.to_position = Vec3{10, 0, 0};
+        t.turn = turn;
+        t.rotation = {0, 1, 0, 0};
+        t.seconds = 2;
+        return t;
     };
     const Quat quarter{0, half, 0, half};
     struct Case {
@@ -231,28 +187,23 @@ TEST(TweenReads, TweenPosesKeepWhatTheTweenLeavesAlone) {
     };
     const Case cases[] = {
         {"moves, the part's rotation stays",
-         {1, tween(true, 0), {V(3, 4, 5), F(0), R(0, half, 0, half)}},
+         {1, tween(true, TweenTurn::keep), {3, 4, 5}, quarter},
          {1, quarter, {5, 0, 0}}},
         {"neither moves nor turns",
-         {2, tween(false, 0), {V(3, 4, 5), F(0), R(0, half, 0, half)}},
+         {2, tween(false, TweenTurn::keep), {3, 4, 5}, quarter},
          {2, quarter, {3, 4, 5}}},
-        {"a position alone keeps no turn",
-         {3, tween(false, 0), {V(3, 4, 5)}},
-         {3, {0, 0, 0, 1}, {3, 4, 5}}},
         {"an unusable rotation is no turn",
-         {4, tween(false, 0), {V(3, 4, 5), F(1), R(0, 0, 0, 0)}},
+         {4, tween(false, TweenTurn::keep), {3, 4, 5}, {0, 0, 0, 0}},
          {4, {0, 0, 0, 1}, {3, 4, 5}}},
-        {"a position alone with a turning tween",
-         {5, tween(false, 2), {V(3, 4, 5)}},
+        {"a turning tween keeps the position",
+         {5, tween(false, TweenTurn::rotation), {3, 4, 5}, {0, 0, 0, 1}},
          {5, rotation::rotation_slerp({0, 0, 0, 1}, {0, 1, 0, 0}, 0.5f), {3, 4, 5}}},
-        {"no transform values", {6, tween(true, 0), {}}, {6, {0, 0, 0, 1}, {5, 0, 0}}},
     };
     for (const Case& c : cases) {
-        const std::vector<PartPose> got = tween_poses({&c.part, 1}, 1.0);
-        ASSERT_EQ(got.size(), 1u) << c.name;
-        EXPECT_EQ(got[0].body, c.want.body) << c.name;
-        EXPECT_EQ(got[0].position, c.want.position) << c.name;
-        EXPECT_EQ(got[0].rotation, c.want.rotation) << c.name;
+        const PartPose got = tween_pose(c.part, 1.0);
+        EXPECT_EQ(got.body, c.want.body) << c.name;
+        EXPECT_EQ(got.position, c.want.position) << c.name;
+        EXPECT_EQ(got.rotation, c.want.rotation) << c.name;
     }
 }
 

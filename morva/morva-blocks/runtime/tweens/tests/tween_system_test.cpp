@@ -1,5 +1,5 @@
-// The "tweens" system poses tweening parts from world time and ends finished one-way tweens;
-// the replica hook gives the same poses at any time.
+// The "tweens" system poses tweening parts from world time and ends finished one-way tweens
+// with `TweenDone`, found by its handle; the replica hook gives the same poses at any time.
 #include "morva/morva-blocks/runtime/tweens/tween_system.h"
 
 #include <gtest/gtest.h>
@@ -7,11 +7,13 @@
 #include <cmath>
 
 #include "morva/morva-blocks/blocks/effects/effects_block.h"
+#include "morva/morva-blocks/blocks/effects/effects_records.h"
+#include "morva/morva-blocks/blocks/effects/reads/effects_context.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
-#include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/entities/spawn.h"
+#include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/tests/core_world.h"
 
 namespace morva::blocks {
@@ -19,10 +21,17 @@ namespace {
 
 using namespace world::testing;
 
-// A tween from the origin to (10, 0, 0) over `seconds` from world time 1, with the given mode.
-ValueList straight(std::uint16_t mode, double seconds = 2) {
-    return {V(0, 0, 0),    R(0, 0, 0, 1), V(10, 0, 0), B(true), E(0), F(0),
-            R(0, 0, 0, 1), F(seconds),    E(0),        E(mode), F(1), L({})};
+// A linear tween from the origin to (10, 0, 0) over `seconds` from world time 1, with the given
+// mode.
+ValueList straight(TweenMode mode, double seconds = 2) {
+    TweenRecord r;
+    r.to_position = {10, 0, 0};
+    r.moves = true;
+    r.seconds = seconds;
+    r.ease = static_cast<std::uint8_t>(Ease::linear);
+    r.mode = static_cast<std::uint8_t>(mode);
+    r.started = 1;
+    return record_values(r);
 }
 
 // A world of the core blocks and the effects block with its system and hook, at 20 ticks a
@@ -50,19 +59,19 @@ struct TweenWorld {
 TEST(TweenSystem, PosesFromWorldTimeAndEndsOnce) {
     struct Case {
         const char* what;
-        std::uint16_t mode;
+        TweenMode mode;
         double seconds;
         std::uint32_t tick;  // world time = tick / 20 s
         float x;
         bool kept;
     };
     const Case cases[] = {
-        {"before the start", 0, 2, 10, 0, true},
-        {"half way", 0, 2, 40, 5, true},
-        {"once ends on the target", 0, 2, 60, 10, false},
-        {"once past its end", 0, 2, 90, 10, false},
-        {"a loop keeps going", 1, 2, 80, 5, true},
-        {"a length that is no number counts as the shortest", 0, nan, 22, 10, false},
+        {"before the start", TweenMode::once, 2, 10, 0, true},
+        {"half way", TweenMode::once, 2, 40, 5, true},
+        {"once ends on the target", TweenMode::once, 2, 60, 10, false},
+        {"once past its end", TweenMode::once, 2, 90, 10, false},
+        {"a loop keeps going", TweenMode::loop, 2, 80, 5, true},
+        {"a length that is no number counts as the shortest", TweenMode::once, nan, 22, 10, false},
     };
     for (const Case& c : cases) {
         TweenWorld t;
@@ -73,15 +82,15 @@ TEST(TweenSystem, PosesFromWorldTimeAndEndsOnce) {
         EXPECT_EQ(world::has_component(t.w, 3, t.tween), c.kept) << c.what;
         ASSERT_EQ(t.w.events.size(), c.kept ? 0u : 1u) << c.what;
         if (!c.kept) {
-            EXPECT_EQ(t.w.events[0].block, "effects");
-            EXPECT_EQ(t.w.events[0].event, "TweenDone");
+            EXPECT_TRUE(effects_context(t.w)->tween_done.matches(t.w.events[0])) << c.what;
+            EXPECT_EQ(read_record<TweenDone>(t.w.events[0].payload), TweenDone{3}) << c.what;
         }
     }
 }
 
 TEST(TweenSystem, MirrorsAreLeftAlone) {
     TweenWorld t(true);
-    t.part(3, straight(0));
+    t.part(3, straight(TweenMode::once));
     t.w.tick = 40;
     tween_system(t.w);
     EXPECT_EQ(t.position(3).x, 0.0f);
@@ -89,12 +98,15 @@ TEST(TweenSystem, MirrorsAreLeftAlone) {
 
 TEST(TweenSystem, ReplicaHookPosesAtAnyTime) {
     TweenWorld t;
-    t.part(7, straight(0));
+    t.part(7, straight(TweenMode::once));
     // A turn-only tween keeps its part's position.
-    t.part(4,
-           {V(0, 0, 0), R(0, 0, 0, 1), V(0, 0, 0), B(false), E(1), F(3.14159265), R(0, 0, 0, 1),
-            F(2), E(0), E(0), F(1), L({})},
-           {5, 1, 5});
+    TweenRecord turn;
+    turn.turn = static_cast<std::uint8_t>(TweenTurn::yaw);
+    turn.yaw = 3.14159265;
+    turn.seconds = 2;
+    turn.ease = static_cast<std::uint8_t>(Ease::linear);
+    turn.started = 1;
+    t.part(4, record_values(turn), {5, 1, 5});
     ASSERT_TRUE(block_entry(t.w, "effects")->descriptor.poses_at);
     const std::vector<PartPose> poses = block_entry(t.w, "effects")->descriptor.poses_at(t.w, 2.0);
     ASSERT_EQ(poses.size(), 2u);

@@ -30,15 +30,29 @@ std::string effects_settings(const std::string& s) {
     return cue_blocks + "[blocks.effects]\nversion = \"1\"\n[blocks.effects.settings]\n" + s;
 }
 
-// The events as the game queues them: each with the ids of its block and event in the world.
-std::vector<BlockEvent> queued(const world::World& world, std::vector<BlockEvent> events) {
-    for (BlockEvent& e : events) {
+// An event of the cue test: which block's event, and its payload as that block emits it.
+struct Heard {
+    std::string block;
+    std::string event;
+    ValueList payload;
+};
+
+// The events as the game queues them: each by the handle of its event, resolved on the world.
+std::vector<BlockEvent> queued(const world::World& world, const std::vector<Heard>& events) {
+    std::vector<BlockEvent> out;
+    for (const Heard& e : events) {
         const world::EventHandle h = world::find_block_event(world.blocks, e.block, e.event);
         EXPECT_NE(h.block, BlockEvent::no_index) << e.block << "." << e.event;
-        e.block_index = h.block;
-        e.event_index = h.event;
+        out.push_back(h.queued(e.payload));
     }
-    return events;
+    return out;
+}
+
+// The same events queued without ids, as no block of the world raised them.
+std::vector<BlockEvent> without_ids(const std::vector<Heard>& events) {
+    std::vector<BlockEvent> out(events.size());
+    for (std::size_t i = 0; i < events.size(); ++i) out[i].payload = events[i].payload;
+    return out;
 }
 
 // The logged effects as short texts: "burst 11 to all", "sound stock 1 to 7".
@@ -67,7 +81,7 @@ TEST(AutoCues, TableRowsGroupingAndCoins) {
     const ScriptId door = w.part({3, 1, 0}, {1, 2, 0.2f});
     const std::string p_s = std::to_string(p);
     struct Case {
-        std::vector<BlockEvent> events;
+        std::vector<Heard> events;
         Texts logged;
     } cases[] = {
         {{{"pickups", "PickedUp", {E(p), Value::string("coin")}}},
@@ -80,7 +94,7 @@ TEST(AutoCues, TableRowsGroupingAndCoins) {
          {"sound 1 to " + p_s}},
         // Eight pellets on one target: one sound (a headshot among them), one hit and sparks.
         {[&] {
-             std::vector<BlockEvent> pellets;
+             std::vector<Heard> pellets;
              for (int i = 0; i < 8; ++i)
                  pellets.push_back({"weapons",
                                     "Hit",
@@ -101,7 +115,7 @@ TEST(AutoCues, TableRowsGroupingAndCoins) {
         EXPECT_EQ(texts(w.world), c.logged)
             << c.events.front().block << "." << c.events.front().event;
         // The same events queued without their ids are no events of the world's blocks.
-        play_auto_cues(w.world, c.events);
+        play_auto_cues(w.world, without_ids(c.events));
         EXPECT_EQ(texts(w.world), Texts{})
             << c.events.front().block << "." << c.events.front().event;
     }
@@ -163,8 +177,9 @@ TEST(AutoCues, AbilityCastsActOutTheirKind) {
     MechanismWorld w(combat_rows);
     const ScriptId p = w.join();
     auto cast = [&](const char* id) {
-        const BlockEvent e{"abilities", "Cast",
-                           {E(p), Value::string(id), Value::vec3(0, 1, 0), Value::vec3(0, 0, -1)}};
+        const Heard e{"abilities",
+                      "Cast",
+                      {E(p), Value::string(id), Value::vec3(0, 1, 0), Value::vec3(0, 0, -1)}};
         play_auto_cues(w.world, queued(w.world, {e}));
         return texts(w.world);
     };
@@ -177,13 +192,13 @@ TEST(AutoCues, AbilityCastsActOutTheirKind) {
 
     // The area ring is sized for the ability's radius and tinted with its colour; the heal's
     // swirl is green without a colour; the shield's bursts pale blue.
-    const BlockEvent boom{"abilities", "Cast", {E(p), Value::string("boom")}};
+    const Heard boom{"abilities", "Cast", {E(p), Value::string("boom")}};
     play_auto_cues(w.world, queued(w.world, {boom}));
     const auto& ring = std::get<fx::Particles>(w.world.effect_log[1].effect);
     EXPECT_EQ(ring.scale, effects::burst_scale_for(static_cast<std::uint8_t>(P::ring), 9));
     EXPECT_EQ(ring.color, (schema::Rgb{1, 0, 0}));
     w.world.effect_log.clear();
-    const BlockEvent wall{"abilities", "Cast", {E(p), Value::string("wall")}};
+    const Heard wall{"abilities", "Cast", {E(p), Value::string("wall")}};
     play_auto_cues(w.world, queued(w.world, {wall}));
     ASSERT_EQ(w.world.effect_log.size(), 4u);
     EXPECT_EQ(std::get<fx::Particles>(w.world.effect_log[3].effect).color,
@@ -196,12 +211,12 @@ TEST(AutoCues, StatusesPutOnOnceATick) {
     MechanismWorld w(combat_rows);
     const ScriptId p = w.join();
     auto put = [&](const char* status) {
-        return BlockEvent{"abilities", "Applied", {E(p), Value::string(status), Value::integer(1)}};
+        return Heard{"abilities", "Applied", {E(p), Value::string(status), Value::integer(1)}};
     };
-    const BlockEvent expired{"abilities", "Expired", {E(p), Value::string("fast")}};
+    const Heard expired{"abilities", "Expired", {E(p), Value::string("fast")}};
     struct Case {
         const char* name;
-        std::vector<BlockEvent> events;
+        std::vector<Heard> events;
         Texts logged;
     } cases[] = {
         {"buff", {put("fast")}, {sound("powerup"), burst(P::sparkle)}},
@@ -221,7 +236,7 @@ TEST(AutoCues, ShieldsFlashInTheirBubblesColour) {
     MechanismWorld w(combat_rows);
     const ScriptId p = w.join();
     w.step();
-    const BlockEvent absorbed{"health", "Absorbed", {E(p), Value::number(5), E(p)}};
+    const Heard absorbed{"health", "Absorbed", {E(p), Value::number(5), E(p)}};
     auto tints = [&] {
         play_auto_cues(w.world, queued(w.world, {absorbed}));
         std::vector<std::optional<schema::Rgb>> out;
@@ -236,7 +251,7 @@ TEST(AutoCues, ShieldsFlashInTheirBubblesColour) {
     glow.seconds = 10;
     ASSERT_TRUE(apply_status(w.world, p, glow));
     EXPECT_EQ(tints(), (std::vector<std::optional<schema::Rgb>>{green, green}));
-    const BlockEvent nobody{"health", "Absorbed", {Value::entity(std::nullopt)}};
+    const Heard nobody{"health", "Absorbed", {Value::entity(std::nullopt)}};
     play_auto_cues(w.world, queued(w.world, {nobody}));
     EXPECT_TRUE(w.world.effect_log.empty());
 }

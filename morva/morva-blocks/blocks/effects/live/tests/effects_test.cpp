@@ -1,4 +1,4 @@
-// The effects block on real worlds: its settings and field positions, the passing effects its
+// The effects block on real worlds: its settings and records, the passing effects its
 // calls log (addressees, lookups, refusals, the sounds switch, mirror-world forms), the music
 // and level holders, tweens over ticks with their refusals and limit, gestures and telegraphs.
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <random>
 
 #include "morva/morva-blocks/blocks/effects/effects_block.h"
+#include "morva/morva-blocks/blocks/effects/effects_records.h"
 #include "morva/morva-blocks/blocks/effects/live/effects_settings.h"
 #include "morva/morva-blocks/blocks/effects/live/gesture.h"
 #include "morva/morva-blocks/live/tests/effects_drive.h"
@@ -43,32 +44,40 @@ struct EffectsWorld : MechanismWorld {
     std::vector<world::EffectEvent> take_log() { return std::exchange(world.effect_log, {}); }
 };
 
-std::size_t field_index(const std::vector<FieldDef>& fields, std::string_view name) {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (fields[i].name == name) return i;
-    }
-    return fields.size();
+// A made record or settings struct is the block's as declared: every member initialiser is its
+// field's default, so code that starts from `TweenRecord{}` writes what the declaration says.
+template <typename R>
+void expect_made_as_declared(const FieldTable<R>& table, const std::vector<FieldDef>& declared,
+                             const char* name) {
+    EXPECT_TRUE(table.defaults() == R{}) << name;
+    const ValueList made = table.values(R{});
+    ASSERT_EQ(made.size(), declared.size()) << name;
+    for (std::size_t i = 0; i < declared.size(); ++i)
+        EXPECT_EQ(made[i], declared[i].default_value) << name << " " << declared[i].name;
 }
 
-TEST(EffectsBlock, PositionsMatchTheDeclarationNames) {
+TEST(MadeSettings, Effects) {
     const BlockDescriptor d = declare_effects_block();
-    const auto& tween = d.components.at(0);
-    ASSERT_EQ(tween.name, "Tween");
-    const std::pair<const char*, std::size_t> fields[] = {
-        {"from_position", tween_field::from_position},
-        {"from_rotation", tween_field::from_rotation},
-        {"to_position", tween_field::to_position},
-        {"moves", tween_field::moves},
-        {"turn", tween_field::turn},
-        {"yaw", tween_field::yaw},
-        {"rotation", tween_field::rotation},
-        {"seconds", tween_field::seconds},
-        {"ease", tween_field::ease},
-        {"mode", tween_field::mode},
-        {"started", tween_field::started},
-        {"path", tween_field::path}};
-    for (const auto& [name, at] : fields) EXPECT_EQ(field_index(tween.fields, name), at) << name;
-    EXPECT_EQ(tween.fields.size(), tween_field::count);
+    // The settings' music level is declared as the decimal 0.6, which its float holds nearly.
+    EXPECT_EQ(EffectsSettings{}, effects_settings_table().defaults());
+    auto fields = [&](std::string_view component) {
+        for (const auto& c : d.components) {
+            if (c.name == component) return c.fields;
+        }
+        ADD_FAILURE() << "no component " << component;
+        return std::vector<FieldDef>{};
+    };
+    expect_made_as_declared(TweenRecord::table(), fields("Tween"), "Tween");
+    expect_made_as_declared(EmitterRecord::table(), fields("Emitter"), "Emitter");
+    expect_made_as_declared(MusicRecord::table(), fields("Music"), "Music");
+    expect_made_as_declared(EffectLevelsRecord::table(), fields("EffectLevels"), "EffectLevels");
+    expect_made_as_declared(GestureRecord::table(), fields("Gesture"), "Gesture");
+    expect_made_as_declared(TelegraphRecord::table(), fields("Telegraph"), "Telegraph");
+    // The emitter's preset by name, the tween's ease and the telegraph's red as they were
+    // declared before the records.
+    EXPECT_EQ(EmitterRecord::table().fields()[0].default_value, Value::enumeration(8));
+    EXPECT_EQ(TweenRecord::table().fields()[8].default_value, Value::enumeration(3));
+    EXPECT_EQ(TelegraphRecord{}.color, (schema::Rgb{1.0f, 0.12f, 0.1f}));
 }
 
 // The hand-written reader the settings table replaced, kept to check that both read alike.
@@ -211,22 +220,24 @@ TEST(EffectsCalls, MusicAndLevelHolders) {
               "no music \"march\": add sounds/march.ogg to the game (there is no stock music)");
     ASSERT_TRUE(w.fx("music", {Value::string("theme"), who(std::nullopt)}));
     const auto holder = w.world.next_id - 1;
-    EXPECT_EQ(w.get(holder, "Music"), (ValueList{Value::string("theme"), Value::boolean(true)}));
+    auto music = [&](ScriptId id) { return read_record<MusicRecord>(w.get(id, "Music")); };
+    auto levels_of = [&](ScriptId id) {
+        return read_record<EffectLevelsRecord>(w.get(id, "EffectLevels"));
+    };
+    EXPECT_EQ(music(holder), (MusicRecord{"theme", true}));
     ASSERT_TRUE(w.fx("music", {Value::string(""), who(std::nullopt)}));
     EXPECT_EQ(w.world.next_id - 1, holder) << "the second call edits the same holder";
-    EXPECT_EQ(w.get(holder, "Music"), (ValueList{Value::string(""), Value::boolean(true)}));
+    EXPECT_EQ(music(holder), (MusicRecord{"", true}));
     ASSERT_TRUE(w.fx("music", {Value::string("theme"), who(p)}));
-    EXPECT_EQ(w.get(p, "Music"), (ValueList{Value::string("theme"), Value::boolean(false)}));
+    EXPECT_EQ(music(p), (MusicRecord{"theme", false}));
 
     ASSERT_TRUE(w.fx("volume", {Value::enumeration(0), Value::number(0.3), who(std::nullopt)}));
     const auto levels = w.world.next_id - 1;
     EXPECT_NE(levels, holder);
     ASSERT_TRUE(w.fx("volume", {Value::enumeration(1), Value::number(0.5), who(std::nullopt)}));
-    EXPECT_EQ(w.get(levels, "EffectLevels"),
-              (ValueList{Value::number(0.3), Value::number(0.5), Value::boolean(true)}));
+    EXPECT_EQ(levels_of(levels), (EffectLevelsRecord{0.3, 0.5, true}));
     ASSERT_TRUE(w.fx("volume", {Value::enumeration(0), Value::number(2), who(p)}));
-    EXPECT_EQ(w.get(p, "EffectLevels"),
-              (ValueList{Value::number(1), Value::number(-1), Value::boolean(false)}));
+    EXPECT_EQ(levels_of(p), (EffectLevelsRecord{1, -1, false}));
     EXPECT_TRUE(w.take_log().empty()) << "the server writes components, never events";
 }
 
@@ -325,7 +336,7 @@ TEST(Tweens, LimitAndLeadingPathPoints) {
     ASSERT_EQ(**w.fx("tween", tween_args(a, std::nullopt, {}, nullptr, nullptr,
                                          {{0, 5.0005f, 0}, {0, 6, 0}, {1, 6, 0}})),
               Value::boolean(true));
-    const TweenState held = tween_from_fields(w.get(a, "Tween"));
+    const TweenState held = tween_state(w.get(a, "Tween"));
     EXPECT_EQ(held.path, (std::vector<Vec3>{{0, 6, 0}, {1, 6, 0}}));
     EXPECT_EQ(held.ease, static_cast<std::uint8_t>(Ease::in_out));
     EXPECT_EQ(**w.fx("tween", tween_args(b, Vec3{1, 1, 1})), Value::boolean(false));
@@ -336,7 +347,7 @@ TEST(Tweens, LimitAndLeadingPathPoints) {
     ASSERT_TRUE(w.fx("stop", {who(a)}));
     ASSERT_EQ(**w.fx("tween", tween_args(a, std::nullopt, {}, nullptr, nullptr, {{0, 5, 0}})),
               Value::boolean(true));
-    EXPECT_EQ(tween_from_fields(w.get(a, "Tween")).path.size(), 1u);
+    EXPECT_EQ(tween_state(w.get(a, "Tween")).path.size(), 1u);
 }
 
 TEST(Gestures, FiguresOnlyAndHurtKept) {
@@ -346,8 +357,7 @@ TEST(Gestures, FiguresOnlyAndHurtKept) {
     w.step(20);
     set_gesture(w.world, p, "", 0, 0.5);
     EXPECT_EQ(**w.fx("gesture", {who(p), Value::enumeration(4)}), Value::boolean(true));
-    EXPECT_EQ(w.get(p, "Gesture"),
-              (ValueList{Value::string("flinch"), Value::number(1.0), Value::number(0.5)}));
+    EXPECT_EQ(read_record<GestureRecord>(w.get(p, "Gesture")), (GestureRecord{"flinch", 1.0, 0.5}));
     EXPECT_EQ(**w.fx("gesture", {who(plain), Value::enumeration(0)}), Value::boolean(false));
     EXPECT_TRUE(w.get(plain, "Gesture").empty());
     // Ids are cut at 16 bytes, never inside a character.
@@ -361,7 +371,8 @@ TEST(Telegraphs, ClampsLimitAndLifetime) {
         w.refusal("telegraph", {Value::vec3(0, 0, 0), opt(Value::number(100)), none(), none()}),
         "(no refusal)");
     const ScriptId first = w.world.next_id - 1;
-    EXPECT_EQ(w.get(first, "Telegraph")[0], Value::number(30));
+    auto marker = [&](ScriptId id) { return read_record<TelegraphRecord>(w.get(id, "Telegraph")); };
+    EXPECT_EQ(marker(first).radius, 30);
     for (int i = 1; i < 64; ++i)
         ASSERT_TRUE(w.fx("telegraph", {Value::vec3(float(i), 0, 0), none(), none(), none()}));
     EXPECT_EQ(**w.fx("telegraph", {Value::vec3(0, 0, 0), none(), none(), none()}),
@@ -375,7 +386,7 @@ TEST(Telegraphs, ClampsLimitAndLifetime) {
     EXPECT_TRUE(w.get(first, "Telegraph").empty());
     auto again = w.fx("telegraph", {Value::vec3(0, 0, 0), none(), opt(Value::number(0)), none()});
     ASSERT_TRUE(again && *again && (*again)->as_entity()->id);
-    EXPECT_EQ(w.get(*(*again)->as_entity()->id, "Telegraph")[2], Value::number(0.1f));
+    EXPECT_EQ(marker(*(*again)->as_entity()->id).seconds, static_cast<double>(0.1f));
 }
 
 }  // namespace

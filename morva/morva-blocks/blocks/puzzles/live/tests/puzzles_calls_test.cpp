@@ -157,7 +157,7 @@ TEST(PuzzleCalls, WireReplacesTheOldWiring) {
              {Value::entity(part), text("l"), text("open"), Value::list({Value::vec3(0, 0, 2)})}),
         BlockCallResult(flag(true)));
     // The old wiring undone: the part tweens back down.
-    const auto back = tween_from_fields(s.w.get(part, "Tween")).to_position;
+    const auto back = tween_state(s.w.get(part, "Tween")).to_position;
     ASSERT_TRUE(back);
     EXPECT_NEAR(back->y, 1.0f, 1e-5);
     s.w.step(22);

@@ -1,6 +1,7 @@
-#include "morva/morva-blocks/runtime/tweens/effects_context.h"
+#include "morva/morva-blocks/blocks/effects/reads/effects_context.h"
 
 #include "morva/morva-blocks/blocks/abilities/ability_rows.h"
+#include "morva/morva-blocks/runtime/transform_fields.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 
@@ -15,7 +16,11 @@ EffectsContext resolve_effects_context(world::ContextResolver& r) {
     c.effect_levels = r.component("EffectLevels");
     c.gesture = r.component("Gesture");
     c.telegraph = r.component("Telegraph");
-    c.transform = r.kind("Transform");
+    if (const auto transform = transform_fields(r)) {
+        c.transform = transform->kind;
+        c.transform_position = transform->position;
+        c.transform_rotation = transform->rotation;
+    }
     c.player = r.kind("Player");
     c.npc = r.kind("Npc");
     c.tween_done = r.event("TweenDone");

@@ -1,9 +1,11 @@
 #pragma once
-// The effects block's context in a world: its settings, its kinds, the handle of its
-// `TweenDone` and of its own `tween` (which other blocks' parts tween by), and the abilities'
-// colours its cues tint casts with; built once per world when its blocks are set. It sits here,
-// below the block's behaviour, because the tween readers other blocks use read it too.
+// The effects block's context in a world: its settings, its kinds, where the engine's
+// `Transform` keeps the fields the tweens write, the handle of its `TweenDone` and of its own
+// `tween` (which other blocks' parts tween by), and the abilities' colours its cues tint casts
+// with; built once per world when its blocks are set. It sits below the block's behaviour
+// because the tween readers other blocks use read it too.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +28,8 @@ struct EffectsContext {
     world::KindIndex tween = 0, emitter = 0, music = 0, effect_levels = 0, gesture = 0,
                      telegraph = 0;
     std::optional<world::KindIndex> transform, player, npc;
+    /// The positions of `Transform`'s `position` and `rotation`, found with the kind.
+    std::size_t transform_position = 0, transform_rotation = 0;
     world::EventHandle tween_done;
     world::BlockFunctionHandle tween_call;
     /// The abilities block's `[[abilities]]` colours, read once in row order (none without
