@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/abilities/ability_casts.h"
+#include "morva/morva-blocks/blocks/abilities/ability_records.h"
 #include "morva/morva-blocks/blocks/abilities/live/loadout.h"
 #include "morva/morva-blocks/blocks/abilities/live/status_views.h"
 #include "morva/morva-blocks/blocks/crafting/crafting_records.h"
@@ -15,6 +15,7 @@
 #include "morva/morva-blocks/blocks/effects/live/gesture.h"
 #include "morva/morva-blocks/blocks/health/health_records.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
+#include "morva/morva-blocks/blocks/npcs/npc_records.h"
 #include "morva/morva-blocks/blocks/physics_play/physics_play_records.h"
 #include "morva/morva-blocks/blocks/pickups/pickup_records.h"
 #include "morva/morva-blocks/blocks/progression/progression_records.h"
@@ -82,7 +83,8 @@ constexpr CueRule cue_rules[] = {
     {"quests", "Completed", named<&QuestOf::player>, {}, "quest_done", SoundPlace::to_subject},
     {"doors", "Opened", named<&DoorEvent::door>, {}, "door_open", SoundPlace::at_subject},
     {"doors", "Closed", named<&DoorEvent::door>, {}, "door_close", SoundPlace::at_subject},
-    {"npcs", "Attacked", named_at<1>, ParticlePreset::hit, "hit", SoundPlace::at_subject},
+    {"npcs", "Attacked", named<&NpcAttacked::target>, ParticlePreset::hit, "hit",
+     SoundPlace::at_subject},
     {"build", "Placed", named_at<1>, ParticlePreset::dust, "craft", SoundPlace::at_subject},
     {"build", "Removed", named_at<0>, {}, "whoosh", SoundPlace::to_subject},
     {"build", "Refused", named_at<0>, {}, "error", SoundPlace::to_subject},
@@ -383,22 +385,26 @@ void absorbed(Cues& c, std::span<const Value> p) {
 void applied(Cues& c, const EffectsContext& context, std::span<const BlockEvent> events,
              std::size_t index) {
     const BlockEvent& self = events[index];
-    const bool short_self = self.payload.size() < 2;
+    const std::span<const Value> p = self.payload;
+    const auto entity = field_of(p, &StatusApplied::entity);
+    const std::string_view status = field_of(p, &StatusApplied::status);
     for (std::size_t i = 0; i < events.size(); ++i) {
         const BlockEvent& e = events[i];
         const auto code = static_cast<Heard>(cue_code(context, e));
-        if (code != Heard::abilities_applied && code != Heard::abilities_expired) continue;
-        const bool same = short_self ? e.payload.size() < 2
-                                     : e.payload.size() >= 2 &&
-                                           block_values_equal(e.payload[0], self.payload[0]) &&
-                                           block_values_equal(e.payload[1], self.payload[1]);
+        bool same = false;
+        if (code == Heard::abilities_applied) {
+            same = field_of(e.payload, &StatusApplied::entity) == entity &&
+                   field_of(e.payload, &StatusApplied::status) == status;
+        } else if (code == Heard::abilities_expired) {
+            same = field_of(e.payload, &StatusOf::entity) == entity &&
+                   field_of(e.payload, &StatusOf::status) == status;
+        }
         if (!same) continue;
         if (i != index) return;
         break;
     }
-    const std::span<const Value> p = self.payload;
-    const auto def = world_status_def(c.world(), text_of(item_at(p, 1)));
-    const auto at = c.place(entity_of(item_at(p, 0)));
+    const auto def = world_status_def(c.world(), status);
+    const auto at = c.place(entity);
     if (def && def->buff) {
         if (def->id == "protected") return;
         if (at) c.sound_at("powerup", *at);
@@ -419,9 +425,9 @@ Tint ability_tint(const world::World& world, std::string_view id) {
 
 // A cast acts out its kind: a sound at the caster, a gesture and the kind's bursts.
 void cast(Cues& c, std::span<const Value> p) {
-    const auto caster = entity_of(item_at(p, 0));
+    const auto caster = field_of(p, &AbilityCast::player);
     if (!caster) return;
-    const std::string_view id = text_of(item_at(p, 1));
+    const std::string_view id = field_of(p, &AbilityCast::id);
     const auto row = ability_row_by_id(c.world(), id);
     if (!row) return;
     struct KindCue {
@@ -545,7 +551,8 @@ void play_auto_cues(world::World& world, std::span<const BlockEvent> events) {
                 cast(cues, p);
                 break;
             case Heard::abilities_refused:
-                if (auto player = entity_of(item_at(p, 0))) cues.sound_to("error", *player);
+                if (auto player = field_of(p, &AbilityRefused::player))
+                    cues.sound_to("error", *player);
                 break;
             case Heard::weapons_hit:
                 weapons_hit(cues, events, i);
