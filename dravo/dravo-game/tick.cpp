@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "dravo/dravo-game/kit_ui.h"
+#include "dravo/dravo-net/messages/ui_message.h"
 #include "dravo/dravo-script/host/step.h"
 #include "lib/sys/cpu_clock.h"
 #include "morva/morva-world/players/players.h"
@@ -44,27 +45,6 @@ bool marks_turn(PlayerKey player, std::uint32_t tick) {
     return static_cast<std::uint32_t>(player + tick) % 4 == 0;
 }
 
-std::string_view menu_kind_name(const net::ui::MenuBody& body) {
-    switch (body.index()) {
-        case 0:
-            return "inventory";
-        case 1:
-            return "shop";
-        case 2:
-            return "crafting";
-        case 3:
-            return "choice";
-        case 4:
-            return "dialog";
-        case 5:
-            return "list";
-        case 6:
-            return "confirm";
-        default:
-            return "panel";
-    }
-}
-
 TickOutput host_tick(GameHost& host) {
     TickOutput out;
     out.events = morva::world::step_world(host.world);
@@ -101,7 +81,7 @@ TickOutput host_tick(GameHost& host) {
             if (!open) continue;
             if (auto entity = morva::world::player_character_id(host.world, player)) {
                 for (const auto& opened : host.hooks.menus_opened) {
-                    opened(host.world, *entity, menu_kind_name(open->menu.body));
+                    opened(host.world, *entity, net::ui::menu_kind_name(open->menu.body));
                 }
             }
         }

@@ -38,7 +38,4 @@ TickOutput host_tick(GameHost& host);
 /// advanced) tick: every 4th tick, staggered by the player key.
 bool marks_turn(PlayerKey player, std::uint32_t tick);
 
-/// The menu kind names the tutorial hears of, by menu body index.
-std::string_view menu_kind_name(const net::ui::MenuBody& body);
-
 }  // namespace dravo::game

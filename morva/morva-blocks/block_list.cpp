@@ -37,14 +37,18 @@ std::vector<BlockDescriptor> core_and_catalog() {
 }
 
 std::vector<BlockDescriptor> merge_kit_blocks(std::span<const KitBlockSet> kits) {
+    static constexpr std::string_view kits_before =
+#define MORVA_KITS_BEFORE(name) #name
+#include "morva/morva-blocks/block_list.inc"
+        ;
     std::vector<BlockDescriptor> list = core_and_catalog();
-    auto effects = std::find_if(list.begin(), list.end(),
-                                [](const BlockDescriptor& b) { return b.name == "effects"; });
+    auto before = std::find_if(list.begin(), list.end(),
+                               [](const BlockDescriptor& b) { return b.name == kits_before; });
     std::vector<BlockDescriptor> inserted;
     for (const KitBlockSet& kit : kits) {
         inserted.insert(inserted.end(), kit.blocks.begin(), kit.blocks.end());
     }
-    list.insert(effects, std::make_move_iterator(inserted.begin()),
+    list.insert(before, std::make_move_iterator(inserted.begin()),
                 std::make_move_iterator(inserted.end()));
     return list;
 }

@@ -38,8 +38,9 @@ std::vector<BlockDescriptor> kit_blocks(std::string_view kit);
 std::vector<BlockDescriptor> core_and_catalog();
 
 /// The full list: the core blocks, the catalog, and copies of the kits' blocks (kit by kit, in
-/// each kit's order) inserted just before the first block named `effects` (at the end when no
-/// block bears that name). Nothing is rejected; duplicates stay.
+/// each kit's order) inserted just before the first block that block_list.inc's
+/// `MORVA_KITS_BEFORE` names (at the end when no block bears that name). Nothing is rejected;
+/// duplicates stay.
 std::vector<BlockDescriptor> merge_kit_blocks(std::span<const KitBlockSet> kits);
 
 }  // namespace morva::blocks

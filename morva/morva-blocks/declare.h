@@ -66,6 +66,7 @@ inline Value empty_list() { return Value::list({}); }
 inline Value zero3() { return Value::vec3(0, 0, 0); }
 inline Value no_entity() { return Value::entity(std::nullopt); }
 
+using blocks::cut_param;
 using blocks::given_param;
 using blocks::param;
 

@@ -92,6 +92,10 @@ struct ParamDecl {
     /// number outside its range unclamped, where any other parameter's value is cut, clamped or,
     /// for a script's long text, refused with an error.
     bool as_given = false;
+    /// The function cuts the text to a limit of its own (a chat line to the room's length): a
+    /// script's text past the parameter's limit reaches it cut to that limit, where it would
+    /// otherwise be refused with an error.
+    bool cut_to_fit = false;
 };
 
 /// A component a block adds to the registry. With `ops` it is an engine kind backed by a typed
@@ -128,6 +132,11 @@ enum class KnownEvent : std::uint8_t {
     weather_changed,
     dawn,
     dusk,
+    // read by the play tests' prediction tally: what happened to the player a payload names
+    health_damaged,
+    emote_sat,
+    emote_stood,
+    item_used,
 };
 
 /// An event a block fires; scripts hear it as `on<name>` with the payload values.
@@ -148,6 +157,14 @@ using NativeFn = std::function<BlockCallResult(world::World&, ValueList)>;
 /// fit the parameters, which keeps a per-tick cross-block call free of allocations.
 using NativeView = std::function<BlockCallResult(world::World&, std::span<const Value>)>;
 
+/// The block functions the script host calls for an API of its own, one tag each; a declaration
+/// tags its function so that the host finds it without knowing the block by name.
+enum class KnownFunction : std::uint8_t {
+    none,
+    /// `Players.setCharacter(player, character)`.
+    set_character,
+};
+
 /// A function scripts call on the block's module.
 struct BlockFunction {
     /// Absent: the call gives no result.
@@ -157,6 +174,8 @@ struct BlockFunction {
     NativeFn native;
     /// Taken in place of `native` when bound.
     NativeView view;
+    /// The host's tag for the function, `none` for a function only the block's module offers.
+    KnownFunction known = KnownFunction::none;
 };
 
 /// The run function of a per-tick block system.
@@ -210,8 +229,9 @@ struct PartPose {
 struct BlockConfig;
 
 /// A service of the game host that a block's functions reach through the host (the boards of a
-/// local room, the room's trades); the room offers it when some block of the game names it.
-enum class HostService : std::uint8_t { none, leaderboards, trades };
+/// local room, the room's trades, a hosted room's link to the platform's purchases); the room
+/// offers it when some block of the game names it.
+enum class HostService : std::uint8_t { none, leaderboards, trades, commerce };
 
 /// Repairs a block's resolved settings (one value per declared setting, in order) in place and
 /// appends one warning per repair, located under `settings_path` ("tovlen.toml:
@@ -259,6 +279,10 @@ struct SettingsSteps {
     LaterCheckDecl later_check;
 };
 
+/// The players a room is filled up to with bots, from a block's settings (one value per declared
+/// setting, in order).
+using FillBots = std::uint32_t (*)(std::span<const Value> settings);
+
 /// One block's declaration.
 struct BlockDescriptor {
     std::string name;
@@ -286,6 +310,8 @@ struct BlockDescriptor {
     std::string clock_setter;
     /// The host service the block needs, if any.
     HostService host_service = HostService::none;
+    /// The bots a room keeps for the block's settings; unset for a block that asks for none.
+    FillBots fill_bots = nullptr;
 
     // The six optional hooks, in slot order.
     /// The world and the leaving player's id; called last block first.
@@ -337,6 +363,13 @@ inline ParamDecl param(std::string name, FieldType type) {
 inline ParamDecl given_param(std::string name, FieldType type) {
     ParamDecl p{std::move(type), std::move(name)};
     p.as_given = true;
+    return p;
+}
+
+/// A text parameter the function cuts to its own limit (see `ParamDecl::cut_to_fit`).
+inline ParamDecl cut_param(std::string name, FieldType type) {
+    ParamDecl p{std::move(type), std::move(name)};
+    p.cut_to_fit = true;
     return p;
 }
 

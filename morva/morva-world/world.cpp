@@ -21,6 +21,17 @@ EventHandle find_block_event(std::span<const BlockConfig> blocks, std::string_vi
     return {};
 }
 
+EventHandle find_tagged_event(std::span<const BlockConfig> blocks, blocks::KnownEvent tag) {
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const std::vector<blocks::EventDecl>& events = blocks[b].descriptor.events;
+        for (std::size_t e = 0; e < events.size(); ++e) {
+            if (events[e].known == tag && tag != blocks::KnownEvent::none)
+                return {static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(e)};
+        }
+    }
+    return {};
+}
+
 namespace {
 
 using blocks::KnownEvent;

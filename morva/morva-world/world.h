@@ -78,6 +78,10 @@ struct KnownEvents {
 EventHandle find_block_event(std::span<const BlockConfig> blocks, std::string_view block,
                              std::string_view event);
 
+/// The event of the first block that tags an event with `tag`; a handle naming no event when
+/// none does. For the resolve steps of those who read a tag the world keeps no handle of.
+EventHandle find_tagged_event(std::span<const BlockConfig> blocks, blocks::KnownEvent tag);
+
 /// Finds the world's known events among its blocks.
 KnownEvents find_known_events(std::span<const BlockConfig> blocks);
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -206,6 +207,17 @@ struct Panel {
 using MenuBody =
     std::variant<menu_body::Inventory, menu_body::Shop, menu_body::Crafting, menu_body::Choice,
                  menu_body::Dialog, menu_body::List, menu_body::Confirm, menu_body::Panel>;
+
+/// Each menu kind's name, by its body's index: what a script writes as a menu spec's `kind`
+/// and what the blocks that hear of an opened menu are told.
+inline constexpr std::array<std::string_view, 8> menu_kind_names = {
+    "inventory", "shop", "crafting", "choice", "dialog", "list", "confirm", "panel"};
+static_assert(menu_kind_names.size() == std::variant_size_v<MenuBody>);
+
+/// The name of a menu body's kind.
+inline std::string_view menu_kind_name(const MenuBody& body) {
+    return menu_kind_names[body.index()];
+}
 
 /// A menu: its number (a signed 32-bit number's bits), title and body.
 struct MenuDto {

@@ -9,6 +9,7 @@
 #include "lib/base/text.h"
 #include "morva/morva-blocks/blocks/physics_play/live/carry.h"
 #include "morva/morva-blocks/blocks/vehicles/live/status.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-effects/effect_selection.h"
 #include "morva/morva-world/entities/entities.h"
 
@@ -58,7 +59,7 @@ void apply_bot_ui(ProbeTally& tally, std::vector<morva::playtest::PlaytestBot>& 
             if (bot.player_id != player) continue;
             if (const auto* open = std::get_if<net::ui::kind::Open>(&message)) {
                 tally.menus_opened.push_back(base::escape_controls(fmt::format(
-                    "{} \"{}\"", game::menu_kind_name(open->menu.body), open->menu.title)));
+                    "{} \"{}\"", net::ui::menu_kind_name(open->menu.body), open->menu.title)));
             }
             morva::gameui::client_apply_ui_message(bot.menus, message);
         }
@@ -110,11 +111,15 @@ void observe_tick(ProbeTally& tally, const game::GameHost& host,
         }
     }
     // Dynamic bodies left awake.
-    if (morva::world::uses_block(world.registry, "physics_play")) {
-        const std::size_t awake = morva::blocks::awake_dynamic_parts(world);
-        tally.max_awake_bodies =
-            std::max(tally.max_awake_bodies,
-                     static_cast<std::uint32_t>(std::min<std::size_t>(awake, UINT32_MAX)));
+    static const morva::blocks::AwakePartsQuery* const awake_parts =
+        morva::blocks::block_behaviours().bot_query<morva::blocks::AwakePartsQuery>(
+            "awake_dynamic_parts");
+    if (awake_parts != nullptr && *awake_parts != nullptr) {
+        if (const std::optional<std::size_t> awake = (*awake_parts)(world)) {
+            tally.max_awake_bodies =
+                std::max(tally.max_awake_bodies,
+                         static_cast<std::uint32_t>(std::min<std::size_t>(*awake, UINT32_MAX)));
+        }
     }
 }
 

@@ -7,13 +7,13 @@
 #include <cmath>
 
 #include "dravo/dravo-package/action_def.h"
-#include "dravo/dravo-script/values/arg_readers.h"
-#include "dravo/dravo-script/values/entity_handle.h"
+#include "dravo/dravo-script/api/world_borrow.h"
 #include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/host/native_table.h"
 #include "dravo/dravo-script/host/script_state.h"
 #include "dravo/dravo-script/host/sessions.h"
-#include "dravo/dravo-script/api/world_borrow.h"
+#include "dravo/dravo-script/values/arg_readers.h"
+#include "dravo/dravo-script/values/entity_handle.h"
 #include "lib/base/float_narrow.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -91,14 +91,18 @@ int players_set_character(lua_State* lua, ScriptState& state) {
     std::optional<std::string> character = read_optional_text_arg(lua, 2);
     side_or_raise(lua, state, false, "Players.setCharacter");
     mw::ScriptId id = entity_arg(lua, 1, "Players.setCharacter");
-    // The text goes to the avatar block as it is; the block decides what it may name.
+    // The text goes to the block that sets characters as it is; the block decides what it may
+    // name.
     std::vector<Value> args{Value::entity(id), Value::string(character.value_or(""))};
     mw::World& world = borrow_world(lua);
     if (state.set_character_in != world.blocks.data() || world.blocks.empty()) {
         state.set_character_in = world.blocks.data();
-        state.set_character = mw::find_block_function(world, "avatar", "setCharacter");
+        state.set_character =
+            mw::find_known_function(world, morva::blocks::KnownFunction::set_character);
     }
-    if (!state.set_character) raise_text(lua, state.set_character.error());
+    if (!state.set_character) {
+        raise_error(lua, "Players.setCharacter: no block of the game sets a player's character");
+    }
     auto called = mw::call_block_function(world, *state.set_character, args);
     if (!called) raise_text(lua, called.error());
     return 0;

@@ -254,12 +254,6 @@ void read_own_checked_arguments(lua_State* lua, const BlockCall& call,
     }
 }
 
-// The block functions that cut a long text themselves: chat's say and post cut a line to the
-// room's `max_len`, so a script's longer line reaches them cut to the parameter's limit.
-bool cuts_its_own_text(std::string_view block, std::string_view function) {
-    return block == "chat" && (function == "say" || function == "post");
-}
-
 // Whether a value of the type can be or hold a text.
 bool can_hold_text(const morva::schema::FieldType& type) {
     if (type.as_string()) return true;
@@ -493,10 +487,9 @@ void push_raw_block_table(lua_State* lua, const std::shared_ptr<ScriptState>& st
             call.params.push_back({param.type, param.name, {}});
             ++call.arity;
             call.refuses_long_texts =
-                call.refuses_long_texts || (can_hold_text(param.type) && !param.as_given);
+                call.refuses_long_texts ||
+                (can_hold_text(param.type) && !param.as_given && !param.cut_to_fit);
         }
-        call.refuses_long_texts =
-            call.refuses_long_texts && !cuts_its_own_text(block, function.name);
         call.plain = !own_checks &&
                      std::all_of(call.params.begin(), call.params.end(), [](const FieldDef& param) {
                          return is_plain_kind(param.type.kind());

@@ -242,10 +242,9 @@ struct ScriptState {
     std::vector<SystemEntry> systems;  ///< in registration order; emptied by every load
     /// Event handlers in the order they were added; emptied by every load.
     std::vector<BlockHandler> block_handlers;
-    /// The avatar block's `setCharacter`, which `Players.setCharacter` calls, found once per
-    /// block list (`set_character_in`, its first block), or why it cannot be called.
-    std::expected<morva::world::BlockFunctionHandle, std::string> set_character =
-        std::unexpected(std::string());
+    /// The block function tagged `set_character`, which `Players.setCharacter` calls, found once
+    /// per block list (`set_character_in`, its first block); none when no block offers it.
+    std::optional<morva::world::BlockFunctionHandle> set_character;
     const morva::blocks::BlockConfig* set_character_in = nullptr;
     /// `require`'s modules by key; rebuilt by every load.
     std::map<std::string, ModuleSlot, std::less<>> modules;

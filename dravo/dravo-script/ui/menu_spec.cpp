@@ -4,11 +4,9 @@
 
 #include <fmt/format.h>
 
-#include <array>
-
-#include "dravo/dravo-script/values/api_errors.h"
-#include "dravo/dravo-script/ui/menu_readers.h"
 #include "dravo/dravo-script/host/native_table.h"
+#include "dravo/dravo-script/ui/menu_readers.h"
+#include "dravo/dravo-script/values/api_errors.h"
 #include "lib/luau/runtime/lua_api.h"
 
 namespace dravo::script {
@@ -16,8 +14,7 @@ namespace {
 
 namespace body = gui::menu_body;
 
-constexpr std::array<std::string_view, 8> kind_names = {"inventory", "shop", "crafting", "choice",
-                                                        "dialog",    "list", "confirm",  "panel"};
+constexpr const auto& kind_names = gui::menu_kind_names;
 
 // Every entry of a list field read by `reader` (entries counted from 1).
 template <class T, class Reader>

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "dravo/dravo-server/commerce/service_fetch.h"
@@ -22,7 +23,9 @@ void warn(const std::string& text) {
 }  // namespace
 
 bool commerce_on(const morva::world::World& world) {
-    return morva::world::block_entry(world, "commerce") != nullptr;
+    return std::ranges::any_of(world.blocks, [](const morva::world::BlockConfig& block) {
+        return block.descriptor.host_service == morva::blocks::HostService::commerce;
+    });
 }
 
 std::optional<CommerceLink> start_commerce(const ServerOptions& options,

@@ -48,7 +48,7 @@ struct CommerceLink {
 /// Polls wait this long after the answer of the previous poll (s).
 inline constexpr std::chrono::seconds receipts_poll_gap{2};
 
-/// Whether the game uses the commerce block (its settings are present).
+/// Whether some block of the game needs the platform's purchases (`HostService::commerce`).
 bool commerce_on(const morva::world::World& world);
 
 /// The commerce link of a hosted server (platform address and host token), its first poll due

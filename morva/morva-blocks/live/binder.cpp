@@ -225,8 +225,18 @@ std::vector<std::string> unknown_behaviours(std::span<const BlockDescriptor> dec
         for (const std::string& service : b.services) {
             auto [first, inserted] = offered_by.emplace(service, b.block);
             if (!inserted) {
-                out.push_back(fmt::format("{}: {} service, offered by {} already", b.block,
-                                          service, first->second));
+                out.push_back(fmt::format("{}: {} service, offered by {} already", b.block, service,
+                                          first->second));
+            }
+        }
+    }
+    std::map<std::string_view, std::string_view> asked_of;
+    for (const BlockBehaviour& b : behaviours.blocks) {
+        for (const auto& [query, fn] : b.bot_queries) {
+            auto [first, inserted] = asked_of.emplace(query, b.block);
+            if (!inserted) {
+                out.push_back(fmt::format("{}: bot query {}, registered by {} already", b.block,
+                                          query, first->second));
             }
         }
     }

@@ -110,16 +110,17 @@ struct BlockBehaviours {
     /// The behaviour registered under that block or kit name; null when none was.
     const BlockBehaviour* find(std::string_view name) const;
 
-    /// A bot query of a block by name, of the signature `Fn` (a function pointer); null when
-    /// the block registered none of that name and signature.
+    /// The bot query of that name, of the signature `Fn` (a function pointer), whichever block
+    /// registered it (a query's name is one block's: `unknown_behaviours` reports a second);
+    /// null when no block registered one of that name and signature.
     template <typename Fn>
-    const Fn* bot_query(std::string_view block, std::string_view query) const {
+    const Fn* bot_query(std::string_view query) const {
         static_assert(std::is_pointer_v<Fn> && std::is_function_v<std::remove_pointer_t<Fn>>,
                       "a bot query is a plain function pointer");
-        const BlockBehaviour* b = find(block);
-        if (!b) return nullptr;
-        for (const auto& [name, fn] : b->bot_queries) {
-            if (name == query) return std::any_cast<Fn>(&fn);
+        for (const BlockBehaviour& b : blocks) {
+            for (const auto& [name, fn] : b.bot_queries) {
+                if (name == query) return std::any_cast<Fn>(&fn);
+            }
         }
         return nullptr;
     }
@@ -201,8 +202,9 @@ class BlockBinder {
 void bind_declarations(std::span<BlockDescriptor> declarations, const BlockBehaviours& behaviours);
 
 /// The behaviours that no declaration (or kit) has a slot for, as "{block}: {what} {name}"
-/// texts, in table order, then each service offered again after its first offer; empty when
-/// every registered name is declared and each service has one block.
+/// texts, in table order, then each service offered again after its first offer and each bot
+/// query name registered again after its first; empty when every registered name is declared
+/// and each service and bot query has one block.
 std::vector<std::string> unknown_behaviours(std::span<const BlockDescriptor> declarations,
                                             std::span<const GenreKit> kits,
                                             const BlockBehaviours& behaviours);

@@ -109,48 +109,40 @@ const Places& pending() {
          {"lobby", "npcs", "pets", "places", "puzzles", "quests", "rpg", "stock3d", "tutorial",
           "weapons"}},
         // Code that finds single blocks' events, functions or rows by name in its own resolve
-        // step or reads them by name, and texts that only share a block's name (the interact
-        // press, the chat toast, the save and maps folders).
-        {"dravo/dravo-game/reload_rules.cpp", {"maps"}},
+        // step or reads them by name, and texts of a format that only share a block's name and
+        // stay (marked "format": the engine's interact press as scripts, the manifest and the
+        // wire name it, a package's folders and sections, a field or option of a script's table,
+        // a stdin command's key, a trade good's kind, a function's name in its error texts).
+        {"dravo/dravo-game/reload_rules.cpp", {"maps"}},  // format: the maps section
         {"dravo/dravo-game/room_saves.cpp", {"save"}},
-        {"dravo/dravo-game/tick.cpp", {"crafting", "inventory", "shop"}},
-        {"dravo/dravo-playtest/run/observations.cpp", {"physics_play"}},
         {"dravo/dravo-playtest/run/probe_run.cpp", {"rounds"}},
         {"dravo/dravo-playtest/tally/probe_tally.cpp",
          {"abilities",    "build",   "disguise",   "emotes", "health",       "inventory",
           "leaderboards", "lobby",   "navigation", "npcs",   "physics_play", "puzzles",
           "respawn",      "rounds",  "shop",       "tagger", "trading",      "tutorial",
           "vehicles",     "weapons", "zone"}},
-        {"dravo/dravo-script/api/players_api.cpp", {"avatar", "interact"}},
-        {"dravo/dravo-script/api/world_queries.cpp", {"teams"}},
-        {"dravo/dravo-script/blocks/blocks.cpp", {"chat"}},
-        {"dravo/dravo-script/ui/action_down.cpp", {"interact"}},
-        {"dravo/dravo-script/ui/hud_api.cpp", {"currency", "interact"}},
-        {"dravo/dravo-script/ui/menu_spec.cpp", {"crafting", "currency", "inventory", "shop"}},
-        {"dravo/dravo-script/ui/panel_spec.cpp", {"drag"}},
-        {"dravo/dravo-server/commerce/commerce_link.cpp", {"commerce"}},
-        {"dravo/dravo-server/reload/file_stamps.cpp", {"runs"}},
-        {"dravo/dravo-server/reload/folder_backup.cpp", {"maps"}},
-        {"dravo/dravo-server/session/stdin_reader.cpp", {"bots"}},
+        {"dravo/dravo-script/api/players_api.cpp", {"interact"}},         // format: the press
+        {"dravo/dravo-script/api/world_queries.cpp", {"teams"}},          // format: an option
+        {"dravo/dravo-script/ui/action_down.cpp", {"interact"}},          // format: the press
+        {"dravo/dravo-script/ui/hud_api.cpp", {"currency", "interact"}},  // format: a region
+        {"dravo/dravo-script/ui/menu_spec.cpp", {"currency"}},            // format: a shop's field
+        {"dravo/dravo-script/ui/panel_spec.cpp", {"drag"}},               // format: an item's field
+        {"dravo/dravo-server/reload/file_stamps.cpp", {"runs"}},          // format: a folder
+        {"dravo/dravo-server/reload/folder_backup.cpp", {"maps"}},        // format: a folder
+        {"dravo/dravo-server/session/stdin_reader.cpp", {"bots"}},        // format: a command's key
         {"dravo/dravo-server/tick/host_persona.cpp", {"chat"}},
-        {"dravo/dravo-server/trades/trade_service.cpp", {"currency"}},
-        {"morva/morva-blocks/block_list.cpp", {"effects"}},
+        {"dravo/dravo-server/trades/trade_service.cpp", {"currency"}},  // format: a good's kind
         {"morva/morva-blocks/live/binder.cpp", {"commerce", "save", "trading"}},
-        {"morva/morva-blocks/live/kits/kit_rpg.cpp", {"maps"}},
-        {"morva/morva-playtest/behaviour/behaviours.cpp", {"interact"}},
-        {"morva/morva-playtest/sight/bot_queries.cpp",
-         {"emotes", "lobby", "navigation", "pets", "physics_play", "trading", "tutorial"}},
-        {"morva/morva-playtest/tally/prediction.cpp",
-         {"abilities", "emotes", "health", "inventory", "spawning", "vehicles"}},
+        {"morva/morva-blocks/live/kits/kit_rpg.cpp", {"maps"}},           // format: a folder
+        {"morva/morva-playtest/behaviour/behaviours.cpp", {"interact"}},  // format: the press
+        {"morva/morva-playtest/tally/prediction.cpp", {"abilities", "vehicles"}},
         {"morva/morva-world/blocks/block_context.cpp", {"places"}},
         {"morva/morva-world/blocks/world_events.h", {"interact"}},
-        {"morva/morva-world/characters/move_settings.h", {"player_controller"}},
-        {"morva/morva-world/package/validate_actions.cpp", {"interact"}},
-        {"morva/morva-world/players/player_mode.cpp", {"bots"}},
-        {"morva/morva-world/queries/world_ops.cpp", {"avatar", "sprites"}},
-        {"morva/morva-world/scene/client_ui.cpp", {"interact"}},
+        {"morva/morva-world/package/validate_actions.cpp", {"interact"}},    // format: the press
+        {"morva/morva-world/queries/world_ops.cpp", {"avatar", "sprites"}},  // format: folders
+        {"morva/morva-world/scene/client_ui.cpp", {"interact"}},             // format: the press
         {"morva/morva-world/scene/sprite_calls.cpp", {"sprites"}},
-        {"morva/morva-world/spawning/spawning_calls.cpp", {"respawn"}},
+        {"morva/morva-world/spawning/spawning_calls.cpp", {"respawn"}},  // format: a function
     };
     return places;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The signatures of the blocks' queries made for bots whose blocks answer through the bot-query
-// road (`BlockBehaviours::bot_query`): each block registers its query under the name and
-// signature given here (where the block's own header declares the signature, these name it), and
-// sight treats a query no block registered as the empty or absent answer.
+// road (`BlockBehaviours::bot_query`): a block registers its query under the name and signature
+// given here (where the block's own header declares the signature, these name it), sight asks it
+// by that name alone, whichever block answers, and treats a query no block registered as the
+// empty or absent answer.
 
 #include <cstdint>
 #include <optional>
@@ -22,25 +23,25 @@ namespace morva::playtest {
 using schema::Vec3;
 using world::ScriptId;
 
-// Signatures of the bot queries, with the block and name each is registered under.
+// Signatures of the bot queries, with the name each is registered under.
 
-/// "tutorial" / "tutorial_card_for".
+/// "tutorial_card_for".
 using TutorialCardQuery = std::optional<blocks::TutorialStepCard> (*)(const world::World&,
                                                                       ScriptId);
-/// "navigation" / "waypoint_target_point".
+/// "waypoint_target_point".
 using WaypointTargetQuery = std::optional<Vec3> (*)(const world::World&, ScriptId);
-/// "navigation" / "waypoint_path_of".
+/// "waypoint_path_of".
 using WaypointPathQuery = std::vector<Vec3> (*)(const world::World&, ScriptId);
-/// "lobby" / "lobby_ready".
+/// "lobby_ready".
 using LobbyReadyQuery = blocks::LobbyReadyQuery;
-/// "emotes" / "emote_for_bot": (emote id, label) pairs.
+/// "emote_for_bot": (emote id, label) pairs.
 using EmoteQuery = std::vector<std::pair<std::string, std::string>> (*)(const world::World&,
                                                                         ScriptId);
-/// "trading" / "trade_for_bot".
+/// "trade_for_bot".
 using TradeQuery = std::optional<blocks::TradeBotView> (*)(const world::World&, ScriptId);
-/// "physics_play" / "grabbables_lying".
+/// "grabbables_lying".
 using GrabbablesQuery = blocks::GrabbablesLyingQuery;
-/// "pets" / "affordable_egg_stands".
+/// "affordable_egg_stands".
 using EggStandsQuery = std::vector<Vec3> (*)(const world::World&, ScriptId);
 
 /// Every bot query sight asks, found once in the process's bound behaviours; null where no

@@ -18,10 +18,11 @@ std::optional<Vec3> position_of(const world::World& world, ScriptId id);
 /// The player's side: a non-empty text, "team {}" for an enum value, none otherwise.
 std::optional<std::string> team_name_of(const world::World& world, ScriptId id);
 
-/// A block's bot query of that name and signature; null when none is registered.
+/// The bot query of that name and signature, whichever block registered it; null when none
+/// is registered.
 template <typename Fn>
-const Fn* find_bot_query(std::string_view block, std::string_view name) {
-    return blocks::block_behaviours().bot_query<Fn>(block, name);
+const Fn* find_bot_query(std::string_view name) {
+    return blocks::block_behaviours().bot_query<Fn>(name);
 }
 
 /// Casts for one bot, each ignoring the bot's own entity and counted when counts are kept.

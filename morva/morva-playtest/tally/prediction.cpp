@@ -44,27 +44,36 @@ float rate_of_corrections(const PredictionSummary& s) {
 }  // namespace
 
 PredictionEvents find_prediction_events(std::span<const blocks::BlockConfig> blocks) {
-    struct Watched {
+    using blocks::KnownEvent;
+    struct Tagged {
+        world::EventHandle PredictionEvents::*handle;
+        KnownEvent tag;
+    };
+    static constexpr Tagged tagged[] = {
+        {&PredictionEvents::respawned, KnownEvent::health_respawned},
+        {&PredictionEvents::damaged, KnownEvent::health_damaged},
+        {&PredictionEvents::sat, KnownEvent::emote_sat},
+        {&PredictionEvents::stood, KnownEvent::emote_stood},
+        {&PredictionEvents::spawned, KnownEvent::spawned},
+        {&PredictionEvents::exited, KnownEvent::vehicle_exited},
+        {&PredictionEvents::used, KnownEvent::item_used},
+    };
+    // Events whose declarations carry no tag yet.
+    struct Named {
         world::EventHandle PredictionEvents::*handle;
         std::string_view block, event;
     };
-    static constexpr Watched watched[] = {
-        {&PredictionEvents::respawned, "health", "Respawned"},
-        {&PredictionEvents::damaged, "health", "Damaged"},
-        {&PredictionEvents::sat, "emotes", "Sat"},
-        {&PredictionEvents::stood, "emotes", "Stood"},
-        {&PredictionEvents::spawned, "spawning", "Spawned"},
+    static constexpr Named named[] = {
         {&PredictionEvents::entered, "vehicles", "Entered"},
-        {&PredictionEvents::exited, "vehicles", "Exited"},
         {&PredictionEvents::cast, "abilities", "Cast"},
         {&PredictionEvents::refused, "abilities", "Refused"},
         {&PredictionEvents::applied, "abilities", "Applied"},
         {&PredictionEvents::expired, "abilities", "Expired"},
-        {&PredictionEvents::used, "inventory", "Used"},
     };
     PredictionEvents found;
-    for (const Watched& w : watched)
-        found.*w.handle = world::find_block_event(blocks, w.block, w.event);
+    for (const Tagged& t : tagged) found.*t.handle = world::find_tagged_event(blocks, t.tag);
+    for (const Named& n : named)
+        found.*n.handle = world::find_block_event(blocks, n.block, n.event);
     return found;
 }
 

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
+#include "morva/morva-blocks/block_list.h"
 #include "morva/morva-world/blocks/world_events.h"
+#include "morva/morva-world/world.h"
 
 namespace morva::playtest {
 namespace {
@@ -45,6 +47,39 @@ void correction(PredictionTally& t, std::uint32_t tick, float metres) {
     f.distance += metres;
     f.moves += 10;
     note_snapshot(t, tick, f);
+}
+
+// Each watched event is found in the full block list, by its declaration's tag or name.
+TEST(PredictionEvents, EveryWatchedEventIsFoundInTheCatalog) {
+    std::vector<blocks::BlockConfig> configs;
+    for (blocks::BlockDescriptor& d : blocks::core_and_catalog()) {
+        configs.push_back(blocks::BlockConfig{std::move(d), {}, {}});
+    }
+    const PredictionEvents found = find_prediction_events(configs);
+    struct Row {
+        world::EventHandle PredictionEvents::*handle;
+        const char* block;
+        const char* event;
+    };
+    const Row rows[] = {
+        {&PredictionEvents::respawned, "health", "Respawned"},
+        {&PredictionEvents::damaged, "health", "Damaged"},
+        {&PredictionEvents::sat, "emotes", "Sat"},
+        {&PredictionEvents::stood, "emotes", "Stood"},
+        {&PredictionEvents::spawned, "spawning", "Spawned"},
+        {&PredictionEvents::entered, "vehicles", "Entered"},
+        {&PredictionEvents::exited, "vehicles", "Exited"},
+        {&PredictionEvents::cast, "abilities", "Cast"},
+        {&PredictionEvents::refused, "abilities", "Refused"},
+        {&PredictionEvents::applied, "abilities", "Applied"},
+        {&PredictionEvents::expired, "abilities", "Expired"},
+        {&PredictionEvents::used, "inventory", "Used"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(found.*row.handle, world::find_block_event(configs, row.block, row.event))
+            << row.block << "." << row.event;
+        EXPECT_NE(found.*row.handle, world::EventHandle{}) << row.block << "." << row.event;
+    }
 }
 
 TEST(PredictionTally, CorrectionsAfterARespawnAreSnapsForFifteenTicks) {

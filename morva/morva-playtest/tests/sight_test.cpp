@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
+#include <string_view>
+
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-playtest/sight/view.h"
@@ -119,10 +122,22 @@ TEST(BotSight, EntityWithoutTransformLooksFromTheOrigin) {
     EXPECT_EQ(view.on_foot->feet, (Vec3{0, -0.9f, 0}));
 }
 
-// Sight looks each block's query up by its name and its exact signature: a block that
-// registers another signature is never asked, so bots would miss what it knows.
-TEST(BotSight, EveryQueryTheSightAsksIsRegisteredUnderItsSignature) {
+// Whether the bot query of that name and signature is the one the block registered.
+template <typename Fn>
+bool answered_by(std::string_view block, std::string_view name) {
     const auto& table = blocks::block_behaviours();
+    const Fn* fn = table.bot_query<Fn>(name);
+    const blocks::BlockBehaviour* own = table.find(block);
+    if (fn == nullptr || own == nullptr) return false;
+    for (const auto& [query, held] : own->bot_queries) {
+        if (query == name) return std::any_cast<Fn>(&held) == fn;
+    }
+    return false;
+}
+
+// Sight asks each query by its name and its exact signature: a block that registers another
+// signature is never asked, so bots would miss what it knows.
+TEST(BotSight, EveryQueryTheSightAsksIsRegisteredUnderItsSignature) {
     struct Row {
         const char* block;
         const char* name;
@@ -130,20 +145,18 @@ TEST(BotSight, EveryQueryTheSightAsksIsRegisteredUnderItsSignature) {
     };
     const std::vector<Row> rows = {
         {"tutorial", "tutorial_card_for",
-         table.bot_query<TutorialCardQuery>("tutorial", "tutorial_card_for") != nullptr},
+         answered_by<TutorialCardQuery>("tutorial", "tutorial_card_for")},
         {"navigation", "waypoint_target_point",
-         table.bot_query<WaypointTargetQuery>("navigation", "waypoint_target_point") != nullptr},
+         answered_by<WaypointTargetQuery>("navigation", "waypoint_target_point")},
         {"navigation", "waypoint_path_of",
-         table.bot_query<WaypointPathQuery>("navigation", "waypoint_path_of") != nullptr},
-        {"lobby", "lobby_ready", table.bot_query<LobbyReadyQuery>("lobby", "lobby_ready") != nullptr},
-        {"emotes", "emote_for_bot",
-         table.bot_query<EmoteQuery>("emotes", "emote_for_bot") != nullptr},
-        {"trading", "trade_for_bot",
-         table.bot_query<TradeQuery>("trading", "trade_for_bot") != nullptr},
+         answered_by<WaypointPathQuery>("navigation", "waypoint_path_of")},
+        {"lobby", "lobby_ready", answered_by<LobbyReadyQuery>("lobby", "lobby_ready")},
+        {"emotes", "emote_for_bot", answered_by<EmoteQuery>("emotes", "emote_for_bot")},
+        {"trading", "trade_for_bot", answered_by<TradeQuery>("trading", "trade_for_bot")},
         {"physics_play", "grabbables_lying",
-         table.bot_query<GrabbablesQuery>("physics_play", "grabbables_lying") != nullptr},
+         answered_by<GrabbablesQuery>("physics_play", "grabbables_lying")},
         {"pets", "affordable_egg_stands",
-         table.bot_query<EggStandsQuery>("pets", "affordable_egg_stands") != nullptr},
+         answered_by<EggStandsQuery>("pets", "affordable_egg_stands")},
     };
     for (const Row& row : rows) EXPECT_TRUE(row.found) << row.block << " / " << row.name;
 }
@@ -167,7 +180,8 @@ schema::ValueList kind_defaults(const world::World& world, std::string_view name
     schema::ValueList values;
     const auto kind = world::component_by_name(world.registry, name);
     if (!kind) return values;
-    for (const auto& field : world.registry.kinds[*kind].fields) values.push_back(field.default_value);
+    for (const auto& field : world.registry.kinds[*kind].fields)
+        values.push_back(field.default_value);
     return values;
 }
 

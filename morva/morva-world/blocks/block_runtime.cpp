@@ -93,6 +93,21 @@ std::expected<BlockFunctionHandle, std::string> find_block_function(const World&
     return std::unexpected(fmt::format("unknown block {}", block));
 }
 
+std::optional<BlockFunctionHandle> find_known_function(const World& world,
+                                                       blocks::KnownFunction tag) {
+    if (tag == blocks::KnownFunction::none) return std::nullopt;
+    for (std::size_t b = 0; b < world.blocks.size(); ++b) {
+        const auto& functions = world.blocks[b].descriptor.functions;
+        for (std::size_t f = 0; f < functions.size(); ++f) {
+            if (functions[f].known == tag) {
+                return BlockFunctionHandle{static_cast<std::uint32_t>(b),
+                                           static_cast<std::uint32_t>(f)};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<BlockFunctionHandle> find_bound_function(const World& world, std::string_view block,
                                                        std::string_view function) {
     auto handle = find_block_function(world, block, function);

@@ -50,6 +50,11 @@ std::expected<BlockFunctionHandle, std::string> find_block_function(const World&
                                                                     std::string_view block,
                                                                     std::string_view function);
 
+/// The handle of the function of the first block that tags a function with `tag`; none when no
+/// block of the world does.
+std::optional<BlockFunctionHandle> find_known_function(const World& world,
+                                                       blocks::KnownFunction tag);
+
 /// The handle of a block function that has a native or a view bound; none when the game does not
 /// use the block, the block has no such function or its function has no behaviour yet. Per-tick
 /// engine calls find their functions once through this and skip the unbound ones.

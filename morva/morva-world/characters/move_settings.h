@@ -41,9 +41,6 @@ std::string_view move_state_name(MoveState state);
 /// The player controller's settings, one named record with units and defaults.
 using MoveSettings = blocks::ControllerSettings;
 
-/// The name of the engine's movement block.
-inline constexpr std::string_view player_controller_block = "player_controller";
-
 /// Reads the settings values of the player controller; defaults for what is missing, of
 /// another type or not finite as a 32-bit float.
 MoveSettings read_move_settings(std::span<const Value> settings);

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!made) std::abort();
     World& w = *made;
     for (BlockConfig& b : w.blocks) {
-        if (b.descriptor.name != player_controller_block) continue;
+        if (b.descriptor.name != "player_controller") continue;
         for (std::size_t i = 0; i < b.settings.size() && i < 14; ++i) {
             if (b.settings[i].as_float() && r.byte() % 2) {
                 b.settings[i] = Value::number(r.number());

@@ -100,10 +100,7 @@ std::uint32_t fill_bot_target(const World& world) {
         break;
     }
     for (const BlockConfig& config : world.blocks) {
-        if (config.descriptor.name != "bots") continue;
-        const std::int64_t* fill_to =
-            config.settings.empty() ? nullptr : config.settings.front().as_int();
-        return fill_to ? static_cast<std::uint32_t>(std::clamp<std::int64_t>(*fill_to, 0, 32)) : 0;
+        if (config.descriptor.fill_bots) return config.descriptor.fill_bots(config.settings);
     }
     return 0;
 }

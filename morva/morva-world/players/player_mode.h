@@ -60,7 +60,8 @@ void set_player_mode(World& world, ScriptId entity, bool spectating);
 void refresh_character_body(World& world, ScriptId player);
 
 /// How many fill bots the game wants (0 to 32): 0 when the first kit with a
-/// `fill_bots_allowed` hook says no, else the `bots` block's `fill_to` setting, clamped.
+/// `fill_bots_allowed` hook says no, else the answer of the first block whose declaration has
+/// `fill_bots` for its settings (the bots block's `fill_to`, held to its range), else 0.
 std::uint32_t fill_bot_target(const World& world);
 
 }  // namespace morva::world

@@ -13,6 +13,9 @@
 
 namespace morva::world::testing {
 
+/// The name of the engine's movement block, whose settings and functions the tests reach.
+inline constexpr std::string_view player_controller_block = "player_controller";
+
 struct CharacterWorld {
     /// The core blocks followed by `extra`.
     explicit CharacterWorld(std::vector<blocks::BlockDescriptor> extra = {})

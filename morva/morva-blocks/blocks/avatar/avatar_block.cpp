@@ -67,6 +67,7 @@ BlockDescriptor declare_avatar_block() {
     d.functions.push_back(function(
         "setCharacter", items<ParamDecl>(param("player", entity()), param("character", text(200))),
         std::nullopt, {}));
+    d.functions.back().known = KnownFunction::set_character;
     d.settings_steps.rewrite = avatar_settings_rewrite;
     return d;
 }

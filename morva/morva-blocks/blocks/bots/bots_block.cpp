@@ -20,6 +20,9 @@ BlockDescriptor declare_bots_block() {
     d.name = "bots";
     d.version = {1, 0};
     d.settings = BotsSettings::table().fields();
+    d.fill_bots = [](std::span<const Value> settings) {
+        return static_cast<std::uint32_t>(read_record<BotsSettings>(settings).fill_to);
+    };
     // A mark without fields: scripts test for it.
     d.components.push_back(component("Bot", {}, true, std::nullopt));
     return d;

@@ -28,10 +28,10 @@ BlockDescriptor declare_chat_block() {
     d.events.back().known = KnownEvent::chat_system;
     d.events.push_back(event("MuteChanged", ChatMuteChanged::table()));
     d.functions.push_back(
-        function("say", items<ParamDecl>(param("player", entity()), param("text", text(1024))),
+        function("say", items<ParamDecl>(param("player", entity()), cut_param("text", text(1024))),
                  boolean(), {}));
     d.functions.push_back(
-        function("post", items<ParamDecl>(param("text", text(1024))), std::nullopt, {}));
+        function("post", items<ParamDecl>(cut_param("text", text(1024))), std::nullopt, {}));
     d.functions.push_back(
         function("mute", items<ParamDecl>(param("player", entity()), param("muted", boolean())),
                  std::nullopt, {}));

@@ -24,6 +24,7 @@ const FieldTable<CommerceSettings>& CommerceSettings::table() {
 BlockDescriptor declare_commerce_block() {
     BlockDescriptor d;
     d.name = "commerce";
+    d.host_service = HostService::commerce;
     d.version = {1, 1};
     d.settings = commerce_settings_table().fields();
     d.components.push_back(component("PurchasePrompt", PurchasePromptRecord::table(), true));

@@ -37,7 +37,9 @@ BlockDescriptor declare_emotes_block() {
     d.events.push_back(event("Refused", EmoteRefused::table()));
     d.events.push_back(event("Stopped", EmoteStopped::table()));
     d.events.push_back(event("Sat", EmoteSat::table()));
+    d.events.back().known = KnownEvent::emote_sat;
     d.events.push_back(event("Stood", EmotePlayer::table()));
+    d.events.back().known = KnownEvent::emote_stood;
     const auto player = [] { return param("player", entity()); };
     d.functions.push_back(
         function("play",

@@ -28,6 +28,7 @@ BlockDescriptor declare_health_block() {
     d.components.push_back(component("Status", StatusRecord::table(), true));
     auto amount = [] { return number(0, 10000); };
     d.events.push_back(event("Damaged", HealthHit::table()));
+    d.events.back().known = KnownEvent::health_damaged;
     d.events.push_back(event("Died", HealthDeath::table()));
     d.events.push_back(event("Respawned", HealthTarget::table()));
     d.events.back().known = KnownEvent::health_respawned;

@@ -77,6 +77,7 @@ BlockDescriptor declare_inventory_block() {
     d.events.push_back(event("Changed", InventoryPlayer::table()));
     d.events.push_back(event("Dropped", ItemsDropped::table()));
     d.events.push_back(event("Used", ItemUsed::table()));
+    d.events.back().known = KnownEvent::item_used;
     auto player_item_count = [] {
         return items<ParamDecl>(param("player", entity()), param("item", text(32)),
                                 param("count", integer(0, 1000000)));

@@ -92,6 +92,12 @@ TEST(LiveBlocks, UnknownNamesAreRefusedWithTheirNames) {
     b.service(SaveService{});
     other.service(SaveService{});
     k.service(BoardService{});
+    // A bot query is asked by its name alone: a second block registering the name is refused.
+    using Peek = int (*)(int);
+    b.bot_query<Peek>(
+        "peek", +[](int x) { return x + 1; });
+    other.bot_query<Peek>(
+        "peek", +[](int x) { return x + 2; });
 
     const std::vector<BlockDescriptor> declarations{scratch};
     const std::vector<GenreKit> kits{kit};
@@ -106,7 +112,12 @@ TEST(LiveBlocks, UnknownNamesAreRefusedWithTheirNames) {
                   "nowhere: no block or kit has this name",
                   "scratch_kit: script function Camera.spin",
                   "nowhere: save service, offered by scratch already",
+                  "nowhere: bot query peek, registered by scratch already",
               }));
+    // The first registration answers.
+    const Peek* peek = table.bot_query<Peek>("peek");
+    ASSERT_NE(peek, nullptr);
+    EXPECT_EQ((*peek)(0), 1);
 }
 
 // A block the catalog does not have: its native, system and hook reach the world through the

@@ -13,6 +13,7 @@ using testing::CharacterWorld;
 using testing::E;
 using testing::F;
 using testing::L;
+using testing::player_controller_block;
 
 // Everything of a state but body handles, which differ between worlds.
 void expect_same(const CharacterState& a, const CharacterState& b, int tick) {

@@ -27,7 +27,7 @@ void bind_physics_play(BlockBinder& b) {
     b.bot_query<GrabbablesLyingQuery>("grabbables_lying", grabbables_lying);
     b.bot_query<std::optional<std::size_t> (*)(const world::World&, ScriptId)>(
         "escape_presses_left", escape_presses_left);
-    b.bot_query<std::size_t (*)(const world::World&)>("awake_dynamic_parts", awake_dynamic_parts);
+    b.bot_query<AwakePartsQuery>("awake_dynamic_parts", awake_parts_in_play);
 }
 
 }  // namespace morva::blocks

@@ -78,6 +78,11 @@ std::size_t awake_dynamic_parts(const World& world) {
     return awake;
 }
 
+std::optional<std::size_t> awake_parts_in_play(const World& world) {
+    if (world::block_context<PhysicsPlayContext>(world) == nullptr) return std::nullopt;
+    return awake_dynamic_parts(world);
+}
+
 void set_named_component(World& world, ScriptId entity, PlayKind kind, ValueList values) {
     const auto k = world::kind_of(world, kind);
     if (k)

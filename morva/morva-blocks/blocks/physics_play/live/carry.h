@@ -43,6 +43,12 @@ using GrabbablesLyingQuery = std::vector<LyingGrabbable> (*)(const world::World&
 /// How many entities with a dynamic part body the physics world reports awake.
 std::size_t awake_dynamic_parts(const world::World& world);
 
+/// `awake_dynamic_parts` of a game that uses this block; none for any other game.
+std::optional<std::size_t> awake_parts_in_play(const world::World& world);
+
+/// The bot query "awake_dynamic_parts" is registered with this signature.
+using AwakePartsQuery = std::optional<std::size_t> (*)(const world::World&);
+
 /// Writes one of the context's components whole; nothing without the kind or for a refused
 /// write.
 void set_named_component(world::World& world, ScriptId entity, PlayKind kind, ValueList values);

@@ -445,7 +445,7 @@ TEST(Emotes, BotsSeeThePlayableWheel) {
     EmoteWorld w("[blocks.emotes.settings]\nwheel = [\"wave\", \"dance2\"]\n");
     using Pairs = std::vector<std::pair<std::string, std::string>>;
     using Query = Pairs (*)(const world::World&, ScriptId);
-    const Query* q = block_behaviours().bot_query<Query>("emotes", "emote_for_bot");
+    const Query* q = block_behaviours().bot_query<Query>("emote_for_bot");
     ASSERT_TRUE(q && *q);
     EXPECT_EQ((*q)(w.world, w.player), (Pairs{{"wave", "Wave"}, {"dance2", "Spin"}}));
     world::set_player_mode(w.world, w.player, true);

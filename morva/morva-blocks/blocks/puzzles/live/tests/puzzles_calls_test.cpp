@@ -212,8 +212,7 @@ TEST(PuzzleBots, InputsAPlayerCouldUse) {
     seen = puzzle_input_for_bot(s.w.world, s.player);
     EXPECT_EQ(seen.presses, (std::vector<Vec3>{{-1, 1.5f, -2}, {0, 1.5f, -2}}));
     // The block registers the same query for the bots.
-    const auto* query =
-        block_behaviours().bot_query<PuzzleBotQuery>("puzzles", "puzzle_input_for_bot");
+    const auto* query = block_behaviours().bot_query<PuzzleBotQuery>("puzzle_input_for_bot");
     ASSERT_TRUE(query);
     EXPECT_EQ((*query)(s.w.world, s.player), seen);
 }
