@@ -1,5 +1,7 @@
 #include "morva/morva-world/actions/press_routing.h"
 
+#include <vector>
+
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/players/player_mode.h"
 #include "morva/morva-world/players/players.h"
@@ -70,8 +72,20 @@ bool interaction_is(World& world, ScriptId player, std::string_view name) {
     return claim && claim->kind == blocks::press_kind::kit && claim->kit == name;
 }
 
+namespace {
+
+// The joined players the interact system walks, kept from tick to tick so that a tick makes no
+// list of its own.
+struct InteractScratch {
+    std::vector<ScriptId> players;
+};
+
+}  // namespace
+
 void interact_owner(World& world) {
-    for (ScriptId player : joined_player_ids(world)) current_interaction(world, player);
+    std::vector<ScriptId>& players = world.store.resource_or_insert<InteractScratch>().players;
+    joined_player_ids_into(world, players);
+    for (ScriptId player : players) current_interaction(world, player);
 }
 
 }  // namespace morva::world

@@ -1,13 +1,16 @@
 #pragma once
 // A block's component records in a world: the component of an entity read as its record
-// (`record<PetRecord>(world, pet, &PetsContext::pet)`), written from one through a world op, and
-// event payloads emitted from records. The record's table (`R::table()`, see field_table.h)
-// gives the field order; behaviours never read or write the values by position. A hot path
-// that needs one field reads it in place with `field_of` on `component_values`.
+// (`record<PetRecord>(world, pet, &PetsContext::pet)`), written from one through a world op, one
+// field written by its record's member (`set_field`), and event payloads emitted from records. The
+// record's table (`R::table()`, see field_table.h) gives the field order; behaviours never read or
+// write the values by position. A hot path that needs one field reads it in place with `field_of`
+// on `component_values`.
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 
+#include "lib/base/assert.h"
 #include "morva/morva-blocks/field_table.h"
 #include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/command/command.h"
@@ -49,6 +52,27 @@ template <Record R, typename C>
 bool set_record(World& world, ScriptId entity, KindIndex C::*kind, const R& values) {
     const C* c = block_context<C>(world);
     return c && set_record(world, entity, c->*kind, values);
+}
+
+/// Writes one field of the entity's component through one world op, the field's place given by
+/// its record's table: `set_field(world, door, kind, &DoorRecord::open, Value::boolean(true))`.
+/// False when the op is refused (an entity without the component). The member must be one the
+/// record's table names.
+template <Record R, typename M>
+bool set_field(World& world, ScriptId entity, KindIndex kind, M R::*member, Value value) {
+    const std::optional<std::size_t> at = blocks::table_of<R>().position_of(member);
+    TOVLEN_ASSERT(at.has_value(), "set_field names a member that its record's table leaves out");
+    if (!at) return false;
+    return apply_world_op(
+               world, op::SetField{entity, kind, static_cast<std::uint16_t>(*at), std::move(value)})
+        .has_value();
+}
+
+/// The same through the kind a block's context holds; false when the game does not use it.
+template <Record R, typename M, typename C>
+bool set_field(World& world, ScriptId entity, KindIndex C::*kind, M R::*member, Value value) {
+    const C* c = block_context<C>(world);
+    return c && set_field(world, entity, c->*kind, member, std::move(value));
 }
 
 /// Emits the event of a context's handle with a payload record:

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/player_controller/player_controller_records.h"
 #include "morva/morva-blocks/blocks/vehicles/vehicle_tuning.h"
 #include "morva/morva-schema/value.h"
 #include "morva/morva-world/ids.h"
@@ -188,26 +189,9 @@ struct Pushes {
     std::vector<Push> pushes;
 };
 
-/// Movement effect as data on a part, volume or player.
-struct MoveModifier {
-    bool on = true;
-    std::optional<ScriptId> target;
-    Vec3 launch;
-    Vec3 force;
-    Vec3 flow;
-    float speed = 1.0f;
-    float jump = 1.0f;
-    float gravity = 1.0f;
-    float friction = 1.0f;
-    float bounce = 0.0f;
-    std::optional<ScriptId> to;
-    bool swim = false;
-    bool climb = false;
-    /// Cycle (s, 0 for none), on share of the cycle, seconds into the cycle at time 0.
-    float every = 0.0f;
-    float duty = 0.5f;
-    float phase = 0.0f;
-};
+/// Movement effect as data on a part, volume or player: the player controller's record, whose
+/// table gives the kind's fields and their order.
+using MoveModifier = blocks::MoveModifierRecord;
 
 /// One lingering speed effect on a player.
 struct LingerEntry {

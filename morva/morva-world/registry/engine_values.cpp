@@ -3,8 +3,9 @@
 #include <limits>
 
 #include "lib/base/text.h"
-#include "morva/morva-schema/coerce_dynamic.h"
+#include "morva/morva-blocks/field_table.h"
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-schema/coerce_dynamic.h"
 #include "morva/morva-world/registry/value_read.h"
 
 namespace morva::world {
@@ -135,14 +136,7 @@ ValueList pushes_values(const Pushes& c) {
     return {Value::list(std::move(ticks)), Value::list(std::move(pushes))};
 }
 
-ValueList move_modifier_values(const MoveModifier& c) {
-    return {Value::boolean(c.on),    entity_value(c.target),   Value::vec3(c.launch),
-            Value::vec3(c.force),    Value::vec3(c.flow),      Value::number(c.speed),
-            Value::number(c.jump),   Value::number(c.gravity), Value::number(c.friction),
-            Value::number(c.bounce), entity_value(c.to),       Value::boolean(c.swim),
-            Value::boolean(c.climb), Value::number(c.every),   Value::number(c.duty),
-            Value::number(c.phase)};
-}
+ValueList move_modifier_values(const MoveModifier& c) { return blocks::record_values(c); }
 
 ValueList linger_values(const Linger& c) {
     return {Value::number(c.seconds), Value::integer(c.stacks)};
@@ -282,23 +276,12 @@ Pushes pushes_from_values(const ValueList& v) {
 }
 
 MoveModifier move_modifier_from_values(const ValueList& v) {
-    MoveModifier c;
-    c.on = r::boolean(r::at(v, 0), true);
-    c.target = r::entity(r::at(v, 1));
-    c.launch = r::cap_length(r::finite_vec3(r::at(v, 2), Vec3{}), 100.0f);
-    c.force = r::cap_length(r::finite_vec3(r::at(v, 3), Vec3{}), 100.0f);
-    c.flow = r::level_capped(r::finite_vec3(r::at(v, 4), Vec3{}), 30.0f);
-    c.speed = r::finite_number(r::at(v, 5), 1.0f);
-    c.jump = r::finite_number(r::at(v, 6), 1.0f);
-    c.gravity = r::finite_number(r::at(v, 7), 1.0f);
-    c.friction = r::finite_number(r::at(v, 8), 1.0f);
-    c.bounce = r::finite_number(r::at(v, 9), 0.0f);
-    c.to = r::entity(r::at(v, 10));
-    c.swim = r::boolean(r::at(v, 11), false);
-    c.climb = r::boolean(r::at(v, 12), false);
-    c.every = r::finite_clamped(r::at(v, 13), 0.0f, 0.0f, 600.0f);
-    c.duty = r::finite_clamped(r::at(v, 14), 0.5f, 0.0f, 1.0f);
-    c.phase = r::finite_clamped(r::at(v, 15), 0.0f, 0.0f, 600.0f);
+    // The record's table holds the factors and the cycle to their ranges; the vectors are held
+    // to what a character can take: a throw and a push of at most 100 m/s, a level flow of 30.
+    MoveModifier c = blocks::read_record<MoveModifier>(v);
+    c.launch = r::cap_length(r::finite(c.launch) ? c.launch : Vec3{}, 100.0f);
+    c.force = r::cap_length(r::finite(c.force) ? c.force : Vec3{}, 100.0f);
+    c.flow = r::level_capped(r::finite(c.flow) ? c.flow : Vec3{}, 30.0f);
     return c;
 }
 

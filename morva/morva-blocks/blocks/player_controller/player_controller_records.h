@@ -71,24 +71,25 @@ struct LaunchPadRecord {
 /// A part's or volume's `MoveModifier`: whether it acts, whom it acts on (none for everyone),
 /// its launch, force and flow, its speed, jump, gravity, friction and bounce factors, where it
 /// moves a player to, whether it lets one swim or climb, and its on-off cycle (every s, duty,
-/// phase s).
+/// phase s). The world holds it as the engine kind's typed component (`world::MoveModifier`).
 struct MoveModifierRecord {
     bool on = true;
     std::optional<ScriptId> target;
     schema::Vec3 launch{};
     schema::Vec3 force{};
     schema::Vec3 flow{};
-    double speed = 1;
-    double jump = 1;
-    double gravity = 1;
-    double friction = 1;
-    double bounce = 0;
+    float speed = 1.0f;
+    float jump = 1.0f;
+    float gravity = 1.0f;
+    float friction = 1.0f;
+    float bounce = 0.0f;
     std::optional<ScriptId> to;
     bool swim = false;
     bool climb = false;
-    double every = 0;
-    double duty = 0.5;
-    double phase = 0;
+    /// Cycle (s, 0 for none), on share of the cycle, seconds into the cycle at time 0.
+    float every = 0.0f;
+    float duty = 0.5f;
+    float phase = 0.0f;
     bool operator==(const MoveModifierRecord&) const = default;
     static const FieldTable<MoveModifierRecord>& table();
 };

@@ -129,7 +129,7 @@ std::vector<SetCase> set_cases() {
          "MoveModifier",
          {B(false), Ent(4), V(0, 150, 200), V(0, 0, 0), V(30, 5, 40), F(9), F(nan), F(2), F(0.1),
           F(3), Ent(9), B(true), B(true), F(900), F(1.5), F(-2)},
-         {B(false), Ent(4), V(0, 60, 80), V(0, 0, 0), V(18, 0, 24), F(9), F(1), F(2), F(0.1f), F(3),
+         {B(false), Ent(4), V(0, 60, 80), V(0, 0, 0), V(18, 0, 24), F(4), F(1), F(2), F(0.1f), F(1),
           Ent(9), B(true), B(true), F(600), F(1), F(0)}},
         {"pushes shorter column",
          "Pushes",

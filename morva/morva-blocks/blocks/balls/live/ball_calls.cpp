@@ -53,15 +53,6 @@ void write_field(World& world, ScriptId id, std::optional<world::KindIndex> k, s
     if (k) (void)world::apply_world_op(world, world::op::SetField{id, *k, field, std::move(v)});
 }
 
-// One field of one of the block's components, its place given by the record's table.
-template <typename R, typename M>
-void write_field(World& world, ScriptId id, world::KindIndex BallsContext::*kind, M R::*member,
-                 Value v) {
-    if (const auto at = table_of<R>().position_of(member))
-        write_field(world, id, world::kind_of(world, kind), static_cast<std::uint16_t>(*at),
-                    std::move(v));
-}
-
 }  // namespace
 
 BlockCallResult balls_push(World& world, ValueList args) {
@@ -73,8 +64,8 @@ BlockCallResult balls_push(World& world, ValueList args) {
     const auto kind = world::kind_of(world, &BallsContext::ball);
     const ValueList* values = world::component_values(world, *ball, *kind);
     const schema::Vec3 now = values ? field_of(*values, &BallComponent::velocity) : schema::Vec3{};
-    write_field(world, *ball, &BallsContext::ball, &BallComponent::velocity,
-                Value::vec3(now.x + v->x, now.y + v->y, now.z + v->z));
+    (void)world::set_field(world, *ball, &BallsContext::ball, &BallComponent::velocity,
+                           Value::vec3(now.x + v->x, now.y + v->y, now.z + v->z));
     return std::nullopt;
 }
 
@@ -85,8 +76,10 @@ BlockCallResult balls_place(World& world, ValueList args) {
     const auto p = finite_vec_arg(args, "position");
     if (!p) return std::unexpected(p.error());
     write_field(world, *ball, world::kind_of(world, &BallsContext::transform), 0, Value::vec3(*p));
-    write_field(world, *ball, &BallsContext::ball, &BallComponent::velocity, Value::vec3(0, 0, 0));
-    write_field(world, *ball, &BallsContext::ball, &BallComponent::spin, Value::vec3(0, 0, 0));
+    (void)world::set_field(world, *ball, &BallsContext::ball, &BallComponent::velocity,
+                           Value::vec3(0, 0, 0));
+    (void)world::set_field(world, *ball, &BallsContext::ball, &BallComponent::spin,
+                           Value::vec3(0, 0, 0));
     std::erase_if(balls_state(world).contacts, [&](const auto& c) { return c.first == *ball; });
     return std::nullopt;
 }
@@ -95,8 +88,8 @@ BlockCallResult balls_flip(World& world, ValueList args) {
     if (auto ok = server_only(world, "flip"); !ok) return std::unexpected(ok.error());
     const auto flipper = entity_arg_with(world, args, &BallsContext::flipper, "Flipper");
     if (!flipper) return std::unexpected(flipper.error());
-    write_field(world, *flipper, &BallsContext::flipper, &FlipperComponent::raised,
-                Value::boolean(bool_of(item_at(args, 1), false)));
+    (void)world::set_field(world, *flipper, &BallsContext::flipper, &FlipperComponent::raised,
+                           Value::boolean(bool_of(item_at(args, 1), false)));
     return std::nullopt;
 }
 

@@ -52,16 +52,11 @@ std::optional<DoorRecord> door_record(const World& world, ScriptId door) {
     return world::record<DoorRecord>(world, door, &DoorsContext::door);
 }
 
-// Writes one field of the door's `Door`, its place given by the record's table.
+// Writes one field of the door's `Door`.
 template <typename M>
 bool write_door_field(World& world, ScriptId door, M DoorRecord::*member, Value value) {
     const auto kind = door_kind(world);
-    const auto at = DoorRecord::table().position_of(member);
-    if (!kind || !at) return false;
-    return world::apply_world_op(
-               world,
-               world::op::SetField{door, *kind, static_cast<std::uint16_t>(*at), std::move(value)})
-        .has_value();
+    return kind && world::set_field(world, door, *kind, member, std::move(value));
 }
 
 struct DoorArg {

@@ -6,6 +6,7 @@
 #include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/lobby/live/lobby_folders.h"
 #include "morva/morva-blocks/blocks/lobby/live/lobby_rotation.h"
+#include "morva/morva-blocks/blocks/player_controller/player_controller_records.h"
 #include "morva/morva-blocks/blocks/rounds/live/contest.h"
 #include "morva/morva-blocks/blocks/rounds/live/match_time.h"
 #include "morva/morva-blocks/blocks/rounds/live/round_state.h"
@@ -117,7 +118,7 @@ void idle_check(world::World& world, LobbyState& state, std::span<const ScriptId
     }
 }
 
-// The player of a press or a spectate step: the world queues each with its player first.
+// The player of a press: the world queues its engine presses with the player first.
 std::optional<ScriptId> pressing_player(const BlockEvent& e) {
     return entity_of(item_at(e.payload, 0));
 }
@@ -331,7 +332,9 @@ void lobby_activity_ids_into(const world::World& world, std::span<const BlockEve
         std::optional<ScriptId> id;
         if (c && c->voted.matches(e)) {
             id = field_of(e.payload, &LobbyVoted::player);
-        } else if (is_action_press(e) || (steps && step.matches(e))) {
+        } else if (steps && step.matches(e)) {
+            id = field_of(e.payload, &SpectateStepped::player);
+        } else if (is_action_press(e)) {
             id = pressing_player(e);
         }
         if (id) out.push_back(*id);

@@ -50,17 +50,6 @@ std::vector<ScriptId> holders(const World& world, world::KindIndex OpticsContext
     return ids;
 }
 
-// Writes one field of a source's `BeamSource`, its place given by the record's table.
-template <typename M>
-void set_source_field(World& world, ScriptId source, world::KindIndex kind,
-                      M BeamSourceRecord::*member, Value value) {
-    const auto at = BeamSourceRecord::table().position_of(member);
-    if (!at) return;
-    (void)world::apply_world_op(
-        world,
-        world::op::SetField{source, kind, static_cast<std::uint16_t>(*at), std::move(value)});
-}
-
 std::optional<physics::BodyHandle> part_body(const World& world, ScriptId id) {
     const auto handle = world::scene::part_body_handle(world, id);
     if (!handle) return std::nullopt;
@@ -156,7 +145,8 @@ void update_source(World& world, world::KindIndex kind, ScriptId source, std::se
     if (next) lit.insert(*next);
     const std::optional<ScriptId> old = record->receiver;
     if (next != old) {
-        set_source_field(world, source, kind, &BeamSourceRecord::receiver, Value::entity(next));
+        (void)world::set_field(world, source, kind, &BeamSourceRecord::receiver,
+                               Value::entity(next));
         if (old) world::emit_event(world, &OpticsContext::leave, BeamReceiverEvent{source, *old});
         if (next) world::emit_event(world, &OpticsContext::enter, BeamReceiverEvent{source, *next});
     }
@@ -167,10 +157,10 @@ void update_source(World& world, world::KindIndex kind, ScriptId source, std::se
         return;
     ValueList corners;
     for (const schema::Vec3& p : points) corners.push_back(Value::vec3(p));
-    set_source_field(world, source, kind, &BeamSourceRecord::points,
-                     Value::list(std::move(corners)));
-    set_source_field(world, source, kind, &BeamSourceRecord::ending,
-                     Value::enumeration(static_cast<std::uint16_t>(ending)));
+    (void)world::set_field(world, source, kind, &BeamSourceRecord::points,
+                           Value::list(std::move(corners)));
+    (void)world::set_field(world, source, kind, &BeamSourceRecord::ending,
+                           Value::enumeration(static_cast<std::uint16_t>(ending)));
     world::emit_event(world, &OpticsContext::changed, BeamChanged{source});
 }
 

@@ -18,6 +18,7 @@
 #include "morva/morva-blocks/blocks/puzzles/puzzle_records.h"
 #include "morva/morva-blocks/blocks/puzzles/puzzles_settings.h"
 #include "morva/morva-world/blocks/block_context.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/world.h"
 
@@ -86,12 +87,8 @@ std::optional<Value> component_field(const world::World& world, ScriptId entity,
 template <typename R, typename M>
 void set_node_field(world::World& world, PuzzleKind kind, ScriptId entity, M R::*member,
                     Value value) {
-    const auto index = puzzle_node_kind(world, kind);
-    const auto at = table_of<R>().position_of(member);
-    if (!index || !at) return;
-    (void)world::apply_world_op(
-        world,
-        world::op::SetField{entity, *index, static_cast<std::uint16_t>(*at), std::move(value)});
+    if (const auto index = puzzle_node_kind(world, kind))
+        (void)world::set_field(world, entity, *index, member, std::move(value));
 }
 
 /// Writes the field through one world edit when the field and the entity's component exist;
