@@ -14,7 +14,7 @@
 #include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
 #include "morva/morva-blocks/blocks/rounds/live/round_state.h"
 #include "morva/morva-blocks/blocks/vehicles/live/status.h"
-#include "morva/morva-blocks/blocks/vehicles/live/vehicles_context.h"
+#include "morva/morva-blocks/blocks/vehicles/reads/vehicles_context.h"
 #include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
 #include "morva/morva-blocks/runtime/building/build_context.h"
 #include "morva/morva-blocks/runtime/building/build_reads.h"

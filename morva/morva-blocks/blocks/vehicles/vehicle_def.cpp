@@ -1,11 +1,8 @@
 #include "morva/morva-blocks/blocks/vehicles/vehicle_def.h"
 
-#include <algorithm>
-
 #include "lib/base/text.h"
-#include "morva/morva-blocks/blocks/vehicles/vehicles_block.h"
+#include "morva/morva-blocks/blocks/vehicles/vehicle_records.h"
 #include "morva/morva-schema/coerce_dynamic.h"
-#include "morva/morva-schema/value_reads.h"
 
 namespace morva::blocks {
 
@@ -20,10 +17,6 @@ constexpr std::array<ModelMeasures, 5> measures = {{
 }};
 
 constexpr std::array<std::string_view, 5> names = {"kart", "car", "truck", "boat", "jetski"};
-
-const Value* at(std::span<const Value> row, std::size_t i) {
-    return i < row.size() ? &row[i] : nullptr;
-}
 
 }  // namespace
 
@@ -48,41 +41,17 @@ std::string vehicle_title_name(std::string_view id) {
 }
 
 VehicleDef vehicle_def_from_row(std::span<const Value> row) {
+    const VehicleRow r = read_record<VehicleRow>(row);
     VehicleDef def;
-    auto text = [&](std::size_t i) -> const std::string* {
-        const Value* v = at(row, i);
-        return v ? v->as_str() : nullptr;
-    };
-    auto enum_index = [&](std::size_t i) -> std::optional<std::uint16_t> {
-        const Value* v = at(row, i);
-        const schema::EnumIndex* e = v ? v->as_enum() : nullptr;
-        if (e) return e->index;
-        return std::nullopt;
-    };
-    if (const std::string* id = text(vehicle_row_id)) def.id = *id;
-    if (const std::string* name = text(1); name && !name->empty()) {
-        def.name = *name;
-    } else {
-        def.name = vehicle_title_name(def.id);
-    }
-    def.is_boat = enum_index(2) == std::uint16_t{1};
-    if (auto model = enum_index(3); model && *model < 5) def.model = VehicleModel(*model);
-    if (const Value* seats = at(row, 4); seats && seats->as_int()) {
-        def.seats = static_cast<std::uint8_t>(std::clamp<std::int64_t>(*seats->as_int(), 1, 8));
-    }
-    VehicleTuning& t = def.tuning;
-    t.max_speed = f32_at(row, 5, t.max_speed);
-    t.accel = f32_at(row, 6, t.accel);
-    t.brake = f32_at(row, 7, t.brake);
-    t.turn = f32_at(row, 8, t.turn);
-    t.grip = f32_at(row, 9, t.grip);
-    t.boost = f32_at(row, vehicle_row_boost, t.boost);
-    t.mass = f32_at(row, 11, t.mass);
-    if (const std::string* color = text(vehicle_row_color); color && !color->empty()) {
-        def.color = schema::color_from_hex(*color);
-    }
-    if (const Value* siren = at(row, 13); siren && siren->as_bool()) def.siren = *siren->as_bool();
-    if (const std::string* body = text(14)) def.body = *body;
+    def.id = r.id;
+    def.name = r.name.empty() ? vehicle_title_name(def.id) : r.name;
+    def.is_boat = r.kind == 1;
+    if (r.model < names.size()) def.model = VehicleModel(r.model);
+    def.seats = static_cast<std::uint8_t>(r.seats);
+    def.tuning = VehicleTuning{r.max_speed, r.accel, r.brake, r.turn, r.grip, r.boost, r.mass};
+    if (!r.color.empty()) def.color = schema::color_from_hex(r.color);
+    def.siren = r.siren;
+    def.body = r.body;
     return def;
 }
 
@@ -102,8 +71,7 @@ std::span<const ValueList> vehicle_rows(std::span<const BlockConfig> blocks) {
 std::optional<VehicleDef> find_vehicle_def(std::span<const BlockConfig> blocks,
                                            std::string_view id) {
     for (const ValueList& row : vehicle_rows(blocks)) {
-        const std::string* row_id = row.empty() ? nullptr : row.front().as_str();
-        if (row_id && *row_id == id) return vehicle_def_from_row(row);
+        if (field_of(row, &VehicleRow::id) == id) return vehicle_def_from_row(row);
     }
     return std::nullopt;
 }

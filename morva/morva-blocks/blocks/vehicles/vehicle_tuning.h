@@ -1,8 +1,11 @@
 #pragma once
 // A vehicle's handling numbers: the `VehicleTuning` component and the tuning columns of a
-// `[[vehicles]]` row share these fields and defaults.
+// `[[vehicles]]` row share these fields and defaults (their table is in vehicle_records.cpp).
 
 namespace morva::blocks {
+
+template <typename S>
+class FieldTable;
 
 /// A vehicle's driving numbers.
 struct VehicleTuning {
@@ -17,6 +20,9 @@ struct VehicleTuning {
     float boost = 1.5f;
     /// The heavier vehicle shoves the lighter one further.
     float mass = 1.0f;
+    bool operator==(const VehicleTuning&) const = default;
+    /// The component's fields, which a row's tuning columns repeat.
+    static const FieldTable<VehicleTuning>& table();
 };
 
 }  // namespace morva::blocks

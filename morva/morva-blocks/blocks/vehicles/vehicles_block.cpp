@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "morva/morva-blocks/blocks/vehicles/vehicle_records.h"
 #include "morva/morva-blocks/blocks/vehicles/vehicles_settings.h"
 #include "morva/morva-blocks/declare.h"
 #include "morva/morva-blocks/settings/settings_rules.h"
@@ -16,28 +17,6 @@ using dravo::package::Issues;
 
 namespace {
 
-// The handling numbers shared by the table's fields 5 to 11 and the VehicleTuning component.
-std::vector<FieldDef> tuning_fields() {
-    return items<FieldDef>(
-        field("max_speed", number(1, 80), num(24)), field("accel", number(1, 100), num(14)),
-        field("brake", number(1, 200), num(30)), field("turn", number(0.1, 6), num(2.4)),
-        field("grip", number(0, 1), num(0.9)), field("boost", number(0, 3), num(1.5)),
-        field("mass", number(0.1, 10), num(1)));
-}
-
-std::vector<FieldDef> table_fields() {
-    std::vector<FieldDef> fields = items<FieldDef>(
-        field("id", text(32), empty_text()), field("name", text(24), empty_text()),
-        enum_field("kind", one_of({"car", "boat"}), "car"),
-        enum_field("model", one_of({"kart", "car", "truck", "boat", "jetski"}), "kart"),
-        field("seats", integer(1, 8), whole(1)));
-    for (FieldDef& f : tuning_fields()) fields.push_back(std::move(f));
-    fields.push_back(field("color", text(7), empty_text()));
-    fields.push_back(field("siren", boolean(), no()));
-    fields.push_back(field("body", text(48), empty_text()));
-    return fields;
-}
-
 // The wide range that the functions' plain numbers take.
 FieldType any_number() { return number(-1000000000, 1000000000); }
 
@@ -47,11 +26,11 @@ ParamDecl opt_number(std::string name) { return param(std::move(name), optional(
 
 const FieldTable<VehiclesSettings>& vehicles_settings_table() {
     using S = VehiclesSettings;
-    static const auto table = field_table<S>(
-        field("max_vehicles", &S::max_vehicles, integer(1, 200), 40),
-        field("respawn_flipped", &S::respawn_flipped, number(0, 30), 3.0),
-        field("collide_players", &S::collide_players, one_of({"push", "ignore"}), "push"),
-        field("pedals", &S::pedals, boolean(), false));
+    static const auto table =
+        field_table<S>(field("max_vehicles", &S::max_vehicles, integer(1, 200)),
+                       field("respawn_flipped", &S::respawn_flipped, number(0, 30)),
+                       field("collide_players", &S::collide_players, one_of({"push", "ignore"})),
+                       field("pedals", &S::pedals, boolean()));
     return table;
 }
 
@@ -62,50 +41,24 @@ BlockDescriptor declare_vehicles_block() {
     d.needs = {"player_controller"};
     d.settings = vehicles_settings_table().fields();
 
-    d.components.push_back(component(
-        "Vehicle",
-        items<FieldDef>(
-            field("kind", text(32), empty_text()), field("driver", entity(), no_entity()),
-            field("speed", number(-1000, 1000), num(0)), field("boost_left", number(0, 60), num(0)),
-            field("owner", entity(), no_entity()), field("locked", boolean(), no()),
-            field("lights", boolean(), no())),
-        true, std::nullopt));
-    d.components.push_back(component(
-        "VehicleState",
-        items<FieldDef>(
-            field("velocity", vector3(), zero3()),
-            field("heading", number(-1000000, 1000000), num(0)),
-            field("pitch", number(-1000000, 1000000), num(0)),
-            field("roll", number(-1000000, 1000000), num(0)), field("charge", number(0, 1), num(1)),
-            field("stuck", number(0, 1000), num(0)), field("grounded", boolean(), no())),
-        true, std::nullopt));
-    d.components.push_back(component("VehicleTuning", tuning_fields(), true, std::nullopt));
-    d.components.push_back(component("Seat",
-                                     items<FieldDef>(field("vehicle", entity(), no_entity()),
-                                                     field("index", integer(1, 8), whole(1))),
-                                     true, std::nullopt));
-    d.components.push_back(component("VehicleSpawner",
-                                     items<FieldDef>(field("kind", text(32), empty_text()),
-                                                     field("owner_only", boolean(), no())),
-                                     true, std::nullopt));
-    d.components.push_back(
-        component("Garage", items<FieldDef>(field("kinds", list_of(text(32), 64), empty_list())),
-                  true, std::nullopt));
+    d.components.push_back(component("Vehicle", VehicleRecord::table(), true));
+    d.components.push_back(component("VehicleState", VehicleStateRecord::table(), true));
+    d.components.push_back(component("VehicleTuning", VehicleTuning::table(), true));
+    d.components.push_back(component("Seat", SeatRecord::table(), true));
+    d.components.push_back(component("VehicleSpawner", VehicleSpawnerRecord::table(), true));
+    d.components.push_back(component("Garage", GarageRecord::table(), true));
+
+    d.events.push_back(event("Entered", VehicleEntered::table()));
+    d.events.push_back(event("Exited", VehicleExited::table()));
+    d.events.back().known = KnownEvent::vehicle_exited;
+    d.events.push_back(event("Crashed", VehicleCrashed::table()));
+    d.events.push_back(event("Flipped", VehicleOnly::table()));
+    d.events.push_back(event("Spawned", VehicleSpawned::table()));
+    d.events.push_back(event("Refused", VehicleRefused::table()));
+    d.events.push_back(event("DriveArrived", VehicleOnly::table()));
 
     auto vehicle = [] { return param("vehicle", entity()); };
     auto player = [] { return param("player", entity()); };
-    d.events.push_back(
-        event("Entered", items<ParamDecl>(player(), vehicle(), param("seat", integer(1, 8)))));
-    d.events.push_back(event("Exited", items<ParamDecl>(player(), vehicle())));
-    d.events.back().known = KnownEvent::vehicle_exited;
-    d.events.push_back(event("Crashed", items<ParamDecl>(vehicle(), param("other", entity()),
-                                                         param("speed", number(0, 10000)))));
-    d.events.push_back(event("Flipped", items<ParamDecl>(vehicle())));
-    d.events.push_back(event("Spawned", items<ParamDecl>(vehicle(), param("owner", entity()))));
-    d.events.push_back(event("Refused", items<ParamDecl>(player(), param("target", entity()),
-                                                         param("reason", text(16)))));
-    d.events.push_back(event("DriveArrived", items<ParamDecl>(vehicle())));
-
     // Optional parameters are lists of at most one item of their type.
     d.functions.push_back(
         function("spawn",
@@ -149,7 +102,7 @@ BlockDescriptor declare_vehicles_block() {
     d.functions.push_back(function("driving", items<ParamDecl>(vehicle()), boolean(), {}));
 
     d.systems.push_back(BlockSystem{"vehicles", {}, 0});
-    d.tables.push_back(TableDecl{table_fields(), "vehicles", 32, vehicle_row_check});
+    d.tables.push_back(TableDecl{VehicleRow::table().fields(), "vehicles", 32, vehicle_row_check});
     return d;
 }
 
@@ -157,21 +110,20 @@ Issues vehicle_row_check(std::string_view table, std::span<const ValueList> rows
     Issues problems;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const ValueList& row = rows[i];
-        const std::string& id = text_at(row, vehicle_row_id);
+        const std::string_view id = field_of(row, &VehicleRow::id);
         if (!is_plain_id(id)) {
             problems.push_back(Issue{fmt::format("{}[{}].id", table, i),
                                      "a vehicle id must match [a-z0-9_]{1,32}"});
         } else {
             for (std::size_t j = 0; j < i; ++j) {
-                const std::string& earlier = text_at(rows[j], vehicle_row_id);
-                if (earlier == id) {
+                if (field_of(rows[j], &VehicleRow::id) == id) {
                     problems.push_back(Issue{fmt::format("{}[{}].id", table, i),
                                              fmt::format("duplicate vehicle id \"{}\"", id)});
                     break;
                 }
             }
         }
-        const std::string& color = text_at(row, vehicle_row_color);
+        const std::string_view color = field_of(row, &VehicleRow::color);
         if (!color.empty() && !schema::color_from_hex(color)) {
             problems.push_back(Issue{fmt::format("{}[{}].color", table, i),
                                      "a vehicle color must be \"#rrggbb\""});
@@ -204,10 +156,7 @@ void vehicle_client_actions(const BlockConfig* vehicles,
         // compared as the 32-bit number the vehicle kinds hold.
         if (!vehicles->table_rows.empty()) {
             for (const ValueList& row : vehicles->table_rows[0]) {
-                const double* boost =
-                    vehicle_row_boost < row.size() ? row[vehicle_row_boost].as_float() : nullptr;
-                float value = boost ? static_cast<float>(*boost) : 1.5f;
-                if (value >= 1.0f) boost_wanted = true;
+                if (field_of(row, &VehicleRow::boost) >= 1.0f) boost_wanted = true;
             }
         }
         pedals = vehicles_settings_table().read(vehicles->settings).pedals;

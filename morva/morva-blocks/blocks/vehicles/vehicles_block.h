@@ -13,11 +13,6 @@
 
 namespace morva::blocks {
 
-/// Positions in a `[[vehicles]]` row that other code reads.
-inline constexpr std::size_t vehicle_row_id = 0;
-inline constexpr std::size_t vehicle_row_boost = 10;
-inline constexpr std::size_t vehicle_row_color = 12;
-
 /// The vehicles descriptor, built anew at each call.
 BlockDescriptor declare_vehicles_block();
 

@@ -1,5 +1,6 @@
 #pragma once
-// The vehicles block's `[blocks.vehicles]` settings: the struct and its one table.
+// The vehicles block's `[blocks.vehicles]` settings: the struct and its one table; the member
+// initialisers are the defaults.
 
 #include <cstdint>
 
@@ -9,9 +10,9 @@ namespace morva::blocks {
 
 struct VehiclesSettings {
     /// The most vehicles a world holds at once.
-    std::int64_t max_vehicles = 0;
+    std::int64_t max_vehicles = 40;
     /// How long a vehicle lies on its side or roof before it is set upright (s).
-    double respawn_flipped = 0;
+    double respawn_flipped = 3;
     /// The variant of `collide_players`: 0 pushes walkers aside, 1 ignores them.
     std::uint16_t collide_players = 0;
     /// Drivers get pedal buttons.

@@ -5,7 +5,7 @@
 #include "morva/morva-blocks/blocks/vehicles/live/calls.h"
 #include "morva/morva-blocks/blocks/vehicles/live/life.h"
 #include "morva/morva-blocks/blocks/vehicles/live/system/system.h"
-#include "morva/morva-blocks/blocks/vehicles/live/vehicles_context.h"
+#include "morva/morva-blocks/blocks/vehicles/reads/vehicles_context.h"
 #include "morva/morva-blocks/blocks/vehicles/vehicles_block.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/live/kind_ops.h"

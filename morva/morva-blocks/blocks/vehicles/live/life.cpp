@@ -6,8 +6,10 @@
 #include "morva/morva-blocks/blocks/vehicles/live/driving/commit.h"
 #include "morva/morva-blocks/blocks/vehicles/live/queries.h"
 #include "morva/morva-blocks/blocks/vehicles/live/seats/seats.h"
-#include "morva/morva-blocks/blocks/vehicles/live/vehicles_context.h"
+#include "morva/morva-blocks/blocks/vehicles/reads/vehicles_context.h"
+#include "morva/morva-blocks/blocks/vehicles/vehicle_records.h"
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/entities/destroy.h"
@@ -58,31 +60,6 @@ physics::ShapeDesc body_shape(World& world, const BodyFit& fit) {
 
 }  // namespace
 
-}  // namespace morva::world::vehicle
-
-namespace morva::blocks {
-
-VehiclesContext resolve_vehicles_context(world::ContextResolver& r) {
-    VehiclesContext c;
-    c.settings = r.settings(vehicles_settings_table());
-    c.entered = r.event("Entered");
-    c.crashed = r.event("Crashed");
-    c.flipped = r.event("Flipped");
-    c.spawned = r.event("Spawned");
-    c.refused = r.event("Refused");
-    c.drive_arrived = r.event("DriveArrived");
-    return c;
-}
-
-VehiclesSettings vehicles_settings(const world::World& world) {
-    const VehiclesContext* c = vehicles_context(world);
-    return c ? c->settings : vehicles_settings_table().defaults();
-}
-
-}  // namespace morva::blocks
-
-namespace morva::world::vehicle {
-
 std::int64_t max_vehicles(const World& world) {
     return blocks::vehicles_settings(world).max_vehicles;
 }
@@ -110,8 +87,7 @@ std::optional<ScriptId> spawn_vehicle(World& world, std::string_view kind, Vec3 
     record.owner = owner;
     world.store.insert(entity, std::move(record));
     build_vehicle(world, *id);
-    world::emit_event(world, &blocks::VehiclesContext::spawned,
-                      {Value::entity(*id), Value::entity(owner)});
+    world::emit_event(world, &blocks::VehiclesContext::spawned, blocks::VehicleSpawned{*id, owner});
     return *id;
 }
 

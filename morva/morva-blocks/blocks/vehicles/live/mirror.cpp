@@ -1,6 +1,9 @@
 #include "morva/morva-blocks/blocks/vehicles/live/mirror.h"
 
 #include "morva/morva-blocks/blocks/vehicles/live/driving/commit.h"
+#include "morva/morva-blocks/blocks/vehicles/reads/vehicles_context.h"
+#include "morva/morva-blocks/blocks/vehicles/vehicle_records.h"
+#include "morva/morva-schema/value_reads.h"
 #include "morva/morva-world/vehicles/vehicle_values.h"
 
 namespace morva::world::vehicle {
@@ -27,17 +30,21 @@ bool hold_server_vehicle_write(World& world, ScriptId vehicle, std::string_view 
     if (kind == "Transform") {
         Transform t;
         if (const Transform* now = component_of<Transform>(world, vehicle)) t = *now;
-        if (!values.empty() && values[0].as_vec3() && finite(*values[0].as_vec3())) {
-            t.position = *values[0].as_vec3();
+        const blocks::VehiclesContext* c = blocks::vehicles_context(world);
+        if (const auto& fields = c ? c->transform : std::nullopt) {
+            const Value* position = schema::item_at(values, fields->position);
+            if (position && position->as_vec3() && finite(*position->as_vec3()))
+                t.position = *position->as_vec3();
+            const Value* rotation = schema::item_at(values, fields->rotation);
+            if (rotation && rotation->as_rotation()) t.rotation = *rotation->as_rotation();
         }
-        if (values.size() > 2 && values[2].as_rotation()) t.rotation = *values[2].as_rotation();
         held->transform = t;
     } else if (kind == "VehicleState") {
         held->state = vehicle_state_from_values(values);
     } else if (kind == "Vehicle") {
-        const Vehicle v = vehicle_from_values(values);
-        held->speed = v.speed;
-        held->boost_left = v.boost_left;
+        held->speed = static_cast<float>(blocks::field_of(values, &blocks::VehicleRecord::speed));
+        held->boost_left =
+            static_cast<float>(blocks::field_of(values, &blocks::VehicleRecord::boost_left));
     } else {
         return false;
     }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/blocks/vehicles/live/vehicles_context.h"
+#include "morva/morva-blocks/blocks/vehicles/reads/vehicles_context.h"
+#include "morva/morva-blocks/blocks/vehicles/vehicle_records.h"
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
-#include "morva/morva-world/vehicles/vehicle_lookups.h"
 #include "morva/morva-world/registry/engine_kinds.h"
+#include "morva/morva-world/vehicles/vehicle_lookups.h"
 
 namespace morva::world::vehicle {
 
@@ -100,9 +102,8 @@ std::optional<VehicleBounds> vehicle_bounds(const World& world, ScriptId id, flo
 }
 
 void emit_vehicle_refused(World& world, ScriptId player, ScriptId target, std::string_view reason) {
-    world::emit_event(
-        world, &blocks::VehiclesContext::refused,
-        {Value::entity(player), Value::entity(target), Value::string(std::string(reason))});
+    world::emit_event(world, &blocks::VehiclesContext::refused,
+                      blocks::VehicleRefused{player, target, std::string(reason)});
 }
 
 }  // namespace morva::world::vehicle

@@ -5,7 +5,9 @@
 #include "morva/morva-blocks/blocks/vehicles/live/driving/bumps.h"
 #include "morva/morva-blocks/blocks/vehicles/live/driving/commit.h"
 #include "morva/morva-blocks/blocks/vehicles/live/driving/motion.h"
-#include "morva/morva-blocks/blocks/vehicles/live/vehicles_context.h"
+#include "morva/morva-blocks/blocks/vehicles/reads/vehicles_context.h"
+#include "morva/morva-blocks/blocks/vehicles/vehicle_records.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/move_settings.h"
 #include "morva/morva-world/kits/kits.h"
@@ -58,11 +60,10 @@ void drive_vehicle(World& world, ScriptId vehicle, const VehicleControl& control
             other = owner->second;
         }
         world::emit_event(world, &blocks::VehiclesContext::crashed,
-                          {Value::entity(vehicle), Value::entity(other),
-                           Value::number(static_cast<double>(out.slide.impact))});
+                          blocks::VehicleCrashed{vehicle, other, out.slide.impact});
     }
     if (out.righted)
-        world::emit_event(world, &blocks::VehiclesContext::flipped, {Value::entity(vehicle)});
+        world::emit_event(world, &blocks::VehiclesContext::flipped, blocks::VehicleOnly{vehicle});
 }
 
 }  // namespace morva::world::vehicle

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "morva/morva-blocks/blocks/vehicles/live/driving/gather.h"
-#include "morva/morva-blocks/blocks/vehicles/live/vehicles_context.h"
+#include "morva/morva-blocks/blocks/vehicles/reads/vehicles_context.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/characters/move_queries.h"
 #include "morva/morva-world/queries/world_ops.h"

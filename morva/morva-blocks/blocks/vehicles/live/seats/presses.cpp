@@ -91,7 +91,8 @@ void use_spawner(World& world, ScriptId player, ScriptId pad) {
 }  // namespace
 
 void answer_interact_presses(World& world) {
-    std::vector<ScriptId> pressers;
+    std::vector<ScriptId>& pressers = vehicles_scratch(world).pressers;
+    pressers.clear();
     for (const BlockEvent& e : world.events) {
         if (!blocks::is_engine_press(e, interact_press) || e.payload.empty()) continue;
         const schema::EntityRef* who = e.payload.front().as_entity();

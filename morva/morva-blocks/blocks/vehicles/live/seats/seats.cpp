@@ -6,8 +6,10 @@
 #include "morva/morva-blocks/blocks/vehicles/live/driving/commit.h"
 #include "morva/morva-blocks/blocks/vehicles/live/driving/probes.h"
 #include "morva/morva-blocks/blocks/vehicles/live/queries.h"
-#include "morva/morva-blocks/blocks/vehicles/live/vehicles_context.h"
+#include "morva/morva-blocks/blocks/vehicles/reads/vehicles_context.h"
+#include "morva/morva-blocks/blocks/vehicles/vehicle_records.h"
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/move_queries.h"
@@ -69,7 +71,7 @@ bool seat_player(World& world, ScriptId player, ScriptId vehicle,
     place_riders(world, vehicle);
     touch_entity_by_script_id(world, player);
     world::emit_event(world, &blocks::VehiclesContext::entered,
-                      {Value::entity(player), Value::entity(vehicle), Value::integer(index)});
+                      blocks::VehicleEntered{player, vehicle, index});
     return true;
 }
 

@@ -5,17 +5,17 @@
 
 #include "morva/morva-blocks/blocks/vehicles/live/components.h"
 #include "morva/morva-blocks/blocks/vehicles/live/queries.h"
-#include "morva/morva-blocks/blocks/vehicles/live/vehicles_context.h"
+#include "morva/morva-blocks/blocks/vehicles/reads/vehicles_context.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/components.h"
 #include "morva/morva-world/characters/state.h"
-#include "morva/morva-world/vehicles/vehicle_lookups.h"
 #include "morva/morva-world/players/freeze.h"
 #include "morva/morva-world/queries/aimed.h"
 #include "morva/morva-world/queries/world_walks.h"
 #include "morva/morva-world/registry/engine_kinds.h"
+#include "morva/morva-world/vehicles/vehicle_lookups.h"
 
 namespace morva::world::vehicle {
 

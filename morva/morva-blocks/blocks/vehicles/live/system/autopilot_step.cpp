@@ -2,12 +2,14 @@
 #include <cmath>
 #include <numbers>
 
-#include "morva/morva-blocks/blocks/vehicles/live/system/autopilot.h"
 #include "morva/morva-blocks/blocks/vehicles/live/driving/drive.h"
 #include "morva/morva-blocks/blocks/vehicles/live/driving/gather.h"
 #include "morva/morva-blocks/blocks/vehicles/live/queries.h"
+#include "morva/morva-blocks/blocks/vehicles/live/system/autopilot.h"
 #include "morva/morva-blocks/blocks/vehicles/live/system/system.h"
-#include "morva/morva-blocks/blocks/vehicles/live/vehicles_context.h"
+#include "morva/morva-blocks/blocks/vehicles/reads/vehicles_context.h"
+#include "morva/morva-blocks/blocks/vehicles/vehicle_records.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/queries/queries.h"
 #include "morva/morva-world/registry/holder_walk.h"
@@ -51,7 +53,8 @@ Outcome route_aim(RouteOrder& route, float arrive, Vec3 at, Aim& aim) {
 
 void autopilot_step(World& world) {
     const float dt = 1.0f / static_cast<float>(std::max<std::uint32_t>(world.tick_hz, 1));
-    std::vector<ScriptId> ids;
+    std::vector<ScriptId>& ids = vehicles_scratch(world).pilots;
+    ids.clear();
     HolderWalk walk = holder_walk<Autopilot>(world);
     while (auto id = next_query_id(walk)) ids.push_back(*id);
     std::ranges::sort(ids);
@@ -121,7 +124,7 @@ void autopilot_step(World& world) {
                 if (d <= pilot.arrive && !chase.caught) {
                     chase.caught = true;
                     world::emit_event(world, &blocks::VehiclesContext::drive_arrived,
-                                      {Value::entity(id)});
+                                      blocks::VehicleOnly{id});
                 } else if (d > 2.0f * pilot.arrive) {
                     chase.caught = false;
                 }
@@ -131,7 +134,8 @@ void autopilot_step(World& world) {
             }
         }
         if (outcome == Outcome::finish) {
-            world::emit_event(world, &blocks::VehiclesContext::drive_arrived, {Value::entity(id)});
+            world::emit_event(world, &blocks::VehiclesContext::drive_arrived,
+                              blocks::VehicleOnly{id});
             stop_autopilot(world, id);
             drive_vehicle(world, id, braking(v));
             continue;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "morva/morva-blocks/blocks/vehicles/live/components.h"
 #include "morva/morva-world/registry/engine_components.h"
@@ -34,6 +36,17 @@ struct Resting {
     std::uint64_t body_revision = 0;
     std::uint32_t tick = 0;
 };
+
+/// The room the system's stages reuse from tick to tick (a world resource): a tick without
+/// vehicles, pilots or presses allocates nothing, and one with them grows the lists only until
+/// they hold the most the world has had.
+struct VehiclesScratch {
+    std::vector<ScriptId> vehicles, pilots, pressers, holders;
+    std::vector<std::pair<ScriptId, Vec3>> walkers;
+};
+
+/// The world's scratch of the vehicles system, made on first use.
+VehiclesScratch& vehicles_scratch(World& world);
 
 /// Whether two snapshots are equal field by field (floats exactly: NaN never equals).
 bool same_snapshot(const VehicleSnapshot& a, const VehicleSnapshot& b);

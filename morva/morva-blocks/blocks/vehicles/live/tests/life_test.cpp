@@ -108,8 +108,9 @@ TEST(Spawn, LimitRowsAndHeading) {
     EXPECT_EQ(h.get<VehicleState>(car)->heading, yaw);
     EXPECT_EQ(h.get<VehicleState>(car)->charge, 1.0f);
     EXPECT_EQ(h.get<Vehicle>(car)->owner, owner);
-    EXPECT_EQ(h.world.events.back().event, "Spawned");
-    EXPECT_EQ(h.world.events.back().payload, (ValueList{Value::entity(car), Value::entity(owner)}));
+    EXPECT_TRUE(blocks::vehicles_context(h.world)->spawned.matches(h.world.events.back()));
+    EXPECT_EQ(blocks::read_record<blocks::VehicleSpawned>(h.world.events.back().payload),
+              (blocks::VehicleSpawned{car, owner}));
     build_vehicle(h.world, car);
     EXPECT_EQ(h.get<VehicleState>(car)->heading, yaw);
     ASSERT_TRUE(h.world.body_index.contains(h.get<VehicleBody>(car)->body));

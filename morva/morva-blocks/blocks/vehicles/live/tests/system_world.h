@@ -20,16 +20,17 @@ struct SystemWorld : VehicleWorld {
 
     /// Queues an interact press of the player for the next tick.
     void press(ScriptId player) {
-        world.events.push_back(BlockEvent{"actions", "interact", {Value::entity(player)}});
+        emit_world_event(world, EventHandle{action_events, interact_press},
+                         {Value::entity(player)});
     }
     /// One tick of the vehicles system and the physics step.
     void tick() {
         vehicles_system(world);
         for (const auto& e : world.events) {
-            if (e.block != "vehicles") continue;
+            if (!is_vehicles_event(e)) continue;
             const schema::EntityRef* first =
                 e.payload.empty() ? nullptr : e.payload.front().as_entity();
-            log.push_back(e.event + "(" +
+            log.push_back(std::string(event_names(world, e).event) + "(" +
                           (first && first->id ? std::to_string(*first->id) : std::string("-")) +
                           ")");
         }

@@ -9,13 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "dravo/dravo-package/values/data_text.h"
 #include "dravo/dravo-package/manifest.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "morva/morva-blocks/blocks/vehicles/live/components.h"
 #include "morva/morva-blocks/blocks/vehicles/live/engine.h"
-#include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/blocks/vehicles/reads/vehicles_context.h"
+#include "morva/morva-blocks/blocks/vehicles/vehicle_records.h"
 #include "morva/morva-blocks/kits/package_kits.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/blocks/world_events.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/players/joins.h"
@@ -165,11 +168,16 @@ struct VehicleWorld {
     void put(ScriptId id, T value) {
         world.store.insert(entity(id), std::move(value));
     }
+    /// Whether a queued event is one of the vehicles block's, told by its block id.
+    bool is_vehicles_event(const BlockEvent& e) const {
+        const blocks::VehiclesContext* c = blocks::vehicles_context(world);
+        return c && e.block_index == c->entered.block;
+    }
     /// The block events queued so far as "event" texts of the vehicles block (others left out).
     std::vector<std::string> events() const {
         std::vector<std::string> out;
         for (const auto& e : world.events) {
-            if (e.block == "vehicles") out.push_back(e.event);
+            if (is_vehicles_event(e)) out.emplace_back(event_names(world, e).event);
         }
         return out;
     }

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <typeinfo>
 
+#include "morva/morva-blocks/blocks/vehicles/vehicle_records.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
 
 namespace morva::blocks {
@@ -33,6 +35,23 @@ VehiclesSettings former_vehicles_settings(std::span<const Value> settings) {
 TEST(VehiclesSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
     testing::expect_readers_agree(vehicles_settings_table(), former_vehicles_settings,
                                   {"max_vehicles", "respawn_flipped"});
+}
+
+TEST(MadeSettings, Vehicles) {
+    EXPECT_EQ(VehiclesSettings{}, vehicles_settings_table().defaults());
+}
+
+// The records whose tables give their defaults as declared decimals (the handling numbers) hold
+// them when made with `{}`, so a record written without a value writes what is declared.
+template <typename R>
+void expect_made_is_declared() {
+    EXPECT_EQ(R{}, R::table().defaults()) << typeid(R).name();
+    EXPECT_EQ(R{}, read_record<R>({})) << typeid(R).name();
+}
+
+TEST(MadeRecords, Vehicles) {
+    expect_made_is_declared<VehicleTuning>();
+    expect_made_is_declared<VehicleRow>();
 }
 
 }  // namespace

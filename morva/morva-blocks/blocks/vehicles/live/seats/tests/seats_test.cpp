@@ -94,11 +94,11 @@ TEST(Seats, SeatingMovesBetweenVehiclesAndResetsMotion) {
     w.world.events.clear();
     ASSERT_TRUE(seat_player(w.world, p, b, std::nullopt));
     ASSERT_EQ(w.world.events.size(), 2u);
-    EXPECT_EQ(w.world.events[0].event, "Exited");
-    EXPECT_EQ(w.world.events[0].payload[1], Value::entity(a));
-    EXPECT_EQ(w.world.events[1].event, "Entered");
-    EXPECT_EQ(w.world.events[1].payload,
-              (ValueList{Value::entity(p), Value::entity(b), Value::integer(1)}));
+    EXPECT_TRUE(w.world.known_events.vehicle_exited.matches(w.world.events[0]));
+    EXPECT_EQ(blocks::read_record<blocks::VehicleExited>(w.world.events[0].payload).vehicle, a);
+    EXPECT_TRUE(blocks::vehicles_context(w.world)->entered.matches(w.world.events[1]));
+    EXPECT_EQ(blocks::read_record<blocks::VehicleEntered>(w.world.events[1].payload),
+              (blocks::VehicleEntered{p, b, 1}));
     EXPECT_GT(w.get<Placements>(p)->count, placed);
     EXPECT_EQ(w.get<Vehicle>(b)->driver, p);
 }

@@ -252,9 +252,8 @@ struct PadWorld : SystemWorld {
     void tick_with_reasons() {
         vehicles_system(world);
         for (const auto& e : world.events) {
-            if (e.block == "vehicles" && e.event == "Refused") {
-                refusals.push_back(*e.payload[2].as_str());
-            }
+            if (blocks::vehicles_context(world)->refused.matches(e))
+                refusals.push_back(blocks::read_record<blocks::VehicleRefused>(e.payload).reason);
         }
         world.events.clear();
         world.physics->step_physics(1.0f / 30);
@@ -395,9 +394,10 @@ TEST(VehiclesSystem, OneTicksEventOrderAndNothingOnAMirror) {
     player_record_of(w.world, p)->input.pitch = 1.5f;
     w.press(p);
     w.log.clear();
-    w.world.events.erase(std::remove_if(w.world.events.begin(), w.world.events.end(),
-                                        [](const BlockEvent& e) { return e.block == "vehicles"; }),
-                         w.world.events.end());
+    w.world.events.erase(
+        std::remove_if(w.world.events.begin(), w.world.events.end(),
+                       [&w](const BlockEvent& e) { return w.is_vehicles_event(e); }),
+        w.world.events.end());
     w.tick();
     EXPECT_EQ(w.log, (std::vector<std::string>{ev("DriveArrived", arriving), ev("Crashed", a),
                                                ev("Crashed", b), ev("Refused", p)}));
