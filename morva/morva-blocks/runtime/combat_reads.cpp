@@ -4,9 +4,10 @@
 #include <cmath>
 
 #include "morva/morva-blocks/blocks/inventory/reads/inventory_context.h"
+#include "morva/morva-blocks/blocks/stock3d/reads/stock3d_context.h"
+#include "morva/morva-blocks/blocks/stock3d/stock3d_records.h"
 #include "morva/morva-blocks/blocks/weapons/reads/weapons_context.h"
 #include "morva/morva-blocks/blocks/weapons/weapon_records.h"
-#include "morva/morva-blocks/runtime/contexts/stock3d_context.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/items/items.h"
@@ -54,17 +55,16 @@ const ValueList* armed(const world::World& world, world::ScriptId entity) {
     return values_of(world, entity, &WeaponsContext::armed);
 }
 
-// The item in the player's equipped inventory slot; empty without one.
-std::string equipped_item(const world::World& world, world::ScriptId player) {
+}  // namespace
+
+std::string_view equipped_item_id(const world::World& world, world::ScriptId player) {
     const ValueList* inventory = values_of(world, player, &InventoryContext::inventory);
     if (!inventory) return {};
     const std::span<const Value> items = field_of(*inventory, &InventoryState::items);
     const std::int64_t slot = field_of(*inventory, &InventoryState::equipped);
     if (slot < 1 || static_cast<std::uint64_t>(slot) > items.size()) return {};
-    return std::string(text_of(&items[static_cast<std::size_t>(slot - 1)]));
+    return text_of(&items[static_cast<std::size_t>(slot - 1)]);
 }
-
-}  // namespace
 
 std::optional<EquippedWeapon> equipped_weapon(const world::World& world, world::ScriptId entity) {
     const ValueList* a = armed(world, entity);
@@ -97,17 +97,17 @@ std::vector<HitConfirmView> hit_confirms(const world::World& world) {
 
 std::optional<Holding> holding_now(const world::World& world, world::ScriptId entity) {
     const ValueList* h = values_of(world, entity, &Stock3dContext::holding);
-    if (!h) return std::nullopt;
+    if (!h || field_of(*h, &HoldingRecord::model).empty()) return std::nullopt;
+    HoldingRecord held = read_record<HoldingRecord>(*h);
     Holding out;
-    out.model = std::string(text_of(item_at(*h, 0)));
-    if (out.model.empty()) return std::nullopt;
-    const auto act = enum_of(item_at(*h, 1));
-    out.act = act && *act <= 3 ? static_cast<std::uint8_t>(*act) : 0;
-    out.at = float_of(item_at(*h, 2));
-    out.span = static_cast<float>(float_of(item_at(*h, 3)));
-    const std::int64_t n = int_of(item_at(*h, 4));
-    out.n = n >= 0 && n <= 0xFFFFFFFFll ? static_cast<std::uint32_t>(n) : 0;
-    out.aim = bool_of(item_at(*h, 5));
+    out.model = std::move(held.model);
+    out.act = held.act <= static_cast<std::uint16_t>(HeldAct::reload)
+                  ? static_cast<std::uint8_t>(held.act)
+                  : 0;
+    out.at = held.at;
+    out.span = static_cast<float>(held.span);
+    out.n = static_cast<std::uint32_t>(held.n);
+    out.aim = held.aim;
     return out;
 }
 
@@ -118,7 +118,7 @@ std::optional<double> held_item_view(const world::World& world, world::ScriptId 
         if (!def) return std::nullopt;
         return 1.0 / std::max(def->rate, 0.1);
     }
-    const std::string item = equipped_item(world, player);
+    const std::string_view item = equipped_item_id(world, player);
     if (item.empty()) return std::nullopt;
     return item_use_interval(world, item);
 }

@@ -52,6 +52,10 @@ struct Holding {
 /// The figure's `Holding` when it holds a model; none otherwise.
 std::optional<Holding> holding_now(const world::World& world, world::ScriptId entity);
 
+/// The id of the item in the player's equipped inventory slot, read in place (valid while the
+/// player's inventory is unchanged); empty without one.
+std::string_view equipped_item_id(const world::World& world, world::ScriptId player);
+
 /// The seconds between two uses of what the player holds: 1 / max(rate, 0.1) of its weapon,
 /// else the use cooldown of its equipped item (its own, else the inventory setting, else
 /// 0.25 s, rounded to whole ticks); none when it holds neither.

@@ -1,8 +1,5 @@
 #include "morva/morva-blocks/runtime/scene_blocks_check.h"
 
-#include "lib/base/number_text.h"
-#include "morva/morva-blocks/runtime/building/places_reads.h"
-
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -16,15 +13,17 @@
 
 #include "lib/base/number_text.h"
 #include "lib/base/text.h"
+#include "morva/morva-blocks/blocks/lobby/lobby_records.h"
 #include "morva/morva-blocks/blocks/npcs/npcs_settings.h"
 #include "morva/morva-blocks/blocks/pets/pet_row_checks.h"
+#include "morva/morva-blocks/blocks/pets/pets_rows.h"
+#include "morva/morva-blocks/blocks/puzzles/reads/puzzle_check.h"
 #include "morva/morva-blocks/blocks/quests/quest_defs.h"
 #include "morva/morva-blocks/blocks/tutorial/tutorial_steps.h"
 #include "morva/morva-blocks/blocks/weapons/weapon_reads.h"
+#include "morva/morva-blocks/runtime/building/places_reads.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-rotation/rotation.h"
-#include "morva/morva-blocks/blocks/puzzles/reads/puzzle_check.h"
-#include "morva/morva-blocks/runtime/building/places_reads.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/folders/folders.h"
 #include "morva/morva-world/players/players.h"
@@ -105,8 +104,8 @@ void check_pet_models(const World& world, const BlockConfig& pets, Findings& out
     const auto& library = world::scene::stock_library(world);
     if (library.models.empty()) return;
     for (const ValueList& row : rows_at(pets, 0)) {
-        const std::string_view id = text_of(item_at(row, 0));
-        const std::string_view model = text_of(item_at(row, 2));
+        const std::string_view id = field_of(row, &PetKind::id);
+        const std::string_view model = field_of(row, &PetKind::model);
         if (!is_custom_pet_model(model) || world::scene::stock_model_by_id(library, model))
             continue;
         out.errors.push_back(
@@ -286,11 +285,11 @@ void check_lobby(const World& world, const BlockConfig& lobby, Findings& out) {
     const std::span<const ValueList> maps = rows_at(lobby, 0);
     for (std::size_t i = 0; i < maps.size(); ++i) {
         const std::string path = fmt::format("{}: maps[{}].folder", manifest_name, i);
-        const std::string_view folder = text_of(item_at(maps[i], 2));
+        const std::string_view folder = field_of(maps[i], &LobbyMapRow::folder);
         if (folder.empty()) {
             out.errors.push_back(
                 {path, fmt::format("map \"{}\" needs the scene folder that is the map",
-                                   text_of(item_at(maps[i], 0)))});
+                                   field_of(maps[i], &LobbyMapRow::id))});
             continue;
         }
         const std::vector<world::ScriptId> ids = world::ids_in_folder(world, folder);

@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/stock3d/stock3d_block.h"
 
+#include "morva/morva-blocks/blocks/stock3d/stock3d_records.h"
 #include "morva/morva-blocks/declare.h"
 
 namespace morva::blocks {
@@ -17,15 +18,8 @@ BlockDescriptor declare_stock3d_block() {
     d.name = "stock3d";
     d.version = {1, 0};
     d.needs = {"part"};
-    d.components.push_back(
-        component("Model",
-                  items<FieldDef>(field("name", text(48), empty_text()),
-                                  field("zones", list_of(color(), 4), empty_list())),
-                  true, std::nullopt));
-    d.components.push_back(component("Material",
-                                     items<FieldDef>(field("name", text(48), empty_text()),
-                                                     field("tile", number(0, 1000), num(0))),
-                                     true, std::nullopt));
+    d.components.push_back(component("Model", ModelRecord::table(), true));
+    d.components.push_back(component("Material", MaterialRecord::table(), true));
     d.functions.push_back(
         function("models",
                  items<ParamDecl>(param("words", text(192)), param("category", text(16)),
@@ -42,14 +36,7 @@ BlockDescriptor declare_stock3d_block() {
 
 void complete_stock3d_block(BlockDescriptor& stock3d) {
     stock3d.version = {1, 1};
-    stock3d.components.push_back(component(
-        "Holding",
-        items<FieldDef>(
-            field("model", text(64), empty_text()),
-            enum_field("act", one_of({"none", "equip", "attack", "reload"}), "none"),
-            field("at", number(0, 1000000000), num(0)), field("span", number(0, 60), num(0)),
-            field("n", integer(0, 4294967295), whole(0)), field("aim", boolean(), no())),
-        true, std::nullopt));
+    stock3d.components.push_back(component("Holding", HoldingRecord::table(), true));
     stock3d.functions.push_back(
         function("hold", items<ParamDecl>(param("figure", entity()), param("model", text(64))),
                  boolean(), {}));

@@ -7,14 +7,11 @@
 #include <span>
 #include <string>
 
-#include "morva/morva-blocks/runtime/contexts/stock3d_context.h"
+#include "morva/morva-blocks/blocks/stock3d/reads/stock3d_context.h"
 #include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
-
-/// Builds the context of the world's stock3d block.
-Stock3dContext resolve_stock3d_context(world::ContextResolver& r);
 
 /// The model a script pinned on a figure; kept on the entity only.
 struct Pinned {

@@ -1,8 +1,8 @@
 #pragma once
 // The stock3d block's context in a world: its `Holding` kind, the weapons block's `Armed` and
-// the events that become attack motions. It sits beside the declaration because the combat
-// readers below the behaviour (the client's among them) read `Holding` through it; only code
-// above the world includes it.
+// the events that become attack motions, found once when the world's blocks are set and never
+// changed after. The combat readers below the behaviour (the client's among them) read
+// `Holding` through it.
 
 #include <optional>
 
@@ -18,6 +18,9 @@ struct Stock3dContext {
     std::optional<world::KindIndex> armed;
     std::optional<world::EventHandle> item_used, weapon_fired;
 };
+
+/// Builds the context of the world's stock3d block.
+Stock3dContext resolve_stock3d_context(world::ContextResolver& r);
 
 /// The world's stock3d context; null when the game does not use the block.
 inline const Stock3dContext* stock3d_context(const world::World& world) {
