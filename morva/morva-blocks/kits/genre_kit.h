@@ -13,10 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "dravo/dravo-package/values/data_value.h"
 #include "dravo/dravo-package/issue.h"
 #include "dravo/dravo-package/package.h"
-#include "morva/morva-blocks/blocks/camera/camera_settings.h"
+#include "dravo/dravo-package/values/data_value.h"
 #include "morva/morva-blocks/descriptor.h"
 #include "morva/morva-blocks/kits/kit_move_rules.h"
 #include "morva/morva-blocks/kits/kit_view_state.h"
@@ -27,6 +26,10 @@ struct ControlInput;
 }
 
 namespace morva::blocks {
+
+/// The camera block's settings (blocks/camera/camera_settings.h), which a kit's camera hook
+/// adjusts; only the kits that read them include their header.
+struct CameraBlockSettings;
 
 /// A player's answer to a menu or panel, and one UI message to a player; both are defined by
 /// the game host (live/kit_ui_lent.h); a kit reads them only in its binding.

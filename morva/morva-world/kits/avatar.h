@@ -5,7 +5,6 @@
 #include <optional>
 #include <string_view>
 
-#include "morva/morva-blocks/blocks/camera/camera_settings.h"
 #include "morva/morva-blocks/kits/genre_kit.h"
 #include "morva/morva-world/world.h"
 

@@ -12,32 +12,27 @@ using namespace declare;
 
 const FieldTable<CameraBlockSettings>& camera_settings_table() {
     using S = CameraBlockSettings;
-    static const auto table =
-        field_table<S>(field("distance", &S::distance, number(1, 10), 4.0f),
-                       field("collision", &S::collision, boolean(), true),
-                       field("mode", &S::mode,
-                             one_of({"third_person", "first_person", "shoulder", "top_down",
-                                     "fixed", "side_scroller", "flat"}),
-                             "third_person"),
-                       field("min_distance", &S::min_distance, number(1, 10), 1.0f),
-                       field("max_distance", &S::max_distance, number(1, 10), 10.0f),
-                       field("smoothing", &S::smoothing, number(0, 1), 0.06f),
-                       field("fov", &S::fov, number(40, 100), 70.0f),
-                       field("aim_fov", &S::aim_fov, number(20, 90), 45.0f),
-                       field("shoulder", &S::shoulder, number(0, 2), 0.6f),
-                       field("view_distance", &S::view_distance, number(4, 60), 16.0f),
-                       field("angle", &S::angle, number(20, 90), 60.0f),
-                       field("yaw", &S::yaw, number(-180, 180), 0.0f),
-                       field("position", &S::position, vector3(), schema::Vec3{0, 12, 12}),
-                       field("shake", &S::shake, boolean(), true),
-                       field("draw_distance", &S::draw_distance, number(50, 5000), 500.0f),
-                       field("flat_view", &S::flat_view, one_of({"auto", "side", "top"}), "auto"),
-                       field("zoom", &S::zoom, number(2, 200), 12.0f),
-                       field("deadzone", &S::deadzone, list_of(number(0, 100), 2),
-                             Value::list({num(2), num(1.5)})),
-                       field("follow_smoothing", &S::follow_smoothing, number(0, 1), 0.08f),
-                       field("bounds", &S::bounds, list_of(vector3(), 2), empty_list()),
-                       field("pixel_snap", &S::pixel_snap, boolean(), true));
+    static const auto table = field_table<S>(
+        field("distance", &S::distance, number(1, 10)),
+        field("collision", &S::collision, boolean()),
+        field("mode", &S::mode,
+              one_of({"third_person", "first_person", "shoulder", "top_down", "fixed",
+                      "side_scroller", "flat"})),
+        field("min_distance", &S::min_distance, number(1, 10)),
+        field("max_distance", &S::max_distance, number(1, 10)),
+        field("smoothing", &S::smoothing, number(0, 1)), field("fov", &S::fov, number(40, 100)),
+        field("aim_fov", &S::aim_fov, number(20, 90)),
+        field("shoulder", &S::shoulder, number(0, 2)),
+        field("view_distance", &S::view_distance, number(4, 60)),
+        field("angle", &S::angle, number(20, 90)), field("yaw", &S::yaw, number(-180, 180)),
+        field("position", &S::position, vector3()), field("shake", &S::shake, boolean()),
+        field("draw_distance", &S::draw_distance, number(50, 5000)),
+        field("flat_view", &S::flat_view, one_of({"auto", "side", "top"})),
+        field("zoom", &S::zoom, number(2, 200)),
+        field("deadzone", &S::deadzone, list_of(number(0, 100), 2)),
+        field("follow_smoothing", &S::follow_smoothing, number(0, 1)),
+        field("bounds", &S::bounds, list_of(vector3(), 2)),
+        field("pixel_snap", &S::pixel_snap, boolean()));
     return table;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/blocks/camera/camera_settings.h"
 #include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/kits/kits.h"
 #include "morva/morva-world/players/joins.h"

@@ -89,6 +89,8 @@ TEST(CameraSettingsRead, TheTableReadsAsTheFormerReadersSaveTheDeclaredRanges) {
          "view_distance", "angle", "yaw", "draw_distance", "zoom", "follow_smoothing"});
 }
 
+TEST(MadeSettings, Camera) { EXPECT_EQ(CameraBlockSettings{}, camera_settings_table().defaults()); }
+
 // A world's camera and flat camera read the block's settings from its context, found anew when
 // the settings change.
 TEST(CameraSettingsRead, TheWorldsCamerasReadTheContext) {
