@@ -5,7 +5,6 @@
 
 #include "morva/morva-blocks/blocks/inventory/reads/inventory_context.h"
 #include "morva/morva-blocks/blocks/stock3d/reads/stock3d_context.h"
-#include "morva/morva-blocks/blocks/stock3d/stock3d_records.h"
 #include "morva/morva-blocks/blocks/weapons/reads/weapons_context.h"
 #include "morva/morva-blocks/blocks/weapons/weapon_records.h"
 #include "morva/morva-blocks/settings/config_reads.h"
@@ -98,16 +97,8 @@ std::vector<HitConfirmView> hit_confirms(const world::World& world) {
 std::optional<Holding> holding_now(const world::World& world, world::ScriptId entity) {
     const ValueList* h = values_of(world, entity, &Stock3dContext::holding);
     if (!h || field_of(*h, &HoldingRecord::model).empty()) return std::nullopt;
-    HoldingRecord held = read_record<HoldingRecord>(*h);
-    Holding out;
-    out.model = std::move(held.model);
-    out.act = held.act <= static_cast<std::uint16_t>(HeldAct::reload)
-                  ? static_cast<std::uint8_t>(held.act)
-                  : 0;
-    out.at = held.at;
-    out.span = static_cast<float>(held.span);
-    out.n = static_cast<std::uint32_t>(held.n);
-    out.aim = held.aim;
+    Holding out = read_record<HoldingRecord>(*h);
+    if (out.act > static_cast<std::uint8_t>(HeldAct::reload)) out.act = 0;
     return out;
 }
 

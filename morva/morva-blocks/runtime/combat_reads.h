@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/stock3d/stock3d_records.h"
 #include "morva/morva-blocks/blocks/weapons/weapon_reads.h"
 #include "morva/morva-world/world.h"
 
@@ -40,14 +41,7 @@ std::vector<HitConfirmView> hit_confirms(const world::World& world);
 
 /// A figure's `Holding`: the model in its hand, its motion (0 none, 1 equip, 2 attack,
 /// 3 reload), when the motion began (world s) and how long it lasts (s), and its attacks.
-struct Holding {
-    std::string model;
-    std::uint8_t act = 0;
-    double at = 0;
-    float span = 0;
-    std::uint32_t n = 0;
-    bool aim = false;
-};
+using Holding = HoldingRecord;
 
 /// The figure's `Holding` when it holds a model; none otherwise.
 std::optional<Holding> holding_now(const world::World& world, world::ScriptId entity);

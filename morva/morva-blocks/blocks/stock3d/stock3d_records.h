@@ -28,16 +28,17 @@ struct MaterialRecord {
 };
 
 /// The variants of `Holding`'s `act`: the motion the held model plays.
-enum class HeldAct : std::uint16_t { none = 0, equip = 1, attack = 2, reload = 3 };
+enum class HeldAct : std::uint8_t { none = 0, equip = 1, attack = 2, reload = 3 };
 
 /// A figure's `Holding`: the stock model in its hand (empty for none), its motion, when the
 /// motion began (world s) and how long it lasts (s), the attacks so far and whether it aims.
 struct HoldingRecord {
     std::string model;
-    std::uint16_t act = 0;
+    /// A `HeldAct` variant.
+    std::uint8_t act = 0;
     double at = 0;
-    double span = 0;
-    std::int64_t n = 0;
+    float span = 0;
+    std::uint32_t n = 0;
     bool aim = false;
     bool operator==(const HoldingRecord&) const = default;
     static const FieldTable<HoldingRecord>& table();

@@ -22,10 +22,10 @@ namespace morva::blocks {
 
 namespace {
 
-constexpr auto act_none = static_cast<std::uint16_t>(HeldAct::none);
-constexpr auto act_equip = static_cast<std::uint16_t>(HeldAct::equip);
-constexpr auto act_attack = static_cast<std::uint16_t>(HeldAct::attack);
-constexpr auto act_reload = static_cast<std::uint16_t>(HeldAct::reload);
+constexpr auto act_none = static_cast<std::uint8_t>(HeldAct::none);
+constexpr auto act_equip = static_cast<std::uint8_t>(HeldAct::equip);
+constexpr auto act_attack = static_cast<std::uint8_t>(HeldAct::attack);
+constexpr auto act_reload = static_cast<std::uint8_t>(HeldAct::reload);
 
 // The most bytes of a held model's id, as `Holding` declares it.
 constexpr std::size_t model_limit = 64;
@@ -98,8 +98,9 @@ void stamp_held(world::World& world, ScriptId figure) {
     const bool aim = !model.empty() && world::action_held(world, figure, "aim");
     if (model != old_model) {
         set_record(world, figure, c->holding,
-                   HoldingRecord{std::string(model), model.empty() ? act_none : act_equip, now, 0,
-                                 0, aim});
+                   HoldingRecord{std::string(model),
+                                 static_cast<std::uint8_t>(model.empty() ? act_none : act_equip),
+                                 now, 0, 0, aim});
         return;
     }
     const bool aimed = shows && field_of(*held, &HoldingRecord::aim);
