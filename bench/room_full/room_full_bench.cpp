@@ -12,6 +12,8 @@
 //   each update rebuilt as it was sent and encoded again in parts (the other entities, the
 //   players' characters, the rest of the message), the effects being what the sent bytes hold
 //   beyond the update encoded without them.
+// TOVLEN_ROOM_FULL_TICKS=N measures N ticks after 30 to settle instead (a short run for a
+// profiler that counts instructions: divide the room tick's count by N).
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -194,8 +197,12 @@ void BM_FullRoomObby(benchmark::State& state) {
         }
     };
 
-    const auto settle_ticks = static_cast<std::uint64_t>(settle / period);
-    const auto window_ticks = static_cast<std::uint64_t>(window / period);
+    auto settle_ticks = static_cast<std::uint64_t>(settle / period);
+    auto window_ticks = static_cast<std::uint64_t>(window / period);
+    if (const char* fixed = std::getenv("TOVLEN_ROOM_FULL_TICKS")) {
+        settle_ticks = 30;
+        window_ticks = std::max<std::uint64_t>(std::strtoull(fixed, nullptr, 10), 1);
+    }
     for (auto _ : state) {
         auto next = Clock::now();
         for (std::uint64_t i = 0; i < settle_ticks + window_ticks; ++i) {

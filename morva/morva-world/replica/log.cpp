@@ -169,15 +169,25 @@ void reset_replica_log(ReplicaLog& log, const ReplicaSnapshot& snapshot) {
 }
 
 void track_changes(ReplicaLog& log, World& world) {
-    std::optional<std::vector<ScriptId>> ids;
+    std::optional<std::vector<ScannedChange>> ids;
     if (log.tracker) ids = changed_entities(*log.tracker, world);
     if (ids) {
         const std::uint32_t tick = world.tick;
         const std::vector<KindIndex>& kinds = log.tracker->kinds;
         std::vector<ScriptId> changed;
-        for (ScriptId id : *ids) {
-            std::optional<ComponentRecord> record = write_entity(world, id, kinds);
+        std::vector<KindIndex> held;
+        for (const ScannedChange& scanned : *ids) {
+            const ScriptId id = scanned.id;
             const ComponentRecord* last = last_record(log, id);
+            // The last record holds what the entity held at the last scan; with the same
+            // component set now it holds the same kinds.
+            const bool same_kinds = scanned.same_components && last;
+            if (same_kinds) {
+                held.clear();
+                for (const auto& entry : *last) held.push_back(entry.first);
+            }
+            std::optional<ComponentRecord> record =
+                write_entity(world, id, same_kinds ? std::span<const KindIndex>(held) : kinds);
             // The kinds changed from the last version, worked out once: empty, the record is
             // the last one again.
             std::vector<KindIndex> differing;

@@ -2,8 +2,12 @@
 // The replication log: the server's recent history of the replicated state of its world.
 // Once per tick `track_changes` finds the entities whose components changed (from the entity
 // store's per-entity stamps), stores the new record of each as a version and closes the tick
-// with a `TickRecord`. The session writers read it to build each client's update. The log
-// keeps the newest `window` + 1 ticks; per entity only the versions a session may still need.
+// with a `TickRecord`. An entity whose component set is the one it had at the last scan (only
+// values were written) is read over the kinds of its last record alone: which kinds an entity
+// holds follows its component set (every kind lives in a pool of the store or in a typed
+// component), so the other replicated kinds need no lookup. The session writers read it to build
+// each client's update. The log keeps the newest `window` + 1 ticks; per entity only the versions
+// a session may still need.
 //
 // Records are immutable once stored and shared between the versions and the writers' views;
 // two references to the same stored record are the same version, whatever their contents.
@@ -59,6 +63,15 @@ struct SeenEntity {
     std::uint32_t identity = 0;
     /// The store entity the id named then (an id mapped to another entity is a change).
     ecs::Entity entity;
+};
+
+/// An id the change scan collected.
+struct ScannedChange {
+    ScriptId id = 0;
+    /// The id names the store entity it named at the last scan and that entity's component set
+    /// has not changed since: only values were written.
+    bool same_components = false;
+    bool operator==(const ScannedChange&) const = default;
 };
 
 /// The memory of the last scan.
@@ -181,12 +194,12 @@ void commit_tick(ReplicaLog& log, std::uint32_t tick, std::vector<ScriptId> chan
 
 /// The ids to serialise since the tracker's scan, ascending, with the new seen list; none when
 /// the tracker belongs to another world or other replicated kinds.
-std::optional<std::vector<ScriptId>> changed_entities(ChangeTracker& tracker, World& world);
+std::optional<std::vector<ScannedChange>> changed_entities(ChangeTracker& tracker, World& world);
 
 /// Walks the world's live ids; when `collected` is given, fills it with the ids that are new,
 /// gone, of another component set or written since the tracker's last scan. Returns the new
 /// seen list.
 std::vector<SeenEntity> scan_world_changes(const ChangeTracker& tracker, const World& world,
-                                           std::vector<ScriptId>* collected);
+                                           std::vector<ScannedChange>* collected);
 
 }  // namespace morva::world

@@ -7,7 +7,7 @@
 namespace morva::world {
 
 std::vector<SeenEntity> scan_world_changes(const ChangeTracker& tracker, const World& world,
-                                           std::vector<ScriptId>* collected) {
+                                           std::vector<ScannedChange>* collected) {
     const ecs::World& store = world.store;
     std::vector<SeenEntity> now;
     now.reserve(world.script_ids.size());
@@ -18,27 +18,27 @@ std::vector<SeenEntity> scan_world_changes(const ChangeTracker& tracker, const W
         const SeenEntity entry{id, store.structure_of(entity), entity};
         now.push_back(entry);
         if (!collected) continue;
-        for (; old != old_end && old->id < id; ++old) collected->push_back(old->id);  // gone
+        for (; old != old_end && old->id < id; ++old) collected->push_back({old->id});  // gone
         if (old == old_end || old->id != id) {
-            collected->push_back(id);  // new
+            collected->push_back({id});  // new
             continue;
         }
-        if (old->identity != entry.identity || old->entity != entity ||
-            store.entity_changed_since(entity, tracker.last_scan_tick)) {
-            collected->push_back(id);
+        const bool same_components = old->identity == entry.identity && old->entity == entity;
+        if (!same_components || store.entity_changed_since(entity, tracker.last_scan_tick)) {
+            collected->push_back({id, same_components});
         }
         ++old;
     }
     if (collected) {
-        for (; old != old_end; ++old) collected->push_back(old->id);
+        for (; old != old_end; ++old) collected->push_back({old->id});
     }
     return now;
 }
 
-std::optional<std::vector<ScriptId>> changed_entities(ChangeTracker& tracker, World& world) {
+std::optional<std::vector<ScannedChange>> changed_entities(ChangeTracker& tracker, World& world) {
     if (world.store.id() != tracker.world_id) return std::nullopt;
     if (replicated_kinds(world.registry) != tracker.kinds) return std::nullopt;
-    std::vector<ScriptId> collected;
+    std::vector<ScannedChange> collected;
     tracker.seen = scan_world_changes(tracker, world, &collected);
     tracker.last_scan_tick = world.store.change_tick();
     world.store.advance_tick();

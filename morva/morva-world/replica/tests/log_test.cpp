@@ -97,6 +97,7 @@ TEST(ReplicaLog, RecordsOnlyRealChanges) {
          },
          {1},
          {{0, 1}}},
+        {"one of two kinds' value", [](ReplicaWorld& r) { r.write(1, r.b, {I(5)}); }, {1}, {{1}}},
         {"kind removed below a changed one",
          [](ReplicaWorld& r) {
              r.write(1, r.b, {I(6)});
@@ -139,6 +140,38 @@ TEST(ReplicaLog, RecordsOnlyRealChanges) {
     EXPECT_EQ(now.ids(), (std::vector<ScriptId>{1, 5}));
     for (auto& [id, record] : s.entities) {
         EXPECT_TRUE(schema::component_values_equal(*now.get(id), record)) << id;
+    }
+}
+
+TEST(ReplicaLog, ScanTellsValueWritesFromNewComponentSets) {
+    ReplicaWorld r;
+    r.spawn_id(1);
+    r.spawn_id(2);
+    r.write(1, r.a, {I(1)});
+    ReplicaLog log = r.log();
+    r.step(log);
+    ASSERT_TRUE(log.tracker);
+    struct Step {
+        const char* what;
+        void (*run)(ReplicaWorld&);
+        std::vector<ScannedChange> collected;
+    };
+    const Step steps[] = {
+        {"value", [](ReplicaWorld& r) { r.write(1, r.a, {I(2)}); }, {{1, true}}},
+        {"added kind", [](ReplicaWorld& r) { r.write(2, r.b, {I(0)}); }, {{2, false}}},
+        {"removed and added",
+         [](ReplicaWorld& r) {
+             r.remove(1, r.a);
+             r.write(1, r.b, {I(3)});
+         },
+         {{1, false}}},
+        {"spawned", [](ReplicaWorld& r) { r.spawn_id(5); }, {{5, false}}},
+        {"destroyed", [](ReplicaWorld& r) { r.destroy(2); }, {{2, false}}},
+    };
+    for (const Step& step : steps) {
+        step.run(r);
+        ++r.world.tick;
+        EXPECT_EQ(changed_entities(*log.tracker, r.world), step.collected) << step.what;
     }
 }
 
