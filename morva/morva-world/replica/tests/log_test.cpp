@@ -15,6 +15,13 @@ const EntityVersion& last_version(const ReplicaLog& log, ScriptId id) {
     return log.versions.at(id).back();
 }
 
+// Entity 1 holding A = 1 and entity 2 holding nothing.
+void spawn_pair(ReplicaWorld& r) {
+    r.spawn_id(1);
+    r.spawn_id(2);
+    r.write(1, r.a, {I(1)});
+}
+
 TEST(ReplicaSnapshot, DisabledAbsentEmptyRecordsAndKindOrder) {
     ReplicaWorld r;
     r.spawn_id(1);
@@ -62,9 +69,7 @@ TEST(ReplicaSnapshot, RadiusParameters) {
 
 TEST(ReplicaLog, RecordsOnlyRealChanges) {
     ReplicaWorld r;
-    r.spawn_id(1);
-    r.spawn_id(2);
-    r.write(1, r.a, {I(1)});
+    spawn_pair(r);
     ReplicaLog log = r.log();
     EXPECT_EQ(log.window, 24u);  // 20 + 20 / 5
     r.step(log);                 // the first call resets against the base: nothing differs
@@ -145,9 +150,7 @@ TEST(ReplicaLog, RecordsOnlyRealChanges) {
 
 TEST(ReplicaLog, ScanTellsValueWritesFromNewComponentSets) {
     ReplicaWorld r;
-    r.spawn_id(1);
-    r.spawn_id(2);
-    r.write(1, r.a, {I(1)});
+    spawn_pair(r);
     ReplicaLog log = r.log();
     r.step(log);
     ASSERT_TRUE(log.tracker);
