@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "morva/morva-blocks/blocks/build/build_records.h"
 #include "morva/morva-blocks/blocks/build/build_settings.h"
 #include "morva/morva-blocks/blocks/build/placeable_rows.h"
+#include "morva/morva-blocks/blocks/plots/plot_records.h"
 #include "morva/morva-blocks/blocks/plots/plots_block.h"
 #include "morva/morva-blocks/declare.h"
 #include "morva/morva-blocks/settings/config_reads.h"
@@ -25,16 +27,14 @@ void prune_build_plot(BlockConfig& own, std::span<const BlockConfig> configs) {
 
 const FieldTable<BuildSettings>& build_settings_table() {
     using S = BuildSettings;
-    static const auto table =
-        field_table<S>(field("plots", &S::plots, boolean(), true),
-                       field("max_per_player", &S::max_per_player, integer(1, 1000), 200),
-                       field("max_world", &S::max_world, integer(1, 2048), 2000),
-                       field("range", &S::range, number(2, 64), 12.0),
-                       field("remove_refund", &S::remove_refund, number(0, 1), 0.5),
-                       field("auto", &S::auto_place, boolean(), true),
-                       field("auto_claim", &S::auto_claim, boolean(), true),
-                       field("menu", &S::menu, boolean(), true),
-                       field("clear_on_leave", &S::clear_on_leave, boolean(), false));
+    static const auto table = field_table<S>(
+        field("plots", &S::plots, boolean()),
+        field("max_per_player", &S::max_per_player, integer(1, 1000)),
+        field("max_world", &S::max_world, integer(1, 2048)),
+        field("range", &S::range, number(2, 64)),
+        field("remove_refund", &S::remove_refund, number(0, 1)),
+        field("auto", &S::auto_place, boolean()), field("auto_claim", &S::auto_claim, boolean()),
+        field("menu", &S::menu, boolean()), field("clear_on_leave", &S::clear_on_leave, boolean()));
     return table;
 }
 
@@ -46,34 +46,21 @@ BlockDescriptor declare_build_block() {
     d.settings = build_settings_table().fields();
     // `Plot` is shared with the plots block; the settings check drops this copy when both are on.
     d.components.push_back(plot_component());
-    d.components.push_back(component("Placed",
-                                     items<FieldDef>(field("placeable", text(32), empty_text()),
-                                                     field("owner", entity(), no_entity())),
-                                     true, std::nullopt));
-    d.components.push_back(component(
-        "Building",
-        items<FieldDef>(field("placeable", text(32), empty_text()),
-                        field("turn", integer(0, 255), whole(0)), field("at", vector3(), zero3()),
-                        field("face", integer(-1, 4), whole(-1))),
-        true, std::nullopt));
+    d.components.push_back(component("Placed", PlacedRecord::table(), true));
+    d.components.push_back(component("Building", BuildingRecord::table(), true));
+    d.events.push_back(event("Placed", PieceChanged::table()));
+    d.events.push_back(event("Removed", PieceChanged::table()));
+    d.events.push_back(event("Refused", PieceRefused::table()));
+    d.events.push_back(event("Requested", PieceRequested::table()));
+    for (const char* name : {"PlotClaimed", "PlotReleased", "PlotOffered"})
+        d.events.push_back(event(name, PlotChanged::table()));
+    d.events.push_back(event("Restored", PiecesRestored::table()));
+    d.events.push_back(event("MenuOpened", BuildPlayer::table()));
+    d.events.push_back(event("Moved", PieceChanged::table()));
+
     auto player = [] { return param("player", entity()); };
     auto piece = [] { return param("entity", entity()); };
     auto placeable = [] { return param("placeable", text(32)); };
-    d.events.push_back(event("Placed", items<ParamDecl>(player(), piece(), placeable())));
-    d.events.push_back(event("Removed", items<ParamDecl>(player(), piece(), placeable())));
-    d.events.push_back(
-        event("Refused", items<ParamDecl>(player(), placeable(), param("reason", text(16)))));
-    d.events.push_back(
-        event("Requested",
-              items<ParamDecl>(player(), placeable(), param("position", vector3()),
-                               param("turn", integer(0, 255)), param("face", integer(0, 4)))));
-    for (const char* name : {"PlotClaimed", "PlotReleased", "PlotOffered"})
-        d.events.push_back(event(name, items<ParamDecl>(player(), param("plot", entity()))));
-    d.events.push_back(
-        event("Restored", items<ParamDecl>(player(), param("count", integer(0, 2048)))));
-    d.events.push_back(event("MenuOpened", items<ParamDecl>(player())));
-    d.events.push_back(event("Moved", items<ParamDecl>(player(), piece(), placeable())));
-
     d.functions.push_back(function(
         "claimPlot", items<ParamDecl>(player(), optional_param("plot", entity())), entity(), {}));
     d.functions.push_back(function("releasePlot", items<ParamDecl>(player()), boolean(), {}));
@@ -106,23 +93,7 @@ BlockDescriptor declare_build_block() {
     d.systems.push_back(system("act", 0));
 
     d.tables.push_back(
-        table("placeables", 64,
-              items<FieldDef>(
-                  field("id", text(32), empty_text()), field("name", text(32), empty_text()),
-                  enum_field("shape",
-                             one_of({"box", "sphere", "cylinder", "wedge", "cone", "torus",
-                                     "builtin:crate", "builtin:barrel", "builtin:chair"}),
-                             "box"),
-                  field("size", vector3(), Value::vec3(1, 1, 1)),
-                  field("color", color(), Value::color({0.5f, 0.5f, 0.5f})),
-                  field("price", integer(0, 1000000), whole(0)), field("consume", boolean(), no()),
-                  field("grid", number(0, 8), num(1)), field("rotate", integer(0, 180), whole(90)),
-                  field("on", list_of(one_of({"ground", "placed", "wall"}), 3),
-                        Value::list({Value::enumeration(0), Value::enumeration(1)})),
-                  field("components", list_of(text(161), 4), empty_list()),
-                  field("unlock", text(32), empty_text()), field("icon", text(32), empty_text()),
-                  field("price_currency", text(32), empty_text())),
-              check_placeable_rows));
+        table("placeables", 64, PlaceableRow::table().fields(), check_placeable_rows));
     d.settings_steps.prune_after_settings = prune_build_plot;
     return d;
 }

@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/places/places_block.h"
 
+#include "morva/morva-blocks/blocks/places/places_records.h"
 #include "morva/morva-blocks/blocks/places/places_settings.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -10,12 +11,12 @@ using namespace declare;
 const FieldTable<PlacesSettings>& places_settings_table() {
     using S = PlacesSettings;
     static const auto table =
-        field_table<S>(field("private", &S::private_folder, text(32), ""),
-                       field("start", &S::start, one_of({"home", "lobby"}), "home"),
-                       field("max_pieces", &S::max_pieces, integer(0, 1000), 100),
-                       field("max_npcs", &S::max_npcs, integer(0, 256), 16),
-                       field("max_visitors", &S::max_visitors, integer(0, 23), 4),
-                       field("grid", &S::grid, number(0, 32), 0.0));
+        field_table<S>(field("private", &S::private_folder, text(32)),
+                       field("start", &S::start, one_of({"home", "lobby"})),
+                       field("max_pieces", &S::max_pieces, integer(0, 1000)),
+                       field("max_npcs", &S::max_npcs, integer(0, 256)),
+                       field("max_visitors", &S::max_visitors, integer(0, 23)),
+                       field("grid", &S::grid, number(0, 32)));
     return table;
 }
 
@@ -24,11 +25,8 @@ BlockDescriptor declare_places_block() {
     d.name = "places";
     d.version = {1, 0};
     d.settings = places_settings_table().fields();
-    d.events.push_back(
-        event("Visit", items<ParamDecl>(param("visitor", entity()), param("owner", entity()))));
-    d.events.push_back(
-        event("Leave", items<ParamDecl>(param("visitor", entity()), param("owner", entity()),
-                                        param("why", text(16)))));
+    d.events.push_back(event("Visit", PlaceVisit::table()));
+    d.events.push_back(event("Leave", PlaceLeave::table()));
     d.functions.push_back(
         function("home", items<ParamDecl>(param("player", entity())), boolean(), {}));
     d.functions.push_back(

@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/save/save_block.h"
 
+#include "morva/morva-blocks/blocks/save/save_records.h"
 #include "morva/morva-blocks/blocks/save/save_settings.h"
 #include "morva/morva-blocks/declare.h"
 
@@ -55,10 +56,10 @@ void append_typed_key_functions(std::vector<BlockFunction>& functions) {
 
 const FieldTable<SaveSettings>& save_settings_table() {
     using S = SaveSettings;
-    static const auto table = field_table<S>(
-        field("autosave_seconds", &S::autosave_seconds, integer(30, 3600), std::int64_t{120}),
-        field("player_components", &S::player_components, list_of(text(64), 16), empty_list()),
-        field("away_cap_hours", &S::away_cap_hours, number(0, 720), 8.0));
+    static const auto table =
+        field_table<S>(field("autosave_seconds", &S::autosave_seconds, integer(30, 3600)),
+                       field("player_components", &S::player_components, list_of(text(64), 16)),
+                       field("away_cap_hours", &S::away_cap_hours, number(0, 720)));
     return table;
 }
 
@@ -67,8 +68,8 @@ BlockDescriptor declare_save_block() {
     d.name = "save";
     d.version = {1, 0};
     d.settings = save_settings_table().fields();
-    d.components.push_back(component("Saved", {}, false, std::nullopt));
-    d.events.push_back(event("Loaded", items<ParamDecl>(param("player", entity()))));
+    d.components.push_back(component("Saved", SavedRecord::table(), false));
+    d.events.push_back(event("Loaded", SaveLoaded::table()));
     d.functions.push_back(
         function("isLoaded", items<ParamDecl>(param("player", entity())), boolean(), {}));
     d.functions.push_back(

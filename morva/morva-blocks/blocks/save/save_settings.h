@@ -1,6 +1,6 @@
 #pragma once
 // The save block's `[blocks.save]` settings: the struct and its one table, from which the
-// declaration's fields, the defaults and the reader all come.
+// declaration's fields and the reader come; the member initialisers are the defaults.
 
 #include <cstdint>
 #include <string>
@@ -11,11 +11,11 @@
 namespace morva::blocks {
 
 struct SaveSettings {
-    std::int64_t autosave_seconds = 0;
+    std::int64_t autosave_seconds = 120;
     /// The player components a save keeps, by name.
     std::vector<std::string> player_components;
     /// The most hours away a returning player is credited with.
-    double away_cap_hours = 0;
+    double away_cap_hours = 8;
     bool operator==(const SaveSettings&) const = default;
 };
 
