@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "dravo/dravo-package/values/data_text.h"
 #include "dravo/dravo-package/manifest.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "morva/morva-blocks/blocks/build/live/build_act.h"
 #include "morva/morva-blocks/blocks/build/live/build_persist.h"
 #include "morva/morva-blocks/blocks/build/live/build_pieces.h"
+#include "morva/morva-blocks/blocks/build/reads/build_reads.h"
 #include "morva/morva-blocks/blocks/plots/live/plot_ops.h"
 #include "morva/morva-blocks/blocks/save/live/player_saves.h"
 #include "morva/morva-blocks/blocks/save/live/world_save.h"
 #include "morva/morva-blocks/blocks/save/save_block.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-blocks/runtime/building/build_reads.h"
 #include "morva/morva-physics/physics_world.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/spawn.h"

@@ -13,25 +13,17 @@ using morva::saves::encode_player_save;
 using morva::saves::encode_world_document;
 using morva::saves::EncodedSave;
 
-bool save_block_on(const morva::world::World& world) {
-    for (const auto& name : morva::world::block_names(world.registry)) {
-        if (name == "save") return true;
-    }
-    return false;
+bool save_block_on(const GameHost& host) {
+    return host.hooks.save.on && host.hooks.save.on(host.world);
 }
 
-bool autosave_due(const morva::world::World& world, std::uint32_t last_save_tick) {
-    for (const morva::world::BlockConfig& config : world.blocks) {
-        if (config.descriptor.name != "save") continue;
-        const std::int64_t* seconds =
-            config.settings.empty() ? nullptr : config.settings.front().as_int();
-        if (seconds == nullptr || *seconds < 0 || *seconds >= (std::int64_t{1} << 32)) {
-            return false;
-        }
-        const std::uint64_t elapsed = world.tick > last_save_tick ? world.tick - last_save_tick : 0;
-        return static_cast<std::uint64_t>(*seconds) * world.tick_hz <= elapsed;
-    }
-    return false;
+bool autosave_due(const GameHost& host, std::uint32_t last_save_tick) {
+    const auto& period = host.hooks.save.autosave_seconds;
+    const std::optional<std::int64_t> seconds = period ? period(host.world) : std::nullopt;
+    if (!seconds || *seconds < 0 || *seconds >= (std::int64_t{1} << 32)) return false;
+    const morva::world::World& world = host.world;
+    const std::uint64_t elapsed = world.tick > last_save_tick ? world.tick - last_save_tick : 0;
+    return static_cast<std::uint64_t>(*seconds) * world.tick_hz <= elapsed;
 }
 
 std::uint64_t save_time_now() {

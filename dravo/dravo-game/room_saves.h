@@ -32,9 +32,10 @@ struct RoomSaves {
     std::shared_ptr<std::vector<LoadedSave>> fetched = std::make_shared<std::vector<LoadedSave>>();
 };
 
-/// Whether the save block's autosave period (its first setting, whole seconds below 2^32)
-/// has passed since `last_save_tick`; false without the block or the setting.
-bool autosave_due(const morva::world::World& world, std::uint32_t last_save_tick);
+/// Whether the autosave period of the block that keeps saves (whole seconds below 2^32, from
+/// the host's save service) has passed since `last_save_tick`; false when the game keeps no
+/// saves.
+bool autosave_due(const GameHost& host, std::uint32_t last_save_tick);
 
 /// What `encode_world_save` did: the world tick it recorded and the error lines of values
 /// left out of the documents (for the caller to print and feed).
@@ -45,8 +46,8 @@ struct QueuedSaves {
     bool world_held_back = false;
 };
 
-/// Whether the game uses the save block.
-bool save_block_on(const morva::world::World& world);
+/// Whether the game uses the block that keeps saves (the host's save service says).
+bool save_block_on(const GameHost& host);
 
 /// Seconds since 1970-01-01 00:00:00 UTC by the system clock; 0 when the clock is earlier.
 std::uint64_t save_time_now();

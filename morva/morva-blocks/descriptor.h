@@ -312,6 +312,9 @@ struct BlockDescriptor {
     HostService host_service = HostService::none;
     /// The bots a room keeps for the block's settings; unset for a block that asks for none.
     FillBots fill_bots = nullptr;
+    /// The block gives players places of their own (bases): the world then moves players and
+    /// names the place of an event by its owner (`World::uses_places`).
+    bool keeps_places = false;
 
     // The six optional hooks, in slot order.
     /// The world and the leaving player's id; called last block first.

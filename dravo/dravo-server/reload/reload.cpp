@@ -220,7 +220,7 @@ void install_game_host(Room& room, game::GameHost host, bool reset) {
     room.host = std::move(host);
     if (room.saves) {
         // The new world counts its ticks from 0.
-        room.saves->world_save_on = game::save_block_on(room.host.world);
+        room.saves->world_save_on = game::save_block_on(room.host);
         room.saves->last_save_tick = 0;
     }
     restore_carried_world(room, std::move(world_save));

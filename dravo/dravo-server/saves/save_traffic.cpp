@@ -78,7 +78,7 @@ void tick_saves(Room& room, std::uint64_t now_unix) {
     for (std::string& line : game::queue_leaving_saves(saves, room.host, now_unix)) {
         lines.push_back(std::move(line));
     }
-    if (game::autosave_due(room.host.world, saves.last_save_tick)) {
+    if (game::autosave_due(room.host, saves.last_save_tick)) {
         game::QueuedSaves queued = game::encode_world_save(saves, room.host);
         for (std::string& line : queued.errors) lines.push_back(std::move(line));
         if (!queued.world_held_back) lines.push_back("autosaved");

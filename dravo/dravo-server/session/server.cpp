@@ -149,7 +149,7 @@ void configure_room(Room& room, ServerInputs& in, asio::io_context& io) {
 asio::awaitable<base::Result<void>> open_world_save(Room& room, const ServerOptions& options,
                                                     asio::io_context& io) {
     const auto location = game::save_location(hosted_save_link(options), options.save_folder);
-    if (!location || !game::save_block_on(room.host.world)) co_return base::Result<void>{};
+    if (!location || !game::save_block_on(room.host)) co_return base::Result<void>{};
     base::Result<std::optional<std::string>> document;
     // A local save that does not parse is named by its file; a hosted one has no file.
     std::string named;

@@ -118,7 +118,7 @@ void BlockBinder::hook(HostHook::CarryOver, CarryOverHook fn) {
 }
 
 void BlockBinder::service(SaveService fn) {
-    entry().services.emplace_back("save");
+    entry().services.emplace_back("saves");
     table_.host.save = std::move(fn);
 }
 void BlockBinder::service(CommerceService fn) {

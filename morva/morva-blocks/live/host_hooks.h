@@ -107,6 +107,10 @@ struct SaveService {
     /// The lines for the console (refused writes, saves not fully restored, world saves not
     /// written), oldest first; taken out.
     std::function<std::vector<std::string>(world::World&)> take_notices;
+    /// Whether the game uses the block that keeps saves.
+    std::function<bool(const world::World&)> on;
+    /// The game's autosave period (s); none when the game keeps no saves.
+    std::function<std::optional<std::int64_t>(const world::World&)> autosave_seconds;
 };
 
 /// The exchange of the block that sells with the store (unset: the game's products are unknown

@@ -103,8 +103,6 @@ const Places& pending() {
     static const Places places = {
         // Contexts and reads of single blocks still under runtime/, until they move into their
         // blocks' reads/ folders.
-        {"morva/morva-blocks/runtime/building/build_context.cpp", {"currency", "inventory"}},
-        {"morva/morva-blocks/runtime/building/places_reads.cpp", {"respawn", "spawning"}},
         {"morva/morva-blocks/runtime/scene_blocks_check.cpp",
          {"lobby", "npcs", "pets", "places", "puzzles", "quests", "rpg", "stock3d", "tutorial",
           "weapons"}},
@@ -114,7 +112,6 @@ const Places& pending() {
         // wire name it, a package's folders and sections, a field or option of a script's table,
         // a stdin command's key, a trade good's kind, a function's name in its error texts).
         {"dravo/dravo-game/reload_rules.cpp", {"maps"}},  // format: the maps section
-        {"dravo/dravo-game/room_saves.cpp", {"save"}},
         {"dravo/dravo-playtest/run/probe_run.cpp", {"rounds"}},
         {"dravo/dravo-playtest/tally/probe_tally.cpp",
          {"abilities",    "build",   "disguise",   "emotes", "health",       "inventory",
@@ -132,11 +129,10 @@ const Places& pending() {
         {"dravo/dravo-server/session/stdin_reader.cpp", {"bots"}},        // format: a command's key
         {"dravo/dravo-server/tick/host_persona.cpp", {"chat"}},
         {"dravo/dravo-server/trades/trade_service.cpp", {"currency"}},  // format: a good's kind
-        {"morva/morva-blocks/live/binder.cpp", {"commerce", "save", "trading"}},
+        {"morva/morva-blocks/live/binder.cpp", {"commerce", "trading"}},
         {"morva/morva-blocks/live/kits/kit_rpg.cpp", {"maps"}},           // format: a folder
         {"morva/morva-playtest/behaviour/behaviours.cpp", {"interact"}},  // format: the press
         {"morva/morva-playtest/tally/prediction.cpp", {"abilities", "vehicles"}},
-        {"morva/morva-world/blocks/block_context.cpp", {"places"}},
         {"morva/morva-world/blocks/world_events.h", {"interact"}},
         {"morva/morva-world/package/validate_actions.cpp", {"interact"}},    // format: the press
         {"morva/morva-world/queries/world_ops.cpp", {"avatar", "sprites"}},  // format: folders

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/runtime/building/build_context.h"
-#include "morva/morva-blocks/runtime/building/build_poses.h"
-#include "morva/morva-blocks/runtime/building/build_reads.h"
+#include "morva/morva-blocks/blocks/build/reads/build_context.h"
+#include "morva/morva-blocks/blocks/build/reads/build_poses.h"
+#include "morva/morva-blocks/blocks/build/reads/build_reads.h"
 #include "morva/morva-client/input/input_frame.h"
-#include "morva/morva-client/session.h"
 #include "morva/morva-client/input/taps.h"
+#include "morva/morva-client/session.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/registry.h"
 

@@ -3,6 +3,8 @@
 
 #include "morva/morva-blocks/blocks/abilities/reads/abilities_context.h"
 #include "morva/morva-blocks/blocks/abilities/reads/ability_reads.h"
+#include "morva/morva-blocks/blocks/build/reads/build_poses.h"
+#include "morva/morva-blocks/blocks/build/reads/build_reads.h"
 #include "morva/morva-blocks/blocks/disguise/reads/disguise_context.h"
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
@@ -12,8 +14,6 @@
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_prompt.h"
 #include "morva/morva-blocks/blocks/vehicles/live/status.h"
 #include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
-#include "morva/morva-blocks/runtime/building/build_poses.h"
-#include "morva/morva-blocks/runtime/building/build_reads.h"
 #include "morva/morva-playtest/sight/view.h"
 #include "morva/morva-playtest/sight/world_reads.h"
 #include "morva/morva-playtest/state/terms.h"

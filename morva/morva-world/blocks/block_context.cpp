@@ -112,7 +112,7 @@ void ContextResolver::fail(std::string text) { errors_.push_back(std::move(text)
 base::Result<void> resolve_block_contexts(World& world) {
     world.contexts.clear();
     world.uses_places = std::ranges::any_of(
-        world.blocks, [](const BlockConfig& b) { return b.descriptor.name == "places"; });
+        world.blocks, [](const BlockConfig& b) { return b.descriptor.keeps_places; });
     std::vector<std::shared_ptr<const void>> contexts;
     std::string errors;
     for (std::size_t b = 0; b < world.blocks.size(); ++b) {

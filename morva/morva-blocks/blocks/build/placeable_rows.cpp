@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "lib/base/text.h"
+#include "morva/morva-blocks/blocks/build/build_records.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/settings/settings_rules.h"
 
@@ -13,8 +14,6 @@ namespace morva::blocks {
 
 namespace {
 
-// The `[[placeables]]` columns read here.
-constexpr std::size_t row_id = 0, row_rotate = 8, row_on = 9, row_components = 10, row_unlock = 11;
 constexpr std::size_t longest_line = 160;
 constexpr std::size_t longest_name = 64;
 
@@ -67,11 +66,9 @@ LineValue line_value(std::string_view word) {
     return std::string(word);
 }
 
-std::size_t surfaces(const Value* on) {
+std::size_t surfaces(std::span<const Value> on) {
     std::size_t count = 0;
-    if (on && on->as_list()) {
-        for (const Value& item : *on->as_list()) count += item.as_enum() ? 1 : 0;
-    }
+    for (const Value& item : on) count += item.as_enum() ? 1 : 0;
     return count;
 }
 
@@ -109,28 +106,26 @@ dravo::package::Issues check_placeable_rows(std::string_view table,
     std::vector<std::string> ids;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const ValueList& row = rows[r];
-        const std::string id(text_of(item_at(row, row_id)));
+        const std::string id(field_of(row, &PlaceableRow::id));
         const std::string path = fmt::format("{}[{}]", table, r);
-        const std::string_view unlock = text_of(item_at(row, row_unlock));
+        const std::string_view unlock = field_of(row, &PlaceableRow::unlock);
         std::string fault;
         if (!is_plain_id(id)) {
             fault = fmt::format("\"{}\" is not a placeable id ([a-z0-9_], 1 to 32 bytes)", id);
         } else if (holds_text(ids, id)) {
             fault = fmt::format("duplicate placeable id \"{}\"", id);
-        } else if (surfaces(item_at(row, row_on)) == 0) {
+        } else if (surfaces(field_of(row, &PlaceableRow::on)) == 0) {
             fault = fmt::format("{}: `on` needs a surface (ground, placed, wall)", id);
         } else if (!unlock.empty() && !is_plain_id(unlock)) {
             fault = fmt::format("{}: \"{}\" is not an unlock id", id, unlock);
-        } else if (int_of(item_at(row, row_rotate), 90) == 1) {
+        } else if (field_of(row, &PlaceableRow::rotate) == 1) {
             fault = fmt::format(
                 "{}: `rotate` 1 can't make a full turn in 180 steps: use 0 or 2 to 180", id);
         }
         ids.push_back(id);
         if (!fault.empty()) issues.push_back({path, std::move(fault)});
 
-        const Value* components = item_at(row, row_components);
-        if (!components || !components->as_list()) continue;
-        const ValueList& lines = *components->as_list();
+        const std::span<const Value> lines = field_of(row, &PlaceableRow::components);
         for (std::size_t k = 0; k < lines.size(); ++k) {
             const std::string* line = lines[k].as_str();
             if (!line) continue;

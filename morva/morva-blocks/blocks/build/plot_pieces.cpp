@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "morva/morva-blocks/blocks/build/build_records.h"
+#include "morva/morva-blocks/blocks/transform/transform_block.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-rotation/rotation.h"
 
@@ -45,9 +47,10 @@ std::vector<PieceRecord> plot_piece_records(std::span<const PieceValues> pieces,
     std::vector<PieceRecord> records;
     for (const PieceValues& piece : pieces) {
         if (!piece.placed || !piece.transform) continue;
-        records.push_back(piece_record(std::string(text_of(item_at(*piece.placed, 0))),
-                                       vec3_of(item_at(*piece.transform, 0)),
-                                       transform_rotation(*piece.transform), origin, back));
+        records.push_back(
+            piece_record(std::string(field_of(*piece.placed, &PlacedRecord::placeable)),
+                         field_of(*piece.transform, &TransformRecord::position),
+                         transform_rotation(*piece.transform), origin, back));
     }
     return records;
 }

@@ -51,6 +51,7 @@ BlockDescriptor declare_places_block() {
         function("bounds", items<ParamDecl>(param("owner", entity())), list_of(vector3(), 2), {}));
     d.systems.push_back(system("places", 0));
     d.checks_own_arguments = true;
+    d.keeps_places = true;
     return d;
 }
 

@@ -111,7 +111,7 @@ TEST(LiveBlocks, UnknownNamesAreRefusedWithTheirNames) {
                   "scratch: mirror rule of Scratch",
                   "nowhere: no block or kit has this name",
                   "scratch_kit: script function Camera.spin",
-                  "nowhere: save service, offered by scratch already",
+                  "nowhere: saves service, offered by scratch already",
                   "nowhere: bot query peek, registered by scratch already",
               }));
     // The first registration answers.

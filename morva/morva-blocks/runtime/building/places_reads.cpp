@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "lib/base/float_narrow.h"
+#include "morva/morva-blocks/blocks/part/part_block.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
@@ -23,26 +24,6 @@ bool in_box(const world::Base& base, schema::Vec3 p) {
 
 }  // namespace
 
-PlacesContext resolve_places_context(world::ContextResolver& r) {
-    PlacesContext c;
-    c.settings = r.settings(places_settings_table());
-    c.transform = r.kind("Transform");
-    c.part = r.kind("Part");
-    c.spawn_point = r.kind("SpawnPoint");
-    c.plot = r.kind("Plot");
-    c.visit = r.event("Visit");
-    c.leave = r.event("Leave");
-    c.set_spawn = r.call_if_used("spawning", "setSpawn");
-    c.clear_spawn = r.call_if_used("spawning", "clearSpawn");
-    c.respawn = r.call_if_used("spawning", "respawn");
-    return c;
-}
-
-PlacesSettings places_settings(const world::World& world) {
-    const PlacesContext* c = places_context(world);
-    return c ? c->settings : places_settings_table().defaults();
-}
-
 std::optional<Bounds> placed_bounds(const world::World& world, std::span<const ScriptId> ids) {
     const PlacesContext* c = places_context(world);
     // The world's Part kind, read in place from the context.
@@ -53,10 +34,9 @@ std::optional<Bounds> placed_bounds(const world::World& world, std::span<const S
         if (!t) continue;
         float half = 0;
         if (part) {
-            if (auto values = world::get_component(world, id, *part); values && values->size() > 1) {
-                if (const schema::Vec3* size = (*values)[1].as_vec3()) {
-                    half = std::sqrt(size->x * size->x + size->y * size->y + size->z * size->z) / 2;
-                }
+            if (auto values = world::get_component(world, id, *part)) {
+                const schema::Vec3 size = field_of(*values, &PartRecord::size);
+                half = std::sqrt(size.x * size.x + size.y * size.y + size.z * size.z) / 2;
             }
         }
         const schema::Vec3 p = t->position;

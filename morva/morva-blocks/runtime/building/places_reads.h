@@ -1,7 +1,8 @@
 #pragma once
-// What the places block and its load checks read of a world: its settings, the box that holds
-// a folder's entities (the template of every base), the base caps that other blocks hold a
-// base to (build pieces, NPCs), and the sizes a game's bases need.
+// What the places block, its load checks and the blocks that build in bases read of a world:
+// its settings (its context, places_context.h), the box that holds a folder's entities (the
+// template of every base), the base caps that other blocks hold a base to (build pieces, NPCs),
+// place events emitted through another block's handle, and the sizes a game's bases need.
 
 #include <optional>
 #include <span>
@@ -9,32 +10,14 @@
 #include <string_view>
 #include <utility>
 
-#include "morva/morva-blocks/blocks/places/places_settings.h"
+#include "morva/morva-blocks/blocks/places/reads/places_context.h"
 #include "morva/morva-world/blocks/block_context.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/entities/place_events.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
-
-struct PlacesContext {
-    PlacesSettings settings;
-    std::optional<world::KindIndex> transform, part, spawn_point, plot;
-    world::EventHandle visit, leave;
-    /// The spawning block's spawns, which a base's visits move.
-    std::optional<world::BlockFunctionHandle> set_spawn, clear_spawn, respawn;
-};
-
-/// Builds the context of the world's places block.
-PlacesContext resolve_places_context(world::ContextResolver& r);
-
-/// The world's places context; null when the game does not use the block.
-inline const PlacesContext* places_context(const world::World& world) {
-    return world::block_context<PlacesContext>(world);
-}
-
-/// The settings of the running game; the defaults without the block.
-PlacesSettings places_settings(const world::World& world);
 
 /// Queues the event of a context's handle, `emit_place_event(world, &NpcsContext::talk, …)`,
 /// through the world's `emit_place_event` (the place owner appended in a game with places);
@@ -43,6 +26,14 @@ template <typename C>
 void emit_place_event(world::World& world, world::EventHandle C::*event, ValueList payload) {
     if (const C* c = world::block_context<C>(world))
         world::emit_place_event(world, c->*event, std::move(payload));
+}
+
+/// The same with a payload record: `emit_place_event(world, &BuildContext::plot_offered,
+/// PlotChanged{player, plot})`.
+template <typename C, world::Record R>
+void emit_place_event(world::World& world, world::EventHandle C::*event, const R& payload) {
+    if (const C* c = world::block_context<C>(world))
+        world::emit_place_event(world, c->*event, record_values(payload));
 }
 
 /// A box: low and high corners (m).

@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "morva/morva-blocks/runtime/building/build_checks.h"
-#include "morva/morva-blocks/runtime/building/build_reads.h"
+#include "morva/morva-blocks/blocks/build/reads/build_checks.h"
+#include "morva/morva-blocks/blocks/build/reads/build_reads.h"
 #include "morva/morva-client/tests/manifest_world.h"
-#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/scene/parts_builder.h"
 #include "morva/morva-world/tests/world_fixture.h"
@@ -108,7 +108,7 @@ struct VerdictWorld {
     blocks::PlaceableShape placeable(const char* id) {
         auto p = blocks::placeable_shape(world, id);
         EXPECT_TRUE(p) << id;
-        return p.value_or(blocks::PlaceableShape{});
+        return p ? *p : blocks::PlaceableShape{};
     }
 
     // A 1 m cube resting on a top at `hit`.

@@ -8,16 +8,21 @@
 #include <cmath>
 #include <limits>
 
+#include "morva/morva-blocks/blocks/build/build_records.h"
 #include "morva/morva-blocks/blocks/build/live/build_act.h"
 #include "morva/morva-blocks/blocks/build/live/build_persist.h"
 #include "morva/morva-blocks/blocks/build/live/build_pieces.h"
 #include "morva/morva-blocks/blocks/build/live/build_settings.h"
 #include "morva/morva-blocks/blocks/build/live/build_state.h"
+#include "morva/morva-blocks/blocks/build/live/placeables.h"
+#include "morva/morva-blocks/blocks/build/reads/build_reads.h"
+#include "morva/morva-blocks/blocks/inventory/inventory_state.h"
 #include "morva/morva-blocks/blocks/plots/live/plot_ops.h"
+#include "morva/morva-blocks/blocks/save/save_records.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-blocks/runtime/building/build_reads.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/progression_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
@@ -36,10 +41,11 @@ std::optional<ScriptId> arg_entity(std::span<const Value> args, std::size_t inde
 }
 
 // The placeable an argument names; the error of an id no row has.
-std::expected<Placeable, std::string> arg_placeable(const world::World& world,
-                                                    std::span<const Value> args, std::size_t index) {
+std::expected<const Placeable*, std::string> arg_placeable(const world::World& world,
+                                                           std::span<const Value> args,
+                                                           std::size_t index) {
     const std::string id = arg_text(args, index);
-    if (auto p = placeable_by_id(world, id)) return *p;
+    if (const Placeable* p = placeable_by_id(world, id)) return p;
     return std::unexpected(fmt::format("no placeable \"{}\" in [[placeables]]", id));
 }
 
@@ -117,7 +123,7 @@ BlockCallResult select_call(world::World& world, ValueList args) {
     if (!player) return std::unexpected(player.error());
     auto placeable = arg_placeable(world, args, 1);
     if (!placeable) return std::unexpected(placeable.error());
-    const PlaceableShape& p = placeable->shape;
+    const PlaceableShape& p = (*placeable)->shape;
     const Value who = Value::entity(*player);
     if (unlock_refusal(world, *player, p.unlock)) {
         emit_refused(world, *player, p.id, RefusalReason::locked);
@@ -135,9 +141,10 @@ BlockCallResult select_call(world::World& world, ValueList args) {
     std::int64_t slot = 0;
     if (auto kind = world::kind_of(world, &BuildContext::inventory)) {
         const ValueList* inventory = world::component_values(world, *player, *kind);
-        const ValueList* ids = inventory && !inventory->empty() ? (*inventory)[0].as_list() : nullptr;
-        for (std::size_t i = 0; ids && i < ids->size() && slot == 0; ++i) {
-            const std::string* item = (*ids)[i].as_str();
+        const std::span<const Value> ids =
+            inventory ? field_of(*inventory, &InventoryState::items) : std::span<const Value>();
+        for (std::size_t i = 0; i < ids.size() && slot == 0; ++i) {
+            const std::string* item = ids[i].as_str();
             if (item && *item == p.id) slot = static_cast<std::int64_t>(i + 1);
         }
     }
@@ -157,7 +164,7 @@ BlockCallResult menu_entry_call(world::World& world, ValueList args) {
     if (!player) return std::unexpected(player.error());
     auto placeable = arg_placeable(world, args, 1);
     if (!placeable) return std::unexpected(placeable.error());
-    const PlaceableShape& p = placeable->shape;
+    const PlaceableShape& p = (*placeable)->shape;
     const std::string unlock = unlock_refusal(world, *player, p.unlock).value_or("");
     std::string description, locked = unlock;
     if (p.consume) {
@@ -169,7 +176,7 @@ BlockCallResult menu_entry_call(world::World& world, ValueList args) {
     } else if (p.price != 0) {
         description = "Each";
     }
-    return some(Value::list({Value::string(placeable->name), Value::string(placeable->icon),
+    return some(Value::list({Value::string((*placeable)->name), Value::string((*placeable)->icon),
                              Value::string(description), Value::string(locked)}));
 }
 
@@ -220,13 +227,14 @@ void bind_calls(BlockBinder& b) {
         if (!player) return std::unexpected(player.error());
         auto placeable = arg_placeable(world, args, 1);
         if (!placeable) return std::unexpected(placeable.error());
-        return some(Value::string(unlock_refusal(world, *player, placeable->shape.unlock).value_or("")));
+        return some(
+            Value::string(unlock_refusal(world, *player, (*placeable)->shape.unlock).value_or("")));
     });
     b.native("menuEntry", menu_entry_call);
     b.native("menuPrice", [](world::World& world, ValueList args) -> BlockCallResult {
         auto placeable = arg_placeable(world, args, 0);
         if (!placeable) return std::unexpected(placeable.error());
-        const PlaceableShape& p = placeable->shape;
+        const PlaceableShape& p = (*placeable)->shape;
         return some(Value::integer(p.consume ? 0 : p.price));
     });
     b.native("reasonText", [](world::World& world, ValueList args) -> BlockCallResult {
@@ -241,7 +249,7 @@ void bind_calls(BlockBinder& b) {
         return some(Value::boolean(build_settings(world).menu));
     });
     b.native("menuCurrency", [](world::World& world, ValueList) -> BlockCallResult {
-        for (const Placeable& p : all_placeables(world)) {
+        for (const Placeable& p : placeables(world)) {
             if (p.shape.consume || p.shape.price <= 0) continue;
             if (!p.shape.price_currency.empty()) return some(Value::string(p.shape.price_currency));
             break;
@@ -251,13 +259,13 @@ void bind_calls(BlockBinder& b) {
     b.native("openMenu", [](world::World& world, ValueList args) -> BlockCallResult {
         auto player = arg_player(world, args, 0);
         if (!player) return std::unexpected(player.error());
-        world::emit_event(world, &BuildContext::menu_opened, {Value::entity(*player)});
+        world::emit_event(world, &BuildContext::menu_opened, BuildPlayer{*player});
         return nothing();
     });
 }
 
 void on_player_left(world::World& world, ScriptId player) {
-    const BuildSettings settings = build_settings(world);
+    const BuildSettings& settings = build_settings(world);
     if (settings.plots) {
         // The last write before the save block's snapshot: a write refused earlier is tried
         // again, and the release below keeps the save as it is.
@@ -274,10 +282,12 @@ void on_entity_destroyed(world::World& world, ScriptId entity) {
 }
 
 void on_events(world::World& world, std::span<const BlockEvent> events) {
+    const BuildContext* c = build_context(world);
+    if (!c) return;
     for (const BlockEvent& event : events) {
-        if (event.block != "save" || event.event != "Loaded" || event.payload.empty()) continue;
-        const schema::EntityRef* player = event.payload[0].as_entity();
-        if (player && player->id) restore_build(world, *player->id);
+        if (!c->save_loaded.matches(event)) continue;
+        if (auto player = field_of(event.payload, &SaveLoaded::player))
+            restore_build(world, *player);
     }
     save_changed_builds(world);
 }

@@ -2,18 +2,22 @@
 
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/build/build_records.h"
 #include "morva/morva-blocks/blocks/build/live/build_persist.h"
 #include "morva/morva-blocks/blocks/build/live/build_pieces.h"
 #include "morva/morva-blocks/blocks/build/live/build_settings.h"
 #include "morva/morva-blocks/blocks/build/live/build_state.h"
+#include "morva/morva-blocks/blocks/build/reads/build_context.h"
+#include "morva/morva-blocks/blocks/build/reads/build_reads.h"
 #include "morva/morva-blocks/blocks/interact/press_table.h"
 #include "morva/morva-blocks/blocks/plots/live/plot_ops.h"
-#include "morva/morva-blocks/runtime/building/build_context.h"
-#include "morva/morva-blocks/runtime/building/build_reads.h"
+#include "morva/morva-blocks/blocks/plots/plot_records.h"
+#include "morva/morva-blocks/blocks/transform/transform_block.h"
 #include "morva/morva-blocks/runtime/building/places_reads.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/actions/press_layout.h"
 #include "morva/morva-world/actions/press_routing.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -41,6 +45,14 @@ struct BuildHold {
     bool done = false;
 };
 
+// The act's room, kept by the world from tick to tick so that a steady tick allocates nothing:
+// the joined players (read once a tick; nothing the act does joins or removes one) and the
+// `Building` a builder's ghost is written from.
+struct BuildScratch {
+    std::vector<ScriptId> players;
+    BuildingRecord building;
+};
+
 std::optional<world::Press> press_of(const world::World& world, ScriptId player,
                                      world::PressKind kind) {
     auto input = world::control_input_of(world, player);
@@ -48,16 +60,16 @@ std::optional<world::Press> press_of(const world::World& world, ScriptId player,
     return input->press;
 }
 
-void offer_and_claim(world::World& world, const BuildSettings& settings) {
+void offer_and_claim(world::World& world, const BuildSettings& settings,
+                     std::span<const ScriptId> players) {
     if (!settings.plots) return;
-    for (const ScriptId player : world::joined_player_ids(world)) {
+    for (const ScriptId player : players) {
         // The plot-claim press: the press the routing gave the build block's handler, while a
         // free plot is still aimed at.
         const auto claim = world::current_interaction(world, player);
         if (claim && claim->kind == press_kind::plot) {
             if (auto plot = aimed_free_plot(world, player)) {
-                emit_place_event(world, &BuildContext::plot_offered,
-                                 {Value::entity(player), Value::entity(*plot)});
+                emit_place_event(world, &BuildContext::plot_offered, PlotChanged{player, *plot});
             }
         }
         if (settings.auto_claim && !plot_of(world, player)) {
@@ -66,8 +78,8 @@ void offer_and_claim(world::World& world, const BuildSettings& settings) {
     }
 }
 
-void presses_and_ghosts(world::World& world, const BuildSettings& settings) {
-    for (const ScriptId player : world::joined_player_ids(world)) {
+void presses_and_ghosts(world::World& world, const BuildContext& c, BuildScratch& scratch) {
+    for (const ScriptId player : scratch.players) {
         const bool rotate = world::action_held(world, player, "rotate");
         const bool build = world::action_held(world, player, "build");
         bool rotate_press = false;
@@ -76,29 +88,36 @@ void presses_and_ghosts(world::World& world, const BuildSettings& settings) {
                 world.store.get<BuildDown>(*entity) ? *world.store.get<BuildDown>(*entity) : BuildDown{};
             world.store.insert(*entity, BuildDown{rotate, build});
             rotate_press = rotate && !before.rotate;
-            if (build && !before.build && settings.menu) {
-                world::emit_event(world, &BuildContext::menu_opened, {Value::entity(player)});
+            if (build && !before.build && c.settings.menu) {
+                world::emit_event(world, &BuildContext::menu_opened, BuildPlayer{player});
             }
         }
-        // Every builder every tick: the row's geometry only, not the whole row.
+        // Every builder every tick: the row's geometry only, not the whole row, and the
+        // `Building` read in place.
         auto held = held_placeable(world, player);
-        auto shape = held ? placeable_shape(world, held->id) : std::nullopt;
+        const PlaceableShape* shape = held ? first_placeable_shape(c, held->id) : nullptr;
         if (!shape) {
-            write_building(world, player, std::nullopt);
+            write_building(world, player, nullptr);
             continue;
         }
-        const auto building = read_building(world, player);
-        std::uint8_t turn = building && building->placeable == shape->id ? building->turn : 0;
+        const ValueList* building = world::component_values(world, player, c.building);
+        std::uint8_t turn = 0;
+        if (building && field_of(*building, &BuildingRecord::placeable) == shape->id)
+            turn = static_cast<std::uint8_t>(field_of(*building, &BuildingRecord::turn));
         if (rotate_press) {
             turn = static_cast<std::uint8_t>(static_cast<std::uint8_t>(turn + 1) %
                                              rotate_steps(shape->rotate));
         }
-        BuildingState state{shape->id, turn, {0, 0, 0}, -1};
+        BuildingRecord& state = scratch.building;
+        state.placeable = shape->id;
+        state.turn = turn;
+        state.at = {0, 0, 0};
+        state.face = -1;
         if (auto ghost = ghost_pose(world, player, *shape, turn)) {
             state.at = ghost->centre;
             state.face = ghost->face;
         }
-        write_building(world, player, state);
+        write_building(world, player, &state);
     }
 }
 
@@ -110,27 +129,23 @@ void move_piece(world::World& world, ScriptId player, const Placeable& row, cons
     }
     auto transform = world::kind_of(world, &BuildContext::transform);
     if (!transform) return;
-    auto moved = world::apply_world_op(
-        world, world::op::SetComponent{piece, *transform,
-                                       {Value::vec3(pose.centre),
-                                        Value::number(rotation::rotation_yaw(pose.rotation)),
-                                        Value::rotation(pose.rotation)}});
-    if (!moved) return;
-    world::emit_event(world, &BuildContext::moved,
-                      {Value::entity(player), Value::entity(piece), Value::string(row.shape.id)});
+    const TransformRecord moved{pose.centre, rotation::rotation_yaw(pose.rotation), pose.rotation};
+    if (!world::set_record(world, piece, *transform, moved)) return;
+    world::emit_event(world, &BuildContext::moved, PieceChanged{player, piece, row.shape.id});
     mark_build_changed(world, player);
 }
 
-void build_requests(world::World& world, const BuildSettings& settings) {
-    for (const ScriptId player : world::joined_player_ids(world)) {
+void build_requests(world::World& world, const BuildSettings& settings,
+                    std::span<const ScriptId> players) {
+    for (const ScriptId player : players) {
         auto press = press_of(world, player, world::PressKind::Build);
         if (!press) continue;
         auto request = world::read_place(*press);
-        auto held = held_placeable_of(world, player);
+        const Placeable* held = held_placeable_of(world, player);
         if (!request || !held) continue;
         const bool moving = (request->moving & 1u) != 0;
         const std::uint8_t index = request->orientation[0];
-        std::optional<Placeable> row;
+        const Placeable* row = nullptr;
         if (moving) {
             auto info = placed_of(world, request->piece);
             if (!info) continue;
@@ -149,21 +164,21 @@ void build_requests(world::World& world, const BuildSettings& settings) {
         }
         if (auto building = read_building(world, player)) {
             building->turn = pose->turn;
-            write_building(world, player, building);
+            write_building(world, player, &*building);
         }
         if (settings.auto_place) {
             (void)place_piece(world, player, *row, *pose);
         } else {
             world::emit_event(
                 world, &BuildContext::requested,
-                {Value::entity(player), Value::string(row->shape.id), Value::vec3(pose->centre),
-                 Value::integer(pose->turn), Value::integer(pose->face)});
+                PieceRequested{player, row->shape.id, pose->centre, pose->turn, pose->face});
         }
     }
 }
 
-void remove_requests(world::World& world, const BuildSettings& settings) {
-    for (const ScriptId player : world::joined_player_ids(world)) {
+void remove_requests(world::World& world, const BuildSettings& settings,
+                     std::span<const ScriptId> players) {
+    for (const ScriptId player : players) {
         auto press = press_of(world, player, world::PressKind::BuildExtra);
         if (!press || !held_placeable(world, player)) continue;
         if (!admit_build_request(world, player)) continue;
@@ -179,10 +194,10 @@ void remove_requests(world::World& world, const BuildSettings& settings) {
     }
 }
 
-void remove_holds(world::World& world) {
+void remove_holds(world::World& world, std::span<const ScriptId> players) {
     const std::uint32_t now = world.tick;
     const std::uint32_t hold = remove_hold_ticks(world.tick_hz);
-    for (const ScriptId player : world::joined_player_ids(world)) {
+    for (const ScriptId player : players) {
         auto entity = world::entity_by_id(world, player);
         if (!entity) continue;
         const bool holding =
@@ -214,11 +229,15 @@ std::uint32_t remove_hold_ticks(std::uint32_t tick_hz) {
 }
 
 void build_act(world::World& world) {
-    offer_and_claim(world, build_settings(world));
-    presses_and_ghosts(world, build_settings(world));
-    build_requests(world, build_settings(world));
-    remove_requests(world, build_settings(world));
-    remove_holds(world);
+    const BuildContext* c = build_context(world);
+    if (!c) return;
+    BuildScratch& scratch = world.store.resource_or_insert<BuildScratch>();
+    world::joined_player_ids_into(world, scratch.players);
+    offer_and_claim(world, c->settings, scratch.players);
+    presses_and_ghosts(world, *c, scratch);
+    build_requests(world, c->settings, scratch.players);
+    remove_requests(world, c->settings, scratch.players);
+    remove_holds(world, scratch.players);
     restore_builds(world);
     save_changed_builds(world);
 }

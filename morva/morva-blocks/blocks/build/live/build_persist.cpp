@@ -5,12 +5,14 @@
 #include <map>
 #include <set>
 
+#include "morva/morva-blocks/blocks/build/build_records.h"
 #include "morva/morva-blocks/blocks/build/live/build_pieces.h"
 #include "morva/morva-blocks/blocks/build/live/build_settings.h"
+#include "morva/morva-blocks/blocks/build/reads/build_checks.h"
+#include "morva/morva-blocks/blocks/build/reads/build_reads.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
-#include "morva/morva-blocks/runtime/building/build_checks.h"
-#include "morva/morva-blocks/runtime/building/build_reads.h"
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/players.h"
@@ -35,6 +37,13 @@ struct BuildKept {
 
 // The restore for the player's current plot has started.
 struct BuildRestored {};
+
+// The restore step's joined players, kept by the world from tick to tick; `busy` while a step
+// walks them, so that a step started within it (a restore that a claim starts) takes its own.
+struct RestoreScratch {
+    std::vector<ScriptId> players;
+    bool busy = false;
+};
 
 // A restore in progress: the records still to place (the next at the back), those set aside,
 // and how many were placed.
@@ -195,13 +204,18 @@ void restore_build(world::World& world, ScriptId player) {
 }
 
 void restore_builds(world::World& world) {
-    for (const ScriptId player : world::joined_player_ids(world)) {
+    RestoreScratch& scratch = world.store.resource_or_insert<RestoreScratch>();
+    std::vector<ScriptId> own;
+    std::vector<ScriptId>& players = scratch.busy ? own : scratch.players;
+    world::joined_player_ids_into(world, players);
+    const bool outermost = !scratch.busy;
+    scratch.busy = true;
+    for (const ScriptId player : players) {
         auto entity = stored(world, player);
         if (!entity) continue;
-        std::optional<BuildRestoring> restoring = world.store.get<BuildRestoring>(*entity)
-                                                      ? std::optional(*world.store.get<BuildRestoring>(*entity))
-                                                      : std::nullopt;
-        if (!restoring) continue;
+        const BuildRestoring* held = world.store.get<BuildRestoring>(*entity);
+        if (!held) continue;
+        std::optional<BuildRestoring> restoring(*held);
         world.store.remove<BuildRestoring>(*entity);
         auto plot = plot_of(world, player);
         if (!plot || !plot_volume(world, *plot)) continue;
@@ -210,12 +224,13 @@ void restore_builds(world::World& world) {
             continue;
         }
         world::emit_event(world, &BuildContext::restored,
-                          {Value::entity(player), Value::integer(restoring->placed)});
+                          PiecesRestored{player, restoring->placed});
         if (!restoring->kept.empty()) {
             world.store.insert(*entity, BuildKept{std::move(restoring->kept)});
         }
         mark_build_changed(world, player);
     }
+    if (outermost) scratch.busy = false;
 }
 
 void forget_build_restore(world::World& world, ScriptId player) {

@@ -5,11 +5,17 @@
 #include <limits>
 
 #include "dravo/dravo-package/values/data_value.h"
+#include "lib/base/assert.h"
 #include "lib/base/float_narrow.h"
+#include "morva/morva-blocks/blocks/build/build_records.h"
 #include "morva/morva-blocks/blocks/build/live/build_persist.h"
 #include "morva/morva-blocks/blocks/build/live/build_settings.h"
+#include "morva/morva-blocks/blocks/part/part_block.h"
+#include "morva/morva-blocks/blocks/save/save_records.h"
+#include "morva/morva-blocks/blocks/transform/transform_block.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-schema/coerce_dynamic.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/command/command.h"
@@ -115,27 +121,14 @@ std::optional<ValueList> line_values(const world::World& world, world::KindIndex
     return values;
 }
 
-std::uint16_t part_shape_index(const world::World& world, world::KindIndex part,
-                               std::string_view shape) {
-    const auto& fields = world.registry.kinds[part].fields;
-    const schema::EnumType* choices = fields.empty() ? nullptr : fields[0].type.as_enum();
-    if (!choices) return 0;
-    for (std::size_t i = 0; i < choices->variants.size(); ++i) {
-        if (choices->variants[i] == shape) return static_cast<std::uint16_t>(i);
-    }
-    return 0;
-}
-
 }  // namespace
 
 std::optional<PlacedInfo> placed_of(const world::World& world, ScriptId entity) {
-    auto kind = world::kind_of(world, &BuildContext::placed);
-    const ValueList* values = kind ? world::component_values(world, entity, *kind) : nullptr;
-    if (!values) return std::nullopt;
+    auto placed = world::record<PlacedRecord>(world, entity, &BuildContext::placed);
+    if (!placed) return std::nullopt;
     PlacedInfo info;
-    if (!values->empty() && (*values)[0].as_str()) info.placeable = *(*values)[0].as_str();
-    const schema::EntityRef* owner = values->size() > 1 ? (*values)[1].as_entity() : nullptr;
-    if (owner && owner->id && world::entity_exists(world, *owner->id)) info.owner = owner->id;
+    info.placeable = std::move(placed->placeable);
+    if (placed->owner && world::entity_exists(world, *placed->owner)) info.owner = placed->owner;
     return info;
 }
 
@@ -144,6 +137,8 @@ bool admit_build_request(world::World& world, ScriptId player) {
     if (!entity) return false;
     RecentRequests recent;
     if (const RecentRequests* held = world.store.get<RecentRequests>(*entity)) recent = *held;
+    TOVLEN_ASSERT(recent.ticks.size() <= requests_per_second,
+                  "a player holds more than 10 admitted build requests");
     while (!recent.ticks.empty() && world.tick - recent.ticks.front() >= world.tick_hz) {
         recent.ticks.pop_front();
     }
@@ -155,27 +150,20 @@ bool admit_build_request(world::World& world, ScriptId player) {
 
 std::optional<ScriptId> spawn_piece(world::World& world, ScriptId player, const Placeable& placeable,
                                     const PiecePose& pose) {
-    auto transform = world::kind_of(world, &BuildContext::transform);
-    auto part = world::kind_of(world, &BuildContext::part);
-    auto placed = world::kind_of(world, &BuildContext::placed);
-    if (!transform || !part || !placed) return std::nullopt;
+    const BuildContext* c = build_context(world);
+    if (!c || !c->transform || !c->part) return std::nullopt;
     std::vector<world::ComponentValues> components;
-    components.emplace_back(*transform,
-                            ValueList{Value::vec3(pose.centre),
-                                      Value::number(rotation::rotation_yaw(pose.rotation)),
-                                      Value::rotation(pose.rotation)});
-    ValueList part_values = world.registry.kinds[*part].fields.size() > 0 ? ValueList{} : ValueList{};
-    for (const FieldDef& field : world.registry.kinds[*part].fields) part_values.push_back(field.default_value);
-    if (part_values.size() > 2) {
-        part_values[0] = Value::enumeration(part_shape_index(world, *part, placeable.shape_name));
-        part_values[1] = Value::vec3(placeable.shape.size);
-        part_values[2] = Value::color(placeable.colour);
-    }
-    components.emplace_back(*part, std::move(part_values));
-    components.emplace_back(*placed, ValueList{Value::string(placeable.shape.id), Value::entity(player)});
-    if (auto saved = world::kind_of(world, &BuildContext::saved);
-        saved && !build_limits(world).plots) {
-        components.emplace_back(*saved, ValueList{});
+    components.emplace_back(
+        *c->transform, record_values(TransformRecord{
+                           pose.centre, rotation::rotation_yaw(pose.rotation), pose.rotation}));
+    PartRecord part;
+    part.shape = placeable.part_shape;
+    part.size = placeable.shape.size;
+    part.color = placeable.colour;
+    components.emplace_back(*c->part, record_values(part));
+    components.emplace_back(c->placed, record_values(PlacedRecord{placeable.shape.id, player}));
+    if (c->saved && !build_limits(world).plots) {
+        components.emplace_back(*c->saved, record_values(SavedRecord{}));
     }
     for (std::size_t i = 0; i < placeable.components.size(); ++i) {
         const ComponentLine& line = placeable.components[i];
@@ -186,7 +174,7 @@ std::optional<ScriptId> spawn_piece(world::World& world, ScriptId player, const 
                                          : world::component_by_name(world.registry, line.component);
         if (!kind) continue;
         const bool present = std::any_of(components.begin(), components.end(),
-                                         [&](const auto& c) { return c.first == *kind; });
+                                         [&](const auto& held) { return held.first == *kind; });
         if (present) continue;
         if (auto values = line_values(world, *kind, line, player)) {
             components.emplace_back(*kind, std::move(*values));
@@ -212,18 +200,17 @@ std::expected<ScriptId, RefusalReason> place_piece(world::World& world, ScriptId
         give_back(world, player, placeable.shape);
         return refuse(RefusalReason::limit);
     }
-    world::emit_event(
-        world, &BuildContext::placed_event,
-        {Value::entity(player), Value::entity(*piece), Value::string(placeable.shape.id)});
+    world::emit_event(world, &BuildContext::placed_event,
+                      PieceChanged{player, *piece, placeable.shape.id});
     mark_build_changed(world, player);
     return *piece;
 }
 
 void emit_refused(world::World& world, ScriptId player, std::string_view placeable,
                   RefusalReason reason) {
-    world::emit_event(world, &BuildContext::refused,
-                      {Value::entity(player), Value::string(std::string(placeable)),
-                       Value::string(std::string(refusal_name(reason)))});
+    world::emit_event(
+        world, &BuildContext::refused,
+        PieceRefused{player, std::string(placeable), std::string(refusal_name(reason))});
 }
 
 void remove_by_player(world::World& world, ScriptId player, ScriptId piece) {
@@ -264,8 +251,7 @@ bool remove_piece(world::World& world, ScriptId piece, std::optional<ScriptId> r
     auto info = placed_of(world, piece);
     if (!info) return false;
     const std::optional<ScriptId> who = info->owner ? info->owner : remover;
-    world::emit_event(world, &BuildContext::removed,
-                      {Value::entity(who), Value::entity(piece), Value::string(info->placeable)});
+    world::emit_event(world, &BuildContext::removed, PieceChanged{who, piece, info->placeable});
     (void)world::apply_world_op(world, world::op::Destroy{piece});
     return true;
 }

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "morva/morva-blocks/blocks/build/live/placeables.h"
-#include "morva/morva-blocks/runtime/building/build_checks.h"
+#include "morva/morva-blocks/blocks/build/reads/build_checks.h"
 
 namespace morva::blocks {
 

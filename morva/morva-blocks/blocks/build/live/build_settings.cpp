@@ -13,9 +13,10 @@ static_assert(static_cast<std::size_t>(RefusalReason::visitor) + 1 == reason_cou
 
 }  // namespace
 
-BuildSettings build_settings(const world::World& world) {
+const BuildSettings& build_settings(const world::World& world) {
+    static const BuildSettings defaults;
     const BuildContext* c = build_context(world);
-    return c ? c->settings : build_settings_table().defaults();
+    return c ? c->settings : defaults;
 }
 
 bool build_plots_on(const world::World& world) {

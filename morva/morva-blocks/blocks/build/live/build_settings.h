@@ -5,13 +5,14 @@
 #include <optional>
 #include <string_view>
 
-#include "morva/morva-blocks/runtime/building/build_checks.h"
-#include "morva/morva-blocks/runtime/building/build_context.h"
+#include "morva/morva-blocks/blocks/build/reads/build_checks.h"
+#include "morva/morva-blocks/blocks/build/reads/build_context.h"
 
 namespace morva::blocks {
 
-/// The settings of the running game; the defaults without the build block.
-BuildSettings build_settings(const world::World& world);
+/// The settings of the running game, held by its context; the defaults without the build
+/// block.
+const BuildSettings& build_settings(const world::World& world);
 
 /// Whether the game uses the build block with its `plots` setting on.
 bool build_plots_on(const world::World& world);

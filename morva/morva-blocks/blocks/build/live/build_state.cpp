@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "morva/morva-blocks/blocks/build/live/build_settings.h"
+#include "morva/morva-blocks/blocks/build/reads/build_checks.h"
 #include "morva/morva-blocks/blocks/plots/live/plot_ops.h"
 #include "morva/morva-blocks/blocks/plots/plot_records.h"
-#include "morva/morva-blocks/runtime/building/build_checks.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/command/command.h"
@@ -36,33 +37,26 @@ bool key_taken(const std::vector<dravo::package::ActionDef>& actions, char32_t k
 
 }  // namespace
 
-std::optional<BuildingState> read_building(const world::World& world, ScriptId player) {
-    auto kind = world::kind_of(world, &BuildContext::building);
-    const ValueList* values = kind ? world::component_values(world, player, *kind) : nullptr;
-    if (!values) return std::nullopt;
-    BuildingState state;
-    if (values->size() > 0 && (*values)[0].as_str()) state.placeable = *(*values)[0].as_str();
-    if (values->size() > 1 && (*values)[1].as_int()) {
-        state.turn = static_cast<std::uint8_t>(*(*values)[1].as_int() & 0xff);
-    }
-    if (values->size() > 2 && (*values)[2].as_vec3()) state.at = *(*values)[2].as_vec3();
-    if (values->size() > 3 && (*values)[3].as_int()) state.face = *(*values)[3].as_int();
-    return state;
+std::optional<BuildingRecord> read_building(const world::World& world, ScriptId player) {
+    return world::record<BuildingRecord>(world, player, &BuildContext::building);
 }
 
-void write_building(world::World& world, ScriptId player, const std::optional<BuildingState>& state) {
-    auto kind = world::kind_of(world, &BuildContext::building);
-    if (!kind) return;
-    const std::optional<BuildingState> now = read_building(world, player);
-    if (now == state) return;
+void write_building(world::World& world, ScriptId player, const BuildingRecord* state) {
+    const BuildContext* c = build_context(world);
+    if (!c) return;
+    const ValueList* now = world::component_values(world, player, c->building);
     if (!state) {
-        (void)world::apply_world_op(world, world::op::RemoveComponent{player, *kind});
+        if (now)
+            (void)world::apply_world_op(world, world::op::RemoveComponent{player, c->building});
         return;
     }
-    (void)world::apply_world_op(
-        world, world::op::SetComponent{player, *kind,
-                                       {Value::string(state->placeable), Value::integer(state->turn),
-                                        Value::vec3(state->at), Value::integer(state->face)}});
+    if (now && field_of(*now, &BuildingRecord::placeable) == state->placeable &&
+        field_of(*now, &BuildingRecord::turn) == state->turn &&
+        field_of(*now, &BuildingRecord::at) == state->at &&
+        field_of(*now, &BuildingRecord::face) == state->face) {
+        return;
+    }
+    (void)world::set_record(world, player, c->building, *state);
 }
 
 std::optional<ScriptId> aimed_free_plot(const world::World& world, ScriptId player) {

@@ -8,25 +8,17 @@
 #include <vector>
 
 #include "dravo/dravo-package/action_def.h"
+#include "morva/morva-blocks/blocks/build/build_records.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
 
-/// A player's `Building`.
-struct BuildingState {
-    std::string placeable;
-    std::uint8_t turn = 0;
-    schema::Vec3 at{0, 0, 0};
-    /// -1 while the ghost is nowhere.
-    std::int64_t face = -1;
-    bool operator==(const BuildingState&) const = default;
-};
-
 /// The player's `Building`; none without one. A field of another kind reads as its default.
-std::optional<BuildingState> read_building(const world::World& world, ScriptId player);
+std::optional<BuildingRecord> read_building(const world::World& world, ScriptId player);
 
-/// Writes (or with none removes) the player's `Building`; nothing when it would not change.
-void write_building(world::World& world, ScriptId player, const std::optional<BuildingState>& state);
+/// Writes (or with null removes) the player's `Building`; nothing, and no allocation, when it
+/// would not change.
+void write_building(world::World& world, ScriptId player, const BuildingRecord* state);
 
 /// The free plot a player without one aims at within 6 m: the plot itself, or the plot whose
 /// `sign` is the Part aimed at; none otherwise.

@@ -24,6 +24,13 @@ namespace {
 
 using schema::Vec3;
 
+// The system's room, kept by the world from tick to tick: the owners of the bases and the
+// joined players (nothing the system does joins or removes a player).
+struct PlacesScratch {
+    std::vector<world::PlayerKey> owners;
+    std::vector<ScriptId> players;
+};
+
 // Columns of the grid of bases, and the room between neighbours and before the first (m).
 constexpr std::uint32_t columns = 8;
 constexpr float spacing = 64;
@@ -123,7 +130,9 @@ void lobby_when_placeless(world::World& world, ScriptId player) {
 std::optional<std::map<ScriptId, ScriptId>> copy_template(world::World& world, const PlaceTemplate& t,
                                                           const std::string& map, world::PlayerKey owner,
                                                           std::uint32_t slot, Vec3 offset) {
-    const auto transform = world::kind_of(world, &PlacesContext::transform);
+    const PlacesContext* c = places_context(world);
+    const auto transform = c ? c->transform : std::nullopt;
+    const auto position = c ? c->transform_position : std::nullopt;
     const auto phase = world::phase_kind(world);
     std::map<ScriptId, ScriptId> template_ids, copies;
     for (const TemplateEntity& e : t.entities) template_ids.emplace(e.id, e.id);
@@ -132,9 +141,10 @@ std::optional<std::map<ScriptId, ScriptId>> copy_template(world::World& world, c
         for (const auto& [kind, values] : e.components) {
             ValueList cloned;
             for (const Value& v : values) cloned.push_back(renamed(v, {}, template_ids));
-            if (kind == transform && !cloned.empty()) {
-                if (const Vec3* p = cloned[0].as_vec3()) {
-                    cloned[0] = Value::vec3(p->x + offset.x, p->y + offset.y, p->z + offset.z);
+            if (kind == transform && position && *position < cloned.size()) {
+                Value& at = cloned[*position];
+                if (const Vec3* p = at.as_vec3()) {
+                    at = Value::vec3(p->x + offset.x, p->y + offset.y, p->z + offset.z);
                 }
             }
             components.emplace_back(kind, std::move(cloned));
@@ -248,28 +258,33 @@ std::optional<Vec3> base_spawn_point(const world::World& world, std::uint32_t sl
 
 void places_system(world::World& world) {
     if (world.mirror) return;
-    const PlacesSettings settings = places_settings(world);
+    const PlacesSettings& settings = places_settings(world);
     if (!place_template(world) && !take_template(world, settings)) return;
-    // Visitors of disconnected owners go home; the others' locks hold.
-    const std::vector<world::Base> bases = world::world_bases(world)->bases;
-    for (const world::Base& base : bases) {
-        const world::PlayerRecord* record = world::player_record(world, base.owner);
+    PlacesScratch& scratch = world.store.resource_or_insert<PlacesScratch>();
+    // Visitors of disconnected owners go home; the others' locks hold. The owners are taken
+    // first, as sending a visitor home can change the bases.
+    scratch.owners.clear();
+    for (const world::Base& base : world::world_bases(world)->bases)
+        scratch.owners.push_back(base.owner);
+    for (const world::PlayerKey owner : scratch.owners) {
+        const world::PlayerRecord* record = world::player_record(world, owner);
         if (record && record->away != 0) {
-            for (const ScriptId visitor : visitors_of(world, base.owner)) {
+            for (const ScriptId visitor : visitors_of(world, owner)) {
                 end_visit(world, visitor, "owner_left");
                 go_home(world, visitor);
             }
         } else {
-            enforce_lock(world, base.owner);
+            enforce_lock(world, owner);
         }
     }
-    for (const ScriptId player : world::joined_player_ids(world)) {
+    world::joined_player_ids_into(world, scratch.players);
+    for (const ScriptId player : scratch.players) {
         const auto [joined, key] = world::is_player(world, player);
         const world::PlayerRecord* record = world::player_record(world, key);
         if (!joined || !record || record->away != 0 || world::base_by_owner(world, key)) continue;
         make_base(world, player, key, settings);
     }
-    for (const ScriptId player : world::joined_player_ids(world)) {
+    for (const ScriptId player : scratch.players) {
         const auto key = world::is_player(world, player).second;
         if (!world::base_by_owner(world, key)) continue;
         if (auto account = world::take_join_target(world, player)) join_friend(world, player, *account);

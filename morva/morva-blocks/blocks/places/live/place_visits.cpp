@@ -4,7 +4,9 @@
 #include <map>
 
 #include "morva/morva-blocks/blocks/places/live/place_bases.h"
+#include "morva/morva-blocks/blocks/places/places_records.h"
 #include "morva/morva-blocks/runtime/building/places_reads.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/kits/kit_engine.h"
@@ -116,9 +118,7 @@ void end_visit(world::World& world, ScriptId player, std::string_view why) {
     auto phase = world::phase_of(world, player);
     auto owner = phase ? world::player_character_id(world, phase->owner) : std::nullopt;
     if (!owner) return;
-    world::emit_event(
-        world, &PlacesContext::leave,
-        {Value::entity(player), Value::entity(*owner), Value::string(std::string(why))});
+    world::emit_event(world, &PlacesContext::leave, PlaceLeave{player, *owner, std::string(why)});
 }
 
 std::vector<ScriptId> visitors_of(const world::World& world, world::PlayerKey owner) {
@@ -151,7 +151,7 @@ std::optional<VisitRefusal> try_visit(world::World& world, ScriptId visitor, Scr
     if (!spawn) return VisitRefusal::no_base;
     end_visit(world, visitor, "visit");
     enter_base(world, visitor, owner_key, base->slot, *spawn);
-    world::emit_event(world, &PlacesContext::visit, {Value::entity(visitor), Value::entity(owner)});
+    world::emit_event(world, &PlacesContext::visit, PlaceVisit{visitor, owner});
     return std::nullopt;
 }
 

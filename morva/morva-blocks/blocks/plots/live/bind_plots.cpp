@@ -3,9 +3,9 @@
 
 #include <fmt/format.h>
 
+#include "morva/morva-blocks/blocks/build/reads/build_checks.h"
 #include "morva/morva-blocks/blocks/plots/live/plot_ops.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-blocks/runtime/building/build_checks.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/players/players.h"
 

@@ -1,7 +1,7 @@
 #include "morva/morva-blocks/blocks/plots/reads/plots_context.h"
 
+#include "morva/morva-blocks/blocks/build/reads/build_context.h"
 #include "morva/morva-blocks/blocks/plots/plot_records.h"
-#include "morva/morva-blocks/runtime/building/build_context.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/registry/kind_pools.h"
 

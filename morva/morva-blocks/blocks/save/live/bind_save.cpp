@@ -5,8 +5,9 @@
 #include <functional>
 
 #include "morva/morva-blocks/blocks/save/live/player_saves.h"
-#include "morva/morva-blocks/blocks/save/live/save_context.h"
+#include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/blocks/save/live/world_save.h"
+#include "morva/morva-blocks/blocks/save/reads/save_context.h"
 #include "morva/morva-blocks/blocks/save/save_block.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
@@ -157,6 +158,11 @@ SaveService save_service() {
         return restore_world_save(world, save);
     };
     calls.take_notices = [](world::World& world) { return take_save_notices(world); };
+    calls.on = [](const world::World& world) { return save_block_on(world); };
+    calls.autosave_seconds = [](const world::World& world) -> std::optional<std::int64_t> {
+        const SaveContext* c = save_context(world);
+        return c ? std::optional(c->settings.autosave_seconds) : std::nullopt;
+    };
     return calls;
 }
 

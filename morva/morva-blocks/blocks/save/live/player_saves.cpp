@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/blocks/save/live/save_context.h"
+#include "morva/morva-blocks/blocks/save/reads/save_context.h"
+#include "morva/morva-blocks/blocks/save/save_records.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -152,7 +154,7 @@ bool apply_player_save(world::World& world, ScriptId player, const std::optional
     } else {
         store.kept_components.insert_or_assign(player, std::move(kept));
     }
-    world::emit_event(world, &SaveContext::loaded, {Value::entity(player)});
+    world::emit_event(world, &SaveContext::loaded, SaveLoaded{player});
     return true;
 }
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "lib/base/text.h"
-#include "morva/morva-blocks/blocks/save/live/save_context.h"
+#include "morva/morva-blocks/blocks/save/reads/save_context.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/players/players.h"
 

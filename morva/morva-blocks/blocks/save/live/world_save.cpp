@@ -7,7 +7,7 @@
 #include <set>
 
 #include "morva/morva-blocks/blocks/save/live/player_saves.h"
-#include "morva/morva-blocks/blocks/save/live/save_context.h"
+#include "morva/morva-blocks/blocks/save/reads/save_context.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/spawn.h"

@@ -8,13 +8,14 @@
 
 #include <random>
 
+#include "morva/morva-blocks/blocks/build/build_records.h"
 #include "morva/morva-blocks/blocks/build/live/build_act.h"
 #include "morva/morva-blocks/blocks/build/live/build_persist.h"
 #include "morva/morva-blocks/blocks/build/live/build_pieces.h"
 #include "morva/morva-blocks/blocks/build/placeable_rows.h"
+#include "morva/morva-blocks/blocks/build/reads/build_reads.h"
 #include "morva/morva-blocks/blocks/plots/live/plot_ops.h"
 #include "morva/morva-blocks/live/tests/build_world.h"
-#include "morva/morva-blocks/runtime/building/build_reads.h"
 #include "morva/morva-world/actions/press_layout.h"
 #include "morva/morva-world/players/spectating.h"
 
@@ -128,7 +129,8 @@ TEST(BuildRandom, RequestStreamsKeepTheRules) {
         }
         build_act(f.world);
         for (const BlockEvent& e : std::exchange(f.world.events, {})) {
-            if (e.block == "build" && e.event == "Placed") placed_ticks[*e.payload[0].as_entity()->id].push_back(tick);
+            if (!build_context(f.world)->placed_event.matches(e)) continue;
+            placed_ticks[*field_of(e.payload, &PieceChanged::player)].push_back(tick);
         }
         for (ScriptId p : {ann, bo}) {
             const std::vector<ScriptId> own = pieces_of(f.world, p);

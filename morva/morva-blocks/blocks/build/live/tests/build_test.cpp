@@ -8,24 +8,33 @@
 
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/build/build_records.h"
 #include "morva/morva-blocks/blocks/build/live/build_act.h"
 #include "morva/morva-blocks/blocks/build/live/build_persist.h"
 #include "morva/morva-blocks/blocks/build/live/build_pieces.h"
 #include "morva/morva-blocks/blocks/build/live/build_settings.h"
 #include "morva/morva-blocks/blocks/build/live/build_state.h"
+#include "morva/morva-blocks/blocks/build/reads/build_reads.h"
 #include "morva/morva-blocks/blocks/plots/live/plot_ops.h"
 #include "morva/morva-blocks/live/tests/build_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
-#include "morva/morva-blocks/runtime/building/build_reads.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/actions/press_layout.h"
 #include "morva/morva-world/actions/press_routing.h"
+#include "morva/morva-world/blocks/block_records.h"
+#include "morva/morva-world/blocks/world_events.h"
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/players/spectating.h"
 
 namespace morva::blocks {
 namespace {
+
+// "block.Event": the names of a queued event, found through the world's declarations.
+std::string event_text(const world::World& world, const BlockEvent& e) {
+    const world::EventNames names = world::event_names(world, e);
+    return std::string(names.block) + "." + std::string(names.event);
+}
 
 using namespace testing::values;
 using testing::BuildWorld;
@@ -71,6 +80,14 @@ TEST(BuildSettings, TheTablesReadAsTheFormerReadersSaveTheDeclaredRanges) {
     testing::expect_readers_agree(plots_settings_table(), former_plots_settings);
 }
 
+// A settings struct or record made without its table holds the declared defaults.
+TEST(MadeSettings, Build) {
+    EXPECT_EQ(BuildSettings{}, build_settings_table().defaults());
+    EXPECT_EQ(BuildingRecord{}, BuildingRecord::table().defaults());
+    EXPECT_EQ(PlaceableRow{}, PlaceableRow::table().defaults());
+    EXPECT_EQ(PlaceableRow{}, read_record<PlaceableRow>({}));
+}
+
 TEST(BuildSettings, ReadsAndReasons) {
     world::World bare = testing::save_world(testing::save_section());
     const BuildSettings none = build_settings(bare);
@@ -106,13 +123,15 @@ TEST(Plots, ClaimsAndReleasesWithBothBlocksEvents) {
     EXPECT_EQ(claim_plot(f.world, bo, std::nullopt), f.plot_b);
     EXPECT_EQ(plot_owner(f.world, f.plot_a), ann);
     std::vector<std::string> events;
-    for (const BlockEvent& e : std::exchange(f.world.events, {})) events.push_back(e.block + "." + e.event);
+    for (const BlockEvent& e : std::exchange(f.world.events, {}))
+        events.push_back(event_text(f.world, e));
     EXPECT_EQ(events, (std::vector<std::string>{"plots.Claimed", "build.PlotClaimed", "build.Restored",
                                                 "plots.Claimed", "build.PlotClaimed", "build.Restored"}));
     EXPECT_TRUE(release_plot(f.world, ann));
     EXPECT_FALSE(release_plot(f.world, ann));
     events.clear();
-    for (const BlockEvent& e : std::exchange(f.world.events, {})) events.push_back(e.block + "." + e.event);
+    for (const BlockEvent& e : std::exchange(f.world.events, {}))
+        events.push_back(event_text(f.world, e));
     EXPECT_EQ(events, (std::vector<std::string>{"build.PlotReleased", "plots.Freed"}));
     EXPECT_EQ(plot_owner(f.world, f.plot_a), std::nullopt);
     // Parts by name, and the plot of a part.
@@ -171,7 +190,8 @@ components = ["Dropper value=5 every=2", "Part shape=sphere", "Dropper value=9",
     EXPECT_EQ(dropper.name, "Dropper");
     EXPECT_EQ(dropper.icon, "cube");
     const ScriptId piece = *spawn_piece(f.world, ann, dropper, ground_pose(dropper, -10, 0));
-    EXPECT_EQ(world::get_component(f.world, piece, f.kind("Placed")), (ValueList{S("dropper"), E(ann)}));
+    EXPECT_EQ(world::record<PlacedRecord>(f.world, piece, f.kind("Placed")),
+              (PlacedRecord{"dropper", ann}));
     EXPECT_EQ(world::get_component(f.world, piece, f.kind("Dropper")),
               (ValueList{Value::number(5), Value::number(2), E(ann), S("none")}));
     EXPECT_EQ(world::get_component(f.world, piece, f.kind("Part"))->at(0), Value::enumeration(2));
@@ -253,7 +273,8 @@ TEST(BuildPieces, RemovingRefundsAndItsRefusals) {
     // The leave took Ann's pieces out with her plot; a loose one stays.
     EXPECT_FALSE(world::entity_exists(f.world, left));
     const ScriptId loose = *spawn_piece(f.world, bo, wall, ground_pose(wall, 0, 5));
-    world::set_component(f.world, loose, f.kind("Placed"), {S("wall"), E(9999)});
+    world::set_component(f.world, loose, f.kind("Placed"),
+                         record_values(PlacedRecord{"wall", 9999}));
     remove_by_player(f.world, bo, loose);
     EXPECT_EQ(f.take_events("build"), std::vector<std::string>{"Removed " + id(bo) + " " + id(loose) + " wall"});
     EXPECT_EQ(f.coins(bo), 0);

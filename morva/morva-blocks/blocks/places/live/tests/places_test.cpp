@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "morva/morva-blocks/blocks/build/reads/build_checks.h"
 #include "morva/morva-blocks/blocks/places/live/place_bases.h"
 #include "morva/morva-blocks/blocks/places/live/place_visits.h"
 #include "morva/morva-blocks/blocks/plots/live/plot_ops.h"
 #include "morva/morva-blocks/live/tests/save_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
-#include "morva/morva-blocks/runtime/building/build_checks.h"
 #include "morva/morva-blocks/runtime/building/places_reads.h"
 #include "morva/morva-blocks/runtime/scene_blocks_check.h"
 #include "morva/morva-world/entities/entities.h"
@@ -101,8 +101,13 @@ TEST(Places, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
                                   {"start", "max_pieces", "max_npcs", "max_visitors", "grid"});
 }
 
+TEST(MadeSettings, Places) { EXPECT_EQ(PlacesSettings{}, places_settings_table().defaults()); }
+
 TEST(Places, BasesAreCopiesOfTheFolder) {
     PlacesWorld f;
+    // The block's declaration tells the world that players have places of their own.
+    EXPECT_TRUE(f.world.uses_places);
+    EXPECT_FALSE(testing::save_world(testing::save_section()).uses_places);
     const ScriptId ann = f.player("Ann", 1), bo = f.player("Bo", 2);
     places_system(f.world);
     // The folder's own entities are gone; every lobby entity is in the lobby.

@@ -56,6 +56,28 @@ TEST(SaveSettingsRead, TheTableReadsAsTheFormerReaderSaveTheCapThatIsNoNumber) {
                                   starters);
 }
 
+TEST(MadeSettings, Save) { EXPECT_EQ(SaveSettings{}, save_settings_table().defaults()); }
+
+// The game host learns whether a game keeps saves, and how often it saves them, from the save
+// service alone.
+TEST(SaveService, TellsWhetherTheGameKeepsSavesAndItsAutosavePeriod) {
+    const SaveService& service = block_behaviours().host.save;
+    ASSERT_TRUE(service.on && service.autosave_seconds);
+    const world::World none = save_world("");
+    EXPECT_FALSE(service.on(none));
+    EXPECT_EQ(service.autosave_seconds(none), std::nullopt);
+    struct Case {
+        const char* settings;
+        std::int64_t seconds;
+    };
+    for (const Case c : {Case{"", 120}, Case{"autosave_seconds = 30", 30},
+                         Case{"autosave_seconds = 3600", 3600}}) {
+        const world::World saves = save_world(save_section(c.settings));
+        EXPECT_TRUE(service.on(saves)) << c.settings;
+        EXPECT_EQ(service.autosave_seconds(saves), c.seconds) << c.settings;
+    }
+}
+
 Value nested(int depth) {
     Value v = I(1);
     for (int i = 0; i < depth; ++i) v = L({v});

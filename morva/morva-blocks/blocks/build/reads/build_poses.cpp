@@ -1,13 +1,14 @@
-#include "morva/morva-blocks/runtime/building/build_poses.h"
+#include "morva/morva-blocks/blocks/build/reads/build_poses.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "lib/base/float_narrow.h"
-#include "morva/morva-blocks/runtime/building/build_checks.h"
-#include "morva/morva-blocks/runtime/building/build_context.h"
-#include "morva/morva-blocks/runtime/building/build_reads.h"
+#include "morva/morva-blocks/blocks/build/build_records.h"
+#include "morva/morva-blocks/blocks/build/reads/build_checks.h"
+#include "morva/morva-blocks/blocks/build/reads/build_context.h"
+#include "morva/morva-blocks/blocks/build/reads/build_reads.h"
 #include "morva/morva-world/actions/press_layout.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
@@ -60,16 +61,16 @@ BuildPlacement placement_of(const PlaceableShape& p, const PiecePose& pose) {
     return out;
 }
 
-std::optional<PlaceableShape> held_shape(const world::World& world, ScriptId player) {
+const PlaceableShape* held_shape(const world::World& world, ScriptId player) {
     auto held = held_placeable(world, player);
-    return held ? placeable_shape(world, held->id) : std::nullopt;
+    return held ? placeable_shape(world, held->id) : nullptr;
 }
 
 }  // namespace
 
-std::optional<PlaceableShape> placeable_shape(const world::World& world, std::string_view id) {
+const PlaceableShape* placeable_shape(const world::World& world, std::string_view id) {
     const BuildContext* c = build_context(world);
-    return c ? first_placeable_shape(*c, id) : std::nullopt;
+    return c ? first_placeable_shape(*c, id) : nullptr;
 }
 
 namespace {
@@ -165,7 +166,7 @@ std::optional<PiecePose> ghost_pose(const world::World& world, ScriptId player,
 
 std::optional<BuildPlacement> build_ghost_for(const world::World& world, ScriptId player,
                                               std::uint8_t turn) {
-    auto p = held_shape(world, player);
+    const PlaceableShape* p = held_shape(world, player);
     if (!p) return std::nullopt;
     auto pose = ghost_pose(world, player, *p, turn);
     if (!pose) return std::nullopt;
@@ -177,14 +178,12 @@ std::optional<BuildPlacement> build_ghost_for(const world::World& world, ScriptI
 std::optional<BuildPlacement> place_preview(const world::World& world, ScriptId player,
                                             std::uint8_t turn, Vec3 origin, Vec3 direction,
                                             std::optional<ScriptId> selected) {
-    std::optional<PlaceableShape> p;
+    const PlaceableShape* p = nullptr;
     if (selected) {
         auto placed = world::kind_of(world, &BuildContext::placed);
         const ValueList* values =
             placed ? world::component_values(world, *selected, *placed) : nullptr;
-        if (values && !values->empty() && (*values)[0].as_str()) {
-            p = placeable_shape(world, *(*values)[0].as_str());
-        }
+        if (values) p = placeable_shape(world, field_of(*values, &PlacedRecord::placeable));
     } else {
         p = held_shape(world, player);
     }

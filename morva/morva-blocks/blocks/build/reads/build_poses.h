@@ -59,8 +59,9 @@ struct BuildPlacement {
     std::uint8_t verdict = 255;
 };
 
-/// The placeable row whose id is `id`; none without one.
-std::optional<PlaceableShape> placeable_shape(const world::World& world, std::string_view id);
+/// The geometry of the placeable row whose id is `id`, held by the world's build context; null
+/// without one.
+const PlaceableShape* placeable_shape(const world::World& world, std::string_view id);
 
 /// The piece's pose resting at a surface point on `face` with `turn` steps.
 PiecePose pose_on_surface(const PlaceableShape& placeable, schema::Vec3 hit, std::uint8_t face,

@@ -1,6 +1,8 @@
-#include "morva/morva-blocks/blocks/save/live/save_context.h"
+#include "morva/morva-blocks/blocks/save/reads/save_context.h"
 
 #include <algorithm>
+
+#include "lib/base/assert.h"
 
 namespace morva::blocks {
 
@@ -36,6 +38,8 @@ const std::vector<world::KindIndex>& save_player_kinds(const world::World& world
     static const std::vector<world::KindIndex> none;
     const SaveContext* c = save_context(world);
     if (!c) return none;
+    TOVLEN_ASSERT(world.registry.kinds.size() >= c->player_kinds.registry_size,
+                  "the registry lost kinds since the save block's player kinds were found");
     if (c->player_kinds.registry_size != world.registry.kinds.size()) {
         c->player_kinds = find_player_kinds(world.registry, c->settings.player_components);
     }

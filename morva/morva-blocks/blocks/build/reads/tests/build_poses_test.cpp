@@ -1,5 +1,5 @@
 // Piece poses on a surface: the turn and wall faces, the enclosing half sides and the grid.
-#include "morva/morva-blocks/runtime/building/build_poses.h"
+#include "morva/morva-blocks/blocks/build/reads/build_poses.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,15 @@
-#include "morva/morva-blocks/runtime/building/build_checks.h"
+#include "morva/morva-blocks/blocks/build/reads/build_checks.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/build/build_records.h"
+#include "morva/morva-blocks/blocks/build/reads/build_context.h"
+#include "morva/morva-blocks/blocks/build/reads/build_reads.h"
+#include "morva/morva-blocks/blocks/currency/currency_records.h"
+#include "morva/morva-blocks/blocks/inventory/inventory_state.h"
 #include "morva/morva-blocks/blocks/plots/plot_records.h"
 #include "morva/morva-blocks/blocks/plots/reads/plots_context.h"
-#include "morva/morva-blocks/runtime/building/build_context.h"
-#include "morva/morva-blocks/runtime/building/build_reads.h"
 #include "morva/morva-blocks/runtime/building/places_reads.h"
 #include "morva/morva-blocks/runtime/progression_reads.h"
 #include "morva/morva-rotation/rotation.h"
@@ -105,20 +108,19 @@ bool can_pay(const world::World& world, ScriptId player, const PlaceableShape& p
     if (placeable.price < 1) return true;
     if (!placeable.price_currency.empty()) {
         const ValueList* resources = values_of(world, player, &BuildContext::resources);
-        if (!resources || resources->size() < 2) return false;
-        const ValueList* ids = (*resources)[0].as_list();
-        const ValueList* amounts = (*resources)[1].as_list();
-        if (!ids || !amounts) return false;
-        for (std::size_t i = 0; i < ids->size() && i < amounts->size(); ++i) {
-            const std::string* id = (*ids)[i].as_str();
+        if (!resources) return false;
+        const std::span<const Value> ids = field_of(*resources, &ResourcesRecord::ids);
+        const std::span<const Value> amounts = field_of(*resources, &ResourcesRecord::amounts);
+        for (std::size_t i = 0; i < ids.size() && i < amounts.size(); ++i) {
+            const std::string* id = ids[i].as_str();
             if (id && *id == placeable.price_currency) {
-                return int_at(*amounts, i, 0) >= placeable.price;
+                return int_at(amounts, i, 0) >= placeable.price;
             }
         }
         return false;
     }
     const ValueList* wallet = values_of(world, player, &BuildContext::wallet);
-    return wallet && int_at(*wallet, 0, 0) >= placeable.price;
+    return wallet && field_of(*wallet, &WalletRecord::balance) >= placeable.price;
 }
 
 // Steps 3 to 9 of the placing order, shared with moving: reach, plot, base and surface.
@@ -199,14 +201,13 @@ bool fits_plot(const world::World& world, ScriptId plot, const PlaceableShape& p
 
 std::int64_t item_count(const world::World& world, ScriptId player, std::string_view item) {
     const ValueList* inventory = values_of(world, player, &BuildContext::inventory);
-    if (!inventory || inventory->size() < 2) return 0;
-    const ValueList* ids = (*inventory)[0].as_list();
-    const ValueList* counts = (*inventory)[1].as_list();
-    if (!ids || !counts) return 0;
+    if (!inventory) return 0;
+    const std::span<const Value> ids = field_of(*inventory, &InventoryState::items);
+    const std::span<const Value> counts = field_of(*inventory, &InventoryState::counts);
     std::int64_t total = 0;
-    for (std::size_t i = 0; i < ids->size() && i < counts->size(); ++i) {
-        const std::string* id = (*ids)[i].as_str();
-        if (id && *id == item) total += int_at(*counts, i, 0);
+    for (std::size_t i = 0; i < ids.size() && i < counts.size(); ++i) {
+        const std::string* id = ids[i].as_str();
+        if (id && *id == item) total += int_at(counts, i, 0);
     }
     return total;
 }
@@ -217,7 +218,8 @@ std::uint8_t verdict_byte(std::optional<RefusalReason> reason) {
 
 BuildLimits build_limits(const world::World& world) {
     const BuildContext* c = build_context(world);
-    const BuildSettings s = c ? c->settings : build_settings_table().defaults();
+    static const BuildSettings defaults;
+    const BuildSettings& s = c ? c->settings : defaults;
     BuildLimits limits{s.plots, s.max_per_player, s.max_world, s.range};
     if (!limits.plots && c && c->saved) {
         limits.max_world = std::min<std::int64_t>(limits.max_world, 200);
@@ -258,11 +260,9 @@ std::optional<RefusalReason> move_verdict(const world::World& world, ScriptId pl
                                           ScriptId piece) {
     if (world::is_visitor(world, player)) return RefusalReason::visitor;
     const ValueList* placed = values_of(world, piece, &BuildContext::placed);
-    const schema::EntityRef* owner =
-        placed && placed->size() > 1 ? (*placed)[1].as_entity() : nullptr;
-    if (!owner || !owner->id || *owner->id != player || !world::entity_exists(world, player)) {
-        return RefusalReason::owner;
-    }
+    const std::optional<ScriptId> owner =
+        placed ? field_of(*placed, &PlacedRecord::owner) : std::nullopt;
+    if (owner != player || !world::entity_exists(world, player)) return RefusalReason::owner;
     if (auto refused = where_checks(world, player, build_limits(world), placeable, pose)) {
         return refused;
     }

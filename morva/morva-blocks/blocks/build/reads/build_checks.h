@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "morva/morva-blocks/blocks/build/reads/build_poses.h"
 #include "morva/morva-blocks/blocks/plots/reads/plots_context.h"
-#include "morva/morva-blocks/runtime/building/build_poses.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {

@@ -1,10 +1,12 @@
-#include "morva/morva-blocks/runtime/building/build_reads.h"
+#include "morva/morva-blocks/blocks/build/reads/build_reads.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "morva/morva-blocks/runtime/building/build_checks.h"
-#include "morva/morva-blocks/runtime/building/build_context.h"
+#include "morva/morva-blocks/blocks/build/build_records.h"
+#include "morva/morva-blocks/blocks/build/reads/build_checks.h"
+#include "morva/morva-blocks/blocks/build/reads/build_context.h"
+#include "morva/morva-blocks/blocks/inventory/inventory_state.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/queries/queries.h"
@@ -19,20 +21,16 @@ std::uint8_t rotate_steps(std::int64_t rotate) {
 }
 
 std::optional<HeldPlaceable> held_placeable(const world::World& world, ScriptId player) {
-    auto kind = world::kind_of(world, &BuildContext::inventory);
-    const ValueList* inventory = kind ? world::component_values(world, player, *kind) : nullptr;
-    if (!inventory || inventory->empty() || !(*inventory)[0].as_list()) return std::nullopt;
-    const ValueList& items = *(*inventory)[0].as_list();
-    std::int64_t slot = 0;
-    if (inventory->size() > 2) {
-        if (const std::int64_t* s = (*inventory)[2].as_int()) slot = *s;
-    }
+    const BuildContext* c = build_context(world);
+    const ValueList* inventory =
+        c && c->inventory ? world::component_values(world, player, *c->inventory) : nullptr;
+    if (!inventory) return std::nullopt;
+    const std::span<const Value> items = field_of(*inventory, &InventoryState::items);
+    const std::int64_t slot = field_of(*inventory, &InventoryState::equipped);
     if (slot < 1 || static_cast<std::uint64_t>(slot) > items.size()) return std::nullopt;
     const std::string* item = items[static_cast<std::size_t>(slot - 1)].as_str();
     if (!item) return std::nullopt;
-    const BuildContext* c = build_context(world);
-    if (!c) return std::nullopt;
-    const std::optional<PlaceableShape> shape = first_placeable_shape(*c, *item);
+    const PlaceableShape* shape = first_placeable_shape(*c, *item);
     if (!shape) return std::nullopt;
     return HeldPlaceable{shape->index, shape->id, shape->rotate};
 }
@@ -44,9 +42,9 @@ std::vector<ScriptId> pieces_of(const world::World& world, ScriptId player) {
     const world::KindIndex kinds[] = {*kind};
     for (ScriptId id : world::query_ids(world, kinds)) {
         const ValueList* placed = world::component_values(world, id, *kind);
-        if (!placed || placed->size() < 2) continue;
-        const schema::EntityRef* owner = (*placed)[1].as_entity();
-        if (owner && owner->id == player && world::entity_exists(world, player)) {
+        if (!placed) continue;
+        if (field_of(*placed, &PlacedRecord::owner) == player &&
+            world::entity_exists(world, player)) {
             out.push_back(id);
         }
     }
