@@ -8,6 +8,7 @@
 #include "morva/morva-blocks/blocks/abilities/ability_records.h"
 #include "morva/morva-blocks/blocks/abilities/live/loadout.h"
 #include "morva/morva-blocks/blocks/abilities/live/status_views.h"
+#include "morva/morva-blocks/blocks/build/build_records.h"
 #include "morva/morva-blocks/blocks/crafting/crafting_records.h"
 #include "morva/morva-blocks/blocks/currency/currency_records.h"
 #include "morva/morva-blocks/blocks/doors/door_records.h"
@@ -55,12 +56,6 @@ std::optional<ScriptId> named(std::span<const Value> payload) {
     return field_of(payload, member);
 }
 
-// The entity a payload names at a position, for the blocks whose payloads have no records yet.
-template <std::size_t at>
-std::optional<ScriptId> named_at(std::span<const Value> payload) {
-    return entity_of(item_at(payload, at));
-}
-
 // Where a rule's sound plays: at its subject or to it alone.
 enum class SoundPlace : std::uint8_t { at_subject, to_subject };
 
@@ -85,9 +80,10 @@ constexpr CueRule cue_rules[] = {
     {"doors", "Closed", named<&DoorEvent::door>, {}, "door_close", SoundPlace::at_subject},
     {"npcs", "Attacked", named<&NpcAttacked::target>, ParticlePreset::hit, "hit",
      SoundPlace::at_subject},
-    {"build", "Placed", named_at<1>, ParticlePreset::dust, "craft", SoundPlace::at_subject},
-    {"build", "Removed", named_at<0>, {}, "whoosh", SoundPlace::to_subject},
-    {"build", "Refused", named_at<0>, {}, "error", SoundPlace::to_subject},
+    {"build", "Placed", named<&PieceChanged::entity>, ParticlePreset::dust, "craft",
+     SoundPlace::at_subject},
+    {"build", "Removed", named<&PieceChanged::player>, {}, "whoosh", SoundPlace::to_subject},
+    {"build", "Refused", named<&PieceRefused::player>, {}, "error", SoundPlace::to_subject},
     {"puzzles", "Pressed", named<&PuzzlePress::part>, {}, "click", SoundPlace::at_subject},
     {"puzzles", "Refused", named<&PuzzlePress::player>, {}, "error", SoundPlace::to_subject},
     {"puzzles", "Solved", named<&PuzzleSolved::part>, ParticlePreset::sparkle, "unlock",

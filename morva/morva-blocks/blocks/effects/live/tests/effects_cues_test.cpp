@@ -121,6 +121,42 @@ TEST(AutoCues, TableRowsGroupingAndCoins) {
     }
 }
 
+// The building and NPC cues play at the entity their payload names in its place: the piece
+// placed, the player refused, the target an NPC hit. The other entity of each payload has no
+// Transform, so a cue read from the wrong place plays nothing.
+TEST(AutoCues, BuildAndNpcCuesPlayAtTheirSubjects) {
+    MechanismWorld w(effects_settings("") + "[blocks.build]\nversion = \"1\"\n" +
+                     "[blocks.npcs]\nversion = \"1\"\n");
+    const ScriptId p = w.join();
+    const ScriptId piece = w.part({3, 1, 0}, {1, 1, 1});
+    const ScriptId bare = w.spawn_bare();
+    const std::string p_s = std::to_string(p);
+    using P = effects::ParticlePreset;
+    const std::string dust = "burst " + std::to_string(static_cast<int>(P::dust)) + " to all";
+    const std::string hit = "burst " + std::to_string(static_cast<int>(P::hit)) + " to all";
+    auto sound_to = [&](const char* name) {
+        return "sound " + std::to_string(*effects::stock_sound_by_name(name)) + " to " + p_s;
+    };
+    auto sound_at = [&](const char* name) {
+        return "sound " + std::to_string(*effects::stock_sound_by_name(name)) + " to all";
+    };
+    struct Case {
+        Heard event;
+        Texts logged;
+    } cases[] = {
+        {{"build", "Placed", {E(bare), E(piece), Value::string("wall")}},
+         {sound_at("craft"), dust}},
+        {{"build", "Removed", {E(p), E(bare), Value::string("wall")}}, {sound_to("whoosh")}},
+        {{"build", "Refused", {E(p), Value::string("wall"), Value::string("cost")}},
+         {sound_to("error")}},
+        {{"npcs", "Attacked", {E(bare), E(p), Value::number(5)}}, {sound_at("hit"), hit}},
+    };
+    for (const Case& c : cases) {
+        play_auto_cues(w.world, queued(w.world, {c.event}));
+        EXPECT_EQ(texts(w.world), c.logged) << c.event.block << "." << c.event.event;
+    }
+}
+
 TEST(AutoCues, SoundsOffKeepsBurstsShakesAndGestures) {
     MechanismWorld w(effects_settings("sounds = false\n"));
     const ScriptId p = w.join();
