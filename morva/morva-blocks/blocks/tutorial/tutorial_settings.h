@@ -1,6 +1,7 @@
 #pragma once
 // The tutorial block's `[blocks.tutorial]` settings: the struct and its one table, from which
-// the declaration's fields, the defaults and the reader all come.
+// the declaration's fields, the defaults and the reader all come. The member initialisers are
+// the defaults.
 
 #include <string>
 
@@ -10,9 +11,9 @@ namespace morva::blocks {
 
 struct TutorialSettings {
     /// The tutorial started once per stay (untrimmed; see `auto_tutorial`).
-    std::string auto_id;
-    bool skippable = false;
-    bool dim = false;
+    std::string auto_id = "intro";
+    bool skippable = true;
+    bool dim = true;
     bool operator==(const TutorialSettings&) const = default;
 };
 
