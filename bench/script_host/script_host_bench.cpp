@@ -57,7 +57,9 @@ void BM_StepScripts(benchmark::State& state) {
         state.SkipWithError(errors->front().message.c_str());
         return;
     }
-    std::vector<morva::blocks::BlockEvent> events{{"pulse", "Beat", {schema::Value::integer(3)}}};
+    const std::vector<morva::blocks::BlockEvent> events{
+        morva::world::find_block_event(world->blocks, "pulse", "Beat")
+            .queued({schema::Value::integer(3)})};
     for (auto _ : state) {
         ++world->tick;
         auto output = dravo::script::step_scripts(*host, *world, events, {});

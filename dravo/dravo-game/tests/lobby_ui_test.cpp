@@ -7,6 +7,7 @@
 #include "dravo/dravo-game/tests/game_fixture.h"
 #include "dravo/dravo-game/tick.h"
 #include "morva/morva-blocks/blocks/lobby/live/lobby_state.h"
+#include "morva/morva-world/tests/event_texts.h"
 
 namespace dravo::game {
 namespace {
@@ -45,7 +46,8 @@ TEST(LobbyUi, AVoteOpensTheMenuAndAPickVotes) {
         seen += "[t" + std::to_string(i) + " " +
                 std::string(morva::blocks::lobby_phase_name(morva::blocks::load_lobby_state(host.world).phase)) + "] ";
         for (const auto& line : out.lines) seen += line + "\n";
-        for (const auto& e : out.events) seen += e.block + "." + e.event + " ";
+        for (const auto& e : out.events)
+            seen += morva::world::testing::event_text(host.world, e, ".") + " ";
         for (const auto& [player, message] : out.ui) seen += "ui" + std::to_string(message.index()) + " ";
         ASSERT_TRUE(out.script_errors.empty()) << out.script_errors[0].message;
         for (const auto& [player, message] : out.ui) {
@@ -89,7 +91,8 @@ TEST(LobbyUi, ResultsOpenAListAndTheWayBackClosesIt) {
     for (int i = 0; i < 600 && !closed; ++i) {
         TickOutput out = host_tick(host);
         ASSERT_TRUE(out.script_errors.empty()) << out.script_errors[0].message;
-        for (const auto& e : out.events) seen += e.block + "." + e.event + " ";
+        for (const auto& e : out.events)
+            seen += morva::world::testing::event_text(host.world, e, ".") + " ";
         for (const auto& [player, message] : out.ui) {
             if (player != joined->first) continue;
             if (const auto* open = std::get_if<net::ui::kind::Open>(&message);

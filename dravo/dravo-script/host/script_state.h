@@ -105,8 +105,9 @@ struct BlockHandler {
     /// The event's ids in a world, found once when the handler first meets that world's block
     /// list (`resolved_in`, its first block): a block's event by its place among the blocks, one
     /// the world raises itself (`players`, `input`, `actions`) by the ids of world_events.h, an
-    /// action's again whenever the world's list of action names has grown (`resolved_actions`,
-    /// its length); none for an event neither the blocks declare nor the world raises.
+    /// action's again whenever the world's action ids have changed (`resolved_actions`, the
+    /// world's `action_ids_changes`); none for an event neither the blocks declare nor the world
+    /// raises.
     morva::world::EventHandle handle;
     const morva::blocks::BlockConfig* resolved_in = nullptr;
     std::size_t resolved_actions = 0;

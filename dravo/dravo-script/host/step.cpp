@@ -39,10 +39,10 @@ void refresh(ScriptHost& host, const morva::world::World& world) {
 
 // Finds the event of each handler (a block's, or one the world raises itself) and of each
 // waiting call, once per handler or call and block list, and an action handler's again when
-// the world has given more action names ids.
+// the world's action ids have changed.
 void resolve_handler_events(ScriptState& state, const morva::world::World& world) {
     const morva::blocks::BlockConfig* blocks = world.blocks.data();
-    const std::size_t actions = morva::world::action_name_count(world);
+    const std::size_t actions = morva::world::action_ids_changes(world);
     for (BlockHandler& handler : state.block_handlers) {
         const bool met = handler.world_source && handler.resolved_in == blocks;
         if (met && (!*handler.world_source || handler.resolved_actions == actions)) continue;
@@ -62,8 +62,7 @@ void resolve_handler_events(ScriptState& state, const morva::world::World& world
 }
 
 // Whether the event is the one of the handle: an event by its ids (a block's, or one the world
-// raises itself); one queued without ids (built by its names, or an action past the world's
-// list of names) by its names.
+// raises itself); one queued without ids (built by its names) by its names.
 bool is_event(morva::world::EventHandle handle, std::string_view block, std::string_view name,
               const BlockEvent& event) {
     if (event.block_index != BlockEvent::no_index) return handle.matches(event);

@@ -12,13 +12,22 @@
 #include <vector>
 
 #include "dravo/dravo-net/messages/ui_message.h"
-#include "dravo/dravo-script/load/load.h"
 #include "dravo/dravo-script/host/step.h"
+#include "dravo/dravo-script/load/load.h"
 #include "dravo/dravo-script/tests/host_fixture.h"
 #include "lib/base/number_text.h"
+#include "morva/morva-world/blocks/world_events.h"
 #include "morva/morva-world/new_world.h"
 
 namespace dravo::script::testing {
+
+/// A block event as a test names it (its block or world source, its name and its payload); a
+/// fixture queues it with the ids its world gives those names.
+struct NamedEvent {
+    std::string block;
+    std::string event;
+    morva::schema::ValueList payload;
+};
 
 /// A value as a test reads it: texts quoted, numbers as numbers, lists in brackets, entities
 /// as "#<id>" or "nil".
@@ -151,8 +160,7 @@ struct FrontFixture : HostFixture {
 
     /// Loads `source` as the server script "main" and runs one step with `events`; gives the
     /// log lines, then each error as "error: <message>".
-    std::vector<std::string> run(const std::string& source,
-                                 std::vector<morva::blocks::BlockEvent> events = {}) {
+    std::vector<std::string> run(const std::string& source, std::vector<NamedEvent> events = {}) {
         auto errors = load_scripts(
             host, std::vector<package::Script>{{package::Side::Server, "main", source}}, world);
         std::vector<std::string> lines = take_log();
@@ -163,15 +171,26 @@ struct FrontFixture : HostFixture {
         return lines;
     }
 
+    /// The event with the ids the world gives its names (none it lacks: then no ids).
+    morva::blocks::BlockEvent by_ids(NamedEvent e) const {
+        const morva::world::EventHandle handle =
+            morva::world::is_world_source(e.block)
+                ? morva::world::find_world_event(world, e.block, e.event)
+                : morva::world::find_block_event(world.blocks, e.block, e.event);
+        return handle.queued(std::move(e.payload));
+    }
+
     /// The UI messages of every step so far, as `ui_text` gives them, and as they are.
     std::vector<std::string> ui;
     std::vector<UiNotice> notices;
 
     /// Runs one more step with `events` and `inbound`; gives its log lines, then its errors.
-    std::vector<std::string> step(std::vector<morva::blocks::BlockEvent> events = {},
+    std::vector<std::string> step(std::vector<NamedEvent> events = {},
                                   std::vector<InboundEvent> inbound = {}) {
         ++world.tick;
-        StepOutput out = step_scripts(host, world, events, std::move(inbound));
+        std::vector<morva::blocks::BlockEvent> queued;
+        for (NamedEvent& e : events) queued.push_back(by_ids(std::move(e)));
+        StepOutput out = step_scripts(host, world, queued, std::move(inbound));
         for (UiNotice& notice : out.ui) {
             ui.push_back(ui_text(notice));
             notices.push_back(std::move(notice));

@@ -75,17 +75,32 @@ TEST(FlowCombatEconomyReads, WeaponModels) {
 }
 
 TEST(FlowCombatEconomyReads, NodeHits) {
-    const std::vector<BlockEvent> events = {
-        {"inventory", "Used", {E(1), S("axe"), E(20), V(0, 0, 0)}},
-        {"inventory", "Used", {E(1), S("axe"), none(), V(0, 0, 0)}},  // used on nothing
-        {"weapons", "HitPart", {E(2), E(21), S("sword"), V(0, 0, 0)}},
-        {"weapons", "HitPart", {E(2), E(21), I(5)}},  // a tool without a name
-        {"weapons", "Hit", {E(2), E(22), S("sword")}},
-        {"inventory", "Used", {S("p"), S("axe"), E(20)}},
+    // Events told apart by their ids, as a world queues them: inventory's Used, weapons' HitPart
+    // and Hit.
+    struct Id {
+        std::uint32_t block, event;
+        BlockEvent operator()(ValueList payload) const {
+            BlockEvent e;
+            e.payload = std::move(payload);
+            e.block_index = block;
+            e.event_index = event;
+            return e;
+        }
+        bool is(const BlockEvent& e) const {
+            return e.block_index == block && e.event_index == event;
+        }
     };
-    const NodeHitEvents which{
-        [](const BlockEvent& e) { return e.block == "inventory" && e.event == "Used"; },
-        [](const BlockEvent& e) { return e.block == "weapons" && e.event == "HitPart"; }};
+    const Id used{0, 0}, hit_part{1, 0}, hit{1, 1};
+    const std::vector<BlockEvent> events = {
+        used({E(1), S("axe"), E(20), V(0, 0, 0)}),
+        used({E(1), S("axe"), none(), V(0, 0, 0)}),  // used on nothing
+        hit_part({E(2), E(21), S("sword"), V(0, 0, 0)}),
+        hit_part({E(2), E(21), I(5)}),  // a tool without a name
+        hit({E(2), E(22), S("sword")}),
+        used({S("p"), S("axe"), E(20)}),
+    };
+    const NodeHitEvents which{[&](const BlockEvent& e) { return used.is(e); },
+                              [&](const BlockEvent& e) { return hit_part.is(e); }};
     EXPECT_EQ(node_hits(events, which),
               (std::vector<NodeHit>{{1, 20, "axe"}, {2, 21, "sword"}, {2, 21, ""}}));
 }

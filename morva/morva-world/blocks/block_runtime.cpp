@@ -11,6 +11,8 @@
 #include "lib/base/assert.h"
 #include "morva/morva-schema/coerce_value.h"
 #include "morva/morva-world/blocks/argument_fit.h"
+#include "morva/morva-world/blocks/block_context.h"
+#include "morva/morva-world/blocks/world_events.h"
 
 namespace morva::world {
 
@@ -36,20 +38,11 @@ std::optional<std::size_t> table_position(const BlockConfig& config, std::string
 
 void emit_block_event(World& world, std::string_view block, std::string_view event,
                       ValueList payload) {
-    if (world.mirror) return;
-    BlockEvent queued{std::string(block), std::string(event), std::move(payload)};
-    for (std::size_t b = 0; b < world.blocks.size(); ++b) {
-        const auto& events = world.blocks[b].descriptor.events;
-        if (world.blocks[b].descriptor.name != block) continue;
-        for (std::size_t e = 0; e < events.size(); ++e) {
-            if (events[e].name != event) continue;
-            queued.block_index = static_cast<std::uint32_t>(b);
-            queued.event_index = static_cast<std::uint32_t>(e);
-            break;
-        }
-        break;
+    if (is_world_source(block)) {
+        emit_world_event(world, find_world_event(world, block, event), std::move(payload));
+    } else {
+        emit_block_event(world, find_block_event(world.blocks, block, event), std::move(payload));
     }
-    world.events.push_back(std::move(queued));
 }
 
 std::span<const Value> block_settings(const World& world, std::string_view block) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 namespace morva::world {
 namespace {
@@ -22,14 +23,44 @@ EventHandle find_in(std::uint32_t source, const std::array<std::string_view, N>&
     return {source, static_cast<std::uint32_t>(found - names.begin())};
 }
 
-// The press id of a name, the name added when new; none past the limit.
+// The press id of a name: its lasting id, the name added when new and the limit not reached;
+// else its passing id, the first free one given when it has none.
 std::uint32_t action_event(ActionEvents& actions, std::string_view name) {
     auto& names = actions.names;
     const auto found = std::find(names.begin(), names.end(), name);
     if (found != names.end()) return static_cast<std::uint32_t>(found - names.begin());
-    if (names.size() >= action_name_limit) return BlockEvent::no_index;
-    names.emplace_back(name);
-    return static_cast<std::uint32_t>(names.size() - 1);
+    if (names.size() < action_name_limit) {
+        names.emplace_back(name);
+        ++actions.changes;
+        return static_cast<std::uint32_t>(names.size() - 1);
+    }
+    auto& passing = actions.passing;
+    auto slot = std::find(passing.begin(), passing.end(), name);
+    if (slot == passing.end()) {
+        slot = std::find(passing.begin(), passing.end(), std::string_view());
+        if (slot == passing.end()) slot = passing.insert(passing.end(), std::string());
+        *slot = name;
+        ++actions.changes;
+    }
+    return static_cast<std::uint32_t>(action_name_limit) +
+           static_cast<std::uint32_t>(slot - passing.begin());
+}
+
+// Takes back each passing id that no player's list holds, nor `kept` (a list being noted).
+void take_back_passing(ActionEvents& actions, std::span<const std::string> kept = {}) {
+    for (std::size_t k = 0; k < actions.passing.size(); ++k) {
+        if (actions.passing[k].empty()) continue;
+        if (std::find(kept.begin(), kept.end(), actions.passing[k]) != kept.end()) continue;
+        const auto id = static_cast<std::uint32_t>(action_name_limit + k);
+        const bool held =
+            std::any_of(actions.of_player.begin(), actions.of_player.end(), [&](const auto& entry) {
+                return std::find(entry.second.begin(), entry.second.end(), id) !=
+                       entry.second.end();
+            });
+        if (held) continue;
+        actions.passing[k].clear();
+        ++actions.changes;
+    }
 }
 
 void queue(World& world, std::string_view source, std::string_view event, ValueList payload,
@@ -46,6 +77,21 @@ const std::vector<std::string>& action_names(const World& world) {
     return held ? held->names : engine_only.names;
 }
 
+namespace {
+
+// The name of an action's press id; null for an id that names none now.
+const std::string* action_name_of(const World& world, std::uint32_t id) {
+    const auto& names = action_names(world);
+    if (id < names.size()) return &names[id];
+    const ActionEvents* actions = world.store.resource<ActionEvents>();
+    if (!actions || id < action_name_limit) return nullptr;
+    const std::size_t k = id - action_name_limit;
+    if (k >= actions->passing.size() || actions->passing[k].empty()) return nullptr;
+    return &actions->passing[k];
+}
+
+}  // namespace
+
 bool is_world_source(std::string_view source) {
     return source == players_source || source == input_source || source == actions_source;
 }
@@ -53,17 +99,30 @@ bool is_world_source(std::string_view source) {
 EventHandle find_world_event(const World& world, std::string_view source, std::string_view event) {
     if (source == players_source) return find_in(players_events, players_event_names, event);
     if (source == input_source) return find_in(input_events, input_event_names, event);
-    if (source != actions_source) return {};
+    if (source != actions_source || event.empty()) return {};
     const auto& names = action_names(world);
     const auto found = std::find(names.begin(), names.end(), event);
-    if (found == names.end()) return {};
-    return {action_events, static_cast<std::uint32_t>(found - names.begin())};
+    if (found != names.end())
+        return {action_events, static_cast<std::uint32_t>(found - names.begin())};
+    const ActionEvents* actions = world.store.resource<ActionEvents>();
+    if (!actions) return {};
+    const auto& passing = actions->passing;
+    const auto slot = std::find(passing.begin(), passing.end(), event);
+    if (slot == passing.end()) return {};
+    return {action_events, static_cast<std::uint32_t>(action_name_limit) +
+                               static_cast<std::uint32_t>(slot - passing.begin())};
 }
 
-std::size_t action_name_count(const World& world) { return action_names(world).size(); }
+std::size_t action_ids_changes(const World& world) {
+    const ActionEvents* actions = world.store.resource<ActionEvents>();
+    return actions ? actions->changes : 0;
+}
 
 void note_player_actions(World& world, PlayerKey key, const std::vector<std::string>& ids) {
     ActionEvents& actions = world.store.resource_or_insert<ActionEvents>();
+    // The ids the player's former list alone held go back first, so the new list may take them.
+    actions.of_player.erase(key);
+    take_back_passing(actions, ids);
     std::vector<std::uint32_t> events;
     events.reserve(ids.size());
     for (const std::string& id : ids)
@@ -72,8 +131,10 @@ void note_player_actions(World& world, PlayerKey key, const std::vector<std::str
 }
 
 void forget_player_actions(World& world, PlayerKey key) {
-    if (ActionEvents* actions = world.store.resource_mut<ActionEvents>())
+    if (ActionEvents* actions = world.store.resource_mut<ActionEvents>()) {
         actions->of_player.erase(key);
+        take_back_passing(*actions);
+    }
 }
 
 std::uint32_t player_action_event(const World& world, PlayerKey key, std::size_t k) {
@@ -96,11 +157,9 @@ EventNames event_names(const World& world, const BlockEvent& event) {
     if (block == input_events && event.event_index < input_event_names.size())
         return {input_source, input_event_names[event.event_index]};
     if (block == action_events) {
-        const auto& names = action_names(world);
-        if (event.event_index < names.size()) return {actions_source, names[event.event_index]};
+        if (const std::string* name = action_name_of(world, event.event_index))
+            return {actions_source, *name};
     }
-    // Queued by its names alone (an action past the world's list of names).
-    if (block == BlockEvent::no_index) return {event.block, event.event};
     return {};
 }
 
@@ -111,16 +170,10 @@ void emit_world_event(World& world, EventHandle handle, ValueList payload) {
     } else if (handle.block == input_events && handle.event < input_event_names.size()) {
         queue(world, input_source, input_event_names[handle.event], std::move(payload), handle);
     } else if (handle.block == action_events) {
-        const auto& names = action_names(world);
-        if (handle.event >= names.size()) return;
-        const std::string name = names[handle.event];
-        queue(world, actions_source, name, std::move(payload), handle);
+        const std::string* name = action_name_of(world, handle.event);
+        if (!name) return;
+        queue(world, actions_source, *name, std::move(payload), handle);
     }
-}
-
-void emit_action_by_name(World& world, std::string_view name, ValueList payload) {
-    if (world.mirror) return;
-    queue(world, actions_source, name, std::move(payload), {});
 }
 
 }  // namespace morva::world

@@ -41,7 +41,7 @@ struct CharacterWorld {
         auto joined = join_player_entity(world, "ann");
         if (!joined) std::abort();
         teleport_player(world, joined->second, {x, 0.91f, z});
-        player_record_of(world, joined->second)->action_ids = std::move(actions);
+        set_player_actions(world, joined->first, std::move(actions));
         return joined->second;
     }
     /// An entity with a character but no player record, at `at`.

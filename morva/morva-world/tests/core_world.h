@@ -9,6 +9,7 @@
 #include "morva/morva-blocks/core_blocks.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/new_world.h"
+#include "morva/morva-world/tests/event_texts.h"
 #include "morva/morva-world/tests/world_fixture.h"
 
 namespace morva::world::testing {
@@ -50,7 +51,7 @@ inline blocks::BlockDescriptor recording_block(std::string name, std::vector<std
 /// The block events of the world as "block event" texts.
 inline std::vector<std::string> event_names(const World& world) {
     std::vector<std::string> out;
-    for (const auto& e : world.events) out.push_back(e.block + " " + e.event);
+    for (const auto& e : world.events) out.push_back(event_text(world, e));
     return out;
 }
 

@@ -58,31 +58,26 @@ void move_players(World& world, std::vector<std::pair<ScriptId, ControlInput>>& 
 /// Stage 4: presses as events.
 void queue_presses(World& world) {
     struct Press {
-        /// The press event's id; `BlockEvent::no_index` for an action past the world's names.
+        /// The press event's id (see `ActionEvents`).
         std::uint32_t event;
-        std::string_view name;
     };
     struct Pressed {
         ScriptId entity;
         std::vector<Press> presses;
     };
-    static const std::vector<std::string> engine = ActionEvents{}.names;
     std::vector<Pressed> pressed;
     for (const auto& [key, record] : world.players.records) {
         Pressed p{record.entity, {}};
         const ControlInput& now = record.input;
         const ControlInput& before = record.previous_input;
-        if (now.jump) p.presses.push_back({jump_press, engine[jump_press]});
-        if (now.primary && !before.primary)
-            p.presses.push_back({primary_press, engine[primary_press]});
-        if (now.interact && !before.interact) {
-            p.presses.push_back({interact_press, engine[interact_press]});
-        }
+        if (now.jump) p.presses.push_back({jump_press});
+        if (now.primary && !before.primary) p.presses.push_back({primary_press});
+        if (now.interact && !before.interact) p.presses.push_back({interact_press});
         for (std::size_t k = 0; k < record.action_ids.size(); ++k) {
             std::uint32_t bit = 1u << (k % 32);
             if (!record.action_ids[k].empty() && (now.held_actions & bit) &&
                 !(before.held_actions & bit)) {
-                p.presses.push_back({player_action_event(world, key, k), record.action_ids[k]});
+                p.presses.push_back({player_action_event(world, key, k)});
             }
         }
         if (!p.presses.empty()) pressed.push_back(std::move(p));
@@ -101,11 +96,7 @@ void queue_presses(World& world) {
             }
             ValueList payload{Value::entity(p.entity)};
             if (places) payload.push_back(owner_value(world, p.entity, true));
-            if (press.event == BlockEvent::no_index) {
-                emit_action_by_name(world, press.name, std::move(payload));
-            } else {
-                emit_world_event(world, {action_events, press.event}, std::move(payload));
-            }
+            emit_world_event(world, {action_events, press.event}, std::move(payload));
         }
     }
 }

@@ -89,7 +89,13 @@ struct DoorFixture : testing::HostFixture {
         return errors ? *errors : std::vector<ScriptError>{};
     }
 
-    StepOutput step_with(std::vector<morva::blocks::BlockEvent> events) {
+    /// The world's events of the door by name, queued with their ids.
+    StepOutput step_with(std::vector<std::pair<std::string, morva::schema::ValueList>> named) {
+        std::vector<morva::blocks::BlockEvent> events;
+        for (auto& [event, payload] : named) {
+            events.push_back(morva::world::find_block_event(world.blocks, "door", event)
+                                 .queued(std::move(payload)));
+        }
         ++world.tick;
         return step_scripts(host, world, events, {});
     }
@@ -204,8 +210,8 @@ TEST(BlockModules, ACallbackWaitsForTheBlocksAnswer) {
     )");
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].message);
     EXPECT_EQ(f.take_log(), std::vector<std::string>{"main: request 42"});
-    auto out = f.step_with({{"door", "Answered", {Value::integer(42), Value::string("yes")}},
-                            {"door", "Answered", {Value::integer(42), Value::string("again")}}});
+    auto out = f.step_with({{"Answered", {Value::integer(42), Value::string("yes")}},
+                            {"Answered", {Value::integer(42), Value::string("again")}}});
     EXPECT_EQ(out.log_lines, (std::vector<std::string>{"main: answered yes", "main: handler 42 yes",
                                                        "main: handler 42 again"}));
 }
@@ -223,7 +229,7 @@ TEST(BlockModules, EventHandlersRunOncePerRegistration) {
     auto lines = f.take_log();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].starts_with("main: false ")) << lines[0];
-    auto out = f.step_with({{"door", "Opened", {Value::enumeration(0)}}});
+    auto out = f.step_with({{"Opened", {Value::enumeration(0)}}});
     EXPECT_EQ(out.log_lines,
               (std::vector<std::string>{"main: opened front", "main: opened front"}));
 }

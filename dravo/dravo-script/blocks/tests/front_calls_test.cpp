@@ -321,7 +321,7 @@ TEST(BlockFronts, FrontEventsHandTheirHandlersListsOfTables) {
         const char* name;
         std::function<morva::blocks::BlockDescriptor()> declare;
         const char* source;
-        BlockEvent event;
+        testing::NamedEvent event;
         std::vector<std::string> log;
     };
     auto texts_of = [](std::initializer_list<const char*> items) {

@@ -28,6 +28,19 @@ struct StepFixture : HostFixture {
         block.events.push_back({"Opened",
                                 {{FieldType::enumeration({"front", "back"}), "side"},
                                  {FieldType::list(FieldType::integer(), 8), "codes"}}});
+        // The world's door block declares Opened with those fields, then Closed, Answered and
+        // Knocked without fields; a bell block Rang and Answered.
+        morva::blocks::BlockDescriptor door;
+        door.name = "door";
+        door.events = block.events;
+        door.events.push_back({"Closed", {}});
+        door.events.push_back({"Answered", {}});
+        door.events.push_back({"Knocked", {}});
+        morva::blocks::BlockDescriptor bell;
+        bell.name = "bell";
+        bell.events = {{"Rang", {}}, {"Answered", {}}};
+        world.blocks.push_back(morva::world::block_config_defaults(std::move(door)));
+        world.blocks.push_back(morva::world::block_config_defaults(std::move(bell)));
         world.registry.blocks.push_back(std::move(block));
         Side side = client ? Side::Client : Side::Server;
         auto errors = load_scripts(
@@ -38,6 +51,13 @@ struct StepFixture : HostFixture {
     void listen(std::size_t script, std::string block, std::string event, const char* body) {
         host.state->block_handlers.push_back({std::move(block), std::move(event),
                                               function(host.scripts[script].name, body), script});
+    }
+
+    /// The world's event of that block and name, queued with its ids.
+    BlockEvent ev(std::string_view block, std::string_view event,
+                  morva::schema::ValueList payload) const {
+        return morva::world::find_block_event(world.blocks, block, event)
+            .queued(std::move(payload));
     }
 
     StepOutput step_with(std::vector<BlockEvent> events, std::vector<InboundEvent> inbound = {}) {
@@ -53,9 +73,8 @@ TEST(StepScripts, HandlersOfOneEventShareTheConvertedValues) {
     f.listen(1, "door", "Opened", "return function(side, codes) log(side, codes[1]) end");
     f.listen(1, "door", "Closed", "return function() log('never') end");
     auto out = f.step_with(
-        {{"door",
-          "Opened",
-          {Value::enumeration(1), Value::list({Value::integer(5), Value::integer(6)})}}});
+        {f.ev("door", "Opened",
+              {Value::enumeration(1), Value::list({Value::integer(5), Value::integer(6)})})});
     EXPECT_TRUE(out.errors.empty());
     EXPECT_EQ(out.log_lines, (std::vector<std::string>{"a: back 2", "b: back 99"}));
 }
@@ -65,19 +84,16 @@ TEST(StepScripts, HandlersOfOneEventShareTheConvertedValues) {
 // waiting call completes on the event at its block's Answered place.
 TEST(StepScripts, BlockEventsReachHandlersByTheirIds) {
     StepFixture f;
-    morva::blocks::BlockDescriptor door;
-    door.name = "door";
-    door.events = f.world.registry.blocks.back().events;
-    door.events.push_back({"Closed", {}});
-    door.events.push_back({"Answered", {}});
-    f.world.blocks.push_back(morva::world::block_config_defaults(std::move(door)));
     f.listen(0, "door", "Opened", "return function(side, codes) log('opened', side, #codes) end");
     f.listen(1, "door", "Closed", "return function() log('closed') end");
     f.host.state->waiting_answers.push_back(
         {"door", 3, f.function("a", "return function(...) log('answer', ...) end"), 0});
-    BlockEvent opened{"", "", {Value::enumeration(0), Value::list({Value::integer(5)})}, 0, 0};
-    BlockEvent closed{"door", "Opened", {}, 0, 1};
-    BlockEvent answered{"", "", {Value::integer(3), Value::string("ok")}, 0, 2};
+    // Events at the door's places: Opened 0, Closed 1, Answered 2.
+    const BlockEvent opened = morva::world::EventHandle{0, 0}.queued(
+        {Value::enumeration(0), Value::list({Value::integer(5)})});
+    const BlockEvent closed = morva::world::EventHandle{0, 1}.queued({});
+    const BlockEvent answered =
+        morva::world::EventHandle{0, 2}.queued({Value::integer(3), Value::string("ok")});
     auto out = f.step_with({opened, closed, answered});
     EXPECT_TRUE(out.errors.empty());
     EXPECT_EQ(out.log_lines,
@@ -134,12 +150,14 @@ Input.onTap(function() log('tap') end)
                                         "a: jump", "a: dash", "b: door dash"}));
 }
 
-TEST(StepScripts, UndeclaredEventsReachHandlersWithoutFieldInformation) {
+// Events whose declarations name no payload fields reach their handlers with the values as
+// they are.
+TEST(StepScripts, EventsWithoutPayloadFieldsReachHandlersAsTheyAre) {
     StepFixture f;
     f.listen(0, "door", "Knocked", "return function(n, e) log(n, e) end");
     f.listen(0, "bell", "Rang", "return function(...) log(select('#', ...)) end");
-    auto out = f.step_with(
-        {{"door", "Knocked", {Value::enumeration(1), Value::number(0.5)}}, {"bell", "Rang", {}}});
+    auto out = f.step_with({f.ev("door", "Knocked", {Value::enumeration(1), Value::number(0.5)}),
+                            f.ev("bell", "Rang", {})});
     EXPECT_EQ(out.log_lines, (std::vector<std::string>{"a: 1 0.5", "a: 0"}));
 }
 
@@ -156,11 +174,11 @@ TEST(StepScripts, AnsweredEventsCompleteTheMatchingWaitingCall) {
     f.host.scripts[1].paused = true;
     f.listen(0, "door", "Answered", "return function(...) log('handler', ...) end");
     auto out = f.step_with({
-        {"door", "Answered", {Value::number(7), Value::string("x")}},  // a Float completes nothing
-        {"bell", "Answered", {Value::integer(7)}},                     // another block
-        {"door", "Answered", {Value::integer(7), Value::string("ok")}},
-        {"door", "Answered", {Value::integer(8)}},
-        {"door", "Answered", {Value::integer(9)}},  // paused: dropped, not called
+        f.ev("door", "Answered", {Value::number(7), Value::string("x")}),  // a Float: nothing
+        f.ev("bell", "Answered", {Value::integer(7)}),                     // another block
+        f.ev("door", "Answered", {Value::integer(7), Value::string("ok")}),
+        f.ev("door", "Answered", {Value::integer(8)}),
+        f.ev("door", "Answered", {Value::integer(9)}),  // paused: dropped, not called
     });
     EXPECT_EQ(out.log_lines,
               (std::vector<std::string>{"a: handler 7 x", "a: seven 1 ok", "a: handler 7 ok",
@@ -176,12 +194,12 @@ TEST(StepScripts, AFailedConversionLeavesTheCallWaiting) {
     morva::schema::ValueList huge;
     for (int i = 0; i < 20000; ++i)
         huge.push_back(Value::string(std::to_string(i) + std::string(100, 'x')));
-    auto out = f.step_with({{"door", "Answered", {Value::integer(5), Value::list(huge)}}});
+    auto out = f.step_with({f.ev("door", "Answered", {Value::integer(5), Value::list(huge)})});
     ASSERT_EQ(out.errors.size(), 1u);
     EXPECT_EQ(out.errors[0].script, "<host>");
     EXPECT_EQ(out.errors[0].kind, ScriptErrorKind::Memory);
     EXPECT_EQ(f.host.state->waiting_answers.size(), 1u);
-    out = f.step_with({{"door", "Answered", {Value::integer(5), Value::string("ok")}}});
+    out = f.step_with({f.ev("door", "Answered", {Value::integer(5), Value::string("ok")})});
     EXPECT_EQ(out.log_lines, std::vector<std::string>{"a: answered ok"});
     EXPECT_TRUE(f.host.state->waiting_answers.empty());
 }
@@ -192,7 +210,7 @@ TEST(StepScripts, PausedScriptsHandlersAreSkippedAndCpuTimeResetsEachTick) {
     f.listen(1, "door", "Opened", "return function() log('b') end");
     f.host.scripts[0].paused = true;
     f.host.scripts[1].cpu_used = f.host.cpu_budget;
-    auto out = f.step_with({{"door", "Opened", {Value::enumeration(0), Value::list({})}}});
+    auto out = f.step_with({f.ev("door", "Opened", {Value::enumeration(0), Value::list({})})});
     EXPECT_EQ(out.log_lines, std::vector<std::string>{"b: b"});
     EXPECT_EQ(f.host.state->tick, f.world.tick);
     EXPECT_EQ(f.host.scripts[1].cpu_tick, f.world.tick);
@@ -203,7 +221,7 @@ TEST(StepScripts, OutputPutsTheHostsOwnLinesFirstAndLeavesTheHostEmpty) {
     f.listen(0, "door", "Opened", "return function() log('script') error('bad', 0) end");
     f.host.log_lines.push_back("note: reloaded");
     f.host.outbox.push_back(RemoteToAll{{"Ping", {}}});
-    auto out = f.step_with({{"door", "Opened", {Value::enumeration(0), Value::list({})}}});
+    auto out = f.step_with({f.ev("door", "Opened", {Value::enumeration(0), Value::list({})})});
     EXPECT_EQ(out.log_lines, (std::vector<std::string>{"note: reloaded", "a: script"}));
     ASSERT_EQ(out.errors.size(), 1u);
     EXPECT_EQ(out.errors[0], (ScriptError{"a", "bad", ScriptErrorKind::Runtime}));

@@ -96,7 +96,11 @@ struct PartyMenuFixture : testing::FrontFixture {
     void answer(const char* name, Value value) {
         record->answers.insert_or_assign(name, std::move(value));
     }
-    void press(std::uint32_t who) { step({{"actions", "party", {Value::entity(who)}}}); }
+    // A press of the kit's `party` action, listed by the player's client first.
+    void press(std::uint32_t who) {
+        morva::world::note_player_actions(world, who, {"party"});
+        step({{"actions", "party", {Value::entity(who)}}});
+    }
     void pick(std::uint32_t who, std::uint32_t menu, const char* id) {
         step({}, {inbound::Ui{net::ui_reply::MenuPick{menu, id, "", 0}, who}});
     }

@@ -37,8 +37,10 @@ std::int64_t call_int(ServicesRoom& s, std::string_view f, std::vector<Value> ar
 std::vector<morva::blocks::BlockEvent> take(ServicesRoom& s, std::string_view name) {
     std::vector<morva::blocks::BlockEvent> out;
     auto& events = s.room.host.world.events;
+    const morva::world::EventHandle wanted =
+        morva::world::find_block_event(s.room.host.world.blocks, "leaderboards", name);
     for (auto at = events.begin(); at != events.end();) {
-        if (at->block == "leaderboards" && at->event == name) {
+        if (wanted.matches(*at)) {
             out.push_back(std::move(*at));
             at = events.erase(at);
         } else {

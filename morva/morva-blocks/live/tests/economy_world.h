@@ -11,11 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "dravo/dravo-package/values/data_text.h"
 #include "dravo/dravo-package/manifest.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/blocks/world_events.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -121,11 +122,14 @@ struct EconomyWorld {
         return world::get_component(world, id, kind(component)).value_or(ValueList{});
     }
 
-    /// The block's queued events, in queue order.
+    /// The block's queued events (by the block's place among the world's), in queue order.
     std::vector<BlockEvent> events(std::string_view block) const {
         std::vector<BlockEvent> out;
+        const BlockConfig* entry = world::block_entry(world, block);
+        if (!entry) return out;
+        const auto at = static_cast<std::uint32_t>(entry - world.blocks.data());
         for (const BlockEvent& e : world.events) {
-            if (e.block == block) out.push_back(e);
+            if (e.block_index == at) out.push_back(e);
         }
         return out;
     }
@@ -133,8 +137,14 @@ struct EconomyWorld {
     /// The names of the block's queued events.
     std::vector<std::string> event_names(std::string_view block) const {
         std::vector<std::string> out;
-        for (const BlockEvent& e : events(block)) out.push_back(e.event);
+        for (const BlockEvent& e : events(block))
+            out.emplace_back(world::event_names(world, e).event);
         return out;
+    }
+
+    /// The handle of a block's event in this world (none when it has no such event).
+    world::EventHandle event(std::string_view block, std::string_view name) const {
+        return world::find_block_event(world.blocks, block, name);
     }
 
     /// One whole world step; gives the step's events.

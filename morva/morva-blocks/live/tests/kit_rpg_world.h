@@ -20,6 +20,7 @@
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/registry/registry.h"
+#include "morva/morva-world/tests/event_texts.h"
 
 namespace morva::blocks::testing {
 
@@ -100,7 +101,8 @@ struct RpgWorld {
     std::vector<std::string> map_events() const {
         std::vector<std::string> out;
         for (const BlockEvent& e : world.events) {
-            if (e.block == "maps") out.push_back(e.event);
+            if (world::testing::of_block(world, e, "maps"))
+                out.push_back(world::testing::event_name(world, e));
         }
         return out;
     }

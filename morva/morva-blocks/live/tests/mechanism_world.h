@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "dravo/dravo-package/values/data_text.h"
 #include "dravo/dravo-package/manifest.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-physics/physics_world.h"
 #include "morva/morva-world/actions/actions.h"
@@ -27,6 +27,7 @@
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/scene/parts_builder.h"
+#include "morva/morva-world/tests/event_texts.h"
 #include "morva/morva-world/tick/tick.h"
 
 namespace morva::blocks::testing {
@@ -154,7 +155,8 @@ struct MechanismWorld {
     std::vector<std::string> take_events(std::string_view block = {}) {
         std::vector<std::string> out;
         for (const BlockEvent& e : events) {
-            if (block.empty() || e.block == block) out.push_back(e.block + "." + e.event);
+            if (block.empty() || world::testing::of_block(world, e, block))
+                out.push_back(world::testing::event_text(world, e, "."));
         }
         events.clear();
         return out;
@@ -162,8 +164,9 @@ struct MechanismWorld {
     /// The payloads of the collected events of that block and name, in order.
     std::vector<ValueList> payloads(std::string_view block, std::string_view event) const {
         std::vector<ValueList> out;
+        const world::EventHandle wanted = world::find_block_event(world.blocks, block, event);
         for (const BlockEvent& e : events) {
-            if (e.block == block && e.event == event) out.push_back(e.payload);
+            if (wanted.matches(e)) out.push_back(e.payload);
         }
         return out;
     }

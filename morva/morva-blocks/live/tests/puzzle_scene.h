@@ -8,8 +8,9 @@
 #include <string>
 
 #include "morva/morva-blocks/blocks/puzzles/puzzle_board.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/tests/event_texts.h"
 
 namespace morva::blocks::testing {
 
@@ -151,15 +152,20 @@ struct PuzzleScene {
     /// The collected puzzles events as "Event id [value]", then cleared.
     std::vector<std::string> heard() {
         std::vector<std::string> out;
+        const world::EventHandle changed =
+            world::find_block_event(w.world.blocks, "puzzles", "Changed");
+        const world::EventHandle solved =
+            world::find_block_event(w.world.blocks, "puzzles", "Solved");
         for (const BlockEvent& e : w.events) {
-            if (e.block != "puzzles") continue;
-            if (e.event == "Changed") {
+            if (!world::testing::of_block(w.world, e, "puzzles")) continue;
+            if (changed.matches(e)) {
                 out.push_back("Changed " + std::string(text_of(item_at(e.payload, 0))) +
                               (bool_of(item_at(e.payload, 1)) ? " on" : " off"));
-            } else if (e.event == "Solved") {
+            } else if (solved.matches(e)) {
                 out.push_back("Solved " + std::string(text_of(item_at(e.payload, 0))));
             } else {
-                out.push_back(e.event + " " + std::string(text_of(item_at(e.payload, 1))));
+                out.push_back(world::testing::event_name(w.world, e) + " " +
+                              std::string(text_of(item_at(e.payload, 1))));
             }
         }
         w.events.clear();

@@ -8,15 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "dravo/dravo-package/values/data_text.h"
-#include "dravo/dravo-package/manifest.h"
 #include "dravo/dravo-package/loader/scene_reader.h"
+#include "dravo/dravo-package/manifest.h"
+#include "dravo/dravo-package/values/data_text.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/scene/scene_instantiate.h"
 #include "morva/morva-world/scene/stock_install.h"
+#include "morva/morva-world/tests/event_texts.h"
 
 namespace morva::blocks::testing {
 
@@ -36,8 +37,8 @@ inline Value V(float x, float y, float z) { return Value::vec3(x, y, z); }
 inline std::vector<std::string> take_event_texts(world::World& world, std::string_view block) {
     std::vector<std::string> out;
     for (const BlockEvent& e : std::exchange(world.events, {})) {
-        if (e.block != block) continue;
-        std::string text = e.event;
+        if (!world::testing::of_block(world, e, block)) continue;
+        std::string text = world::testing::event_name(world, e);
         for (const Value& v : e.payload) {
             if (const auto* ent = v.as_entity()) {
                 text += ent->id ? " #" + std::to_string(*ent->id) : " nil";
@@ -114,8 +115,9 @@ inline ScriptId join(world::World& world, const char* name) {
 /// The entities of the save block's `Loaded` events queued so far; the queue is emptied.
 inline std::vector<ScriptId> take_loaded(world::World& world) {
     std::vector<ScriptId> loaded;
+    const world::EventHandle loaded_event = world::find_block_event(world.blocks, "save", "Loaded");
     for (const BlockEvent& event : std::exchange(world.events, {})) {
-        if (event.block != "save" || event.event != "Loaded") continue;
+        if (!loaded_event.matches(event)) continue;
         const auto* entity = event.payload.at(0).as_entity();
         loaded.push_back(entity && entity->id ? *entity->id : 0);
     }

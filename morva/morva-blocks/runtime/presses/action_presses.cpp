@@ -15,6 +15,12 @@ bool has_ids(const BlockEvent& e) { return e.block_index != BlockEvent::no_index
 
 }  // namespace
 
+const FieldTable<ActionPressed>& ActionPressed::table() {
+    static const auto table = field_table<ActionPressed>(
+        field("player", &ActionPressed::player, schema::FieldType::entity()));
+    return table;
+}
+
 bool is_engine_press(const BlockEvent& e, std::uint32_t press) {
     if (has_ids(e)) return e.block_index == world::action_events && e.event_index == press;
     static const world::ActionEvents engine;
@@ -28,7 +34,7 @@ bool is_action_press(const BlockEvent& e) {
 
 void ActionPresses::refresh(const world::World& world, const std::shared_ptr<const void>& owner,
                             std::span<const std::string> names) {
-    const std::size_t seen = world::action_name_count(world);
+    const std::size_t seen = world::action_ids_changes(world);
     const bool same_owner =
         !owner_.expired() && !owner_.owner_before(owner) && !owner.owner_before(owner_);
     if (same_owner && seen == names_seen_) return;

@@ -1,13 +1,13 @@
 #pragma once
 // How blocks hear presses of actions. The world queues each press with ids (the source's id
-// `world::action_events` and the action's place in the world's action names), so a block
+// `world::action_events` and the action's press id, see `world::ActionEvents`), so a block
 // matches a press by its ids, never taking another block's event of the same names for one. A
-// press queued without ids (an action past the world's list of names, or an event built by its
-// names) is matched by its names, as a script's handler hears it.
+// press queued without ids (an event built by its names) is matched by its names, as a script's
+// handler hears it.
 //
 // The engine's three presses have fixed ids. Any other action's id exists only once a client has
 // listed the action, so a block keeps its actions' ids in an `ActionPresses` of its own (a world
-// resource), which finds them again only when the world has given more names ids.
+// resource), which finds them again only when the world's action ids have changed.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,10 +17,19 @@
 #include <string>
 #include <vector>
 
+#include "morva/morva-blocks/field_table.h"
 #include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
+
+/// A press's payload as the world queues it: the pressing player first (then, in a game with
+/// places, the owner of the place the player is in).
+struct ActionPressed {
+    std::optional<ScriptId> player;
+    bool operator==(const ActionPressed&) const = default;
+    static const FieldTable<ActionPressed>& table();
+};
 
 /// Whether the event is a press of one of the engine's actions (`world::jump_press`,
 /// `world::primary_press` or `world::interact_press`).
@@ -33,7 +42,7 @@ bool is_action_press(const BlockEvent& e);
 class ActionPresses {
   public:
     /// Takes the names when `owner` (the block's context the names come from) is new, and finds
-    /// their ids again when the names were taken or the world has given more action names ids.
+    /// their ids again when the names were taken or the world's action ids have changed.
     void refresh(const world::World& world, const std::shared_ptr<const void>& owner,
                  std::span<const std::string> names);
     /// The same with the world's context of the block that registered `C` as the owner.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "morva/morva-world/blocks/world_events.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/players/players.h"
@@ -40,7 +41,7 @@ struct JumpWorld {
         }
         int presses = 0;
         for (const BlockEvent& e : step_world(w.world)) {
-            if (e.block == "actions" && e.event == "jump") ++presses;
+            if (EventHandle{action_events, jump_press}.matches(e)) ++presses;
         }
         return presses;
     }

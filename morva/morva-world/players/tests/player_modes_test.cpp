@@ -21,7 +21,7 @@ using enum PlayerMode;
 std::vector<ValueList> mode_events(const World& world) {
     std::vector<ValueList> out;
     for (const auto& e : world.events) {
-        if (e.event == "ModeChanged") out.push_back(e.payload);
+        if (world.known_events.mode_changed.matches(e)) out.push_back(e.payload);
     }
     return out;
 }

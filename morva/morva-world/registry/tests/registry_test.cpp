@@ -159,6 +159,7 @@ const Value* caller_arguments = nullptr;
 
 World runtime_world(bool mirror) {
     BlockDescriptor d = block("doors", {});
+    d.events.push_back({"Opened", {}});
     d.settings = {schema::field("speed", FieldType::number(0, 5), F(1))};
     blocks::TableDecl table;
     table.name = "kinds";
@@ -278,9 +279,9 @@ TEST(BlockRuntime, SystemsRunInBlockThenDeclarationOrder) {
 TEST(BlockRuntime, EventsQueueExceptOnMirrors) {
     World server = runtime_world(false);
     emit_block_event(server, "doors", "Opened", {Ent(3)});
+    emit_block_event(server, "doors", "Slammed", {Ent(3)});  // no such event: nothing
     ASSERT_EQ(server.events.size(), 1u);
-    EXPECT_EQ(server.events[0].block, "doors");
-    EXPECT_EQ(server.events[0].event, "Opened");
+    EXPECT_TRUE(find_block_event(server.blocks, "doors", "Opened").matches(server.events[0]));
     World mirror = runtime_world(true);
     emit_block_event(mirror, "doors", "Opened", {Ent(3)});
     EXPECT_TRUE(mirror.events.empty());

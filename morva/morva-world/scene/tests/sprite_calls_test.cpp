@@ -55,7 +55,7 @@ struct SpriteWorld {
     std::vector<ValueList> finished() {
         std::vector<ValueList> out;
         for (const auto& e : world.events) {
-            if (e.event == "Finished") out.push_back(e.payload);
+            if (world.known_events.sprite_finished.matches(e)) out.push_back(e.payload);
         }
         world.events.clear();
         return out;

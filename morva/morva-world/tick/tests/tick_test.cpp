@@ -25,10 +25,14 @@ namespace {
 
 using namespace testing;
 
-std::vector<std::string> names(const std::vector<BlockEvent>& events, std::string_view only = "") {
+// The events as "source event" texts; only those of one of the world's own sources when given
+// (`action_events`, `input_events`, `players_events`).
+std::vector<std::string> names(const World& world, const std::vector<BlockEvent>& events,
+                               std::uint32_t source = BlockEvent::no_index) {
     std::vector<std::string> out;
     for (const auto& e : events) {
-        if (only.empty() || e.block == only) out.push_back(e.block + " " + e.event);
+        if (source == BlockEvent::no_index || e.block_index == source)
+            out.push_back(event_text(world, e));
     }
     return out;
 }
@@ -70,7 +74,8 @@ TEST(Tick, PressesFireOnTheirFirstTick) {
             in.held_actions = t.held;
             set_player_input(world, key, in);
         }
-        EXPECT_EQ(names(step_world(world), "actions"), t.events) << "tick " << world.tick;
+        EXPECT_EQ(names(world, step_world(world), action_events), t.events)
+            << "tick " << world.tick;
     }
     EXPECT_EQ(last_input_seq(world, key), seq);
 }
@@ -104,7 +109,7 @@ TEST(Tick, AHeldButtonSentSlowerThanTheTickPressesOnce) {
                 in.*c.button = held ? 1 : 0;
                 set_player_input(world, key, in);
             }
-            for (const std::string& name : names(step_world(world), "actions")) {
+            for (const std::string& name : names(world, step_world(world), action_events)) {
                 if (name == c.event) ++presses;
             }
         }
@@ -149,11 +154,9 @@ TEST(Tick, TheWorldsOwnEventsCarryTheirIds) {
         {"leave", &left, "players", "Left", {players_events, 1}},
     };
     for (const Case& c : cases) {
-        const auto found = std::find_if(c.events->begin(), c.events->end(), [&](const auto& e) {
-            return e.block == c.block && e.event == c.event;
-        });
+        const auto found = std::find_if(c.events->begin(), c.events->end(),
+                                        [&](const auto& e) { return c.want.matches(e); });
         ASSERT_NE(found, c.events->end()) << c.name;
-        EXPECT_TRUE(c.want.matches(*found)) << c.name;
         EXPECT_EQ(find_world_event(world, c.block, c.event), c.want) << c.name;
         const EventNames named = event_names(world, *found);
         EXPECT_EQ(std::string(named.block) + " " + std::string(named.event),
@@ -164,20 +167,33 @@ TEST(Tick, TheWorldsOwnEventsCarryTheirIds) {
     EXPECT_EQ(find_world_event(world, "actions", "never listed"), EventHandle{});
     EXPECT_EQ(find_world_event(world, "door", "Joined"), EventHandle{});
 
+    // Past the limit of lasting names an action gets a passing id while a list holds it: heard
+    // by its handle and named by it, then given to the next such name once no list holds it.
     world.store.resource_mut<ActionEvents>()->names.resize(action_name_limit, "filler");
+    const std::size_t changes = action_ids_changes(world);
     set_player_actions(world, ann_key, {"late"});
-    EXPECT_EQ(action_name_count(world), action_name_limit);
+    EXPECT_NE(action_ids_changes(world), changes);
+    const EventHandle late = find_world_event(world, "actions", "late");
+    EXPECT_EQ(late, (EventHandle{action_events, static_cast<std::uint32_t>(action_name_limit)}));
     in = input(2);
     in.held_actions = 0b1;
     set_player_input(world, ann_key, in);
-    auto late = step_world(world);
-    ASSERT_EQ(names(late, "actions"), (std::vector<std::string>{"actions late"}));
-    const auto& press =
-        *std::find_if(late.begin(), late.end(), [](const auto& e) { return e.block == "actions"; });
-    EXPECT_EQ(press.block_index, BlockEvent::no_index);
-    // A handle that names no event (its block absent) never hears an event queued without ids.
-    EXPECT_FALSE(EventHandle{}.matches(press));
-    EXPECT_EQ(event_names(world, press).event, "late");
+    const auto pressed_late = step_world(world);
+    ASSERT_EQ(names(world, pressed_late, action_events),
+              (std::vector<std::string>{"actions late"}));
+    EXPECT_TRUE(std::any_of(pressed_late.begin(), pressed_late.end(),
+                            [&](const BlockEvent& e) { return late.matches(e); }));
+    set_player_actions(world, ann_key, {"later"});
+    EXPECT_EQ(find_world_event(world, "actions", "late"), EventHandle{});
+    EXPECT_EQ(find_world_event(world, "actions", "later"), late);
+    EXPECT_EQ(event_names(world, late.queued({})).event, "later");
+    // Lists changed again and again hold the passing names to those listed now.
+    for (int i = 0; i < 50; ++i) set_player_actions(world, ann_key, {"p" + std::to_string(i)});
+    EXPECT_EQ(world.store.resource<ActionEvents>()->passing.size(), 1u);
+    leave_player(world, ann_key);
+    EXPECT_EQ(find_world_event(world, "actions", "p49"), EventHandle{});
+    EXPECT_EQ(event_names(world, late.queued({})).event, "");
+    EXPECT_EQ(world.store.resource<ActionEvents>()->names.size(), action_name_limit);
 }
 
 TEST(Tick, SpectatorsStepInsteadOfActing) {
@@ -191,8 +207,8 @@ TEST(Tick, SpectatorsStepInsteadOfActing) {
     in.interact = 1;
     set_player_input(world, key, in);
     auto events = step_world(world);
-    ASSERT_EQ(names(events), (std::vector<std::string>{"player_controller SpectateStep",
-                                                       "player_controller SpectateStep"}));
+    ASSERT_EQ(names(world, events), (std::vector<std::string>{"player_controller SpectateStep",
+                                                              "player_controller SpectateStep"}));
     EXPECT_EQ(events[0].payload, (ValueList{Value::entity(id), Value::integer(1)}));
     EXPECT_EQ(events[1].payload, (ValueList{Value::entity(id), Value::integer(-1)}));
 }
@@ -212,13 +228,13 @@ TEST(Tick, TapsAreLimitedPerSecondAndByReach) {
     int accepted = 0;
     for (int i = 0; i < 11; ++i) {
         set_player_input(world, key, tap_at(++seq, {1000, 2000, 0}));
-        accepted += names(step_world(world), "input").size();
+        accepted += names(world, step_world(world), input_events).size();
     }
     EXPECT_EQ(accepted, 10);
     for (int i = 0; i < 9; ++i) step_world(world);  // the first tap is a second old now
     set_player_input(world, key, tap_at(++seq, {1000, 2000, 0}));
     auto events = step_world(world);
-    ASSERT_EQ(names(events, "input").size(), 1u);
+    ASSERT_EQ(names(world, events, input_events).size(), 1u);
     const ValueList& tap = events[0].payload;
     EXPECT_EQ(tap[0], Value::entity(id));
     EXPECT_EQ(tap[1], Value::vec3(1, 2, 0));
@@ -246,7 +262,7 @@ TEST(Tick, TapsAreLimitedPerSecondAndByReach) {
             install_kit_slots(world, {{"far", hooks}});
         }
         set_player_input(world, key, tap_at(++seq, c.mm));
-        EXPECT_EQ(names(step_world(world), "input").size(), c.events) << c.mm[0];
+        EXPECT_EQ(names(world, step_world(world), input_events).size(), c.events) << c.mm[0];
     }
 }
 
@@ -295,7 +311,7 @@ TEST(Tick, PlacesAddTheOwnerToActionsAndTaps) {
     in.jump = 1;
     set_player_input(world, guest.first, in);
     auto events = step_world(world);
-    ASSERT_EQ(names(events), (std::vector<std::string>{"actions jump", "input Tap"}));
+    ASSERT_EQ(names(world, events), (std::vector<std::string>{"actions jump", "input Tap"}));
     EXPECT_EQ(events[0].payload,
               (ValueList{Value::entity(guest.second), Value::entity(host.second)}));
     EXPECT_EQ(events[1].payload[3], Value::entity(host.second));
@@ -338,9 +354,11 @@ TEST(Tick, AwayPlayersLeaveAfterThirtySeconds) {
     hold_seat(world, ann.first);
     hold_seat(world, bob.first);
     step_world(world);
-    for (int i = 1; i < 30 * 20 - 1; ++i) EXPECT_TRUE(names(step_world(world), "players").empty());
+    for (int i = 1; i < 30 * 20 - 1; ++i)
+        EXPECT_TRUE(names(world, step_world(world), players_events).empty());
     reclaim_seat(world, 2);
-    EXPECT_EQ(names(step_world(world), "players"), (std::vector<std::string>{"players Left"}));
+    EXPECT_EQ(names(world, step_world(world), players_events),
+              (std::vector<std::string>{"players Left"}));
     EXPECT_FALSE(player_record(world, ann.first));
     EXPECT_TRUE(player_record(world, bob.first));
     EXPECT_FALSE(entity_exists(world, ann.second));
@@ -349,16 +367,17 @@ TEST(Tick, AwayPlayersLeaveAfterThirtySeconds) {
 TEST(Tick, EventsComeBackWithTheHooksOwnAndTheTickAdvances) {
     blocks::BlockDescriptor echo;
     echo.name = "echo";
+    echo.events = {{"Earlier", {}}, {"Heard", {}}};
     std::size_t seen = 0;
     echo.on_events = [&seen](World& w, std::span<const BlockEvent> events) {
         seen = events.size();
         emit_block_event(w, "echo", "Heard", {});
     };
     World world = core_world({echo});
-    emit_block_event(world, "script", "Earlier", {});
+    emit_block_event(world, "echo", "Earlier", {});
     world.spawns_this_tick = 5;
     auto events = step_world(world);
-    EXPECT_EQ(names(events), (std::vector<std::string>{"script Earlier", "echo Heard"}));
+    EXPECT_EQ(names(world, events), (std::vector<std::string>{"echo Earlier", "echo Heard"}));
     EXPECT_EQ(seen, 1u);
     EXPECT_TRUE(world.events.empty());
     EXPECT_EQ(world.tick, 1u);

@@ -156,8 +156,10 @@ morva::saves::PlayerSave saved_game(std::int64_t slots = 5) {
 
 std::vector<std::string> loaded_notes(const world::World& world) {
     std::vector<std::string> out;
+    const world::EventHandle loaded =
+        world::find_block_event(world.blocks, "rpg", "AdventureLoaded");
     for (const BlockEvent& e : world.events) {
-        if (e.block != "rpg" || e.event != "AdventureLoaded") continue;
+        if (!loaded.matches(e)) continue;
         out.push_back("event");
         for (const Value& v : *e.payload[1].as_list()) out.push_back(*v.as_str());
     }

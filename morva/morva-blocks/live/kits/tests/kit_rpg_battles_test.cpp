@@ -16,6 +16,7 @@
 #include "morva/morva-kit-rpg/state/kit_state.h"
 #include "morva/morva-kit-rpg/world/travel.h"
 #include "morva/morva-world/players/freeze.h"
+#include "morva/morva-world/tests/event_texts.h"
 #include "morva/morva-world/tick/tick.h"
 
 namespace morva::blocks {
@@ -104,7 +105,7 @@ struct BattleWorld {
 
     void step() {
         for (BlockEvent& e : world::step_world(w.world)) {
-            events.emplace_back(e.block + "." + e.event, std::move(e.payload));
+            events.emplace_back(world::testing::event_text(w.world, e, "."), std::move(e.payload));
         }
     }
 
@@ -115,7 +116,7 @@ struct BattleWorld {
             if (n == name) out.push_back(payload);
         }
         for (const BlockEvent& e : w.world.events) {
-            if (e.block + "." + e.event == name) out.push_back(e.payload);
+            if (world::testing::event_text(w.world, e, ".") == name) out.push_back(e.payload);
         }
         return out;
     }

@@ -211,8 +211,9 @@ TEST(KitRpgEvents, FacingFromTheYaw) {
 }
 
 std::size_t started_events(const world::World& world) {
+    const world::EventHandle started = world::find_block_event(world.blocks, "rpg", "EventStarted");
     return std::count_if(world.events.begin(), world.events.end(),
-                         [](const BlockEvent& e) { return e.event == "EventStarted"; });
+                         [&](const BlockEvent& e) { return started.matches(e); });
 }
 
 TEST(KitRpgEvents, StartingAPageFreezesThePlayer) {

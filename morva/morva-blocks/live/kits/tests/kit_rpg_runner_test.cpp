@@ -345,9 +345,10 @@ TEST(KitRpgRunner, LoadsHoldThePlayerBack) {
     const auto [key, ann] = r.join("ann", "town", 2, 2);
     r.tick();
     EXPECT_EQ(r.var(ann, "greeted"), 1);  // the stored number, applied; no page ran
-    const auto loaded = std::ranges::count_if(r.w.world.events, [](const BlockEvent& e) {
-        return e.block == "rpg" && e.event == "AdventureLoaded";
-    });
+    const world::EventHandle adventure_loaded =
+        world::find_block_event(r.w.world.blocks, "rpg", "AdventureLoaded");
+    const auto loaded = std::ranges::count_if(
+        r.w.world.events, [&](const BlockEvent& e) { return adventure_loaded.matches(e); });
     EXPECT_EQ(loaded, 1);
     EXPECT_EQ(kit_rpg::kit_state(r.w.world)->records.at(ann).arrived_map, std::nullopt);
     r.tick();

@@ -10,6 +10,7 @@
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-world/players/players.h"
+#include "morva/morva-world/tests/event_texts.h"
 
 namespace morva::blocks {
 namespace {
@@ -52,9 +53,10 @@ TEST(CommerceSettingsRead, TheTableReadsAsTheFormerReader) {
     testing::expect_readers_agree(commerce_settings_table(), former_commerce_settings);
 }
 
-std::vector<std::string> names_of(const std::vector<BlockEvent>& events) {
+std::vector<std::string> names_of(const world::World& world,
+                                  const std::vector<BlockEvent>& events) {
     std::vector<std::string> out;
-    for (const BlockEvent& e : events) out.push_back(e.event);
+    for (const BlockEvent& e : events) out.push_back(world::testing::event_name(world, e));
     return out;
 }
 
@@ -116,7 +118,7 @@ TEST(Commerce, TheDevStoreCompletesTheSendersOwnPromptOnce) {
     EXPECT_TRUE(block_behaviours().host.commerce.confirm_purchase(w.world, ann, "gems"));
     EXPECT_TRUE(w.values(ann, "PurchasePrompt").empty());
     const auto events = w.events("commerce");
-    EXPECT_EQ(names_of(events), (std::vector<std::string>{"Purchased", "Granted"}));
+    EXPECT_EQ(names_of(w.world, events), (std::vector<std::string>{"Purchased", "Granted"}));
     EXPECT_EQ(events[1].payload, (ValueList{Value::entity(ann), Value::string("gems"),
                                             Value::string("gem"), Value::integer(3)}));
     EXPECT_TRUE(commerce_state(w.world)->receipts.contains(fmt::format("dev:{}:{}", ann, nonce)));
@@ -142,7 +144,7 @@ TEST(Commerce, CompletionsGrantWhatFitsAndPasses) {
     EXPECT_EQ(complete_purchase(w.world, ann, "vip", "r2"), PurchaseOutcome::Granted);
     EXPECT_EQ(complete_purchase(w.world, ann, "vip", "r3"), PurchaseOutcome::Granted);
     EXPECT_EQ(
-        names_of(w.events("commerce")),
+        names_of(w.world, w.events("commerce")),
         (std::vector<std::string>{"Purchased", "Granted", "Purchased", "Owned", "Purchased"}));
     // Each refusal says which it was and records nothing; the block call is the same function.
     struct Case {
@@ -171,7 +173,7 @@ TEST(Commerce, PassesGrantedOncePerStayAndDroppedOnLeaving) {
     const std::vector<std::string> owned = {"vip", "gems", "nothing"};
     grant_products(w.world, ann, owned);
     grant_products(w.world, ann, owned);
-    EXPECT_EQ(names_of(w.events("commerce")), std::vector<std::string>{"Owned"});
+    EXPECT_EQ(names_of(w.world, w.events("commerce")), std::vector<std::string>{"Owned"});
     world::leave_player(w.world, world::player_entry(w.world, ann)->first);
     EXPECT_FALSE(owns_product(w.world, ann, "vip"));
     EXPECT_TRUE(commerce_state(w.world)->owned.empty());

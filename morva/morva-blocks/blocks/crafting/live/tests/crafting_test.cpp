@@ -16,6 +16,7 @@
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/players/players.h"
+#include "morva/morva-world/tests/event_texts.h"
 
 namespace morva::blocks {
 namespace {
@@ -96,8 +97,9 @@ struct CraftWorld : EconomyWorld {
     }
     std::vector<std::string> refusals() {
         std::vector<std::string> out;
+        const world::EventHandle refused = event("crafting", "Refused");
         for (const BlockEvent& e : events("crafting")) {
-            if (e.event == "Refused") out.push_back(*e.payload[2].as_str());
+            if (refused.matches(e)) out.push_back(*e.payload[2].as_str());
         }
         return out;
     }
@@ -253,14 +255,15 @@ TEST(Crafting, RecipeListsAndOpen) {
 TEST(Crafting, TheCraftActionOpensOncePerPress) {
     for (const bool ui : {true, false}) {
         CraftWorld w(crafting_blocks(ui ? "" : "ui = false"));
-        world::player_record_of(w.world, w.ann)->action_ids = {"craft"};
         const auto key = world::player_entry(w.world, w.ann)->first;
+        world::set_player_actions(w.world, key, {"craft"});
         int opened = 0;
+        const world::EventHandle opened_event = w.event("crafting", "Opened");
         for (std::uint32_t held : {1u, 1u, 1u, 0u, 1u}) {
             world::ControlInput input;
             input.held_actions = held;
             world::set_player_input(w.world, key, input);
-            for (const BlockEvent& e : w.step()) opened += e.event == "Opened" ? 1 : 0;
+            for (const BlockEvent& e : w.step()) opened += opened_event.matches(e) ? 1 : 0;
         }
         EXPECT_EQ(opened, ui ? 2 : 0);
         EXPECT_EQ(*w.call("crafting", "ui", {}), Value::boolean(ui));
@@ -396,7 +399,8 @@ TEST(Crafting, ATimedCraftOutlivesALeaveInTheSave) {
     ASSERT_TRUE(apply_player_save(again.world, again.ann, save, std::nullopt, 0));
     std::vector<std::string> crafted;
     for (const BlockEvent& e : again.step()) {
-        if (e.block == "crafting") crafted.push_back(e.event);
+        if (world::testing::of_block(again.world, e, "crafting"))
+            crafted.push_back(world::testing::event_name(again.world, e));
     }
     EXPECT_EQ(again.held("bread"), 2);
     EXPECT_EQ(crafted, std::vector<std::string>{"Crafted"});

@@ -236,7 +236,7 @@ TEST(Currency, NamedCurrenciesStartBoundAndAnnounce) {
     EXPECT_EQ(add(5), 10);
     const auto events = w.events("currency");
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[1].event, "ResourceChanged");
+    EXPECT_TRUE(w.event("currency", "ResourceChanged").matches(events[1]));
     EXPECT_EQ(events[1].payload,
               (ValueList{p, Value::string("wood"), Value::integer(8), Value::integer(10)}));
     w.world.events.clear();

@@ -13,6 +13,7 @@
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/tests/event_texts.h"
 
 namespace morva::blocks {
 namespace {
@@ -141,7 +142,7 @@ TEST(Doors, WithAutoOffAPressOnlyAsksAndScriptsDecide) {
               BlockCallResult(Value::boolean(true)));
     const auto opened = s.w.world.events;
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].event, "Opened");
+    EXPECT_EQ(world::testing::event_name(s.w.world, opened[0]), "Opened");
     EXPECT_EQ(opened[0].payload[0], Value::entity(std::nullopt));
     // Opening an open door changes nothing and raises nothing.
     s.w.world.events.clear();
@@ -225,7 +226,7 @@ TEST(Doors, BuyingTakesTheCoinsOnceAndLeavingFreesTheDoors) {
               BlockCallResult(Value::boolean(false)));  // owned already
     std::vector<ValueList> bought;
     for (const BlockEvent& e : s.w.world.events) {
-        if (e.block == "doors") bought.push_back(e.payload);
+        if (world::testing::of_block(s.w.world, e, "doors")) bought.push_back(e.payload);
     }
     EXPECT_EQ(bought, (std::vector<ValueList>{{Value::entity(poor), Value::entity(s.door)}}));
 

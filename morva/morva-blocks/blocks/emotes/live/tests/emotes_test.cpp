@@ -21,6 +21,7 @@
 #include "morva/morva-world/actions/press_layout.h"
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/players/player_mode.h"
+#include "morva/morva-world/tests/event_texts.h"
 
 namespace morva::blocks {
 namespace {
@@ -63,8 +64,8 @@ struct EmoteWorld : MechanismWorld {
         std::vector<BlockEvent> all = std::exchange(events, {});
         for (BlockEvent& e : std::exchange(world.events, {})) all.push_back(std::move(e));
         for (const BlockEvent& e : all) {
-            if (e.block != "emotes") continue;
-            std::string text = e.event;
+            if (!world::testing::of_block(world, e, "emotes")) continue;
+            std::string text = world::testing::event_name(world, e);
             for (std::size_t i = 1; i < e.payload.size(); ++i)
                 if (e.payload[i].as_str()) text += " " + *e.payload[i].as_str();
             out.push_back(text);

@@ -9,6 +9,7 @@
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/tests/event_texts.h"
 
 namespace morva::blocks {
 namespace {
@@ -78,8 +79,10 @@ struct GuideWorld {
     std::vector<std::string> events() {
         std::vector<std::string> out;
         for (const BlockEvent& e : w.world.events) {
-            if (e.block != "guide" && e.block != "navigation") continue;
-            out.push_back(e.event + " " + *e.payload.at(1).as_str());
+            if (!world::testing::of_block(w.world, e, "guide") &&
+                !world::testing::of_block(w.world, e, "navigation"))
+                continue;
+            out.push_back(world::testing::event_name(w.world, e) + " " + *e.payload.at(1).as_str());
         }
         w.world.events.clear();
         return out;

@@ -6,11 +6,12 @@
 
 #include "morva/morva-blocks/blocks/health/live/health_state.h"
 #include "morva/morva-blocks/blocks/health/live/statuses.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/health/reads/health_reads.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
-#include "morva/morva-blocks/blocks/health/reads/health_reads.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/players/player_mode.h"
+#include "morva/morva-world/tests/event_texts.h"
 
 namespace morva::blocks {
 namespace {
@@ -45,7 +46,9 @@ double result_number(const BlockCallResult& answer) {
 std::vector<std::string> combat_events(const world::World& world) {
     std::vector<std::string> out;
     for (const BlockEvent& ev : world.events) {
-        if (ev.block == "health" || ev.block == "abilities") out.push_back(ev.event);
+        if (world::testing::of_block(world, ev, "health") ||
+            world::testing::of_block(world, ev, "abilities"))
+            out.push_back(world::testing::event_name(world, ev));
     }
     return out;
 }

@@ -406,12 +406,13 @@ TEST(Inventory, ThePrimaryPressUsesTheEquippedItemOncePerPress) {
     const auto key = world::player_entry(w.world, ann)->first;
     int used = 0;
     std::vector<BlockEvent> uses;
+    const world::EventHandle used_event = w.event("inventory", "Used");
     auto tick = [&](bool down) {
         world::ControlInput input;
         input.primary = down ? 1 : 0;
         world::set_player_input(w.world, key, input);
         for (BlockEvent& e : w.step()) {
-            if (e.block == "inventory" && e.event == "Used") {
+            if (used_event.matches(e)) {
                 ++used;
                 uses.push_back(std::move(e));
             }

@@ -6,6 +6,7 @@
 #include "morva/morva-blocks/blocks/jobs/live/job_ops.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
+#include "morva/morva-world/tests/event_texts.h"
 
 namespace morva::blocks {
 namespace {
@@ -71,7 +72,7 @@ struct Jobs {
     std::vector<std::string> events() {
         std::vector<std::string> out;
         for (const BlockEvent& e : w.events("jobs")) {
-            std::string text = e.event;
+            std::string text = world::testing::event_name(w.world, e);
             for (std::size_t i = 1; i < e.payload.size(); ++i) {
                 if (const auto* s = e.payload[i].as_str()) text += " " + *s;
                 if (const auto* n = e.payload[i].as_int()) text += " " + std::to_string(*n);
@@ -139,9 +140,10 @@ TEST(Jobs, SalariesOnPayTicks) {
     j.events();
     // 5 seconds at 30 ticks a second: pay on tick 150 and 300 only.
     std::vector<std::uint32_t> paid_ticks;
+    const world::EventHandle paid = j.w.event("jobs", "Paid");
     while (j.w.world.tick < 310) {
         for (const BlockEvent& e : j.w.step()) {
-            if (e.block != "jobs" || e.event != "Paid") continue;
+            if (!paid.matches(e)) continue;
             EXPECT_EQ(e.payload.at(0), Value::entity(a));
             EXPECT_EQ(e.payload.at(1), Value::string("miner"));
             EXPECT_EQ(e.payload.at(2), Value::integer(10));

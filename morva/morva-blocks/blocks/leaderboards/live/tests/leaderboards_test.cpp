@@ -87,16 +87,18 @@ struct Boards {
     // The `Answered` events queued so far as (request, page) pairs; the queue is emptied.
     std::vector<std::pair<std::int64_t, std::optional<ScriptId>>> answered() {
         std::vector<std::pair<std::int64_t, std::optional<ScriptId>>> out;
+        const world::EventHandle answer = w.event("leaderboards", "Answered");
         for (const BlockEvent& e : std::exchange(w.world.events, {})) {
-            if (e.block != "leaderboards" || e.event != "Answered") continue;
+            if (!answer.matches(e)) continue;
             out.emplace_back(*e.payload[0].as_int(), e.payload[1].as_entity()->id);
         }
         return out;
     }
     std::vector<std::string> names(std::string_view event) {
         std::vector<std::string> out;
+        const world::EventHandle wanted = w.event("leaderboards", event);
         for (const BlockEvent& e : w.events("leaderboards")) {
-            if (e.event == event) out.push_back(e.event);
+            if (wanted.matches(e)) out.emplace_back(event);
         }
         return out;
     }

@@ -16,6 +16,7 @@
 #include "morva/morva-blocks/live/tests/random_calls.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/tests/event_texts.h"
 
 namespace morva::blocks {
 namespace {
@@ -47,8 +48,8 @@ struct LightWorld : MechanismWorld {
         std::vector<BlockEvent> all = std::exchange(events, {});
         for (BlockEvent& e : std::exchange(world.events, {})) all.push_back(std::move(e));
         for (const BlockEvent& e : all) {
-            if (e.block != "lighting") continue;
-            std::string text = e.event;
+            if (!world::testing::of_block(world, e, "lighting")) continue;
+            std::string text = world::testing::event_name(world, e);
             for (const Value& v : e.payload) {
                 if (v.as_int()) text += " " + std::to_string(*v.as_int());
                 if (v.as_enum()) text += " " + std::to_string(v.as_enum()->index);

@@ -53,7 +53,9 @@ struct LobbyWorld : EconomyWorld {
         auto s = call("lobby", "state", {});
         return s && *s && (*s)->as_str() ? *(*s)->as_str() : "?";
     }
+    // A press of the Ready action, which the player's client lists first.
     void press_ready(ScriptId p) {
+        world::set_player_actions(world, world::is_player(world, p).second, {"ready"});
         world::emit_block_event(world, "actions", "ready", {Value::entity(p)});
     }
     std::vector<std::string> names() {
@@ -79,18 +81,22 @@ TEST(Lobby, ActivityIsFoundByEventIds) {
     const world::EventHandle voted = world::find_block_event(w.world.blocks, "lobby", "Voted");
     const world::EventHandle step = w.world.known_events.spectate_step;
     ASSERT_NE(step.block, BlockEvent::no_index);
+    const world::EventHandle jump{world::action_events, world::jump_press};
+    // A press of an action past the world's lasting names, by its passing id.
+    const world::EventHandle late{world::action_events,
+                                  static_cast<std::uint32_t>(world::action_name_limit)};
+    const world::EventHandle other{voted.block, voted.event + 1};  // another event's ids
     const std::vector<BlockEvent> events = {
-        {"actions", "jump", {E(4)}, world::action_events, world::jump_press},
-        {"actions", "jump", {Value::integer(4)}, world::action_events, world::jump_press},
-        {"actions", "jump", {}, world::action_events, world::jump_press},
-        {"actions", "ready", {E(5)}},  // a press past the world's names, by its names
-        {"lobby", "Voted", {E(7), Value::integer(1)}, voted.block, voted.event},
-        {"lobby", "Voted", {E(8)}},  // the names without the ids
-        {"player_controller", "SpectateStep", {E(9)}, step.block, step.event},
-        {"npcs", "SpectateStep", {E(10)}},
-        {"actions", "ready", {E(11)}, voted.block, voted.event + 1},  // another event's ids
-        {"actions", "jump", {E(4)}, world::action_events, world::jump_press},  // again
-        {"actions", "ready", {Value::entity(std::nullopt)}},
+        jump.queued({E(4)}),
+        jump.queued({Value::integer(4)}),
+        jump.queued({}),
+        late.queued({E(5)}),
+        voted.queued({E(7), Value::integer(1)}),
+        world::EventHandle{}.queued({E(8)}),  // no ids
+        step.queued({E(9)}),
+        other.queued({E(11)}),
+        jump.queued({E(4)}),  // again
+        late.queued({Value::entity(std::nullopt)}),
     };
     EXPECT_EQ(lobby_activity_ids(w.world, events), (std::vector<ScriptId>{4, 5, 7, 9, 4}));
 }

@@ -9,6 +9,7 @@
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/characters/state.h"
+#include "morva/morva-world/tests/event_texts.h"
 
 namespace morva::blocks {
 namespace {
@@ -55,10 +56,13 @@ struct ActionScene {
     // Each "presses" event of the ticks since the last call as "Event id [reason]".
     std::vector<std::string> heard() {
         std::vector<std::string> out;
+        const world::EventHandle refused =
+            world::find_block_event(w.world.blocks, "presses", "Refused");
         for (const BlockEvent& e : w.events) {
-            if (e.block != "presses") continue;
-            std::string line = e.event + " " + read_record<PressPressed>(e.payload).id;
-            if (e.event == "Refused") line += " " + read_record<PressRefused>(e.payload).reason;
+            if (!world::testing::of_block(w.world, e, "presses")) continue;
+            std::string line = world::testing::event_name(w.world, e) + " " +
+                               read_record<PressPressed>(e.payload).id;
+            if (refused.matches(e)) line += " " + read_record<PressRefused>(e.payload).reason;
             out.push_back(line);
         }
         w.events.clear();

@@ -11,6 +11,7 @@
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/runtime/progression_reads.h"
 #include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/tests/event_texts.h"
 
 namespace morva::blocks {
 namespace {
@@ -81,7 +82,7 @@ struct Game {
     std::vector<std::string> events() {
         std::vector<std::string> out;
         for (const BlockEvent& e : w.events("progression")) {
-            std::string text = e.event;
+            std::string text = world::testing::event_name(w.world, e);
             if (e.payload.size() > 1) {
                 if (const auto* i = e.payload[1].as_int()) text += " " + std::to_string(*i);
                 if (const auto* s = e.payload[1].as_str()) text += " " + *s;

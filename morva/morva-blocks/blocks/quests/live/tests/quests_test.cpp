@@ -11,6 +11,7 @@
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/tests/event_texts.h"
 
 namespace morva::blocks {
 namespace {
@@ -102,7 +103,7 @@ struct Game {
     std::vector<std::string> events(const char* block = "quests") {
         std::vector<std::string> out;
         for (const BlockEvent& e : w.events(block)) {
-            std::string text = e.event;
+            std::string text = world::testing::event_name(w.world, e);
             for (std::size_t i = 1; i < e.payload.size(); ++i) {
                 if (const auto* s = e.payload[i].as_str()) text += " " + *s;
                 if (const auto* n = e.payload[i].as_int()) text += " " + std::to_string(*n);

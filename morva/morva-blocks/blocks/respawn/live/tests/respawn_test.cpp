@@ -61,7 +61,8 @@ struct RespawnWorld : EconomyWorld {
     }
     std::size_t count(const char* block, const char* event) const {
         std::size_t n = 0;
-        for (const BlockEvent& e : last) n += e.block == block && e.event == event;
+        const world::EventHandle wanted = world::find_block_event(world.blocks, block, event);
+        for (const BlockEvent& e : last) n += wanted.matches(e);
         return n;
     }
     std::vector<BlockEvent> last;

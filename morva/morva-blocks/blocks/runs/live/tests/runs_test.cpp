@@ -5,6 +5,7 @@
 #include "morva/morva-blocks/blocks/runs/live/course_runs.h"
 #include "morva/morva-blocks/blocks/runs/runs_block.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
+#include "morva/morva-world/tests/event_texts.h"
 
 namespace morva::blocks {
 namespace {
@@ -37,8 +38,8 @@ struct Course {
     std::vector<std::string> events() {
         std::vector<std::string> out;
         for (const BlockEvent& e : std::exchange(w.world.events, {})) {
-            if (e.block != "runs") continue;
-            std::string text = e.event;
+            if (!world::testing::of_block(w.world, e, "runs")) continue;
+            std::string text = world::testing::event_name(w.world, e);
             for (std::size_t i = 2; i < e.payload.size(); ++i) {
                 if (const auto* n = e.payload[i].as_int()) text += " " + std::to_string(*n);
                 if (const auto* f = e.payload[i].as_float()) text += " " + std::to_string(int(*f));

@@ -6,6 +6,7 @@
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/tests/event_texts.h"
 
 namespace morva::blocks {
 namespace {
@@ -28,8 +29,9 @@ struct Board {
     std::vector<std::string> events() {
         std::vector<std::string> out;
         for (const BlockEvent& e : std::exchange(w.world.events, {})) {
-            if (e.block == "scoreboard")
-                out.push_back(e.event + " " + std::to_string(*e.payload[0].as_entity()->id));
+            if (world::testing::of_block(w.world, e, "scoreboard"))
+                out.push_back(world::testing::event_name(w.world, e) + " " +
+                              std::to_string(*e.payload[0].as_entity()->id));
         }
         return out;
     }

@@ -14,6 +14,7 @@
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/players/players.h"
+#include "morva/morva-world/tests/event_texts.h"
 
 namespace morva::blocks {
 namespace {
@@ -53,9 +54,10 @@ struct ShopWorld : EconomyWorld {
     }
     std::vector<std::string> shop_events() {
         std::vector<std::string> out;
+        const world::EventHandle refused = event("shop", "Refused");
         for (const BlockEvent& e : events("shop")) {
-            out.push_back(e.event);
-            if (e.event == "Refused") out.back() += " " + *e.payload[2].as_str();
+            out.push_back(world::testing::event_name(world, e));
+            if (refused.matches(e)) out.back() += " " + *e.payload[2].as_str();
         }
         return out;
     }

@@ -45,6 +45,7 @@
 #include "morva/morva-world/players/joins.h"
 #include "morva/morva-world/players/players.h"
 #include "morva/morva-world/players/spectating.h"
+#include "morva/morva-world/tests/event_texts.h"
 
 namespace morva::blocks {
 namespace {
@@ -861,7 +862,7 @@ TEST(Trading, ConfirmSwapsAllOrNothingAndGiftsGive) {
         EXPECT_EQ(held_item_count(w.world, ann, "wood"), 2);
         EXPECT_EQ(wallet_balance(w.world, ann), 25);
         EXPECT_EQ(wallet_balance(w.world, bob), 15);
-        EXPECT_EQ(w.events("trading").back().event, "Completed");
+        EXPECT_EQ(world::testing::event_name(w.world, w.events("trading").back()), "Completed");
         const auto logged = take_trade_requests(w.world, std::nullopt);
         ASSERT_EQ(logged.size(), 1u);
         EXPECT_EQ(logged[0].a, ann);  // the partner of the last to confirm comes first
@@ -1246,7 +1247,7 @@ TEST(TradingPets, PetsChangeHandsInTrades) {
     w.world.tick += 90;
     ASSERT_TRUE(bool_result(w.call("trading", "confirm", {a, none})));
     ASSERT_TRUE(bool_result(w.call("trading", "confirm", {b, none})));
-    EXPECT_EQ(w.events("trading").back().event, "Completed");
+    EXPECT_EQ(world::testing::event_name(w.world, w.events("trading").back()), "Completed");
     const auto kinds = [&](ScriptId p) {
         std::vector<std::string> out;
         for (const std::int64_t id : owned_pet_ids(w.world, p))

@@ -223,7 +223,7 @@ TEST(Weapons, HitscanThroughWallsAndKills) {
     EXPECT_EQ(read_health(w.world, bob)->current, 40);
     const auto events = w.events("weapons");
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[1].event, "HitPart");
+    EXPECT_TRUE(w.event("weapons", "HitPart").matches(events[1]));
     EXPECT_EQ(read_record<WeaponHitPart>(events[1].payload).part, wall);
 
     // Without the wall the second hit kills, and the confirm says so.
@@ -354,8 +354,8 @@ TEST(Weapons, MeleeSweepOfElevenTicks) {
             ASSERT_TRUE(read_timing(w.world, ann).current_swing.has_value());
         }
         for (const auto& ev : w.events("weapons")) {
-            swings += ev.event == "Swung";
-            hits += ev.event == "Hit";
+            swings += w.event("weapons", "Swung").matches(ev);
+            hits += w.event("weapons", "Hit").matches(ev);
         }
         EXPECT_EQ(read_timing(w.world, ann).current_swing.has_value(), tick < 10) << tick;
         ++w.world.tick;

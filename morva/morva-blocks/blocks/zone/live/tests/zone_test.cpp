@@ -10,8 +10,10 @@
 #include "morva/morva-blocks/blocks/zone/zone_records.h"
 #include "morva/morva-blocks/live/tests/beside_vehicle.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
+#include "morva/morva-world/blocks/world_events.h"
 #include "morva/morva-world/folders/folders.h"
 #include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/tests/event_texts.h"
 
 namespace morva::blocks {
 namespace {
@@ -39,9 +41,10 @@ struct ZoneWorld : MechanismWorld {
     std::vector<std::string> take() {
         std::vector<std::string> out;
         for (const BlockEvent& e : events) {
-            if (e.block != "zone") continue;
-            out.push_back(e.event + " " + std::to_string(*read_record<ZonePlayer>(e.payload).zone) +
-                          " " + std::to_string(*read_record<ZonePlayer>(e.payload).player));
+            if (!world::testing::of_block(world, e, "zone")) continue;
+            out.push_back(world::testing::event_name(world, e) + " " +
+                          std::to_string(*read_record<ZonePlayer>(e.payload).zone) + " " +
+                          std::to_string(*read_record<ZonePlayer>(e.payload).player));
         }
         events.clear();
         return out;
@@ -134,10 +137,10 @@ TEST(Zone, LeavingTheGameAndDestroyedZones) {
     world::leave_player(w.world, w.key_of(a));
     Texts queued;
     for (const BlockEvent& e : w.world.events) {
-        if (e.block == "zone")
-            queued.push_back(e.event + " " +
+        if (world::testing::of_block(w.world, e, "zone"))
+            queued.push_back(world::testing::event_name(w.world, e) + " " +
                              std::to_string(*read_record<ZonePlayer>(e.payload).zone));
-        if (e.block == "players" && e.event == "Left") queued.push_back("Left");
+        if (world::players_left.matches(e)) queued.push_back("Left");
     }
     EXPECT_EQ(queued,
               (Texts{"Leave " + std::to_string(z1), "Leave " + std::to_string(z2), "Left"}));
@@ -147,7 +150,8 @@ TEST(Zone, LeavingTheGameAndDestroyedZones) {
 
     ASSERT_TRUE(world::apply_world_op(w.world, world::op::Destroy{z2}));
     std::size_t leaves = 0;
-    for (const BlockEvent& e : w.world.events) leaves += e.block == "zone" && e.event == "Leave";
+    const world::EventHandle leave = world::find_block_event(w.world.blocks, "zone", "Leave");
+    for (const BlockEvent& e : w.world.events) leaves += leave.matches(e);
     EXPECT_EQ(leaves, 1u);
     w.world.events.clear();
     w.step();
@@ -156,7 +160,8 @@ TEST(Zone, LeavingTheGameAndDestroyedZones) {
 
     const ScriptId wall = w.part({30, 1, 0}, {1, 1, 1});
     ASSERT_TRUE(world::apply_world_op(w.world, world::op::Destroy{wall}));
-    EXPECT_TRUE(w.world.events.empty() || w.world.events.back().block != "zone");
+    EXPECT_TRUE(w.world.events.empty() ||
+                !world::testing::of_block(w.world, w.world.events.back(), "zone"));
 }
 
 TEST(Zone, RidersEnterAndLeaveWithTheirCar) {
