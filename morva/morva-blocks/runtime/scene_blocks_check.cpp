@@ -62,12 +62,12 @@ bool names_entity(const World& world, std::string_view name) {
 
 void check_tutorial_steps(const World& world, const BlockConfig& tutorial, Findings& out) {
     const auto zone = world::component_by_name(world.registry, "Zone");
-    const std::span<const ValueList> step_rows = rows_at(tutorial, 1);
-    for (const Tutorial& t : read_tutorials(rows_at(tutorial, 0), step_rows)) {
+    const std::vector<TutorialStepRow> step_rows = tutorial_step_rows(tutorial);
+    for (const Tutorial& t : read_tutorials(tutorial_rows(tutorial), step_rows)) {
         // The row index of each parsed step: the k-th row naming the tutorial that parses.
         std::vector<std::size_t> rows;
         for (std::size_t i = 0; i < step_rows.size(); ++i) {
-            if (text_of(item_at(step_rows[i], 0)) == t.id && read_tutorial_step(step_rows[i]))
+            if (step_rows[i].tutorial == t.id && read_tutorial_step(step_rows[i]))
                 rows.push_back(i);
         }
         for (std::size_t k = 0; k < t.steps.size() && k < rows.size(); ++k) {

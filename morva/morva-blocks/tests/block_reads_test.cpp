@@ -57,7 +57,8 @@ TEST(BlockReads, TutorialStepsSkipRowsThatDoNotRead) {
         {S("other"), S("Elsewhere"), S(""), S(""), S("seconds:3"), F(0)},
         {S("intro"), S("Wait"), S(""), S(""), S("seconds:2"), F(0)},
     };
-    const std::vector<TutorialStep> steps = tutorial_steps_of(rows, "intro");
+    const std::vector<TutorialStep> steps =
+        tutorial_steps_of(TutorialStepRow::table().read_rows(rows), "intro");
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps[0].text, "Walk");
     EXPECT_EQ(steps[1].text, "Wait");

@@ -635,13 +635,13 @@ TEST(LaterChecks, TutorialStepGrammar) {
     for (const auto& [point, until, want] : cases) {
         const ValueList row = {Value::string("t"),   Value::string("x"),   Value::string(""),
                                Value::string(point), Value::string(until), Value::number(0)};
-        auto step = read_tutorial_step(row);
+        auto step = read_tutorial_step(read_record<TutorialStepRow>(row));
         const std::string got = step ? "ok" : step.error().field + ": " + step.error().message;
         EXPECT_EQ(got, want) << point << " / " << until;
     }
     const ValueList row = {Value::string("t"), Value::string("x"), Value::string(""),
                            Value::string("position:1,2,3"), Value::string("event:shop.a.b")};
-    auto step = read_tutorial_step(row);
+    auto step = read_tutorial_step(read_record<TutorialStepRow>(row));
     ASSERT_TRUE(step);
     EXPECT_EQ(step->point.position, (std::array<float, 3>{1, 2, 3}));
     EXPECT_EQ(step->until.block, "shop");

@@ -25,12 +25,11 @@ Issues tutorial_action_errors(std::span<const BlockConfig> configs,
     const auto is_known = [&](const std::string& id) {
         return std::find(known.begin(), known.end(), id) != known.end();
     };
-    std::vector<std::string_view> tutorials;
-    for (const ValueList& row : rows_at(*tutorial, 0))
-        tutorials.push_back(text_of(item_at(row, 0)));
-    const std::span<const ValueList> step_rows = rows_at(*tutorial, 1);
+    std::vector<std::string> tutorials;
+    for (const TutorialRow& row : tutorial_rows(*tutorial)) tutorials.push_back(row.id);
+    const std::vector<TutorialStepRow> step_rows = tutorial_step_rows(*tutorial);
     for (std::size_t i = 0; i < step_rows.size(); ++i) {
-        const std::string_view owner = text_of(item_at(step_rows[i], 0));
+        const std::string& owner = step_rows[i].tutorial;
         if (std::find(tutorials.begin(), tutorials.end(), owner) == tutorials.end()) continue;
         const auto step = read_tutorial_step(step_rows[i]);
         if (!step) continue;

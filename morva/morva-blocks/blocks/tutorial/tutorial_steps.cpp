@@ -18,9 +18,6 @@ using dravo::package::manifest_name;
 
 namespace {
 
-// Columns of a `[[tutorial_steps]]` row.
-constexpr std::size_t step_tutorial = 0, step_text = 1, step_desktop = 2, step_point = 3,
-                      step_until = 4, step_skip_after = 5;
 constexpr std::size_t most_steps = 7;
 constexpr double most_seconds = 3600;
 constexpr float most_coordinate = 100000;
@@ -147,30 +144,27 @@ std::expected<StepUntil, std::string> read_until(std::string_view text) {
         "\"{}\" is no condition; use action, zone, event, menu, equip, seconds or script", kind));
 }
 
-std::string_view trimmed_text(const Value* value) { return base::trim_white_space(text_of(value)); }
-
 }  // namespace
 
-std::expected<TutorialStep, StepFault> read_tutorial_step(std::span<const Value> row) {
+std::expected<TutorialStep, StepFault> read_tutorial_step(const TutorialStepRow& row) {
     TutorialStep step;
-    step.text = text_of(item_at(row, step_text));
-    step.desktop = text_of(item_at(row, step_desktop));
-    auto point = read_point(text_of(item_at(row, step_point)));
+    step.text = row.text;
+    step.desktop = row.desktop;
+    auto point = read_point(row.point);
     if (!point) return std::unexpected(StepFault{"point", std::move(point.error())});
     step.point = std::move(*point);
-    auto until = read_until(text_of(item_at(row, step_until)));
+    auto until = read_until(row.until);
     if (!until) return std::unexpected(StepFault{"until", std::move(until.error())});
     step.until = std::move(*until);
-    if (const Value* skip = item_at(row, step_skip_after); skip && skip->as_float())
-        step.skip_after = *skip->as_float();
+    step.skip_after = row.skip_after;
     return step;
 }
 
-std::vector<TutorialStep> tutorial_steps_of(std::span<const ValueList> step_rows,
+std::vector<TutorialStep> tutorial_steps_of(std::span<const TutorialStepRow> step_rows,
                                             std::string_view tutorial) {
     std::vector<TutorialStep> steps;
-    for (const ValueList& row : step_rows) {
-        if (text_of(item_at(row, step_tutorial)) != tutorial) continue;
+    for (const TutorialStepRow& row : step_rows) {
+        if (row.tutorial != tutorial) continue;
         if (auto step = read_tutorial_step(row)) steps.push_back(std::move(*step));
     }
     return steps;
@@ -190,15 +184,23 @@ std::vector<float> position_numbers(std::string_view text) {
     return numbers;
 }
 
-std::vector<Tutorial> read_tutorials(std::span<const ValueList> tutorial_rows,
-                                     std::span<const ValueList> step_rows) {
+std::vector<Tutorial> read_tutorials(std::span<const TutorialRow> tutorial_rows,
+                                     std::span<const TutorialStepRow> step_rows) {
     std::vector<Tutorial> tutorials;
-    for (const ValueList& row : tutorial_rows) {
-        Tutorial tutorial{std::string(text_of(item_at(row, 0))), {}};
+    for (const TutorialRow& row : tutorial_rows) {
+        Tutorial tutorial{row.id, {}};
         tutorial.steps = tutorial_steps_of(step_rows, tutorial.id);
         tutorials.push_back(std::move(tutorial));
     }
     return tutorials;
+}
+
+std::vector<TutorialRow> tutorial_rows(const BlockConfig& tutorial) {
+    return records_named<TutorialRow>(tutorial, "tutorial");
+}
+
+std::vector<TutorialStepRow> tutorial_step_rows(const BlockConfig& tutorial) {
+    return records_named<TutorialStepRow>(tutorial, "tutorial_steps");
 }
 
 Issues check_tutorial_rows(std::string_view table, std::span<const ValueList> rows) {
@@ -209,23 +211,22 @@ void check_tutorial_settings(std::span<BlockConfig> configs,
                              std::span<const dravo::package::BlockPin>, Issues& problems, Issues&) {
     const BlockConfig* config = find_config(configs, "tutorial");
     if (!config) return;
-    const std::span<const ValueList> tutorial_rows = rows_at(*config, 0);
-    const std::span<const ValueList> step_rows = rows_at(*config, 1);
+    const std::vector<TutorialStepRow> step_rows = tutorial_step_rows(*config);
     std::vector<std::string> ids;
-    for (const ValueList& row : tutorial_rows) ids.emplace_back(text_of(item_at(row, 0)));
+    for (const TutorialRow& row : tutorial_rows(*config)) ids.push_back(row.id);
 
     auto needs_block = [&](std::string_view what, std::string_view block) {
         return fmt::format("{} needs the {} block; add [blocks.{}]", what, block, block);
     };
     for (std::size_t i = 0; i < step_rows.size(); ++i) {
-        const std::span<const Value> row = step_rows[i];
+        const TutorialStepRow& row = step_rows[i];
         const std::string path = fmt::format("{}: tutorial_steps[{}]", manifest_name, i);
-        const std::string_view owner = text_of(item_at(row, step_tutorial));
-        if (!holds_text(ids, owner)) {
-            problems.push_back({path + ".tutorial",
-                                fmt::format("tutorial \"{}\" has no [[tutorial]] entry", owner)});
+        if (!holds_text(ids, row.tutorial)) {
+            problems.push_back(
+                {path + ".tutorial",
+                 fmt::format("tutorial \"{}\" has no [[tutorial]] entry", row.tutorial)});
         }
-        if (trimmed_text(item_at(row, step_text)).empty())
+        if (base::trim_white_space(row.text).empty())
             problems.push_back({path + ".text", "a step needs text"});
         auto step = read_tutorial_step(row);
         if (!step) {
@@ -269,8 +270,7 @@ void check_tutorial_settings(std::span<BlockConfig> configs,
 
     for (std::size_t t = 0; t < ids.size(); ++t) {
         std::size_t count = 0;
-        for (const ValueList& row : step_rows)
-            count += text_of(item_at(row, step_tutorial)) == ids[t] ? 1 : 0;
+        for (const TutorialStepRow& row : step_rows) count += row.tutorial == ids[t] ? 1 : 0;
         if (count >= 1 && count <= most_steps) continue;
         problems.push_back({fmt::format("{}: tutorial[{}]", manifest_name, t),
                             fmt::format("tutorial \"{}\" has {} steps; give it 1 to {}", ids[t],

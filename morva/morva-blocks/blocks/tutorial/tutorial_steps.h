@@ -12,6 +12,7 @@
 
 #include "dravo/dravo-package/issue.h"
 #include "dravo/dravo-package/manifest.h"
+#include "morva/morva-blocks/blocks/tutorial/tutorial_records.h"
 #include "morva/morva-blocks/descriptor.h"
 
 namespace morva::blocks {
@@ -64,12 +65,12 @@ struct Tutorial {
     std::vector<TutorialStep> steps;
 };
 
-/// A `[[tutorial_steps]]` row (values in column order) as a step, or the field at fault.
-std::expected<TutorialStep, StepFault> read_tutorial_step(std::span<const Value> row);
+/// A `[[tutorial_steps]]` row as a step, or the field at fault.
+std::expected<TutorialStep, StepFault> read_tutorial_step(const TutorialStepRow& row);
 
 /// The steps of one tutorial: the `[[tutorial_steps]]` rows naming it that read as steps, in
 /// row order; a row that does not read is skipped.
-std::vector<TutorialStep> tutorial_steps_of(std::span<const ValueList> step_rows,
+std::vector<TutorialStep> tutorial_steps_of(std::span<const TutorialStepRow> step_rows,
                                             std::string_view tutorial);
 
 /// The numbers of a position pointer's text after "position:": the pieces between commas that
@@ -77,8 +78,12 @@ std::vector<TutorialStep> tutorial_steps_of(std::span<const ValueList> step_rows
 std::vector<float> position_numbers(std::string_view text);
 
 /// One tutorial per `[[tutorial]]` row, in row order, with the steps that name it and parse.
-std::vector<Tutorial> read_tutorials(std::span<const ValueList> tutorial_rows,
-                                     std::span<const ValueList> step_rows);
+std::vector<Tutorial> read_tutorials(std::span<const TutorialRow> tutorial_rows,
+                                     std::span<const TutorialStepRow> step_rows);
+
+/// The `[[tutorial]]` and `[[tutorial_steps]]` rows of a block entry, read as records.
+std::vector<TutorialRow> tutorial_rows(const BlockConfig& tutorial);
+std::vector<TutorialStepRow> tutorial_step_rows(const BlockConfig& tutorial);
 
 /// The row check of `[[tutorial]]`: ids are [a-z0-9_]{1,32}, once each.
 dravo::package::Issues check_tutorial_rows(std::string_view table, std::span<const ValueList> rows);

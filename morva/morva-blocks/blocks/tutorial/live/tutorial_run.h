@@ -16,19 +16,10 @@
 #include <vector>
 
 #include "dravo/dravo-net/messages/client_message.h"
-#include "morva/morva-blocks/blocks/tutorial/tutorial_settings.h"
-#include "morva/morva-blocks/blocks/tutorial/tutorial_steps.h"
-#include "morva/morva-world/blocks/block_context.h"
+#include "morva/morva-blocks/blocks/tutorial/reads/tutorial_context.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
-
-/// A player's running tutorial.
-struct TutorialState {
-    std::string id;
-    std::int64_t step = 0;
-    double started = 0;
-};
 
 /// What the block keeps for the stay.
 struct TutorialProgress {
@@ -54,34 +45,12 @@ struct TutorialStepCard {
     bool dim = true;
 };
 
-struct TutorialContext {
-    TutorialSettings settings;
-    /// The game's tutorials, read once from the block's tables.
-    std::vector<Tutorial> tutorials;
-    world::KindIndex tutorial = 0;
-    world::EventHandle step_started, step_done, finished, skipped;
-    /// The zone block's entries, for steps that last until the player enters a zone.
-    std::optional<world::EventHandle> zone_entered;
-    /// Per tutorial and step, the block event a step lasts until (none for other steps and for
-    /// an event of a block the game does not use).
-    std::vector<std::vector<std::optional<world::EventHandle>>> until_events;
-    /// The actions steps last until, each name once, and per tutorial and step the place of its
-    /// action among them (none for other steps).
-    std::vector<std::string> action_names;
-    std::vector<std::vector<std::optional<std::size_t>>> until_actions;
-};
-
-/// Builds the context of the world's tutorial block.
-TutorialContext resolve_tutorial_context(world::ContextResolver& r);
-
-/// The game's tutorials (none when the game does not use the block).
-const std::vector<Tutorial>& world_tutorials(const world::World& world);
-
-std::optional<TutorialState> tutorial_state(const world::World& world, ScriptId player);
+/// The player's running tutorial as its `Tutorial` component holds it; none without one.
+std::optional<TutorialRecord> tutorial_state(const world::World& world, ScriptId player);
 
 /// Writes the state (none: no tutorial) when it differs from the component's.
 void set_tutorial_state(world::World& world, ScriptId player,
-                        const std::optional<TutorialState>& state);
+                        const std::optional<TutorialRecord>& state);
 
 bool start_tutorial(world::World& world, ScriptId player, std::string_view id);
 bool advance_tutorial(world::World& world, ScriptId player);

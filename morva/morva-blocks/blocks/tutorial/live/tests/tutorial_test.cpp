@@ -1,15 +1,17 @@
 // The tutorial block: the auto start once per stay (after a fetched save), steps moved on by
 // presses, menus, time, `skip_after` and scripts, the Skip of the step card, the card itself and
 // the done flags kept for the stay and in the player's save.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "lib/base/text.h"
 #include "morva/morva-blocks/blocks/save/live/player_saves.h"
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/blocks/tutorial/live/tutorial_run.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
+#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-world/blocks/world_events.h"
 
 namespace morva::blocks {
 namespace {
@@ -63,12 +65,20 @@ struct Tut {
         return w.call("tutorial", f, std::move(more));
     }
     std::int64_t step() { return *call("step")->value().as_int(); }
+    // The block's events since the last call, as "<event> <tutorial>[ <step>]".
     std::vector<std::string> events() {
+        const TutorialContext& c = *tutorial_context(w.world);
         std::vector<std::string> out;
-        for (const BlockEvent& e : w.events("tutorial")) {
-            std::string text = e.event + " " + *e.payload.at(1).as_str();
-            if (e.payload.size() > 2) text += " " + std::to_string(*e.payload[2].as_int());
-            out.push_back(text);
+        for (const BlockEvent& e : w.world.events) {
+            if (c.step_started.matches(e) || c.step_done.matches(e)) {
+                const auto r = read_record<TutorialStepEvent>(e.payload);
+                out.push_back(fmt::format("{} {} {}",
+                                          c.step_started.matches(e) ? "StepStarted" : "StepDone",
+                                          r.id, r.step));
+            } else if (c.finished.matches(e) || c.skipped.matches(e)) {
+                out.push_back(fmt::format("{} {}", c.finished.matches(e) ? "Finished" : "Skipped",
+                                          read_record<TutorialEnded>(e.payload).id));
+            }
         }
         w.world.events.clear();
         return out;
@@ -109,17 +119,23 @@ TEST(TutorialSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredDefault)
     EXPECT_EQ(auto_tutorial(table.read(ValueList{Value::string("  tour \n")})), "tour");
 }
 
+TEST(MadeSettings, Tutorial) {
+    EXPECT_EQ(TutorialSettings{}, tutorial_settings_table().defaults());
+}
+
 TEST(Tutorial, AutoStartAndEveryCondition) {
     Tut t;
     EXPECT_EQ(t.events(), (Names{"StepStarted intro 1"}));
     EXPECT_EQ(t.step(), 1);
-    // A press by someone else does not count; the player's own does, once.
-    const std::vector<BlockEvent> others{{"actions", "jump", {Value::entity(t.ann + 1)}},
-                                         {"actions", "crouch", {Value::entity(t.ann)}}};
+    // A press by someone else does not count, nor another action; the player's own does, once.
+    const world::EventHandle jump{world::action_events, world::jump_press};
+    const world::EventHandle primary{world::action_events, world::primary_press};
+    const std::vector<BlockEvent> others{jump.queued({Value::entity(t.ann + 1)}),
+                                         primary.queued({Value::entity(t.ann)})};
     tutorial_on_events(t.w.world, others);
     EXPECT_EQ(t.step(), 1);
-    const std::vector<BlockEvent> presses{{"actions", "jump", {Value::entity(t.ann)}},
-                                          {"actions", "jump", {Value::entity(t.ann)}}};
+    const std::vector<BlockEvent> presses{jump.queued({Value::entity(t.ann)}),
+                                          jump.queued({Value::entity(t.ann)})};
     tutorial_on_events(t.w.world, presses);
     EXPECT_EQ(t.events(), (Names{"StepDone intro 1", "StepStarted intro 2"}));
     tutorial_menu_opened(t.w.world, t.ann, "shop");
@@ -194,6 +210,41 @@ until = "script"
     ASSERT_TRUE(bool_result(w.call("chat", "say", {Value::entity(ann), Value::string("hello")})));
     heard();
     EXPECT_EQ(step(), 2);
+}
+
+// A step's block event names its player where the event's `player` field is, else at its first
+// entity field: the zone's Enter names the zone first.
+TEST(Tutorial, AStepFindsThePlayerOfItsEventOnce) {
+    EconomyWorld w(R"([blocks.chat]
+version = "1"
+[blocks.zone]
+version = "1"
+[blocks.tutorial]
+version = "1"
+[[tutorial]]
+id = "talk"
+[[tutorial_steps]]
+tutorial = "talk"
+text = "Say hello"
+until = "event:chat.Message"
+[[tutorial_steps]]
+tutorial = "talk"
+text = "Walk in"
+until = "event:zone.Enter"
+[[tutorial_steps]]
+tutorial = "talk"
+text = "Done"
+until = "action:wave"
+)");
+    const TutorialContext& c = *tutorial_context(w.world);
+    ASSERT_EQ(c.untils.size(), 1u);
+    ASSERT_EQ(c.untils[0].size(), 3u);
+    EXPECT_EQ(c.untils[0][0].event, w.event("chat", "Message"));
+    EXPECT_EQ(c.untils[0][0].event_player, 0u);
+    EXPECT_EQ(c.untils[0][1].event, w.event("zone", "Enter"));
+    EXPECT_EQ(c.untils[0][1].event_player, 1u);
+    EXPECT_EQ(c.untils[0][2].action, 0u);
+    EXPECT_EQ(c.action_names, std::vector<std::string>{"wave"});
 }
 
 TEST(Tutorial, CardAndSkip) {
