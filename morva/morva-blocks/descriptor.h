@@ -40,12 +40,11 @@ using schema::ValueList;
 /// A script id: the number by which scripts, saves and the wire name an entity.
 using ScriptId = std::uint32_t;
 
-/// One queued block event: the block's name, the event's name and its payload values in the
-/// order its `EventDecl` declares them; an event emitted through a handle also carries the
-/// block's position in the world's block list and the event's among the block's events.
+/// One queued block event: its payload values in the order its `EventDecl` declares them, the
+/// block's position in the world's block list (or one of the world's own sources, see
+/// morva-world/blocks/world_events.h) and the event's among the block's events. The names are
+/// the declarations' (`world::event_names`), looked up only where a text needs them.
 struct BlockEvent {
-    std::string block;
-    std::string event;
     ValueList payload;
     std::uint32_t block_index = no_index;
     std::uint32_t event_index = no_index;

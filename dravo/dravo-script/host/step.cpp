@@ -61,16 +61,8 @@ void resolve_handler_events(ScriptState& state, const morva::world::World& world
     }
 }
 
-// Whether the event is the one of the handle: an event by its ids (a block's, or one the world
-// raises itself); one queued without ids (built by its names) by its names.
-bool is_event(morva::world::EventHandle handle, std::string_view block, std::string_view name,
-              const BlockEvent& event) {
-    if (event.block_index != BlockEvent::no_index) return handle.matches(event);
-    return block == event.block && name == event.event;
-}
-
 bool hears(const BlockHandler& handler, const BlockEvent& event) {
-    return is_event(handler.handle, handler.source, handler.event, event);
+    return handler.handle.matches(event);
 }
 
 // The request number of a block's answer: the event's first value when it is an Int.
@@ -81,26 +73,15 @@ std::optional<std::int64_t> answered_request(const BlockEvent& event) {
 }
 
 // The payload fields of the event: a block's event's from its declaration, found by its ids;
-// one queued without ids (built by its names) by its names.
+// none for the world's own events, whose values go as they are.
 std::vector<morva::schema::FieldDef> payload_fields(const morva::world::World& world,
                                                     const BlockEvent& event) {
     std::vector<morva::schema::FieldDef> fields;
-    auto add = [&](const morva::world::EventDecl& decl) {
-        for (const auto& param : decl.payload) fields.push_back({param.type, param.name, {}});
-    };
-    if (event.block_index < world.blocks.size()) {
-        const auto& events = world.blocks[event.block_index].descriptor.events;
-        if (event.event_index < events.size()) add(events[event.event_index]);
-        return fields;
-    }
-    // The world's own events declare no payload fields: their values go as they are.
-    if (event.block_index != BlockEvent::no_index) return fields;
-    for (const morva::world::EventDecl& decl :
-         morva::world::block_events(world.registry, event.block)) {
-        if (decl.name != event.event) continue;
-        add(decl);
-        break;
-    }
+    if (event.block_index >= world.blocks.size()) return fields;
+    const auto& events = world.blocks[event.block_index].descriptor.events;
+    if (event.event_index >= events.size()) return fields;
+    for (const auto& param : events[event.event_index].payload)
+        fields.push_back({param.type, param.name, {}});
     return fields;
 }
 
@@ -113,7 +94,7 @@ void deliver_block_event(ScriptHost& host, const morva::world::World& world,
     if (auto request = state.waiting_answers.empty() ? std::nullopt : answered_request(event)) {
         auto& answers = state.waiting_answers;
         auto found = std::find_if(answers.begin(), answers.end(), [&](const WaitingAnswer& a) {
-            return a.request == *request && is_event(a.answered, a.block, "Answered", event);
+            return a.request == *request && a.answered.matches(event);
         });
         if (found != answers.end()) {
             if (runs(host, found->script)) {

@@ -138,8 +138,7 @@ void emit_block_event(World& world, EventHandle handle, ValueList payload) {
     if (handle.block >= world.blocks.size()) return;
     const blocks::BlockDescriptor& d = world.blocks[handle.block].descriptor;
     if (handle.event >= d.events.size()) return;
-    world.events.push_back(BlockEvent{d.name, d.events[handle.event].name, std::move(payload),
-                                      handle.block, handle.event});
+    world.events.push_back(handle.queued(std::move(payload)));
 }
 
 }  // namespace morva::world

@@ -17,7 +17,10 @@ namespace morva::world {
 
 using blocks::BlockCallResult;
 
-/// Queues a block event; on a mirror world the event is dropped.
+/// Queues the event of those names with its ids: a block's (the first block of that name) or
+/// one of the world's own (see world_events.h); names the world has no event for queue
+/// nothing, as a mirror world queues nothing. For tests and tools: behaviours emit through the
+/// handles found once.
 void emit_block_event(World& world, std::string_view block, std::string_view event,
                       ValueList payload);
 

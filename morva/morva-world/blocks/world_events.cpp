@@ -63,10 +63,8 @@ void take_back_passing(ActionEvents& actions, std::span<const std::string> kept 
     }
 }
 
-void queue(World& world, std::string_view source, std::string_view event, ValueList payload,
-           EventHandle handle) {
-    world.events.push_back(BlockEvent{std::string(source), std::string(event), std::move(payload),
-                                      handle.block, handle.event});
+void queue(World& world, ValueList payload, EventHandle handle) {
+    world.events.push_back(handle.queued(std::move(payload)));
 }
 
 }  // namespace
@@ -166,13 +164,12 @@ EventNames event_names(const World& world, const BlockEvent& event) {
 void emit_world_event(World& world, EventHandle handle, ValueList payload) {
     if (world.mirror) return;
     if (handle.block == players_events && handle.event < players_event_names.size()) {
-        queue(world, players_source, players_event_names[handle.event], std::move(payload), handle);
+        queue(world, std::move(payload), handle);
     } else if (handle.block == input_events && handle.event < input_event_names.size()) {
-        queue(world, input_source, input_event_names[handle.event], std::move(payload), handle);
+        queue(world, std::move(payload), handle);
     } else if (handle.block == action_events) {
-        const std::string* name = action_name_of(world, handle.event);
-        if (!name) return;
-        queue(world, actions_source, *name, std::move(payload), handle);
+        if (!action_name_of(world, handle.event)) return;
+        queue(world, std::move(payload), handle);
     }
 }
 

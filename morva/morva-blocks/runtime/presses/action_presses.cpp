@@ -8,10 +8,8 @@ namespace morva::blocks {
 
 namespace {
 
-// The source name of presses queued without ids.
+// The source name under which scripts and blocks name presses.
 constexpr std::string_view actions_source = "actions";
-
-bool has_ids(const BlockEvent& e) { return e.block_index != BlockEvent::no_index; }
 
 }  // namespace
 
@@ -22,15 +20,10 @@ const FieldTable<ActionPressed>& ActionPressed::table() {
 }
 
 bool is_engine_press(const BlockEvent& e, std::uint32_t press) {
-    if (has_ids(e)) return e.block_index == world::action_events && e.event_index == press;
-    static const world::ActionEvents engine;
-    return press < engine.names.size() && e.block == actions_source &&
-           e.event == engine.names[press];
+    return e.block_index == world::action_events && e.event_index == press;
 }
 
-bool is_action_press(const BlockEvent& e) {
-    return has_ids(e) ? e.block_index == world::action_events : e.block == actions_source;
-}
+bool is_action_press(const BlockEvent& e) { return e.block_index == world::action_events; }
 
 void ActionPresses::refresh(const world::World& world, const std::shared_ptr<const void>& owner,
                             std::span<const std::string> names) {
@@ -53,11 +46,8 @@ void ActionPresses::refresh(const world::World& world, const std::shared_ptr<con
 
 bool ActionPresses::presses(const BlockEvent& e, std::size_t which) const {
     if (which >= names_.size()) return false;
-    if (has_ids(e)) {
-        return e.block_index == world::action_events && ids_[which] != BlockEvent::no_index &&
-               e.event_index == ids_[which];
-    }
-    return e.block == actions_source && e.event == names_[which];
+    return e.block_index == world::action_events && ids_[which] != BlockEvent::no_index &&
+           e.event_index == ids_[which];
 }
 
 std::optional<std::size_t> ActionPresses::pressed(const BlockEvent& e) const {

@@ -1,9 +1,7 @@
 #pragma once
 // How blocks hear presses of actions. The world queues each press with ids (the source's id
 // `world::action_events` and the action's press id, see `world::ActionEvents`), so a block
-// matches a press by its ids, never taking another block's event of the same names for one. A
-// press queued without ids (an event built by its names) is matched by its names, as a script's
-// handler hears it.
+// matches a press by its ids, never taking another block's event of the same names for one.
 //
 // The engine's three presses have fixed ids. Any other action's id exists only once a client has
 // listed the action, so a block keeps its actions' ids in an `ActionPresses` of its own (a world

@@ -192,7 +192,7 @@ TEST(Phases, PlaceEventsCarryTheOwnerOnlyInAGameWithPlaces) {
         emit_place_event(w, stall_event(w, 1), {});
         emit_place_event(w, stall_event(w, 0), {host});
         ASSERT_EQ(w.events.size(), 3u);
-        EXPECT_EQ(w.events[0].event, "Bought");
+        EXPECT_TRUE(stall_event(w, 0).matches(w.events[0]));
         EXPECT_EQ(w.events[0].payload, places ? (ValueList{guest, host}) : (ValueList{guest}));
         EXPECT_EQ(w.events[1].payload, places ? (ValueList{none}) : (ValueList{}));
         EXPECT_EQ(w.events[2].payload, places ? (ValueList{host, host}) : (ValueList{host}));

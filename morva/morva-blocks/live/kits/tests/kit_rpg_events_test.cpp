@@ -431,7 +431,7 @@ TEST(KitRpgEventStep, ScriptCommandsAreTold) {
     s.w.world.tick = 7;
     EXPECT_TRUE(kit_rpg::run_event_step(s.w.world, s.player, event));
     const BlockEvent& told = s.w.world.events.back();
-    EXPECT_EQ(told.event, "Command");
+    EXPECT_TRUE(world::find_block_event(s.w.world.blocks, "rpg", "Command").matches(told));
     EXPECT_EQ(told.payload,
               (ValueList{Value::entity(s.player), Value::string("quake"),
                          Value::list({Value::string("power"), Value::string("loud")}),

@@ -118,7 +118,7 @@ TEST(Chat, SayAnnouncesCleanedLinesWithinTheRate) {
     EXPECT_FALSE(bool_result(w.call("chat", "say", {p, Value::string("four")})));
     const auto events = w.events("chat");
     ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(events[0].event, "Message");
+    EXPECT_TRUE(w.event("chat", "Message").matches(events[0]));
     EXPECT_EQ(events[0].payload, (ValueList{p, Value::string(std::string(120, 'x'))}));
     EXPECT_EQ(events[1].payload, (ValueList{p, Value::string("two")}));
     // One second later, with no call between, a line goes through; a second one does not.
@@ -194,7 +194,7 @@ TEST(Chat, PostAnnouncesCleanedSystemLines) {
     EXPECT_TRUE(error_of(native(w.world, "post", {Value::integer(3)})).empty());
     const auto events = w.events("chat");
     ASSERT_EQ(events.size(), 5u);
-    EXPECT_EQ(events[0].event, "System");
+    EXPECT_TRUE(w.event("chat", "System").matches(events[0]));
     EXPECT_EQ(events[0].payload, (ValueList{Value::string("the round")}));
 }
 

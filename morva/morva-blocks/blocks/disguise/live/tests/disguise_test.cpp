@@ -51,7 +51,8 @@ TEST(Disguise, APressDisguisesAndClearRestores) {
     EXPECT_TRUE(call(s.w.world, "disguise", "clear", {Value::entity(s.player)}));
     EXPECT_TRUE(s.w.get(s.player, "Disguise").empty());
     EXPECT_EQ(s.w.world.events.size(), 1u);
-    EXPECT_EQ(s.w.world.events.front().event, "Cleared");
+    EXPECT_TRUE(world::find_block_event(s.w.world.blocks, "disguise", "Cleared")
+                    .matches(s.w.world.events.front()));
     s.w.world.events.clear();
     EXPECT_TRUE(call(s.w.world, "disguise", "clear", {Value::entity(s.player)}));
     EXPECT_TRUE(s.w.world.events.empty()) << "no disguise: no event";

@@ -260,8 +260,8 @@ TEST(Inventory, DropSlotNeedsTheSettingAndUnequips) {
     EXPECT_EQ(state.equipped, 0);
     const auto events = on.events("inventory");
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0].event, "Changed");
-    EXPECT_EQ(events[1].event, "Dropped");
+    EXPECT_TRUE(on.event("inventory", "Changed").matches(events[0]));
+    EXPECT_TRUE(on.event("inventory", "Dropped").matches(events[1]));
     EXPECT_EQ(events[1].payload,
               (ValueList{Value::entity(bob), Value::string("gem"), Value::integer(7)}));
     // The client's bag drop, as the game host hands it to the block that claims it, is the

@@ -206,7 +206,7 @@ TEST(Shop, APressBuysOrOpensTheAimedStall) {
         shop_press(w.world, ann);
         const auto events = w.events("shop");
         ASSERT_EQ(events.size(), 1u) << automatic;
-        EXPECT_EQ(events[0].event, automatic ? "Bought" : "Opened");
+        EXPECT_TRUE(w.event("shop", automatic ? "Bought" : "Opened").matches(events[0]));
         EXPECT_EQ(events[0].payload, (ValueList{Value::entity(ann), Value::entity(near)}));
         ASSERT_TRUE(world::apply_world_op(w.world, world::op::Destroy{near}));
         w.world.events.clear();
