@@ -117,8 +117,7 @@ TEST(TickSaves, AutosaveByThePeriodAndErrorLinesFirst) {
                              [](const auto& config) { return config.descriptor.name == "save"; });
     ASSERT_NE(save, world.blocks.end());
     ASSERT_FALSE(save->settings.empty());
-    auto& period = save->settings.front();
-    ASSERT_EQ(*period.as_int(), 120);
+    ASSERT_EQ(*save->settings.front().as_int(), 120);
     world.tick = 120 * 30 - 1;
     ::testing::internal::CaptureStderr();
     tick_saves(s.f.room, 1);
@@ -128,11 +127,13 @@ TEST(TickSaves, AutosaveByThePeriodAndErrorLinesFirst) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "autosaved\n");
     EXPECT_EQ(s.f.room.saves->last_save_tick, 3600u);
 
-    period = morva::schema::Value::integer(0);  // every tick
+    // Two more periods: a player's load error comes before the autosave lines.
     s.f.room.saves->player_keys = {{3, {std::nullopt, "Cy"}}};
     s.answer(3, {std::nullopt, "Cy"}, std::string("not json"));
     ::testing::internal::CaptureStderr();
+    world.tick += 120 * 30;
     tick_saves(s.f.room, 1);
+    world.tick += 120 * 30;
     tick_saves(s.f.room, 1);
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(err.starts_with("error: loading Cy's data: not JSON")) << err;

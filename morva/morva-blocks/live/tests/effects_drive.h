@@ -109,8 +109,8 @@ inline bool effects_drive(const std::uint8_t* data, std::size_t size) {
         } else if (op >= 176) {
             std::string text = "/e ";
             for (int n = in.next() % 12; n > 0; --n) text += static_cast<char>(in.next());
-            const BlockEvent said{
-                "chat", "Message", {Value::entity(players[op % 2]), Value::string(text)}};
+            const BlockEvent said = world::find_block_event(w.blocks, "chat", "Message")
+                                        .queued({Value::entity(players[op % 2]), Value::string(text)});
             emotes_on_events(w, std::span(&said, 1));
         } else if (op >= 160) {
             const auto checked = effects::check_effect(drive_effect(in));

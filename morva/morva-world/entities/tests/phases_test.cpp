@@ -178,6 +178,7 @@ TEST(Phases, PlaceEventsCarryTheOwnerOnlyInAGameWithPlaces) {
         if (places) {
             blocks::BlockDescriptor d;
             d.name = "places";
+            d.keeps_places = true;
             extra.push_back(std::move(d));
         }
         PlacesWorld p(std::move(extra));

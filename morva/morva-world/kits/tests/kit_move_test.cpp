@@ -137,6 +137,7 @@ TEST(KitMove, WhenCharactersPassEachOther) {
         if (c.places) {
             blocks::BlockDescriptor places;
             places.name = "places";
+            places.keeps_places = true;
             extra.push_back(places);
         }
         CharacterWorld w(std::move(extra));

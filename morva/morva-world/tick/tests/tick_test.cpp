@@ -302,6 +302,7 @@ TEST(Tick, TappedEntityNeedsPhaseAndReach) {
 TEST(Tick, PlacesAddTheOwnerToActionsAndTaps) {
     blocks::BlockDescriptor places;
     places.name = "places";
+    places.keeps_places = true;
     World world = core_world({places});
     auto host = *join_player_entity(world, "Host");
     auto guest = *join_player_entity(world, "Guest");

@@ -13,6 +13,7 @@
 #include "morva/morva-blocks/blocks/physics_play/live/carry.h"
 #include "morva/morva-blocks/blocks/presses/live/press_act.h"
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_prompt.h"
+#include "morva/morva-blocks/blocks/shop/shop_records.h"
 #include "morva/morva-blocks/blocks/trading/live/trades/trade_requests.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/actions/press_routing.h"
@@ -59,10 +60,10 @@ std::optional<std::string> shop_press_label(const World& world, ScriptId player)
     const ValueList* values = world::component_values(world, *shop, *c->shop);
     if (!values) return std::nullopt;
     if (!c->shop_auto) return "Open shop";
-    const std::string_view item = text_of(item_at(*values, 0));
-    const std::int64_t price = int_of(item_at(*values, 1), 0);
-    const std::int64_t count = int_of(item_at(*values, 2), 0);
-    const std::string suffix = currency_suffix(*c, text_of(item_at(*values, 3)));
+    const std::string_view item = field_of(*values, &ShopRecord::item);
+    const std::int64_t price = field_of(*values, &ShopRecord::price);
+    const std::int64_t count = field_of(*values, &ShopRecord::count);
+    const std::string suffix = currency_suffix(*c, field_of(*values, &ShopRecord::currency));
     if (count <= 1) return fmt::format("Buy {} · {}{}", item, price, suffix);
     return fmt::format("Buy {} {} · {}{}", count, item, price, suffix);
 }
