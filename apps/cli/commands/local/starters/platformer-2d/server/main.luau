@@ -68,20 +68,25 @@ local function passCheckpoint(player: Entity, body: Vector3)
     end
 end
 
--- The entities a player can touch, listed on the first tick (the scene's values of the
--- script's own kinds arrive once the scripts have loaded).
-local things: { Entity }? = nil
-local function touchables(): { Entity }
+-- The things a player can touch with their boxes, listed on the first tick (the scene's values
+-- of the script's own kinds arrive once the scripts have loaded). A thing's box keeps its size;
+-- its place is read each tick.
+type Touchable = { entity: Entity, size: Vector3 }
+local things: { Touchable }? = nil
+local function touchables(): { Touchable }
     if things == nil then
         local found = {}
         for _, kind in { "Coin", "Slime", "Danger", "Goal" } do
             for _, entity in World.query(kind) do
-                table.insert(found, entity)
+                local part = World.get(entity, "Part")
+                if part then
+                    table.insert(found, { entity = entity, size = part.size })
+                end
             end
         end
         things = found
     end
-    return things :: { Entity }
+    return things :: { Touchable }
 end
 
 -- A touch: the body's middle is within the thing's box grown by the body's reach; upwards the
@@ -128,10 +133,9 @@ World.system("platformer_rules", { "RunCoins", "Transform" }, function(_dt, play
     local body = place.position
     passCheckpoint(player, body)
     for _, thing in touchables() do
-        local at = World.get(thing, "Transform")
-        local part = World.get(thing, "Part")
-        if at and part and touches(body, at.position, part.size) then
-            touch(player, body, thing)
+        local at = World.get(thing.entity, "Transform")
+        if at and touches(body, at.position, thing.size) then
+            touch(player, body, thing.entity)
         end
     end
 end)

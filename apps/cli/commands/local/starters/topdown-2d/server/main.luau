@@ -78,20 +78,41 @@ World.system("dungeon_spikes", { "Spikes", "Sprite" }, function(_dt, spikes: Ent
     end
 end)
 
--- The entities a player can touch, listed on the first tick (the scene's values of the
--- script's own kinds arrive once the scripts have loaded).
-local things: { Entity }? = nil
-local function touchables(): { Entity }
+-- The things a player can touch with their boxes, listed on the first tick (the scene's values
+-- of the script's own kinds arrive once the scripts have loaded). A thing's box keeps its size;
+-- its place is read each tick, as ghosts move.
+type Touchable = { entity: Entity, size: Vector3 }
+local things: { Touchable }? = nil
+local function touchables(): { Touchable }
     if things == nil then
         local found = {}
         for _, kind in { "Treasure", "Key", "Ghost", "Spikes", "Goal" } do
             for _, entity in World.query(kind) do
-                table.insert(found, entity)
+                local part = World.get(entity, "Part")
+                if part then
+                    table.insert(found, { entity = entity, size = part.size })
+                end
             end
         end
         things = found
     end
-    return things :: { Entity }
+    return things :: { Touchable }
+end
+
+-- The checkpoints in their order, found on the first tick.
+local checkpoints: { Entity }? = nil
+local function orderedCheckpoints(): { Entity }
+    if checkpoints == nil then
+        local found = {}
+        for order = 1, 3 do
+            local checkpoint = World.find(`checkpoint-{order}`)
+            if checkpoint then
+                table.insert(found, checkpoint)
+            end
+        end
+        checkpoints = found
+    end
+    return checkpoints :: { Entity }
 end
 
 -- A touch: the body's middle is within the thing's box grown by the body's reach.
@@ -126,18 +147,16 @@ end
 
 World.system("dungeon_rules", { "Loot", "Transform" }, function(_dt, player: Entity, loot, place)
     local body = place.position
-    for order = 1, 3 do
-        local checkpoint = World.find(`checkpoint-{order}`)
-        local at = if checkpoint then World.get(checkpoint, "Transform") else nil
+    for _, checkpoint in orderedCheckpoints() do
+        local at = World.get(checkpoint, "Transform")
         if at and (at.position - body).Magnitude <= CHECKPOINT_RADIUS then
             spawning.setSpawn(player, at.position)
         end
     end
     for _, thing in touchables() do
-        local at = World.get(thing, "Transform")
-        local part = World.get(thing, "Part")
-        if at and part and touches(body, at.position, part.size) then
-            touch(player, loot, thing)
+        local at = World.get(thing.entity, "Transform")
+        if at and touches(body, at.position, thing.size) then
+            touch(player, loot, thing.entity)
         end
     end
 end)
