@@ -9,41 +9,23 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <new>
 #include <string>
 
+#include "bench/counted_allocations.h"
 #include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/values/entity_handle.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-blocks/block_list.h"
 #include "morva/morva-blocks/blocks/save/live/player_saves.h"
-#include "morva/morva-blocks/live/tests/pets_drive.h"
 #include "morva/morva-blocks/live/behaviours.h"
+#include "morva/morva-blocks/live/tests/pets_drive.h"
 #include "morva/morva-blocks/settings/settings_steps.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/players/joins.h"
-
-namespace {
-
-std::atomic<std::uint64_t> allocations{0};
-
-}  // namespace
-
-// The replacements pair `malloc` with `free` and stay out of line: inlined where the program
-// allocates or frees, they would show the compiler `malloc`'s pointer going to `operator
-// delete`, or `operator new`'s to `free`, which it reports as mismatched pairs.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -100,15 +82,16 @@ mw::World catalog_world() {
 }
 
 void report_allocations(benchmark::State& state, std::uint64_t before) {
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
-                                                  benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(bench::allocations_so_far() - before),
+                           benchmark::Counter::kAvgIterations);
 }
 
 void BM_CrossBlockCallByHandle(benchmark::State& state) {
     mw::World world = catalog_world();
     const auto handle = *mw::find_block_function(world, "health", "isAlive");
     const ValueList args = {Value::entity(7)};
-    const std::uint64_t before = allocations.load();
+    const std::uint64_t before = bench::allocations_so_far();
     for (auto _ : state) {
         auto answer = mw::call_block_function(world, handle, args);
         benchmark::DoNotOptimize(answer);
@@ -120,7 +103,7 @@ BENCHMARK(BM_CrossBlockCallByHandle);
 void BM_CrossBlockCallByName(benchmark::State& state) {
     mw::World world = catalog_world();
     const ValueList args = {Value::entity(7)};
-    const std::uint64_t before = allocations.load();
+    const std::uint64_t before = bench::allocations_so_far();
     for (auto _ : state) {
         auto answer = mw::call_block_function(world, "health", "isAlive", args);
         benchmark::DoNotOptimize(answer);
@@ -216,7 +199,7 @@ struct ScriptCalls {
                 error = warm.error().message;
                 return;
             }
-            before = allocations.load();
+            before = bench::allocations_so_far();
             for (auto _ : state) {
                 if (auto ran = once(); !ran) {
                     error = ran.error().message;
@@ -229,7 +212,8 @@ struct ScriptCalls {
             return;
         }
         const double calls = static_cast<double>(state.iterations()) * k_script_calls;
-        state.counters["allocs"] = static_cast<double>(allocations.load() - before) / calls;
+        state.counters["allocs"] =
+            static_cast<double>(bench::allocations_so_far() - before) / calls;
         state.counters["per_call"] =
             benchmark::Counter(calls, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
@@ -264,7 +248,7 @@ BENCHMARK(BM_ScriptCallNativeFloorNumbers)->Unit(benchmark::kMicrosecond);
 
 void BM_RunBlockSystemsOnePhase(benchmark::State& state) {
     mw::World world = catalog_world();
-    const std::uint64_t before = allocations.load();
+    const std::uint64_t before = bench::allocations_so_far();
     for (auto _ : state) mw::run_block_systems(world, 1);
     report_allocations(state, before);
 }
@@ -376,7 +360,7 @@ struct CatalogGame {
 
 void BM_CatalogTick(benchmark::State& state) {
     CatalogGame game;
-    const std::uint64_t before = allocations.load();
+    const std::uint64_t before = bench::allocations_so_far();
     for (auto _ : state) game.tick();
     report_allocations(state, before);
     // Each block's share: its systems run alone, block by block, over a second of ticks.
@@ -386,11 +370,12 @@ void BM_CatalogTick(benchmark::State& state) {
         for (const std::uint8_t phase : {0, 1}) {
             for (std::size_t b = 0; b < game.world.blocks.size(); ++b) {
                 const auto& systems = game.world.blocks[b].descriptor.systems;
-                const std::uint64_t start = allocations.load();
+                const std::uint64_t start = bench::allocations_so_far();
                 for (const auto& system : systems) {
                     if (system.phase == phase && system.run) system.run(game.world);
                 }
-                by_block[game.world.blocks[b].descriptor.name] += allocations.load() - start;
+                by_block[game.world.blocks[b].descriptor.name] +=
+                    bench::allocations_so_far() - start;
             }
         }
         game.world.events.clear();

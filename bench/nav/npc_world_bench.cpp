@@ -1,12 +1,14 @@
 // The npcs block on a world: `refresh_nav` over 2,000 unchanged static parts (the grid is built
 // once before timing, so each refresh only compares the parts' boxes), and one `brains` tick of
-// 60 NPCs chasing two players across a floor with walls, on real physics.
+// 60 NPCs chasing two players across a floor with walls, on real physics. The "allocs" counter is
+// the heap allocations per refresh or tick.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "bench/counted_allocations.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_brain.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_nav.h"
 #include "morva/morva-blocks/live/behaviours.h"
@@ -59,16 +61,24 @@ ScriptId part(World& w, schema::Vec3 at, schema::Vec3 size) {
     return id;
 }
 
+void report_allocations(benchmark::State& state, std::uint64_t before) {
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(bench::allocations_so_far() - before),
+                           benchmark::Counter::kAvgIterations);
+}
+
 void RefreshNavUnchanged(benchmark::State& state) {
     World w = npc_world();
     part(w, {0, -0.5f, 0}, {120, 1, 120});
     for (int i = 1; i < 2000; ++i)
         part(w, {float(i % 45) * 2.5f - 55, 0.25f, float(i / 45) * 2.5f - 55}, {0.5f, 0.5f, 0.5f});
     blocks::refresh_nav(w);
+    const std::uint64_t before = bench::allocations_so_far();
     for (auto _ : state) {
         blocks::mark_nav_stale(w);
         blocks::refresh_nav(w);
     }
+    report_allocations(state, before);
 }
 BENCHMARK(RefreshNavUnchanged)->Unit(benchmark::kMicrosecond);
 
@@ -87,10 +97,12 @@ void BrainsTickSixtyNpcs(benchmark::State& state) {
         (void)world::call_block_function(w, "npcs", "spawn", args);
     }
     for (int i = 0; i < 30; ++i) (void)world::step_world(w);
+    const std::uint64_t before = bench::allocations_so_far();
     for (auto _ : state) {
         blocks::run_brains(w);
         ++w.tick;
     }
+    report_allocations(state, before);
 }
 BENCHMARK(BrainsTickSixtyNpcs)->Unit(benchmark::kMicrosecond);
 

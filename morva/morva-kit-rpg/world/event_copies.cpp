@@ -111,6 +111,10 @@ const EventCopyIndex* map_event_query(const world::World& world) {
     const world::KindPool* pool = map_event_pool(world, *kind);
     if (pool && index->checked_pool == pool && index->checked_version == pool->holders_version())
         return index;
+    // A kind without operations whose values were never stored has no holders: answered here,
+    // a world without event copies asks no query (and allocates nothing) each tick.
+    if (!pool && !world.registry.kinds[*kind].has_ops())
+        return index->entities.empty() ? index : nullptr;
     if (index->entities != map_event_entities(world)) return nullptr;
     note_checked(*index, pool);
     return index;

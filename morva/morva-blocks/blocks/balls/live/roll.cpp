@@ -9,6 +9,7 @@
 #include "morva/morva-ball/flipper.h"
 #include "morva/morva-ball/solve.h"
 #include "morva/morva-blocks/block_values.h"
+#include "morva/morva-blocks/blocks/physics_play/physics_play_records.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-rotation/rotation.h"
@@ -107,9 +108,8 @@ float prop_mass(const World& world, ScriptId entity) {
     const auto kind = world::kind_of(world, &BallsContext::grabbable);
     const ValueList* grabbable = kind ? world::component_values(world, entity, *kind) : nullptr;
     float mass = 200;
-    const auto stored = grabbable ? number_of(item_at(*grabbable, 0)) : std::nullopt;
-    if (stored && std::isfinite(*stored) && *stored > 0) {
-        mass = static_cast<float>(*stored);
+    if (grabbable) {
+        mass = static_cast<float>(field_of(*grabbable, &GrabbableRecord::mass));
     } else if (const auto extent = part_extent(world, entity)) {
         mass = 200 * extent->x * extent->y * extent->z;
     }

@@ -46,8 +46,9 @@ void set_pose(world::World& world, ScriptId entity, schema::Vec3 position, schem
 /// Adds `delta` to the trigger's `balls`, never below 0.
 void bump_trigger_count(world::World& world, ScriptId trigger, std::int64_t delta);
 
-/// The mass of a dynamic prop to the balls: its `Grabbable` mass above 0, else 200 kg per cubic
-/// metre of its Part (200 kg without one), at least 0.05 kg.
+/// The mass of a dynamic prop to the balls: its `Grabbable` mass (the declaration's default where
+/// the value is missing), else 200 kg per cubic metre of its Part (200 kg without one), at least
+/// 0.05 kg.
 float prop_mass(const world::World& world, ScriptId entity);
 
 /// The `roll` system.
