@@ -59,18 +59,27 @@ Point start_point(const NavGrid& grid, const Point& start, GridNode node) {
 
 std::optional<std::vector<Point>> grid_path(const NavGrid& grid, const Point& start,
                                             const Point& goal) {
+    PathRoom room;
+    std::vector<Point> out;
+    if (!grid_path_into(grid, start, goal, room, out)) return std::nullopt;
+    return out;
+}
+
+bool grid_path_into(const NavGrid& grid, const Point& start, const Point& goal, PathRoom& room,
+                    std::vector<Point>& out) {
+    out.clear();
     const std::optional<GridNode> from = path_end(grid, start, path_end_radius);
     const std::optional<GridNode> to = path_end(grid, goal, path_end_radius);
-    if (!from || !to) return std::nullopt;
-    const std::optional<std::vector<PathNode>> path = search_grid(grid, *from, *to, {});
-    if (!path) return std::nullopt;
-    std::vector<Point> points;
-    points.reserve(path->size());
-    for (const PathNode& n : *path) points.push_back(grid.node_point(n.node));
+    if (!from || !to) return false;
+    if (!search_grid_into(grid, *from, *to, {}, room.nodes)) return false;
+    std::vector<Point>& points = room.points;
+    points.clear();
+    for (const PathNode& n : room.nodes) points.push_back(grid.node_point(n.node));
     if (const std::optional<Point> end = nearest_grid_point(grid, goal, path_end_radius))
         points.back() = *end;
     points.front() = start_point(grid, start, *from);
-    return smooth_path(grid, points);
+    smooth_path_into(grid, points, out);
+    return true;
 }
 
 std::optional<std::vector<PathLeg>> linked_path(const NavGrid& grid, const Point& start,

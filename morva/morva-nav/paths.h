@@ -2,7 +2,8 @@
 // The two path requests on a grid: a plain walk between two points, and a route across floors
 // over one-way links (ladders, lift stops) that comes back as walking legs and link crossings.
 // Ends are found within 2 m (`nearest_open_cell`), link ends within 0.75 m. Every failure is
-// none; nothing is kept between calls.
+// none; no answer depends on an earlier call. A caller that asks often keeps a `PathRoom` and
+// its answer's list, so that its requests allocate nothing once they have grown.
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "morva/morva-nav/grid.h"
+#include "morva/morva-nav/search.h"
 
 namespace morva::nav {
 
@@ -48,6 +50,18 @@ std::uint32_t floor_link_cost(const NavGrid& grid, const FloorLink& link, GridNo
 /// floor height. A start and goal in one place give the start's x and z at the floor height.
 std::optional<std::vector<Point>> grid_path(const NavGrid& grid, const Point& start,
                                             const Point& goal);
+
+/// The working lists of a walk request (the search's places and the unsmoothed points), kept by
+/// a caller between requests for their room; what they hold between requests means nothing.
+struct PathRoom {
+    std::vector<PathNode> nodes;
+    std::vector<Point> points;
+};
+
+/// The same walk into `out` (emptied first, its room kept): whether one was found; `out` stays
+/// empty when none was.
+bool grid_path_into(const NavGrid& grid, const Point& start, const Point& goal, PathRoom& room,
+                    std::vector<Point>& out);
 
 /// A route from start to goal over the links: walks and link crossings in order, the last leg a
 /// walk that ends at the goal point. A link with an end that finds no place is left out; a link

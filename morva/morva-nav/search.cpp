@@ -106,6 +106,10 @@ struct Scratch {
     std::uint32_t generation = 0;
     detail::OpenSet open;
     NearestFirst waiting;
+    // The search's valid link edges, their positions by from place and by to place.
+    std::vector<LinkEdge> edges;
+    std::vector<std::uint32_t> by_from;
+    std::vector<std::uint32_t> by_to;
 
     void begin(std::size_t places) {
         if (records.size() < places) {
@@ -142,19 +146,24 @@ class Search {
           width_(static_cast<std::uint32_t>(grid.width())),
           depth_(static_cast<std::uint32_t>(grid.depth())),
           goal_c_(static_cast<std::int32_t>(goal.cell % width_)),
-          goal_r_(static_cast<std::int32_t>(goal.cell / width_)) {
+          goal_r_(static_cast<std::int32_t>(goal.cell / width_)),
+          edges_(s_.edges),
+          by_from_(s_.by_from) {
         for (std::size_t d = 0; d < 8; ++d) {
             const auto [dx, dz] = step_directions[d];
             offsets_[d] = static_cast<std::uint32_t>(dz * static_cast<std::int64_t>(width_) + dx);
         }
+        edges_.clear();
         for (std::uint32_t i = 0; i < edges.size(); ++i) {
             if (valid_node(grid, edges[i].from) && valid_node(grid, edges[i].to))
                 edges_.push_back(edges[i]);
         }
         by_from_.resize(edges_.size());
         for (std::uint32_t i = 0; i < by_from_.size(); ++i) by_from_[i] = i;
-        std::stable_sort(by_from_.begin(), by_from_.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return grid.place(edges_[a].from) < grid.place(edges_[b].from);
+        // List order among edges from one place; a stable sort would take a buffer each search.
+        std::sort(by_from_.begin(), by_from_.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return std::pair(grid.place(edges_[a].from), a) <
+                   std::pair(grid.place(edges_[b].from), b);
         });
         s_.begin(grid.place_count());
         records_ = s_.records.data();
@@ -162,7 +171,9 @@ class Search {
         stamp_base_ = std::uint64_t{generation_} << 32;
     }
 
-    std::optional<std::vector<PathNode>> run() {
+    /// Whether a path was found; it is in `out` (emptied first), which stays empty otherwise.
+    bool run(std::vector<PathNode>& out) {
+        out.clear();
         const std::uint32_t start_place = grid_.place(start_);
         const std::uint32_t goal_place = grid_.place(goal_);
         const std::uint32_t start_spot = spot_of(start_.cell);
@@ -179,14 +190,17 @@ class Search {
                 __builtin_prefetch(records_ + next);
                 __builtin_prefetch(steps_ + next);
             }
-            if (e.place == goal_place) return rebuild();
+            if (e.place == goal_place) {
+                rebuild(out);
+                return true;
+            }
             const Reached& rec = records_[e.place];
             if (rec.g() < e.g()) continue;
-            if (++expansions > max_expansions) return std::nullopt;
-            if (expansions == region_check_at && goal_unreachable()) return std::nullopt;
+            if (++expansions > max_expansions) return false;
+            if (expansions == region_check_at && goal_unreachable()) return false;
             expand(e.place, rec.spot, e.g());
         }
-        return std::nullopt;
+        return false;
     }
 
   private:
@@ -268,10 +282,12 @@ class Search {
     // cells whose step back toward V lands on V's level.
     bool goal_unreachable() {
         const std::uint32_t mark = generation_;
-        std::vector<std::uint32_t> by_to(edges_.size());
+        std::vector<std::uint32_t>& by_to = s_.by_to;
+        by_to.resize(edges_.size());
         for (std::uint32_t i = 0; i < by_to.size(); ++i) by_to[i] = i;
-        std::stable_sort(by_to.begin(), by_to.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return grid_.place(edges_[a].to) < grid_.place(edges_[b].to);
+        std::sort(by_to.begin(), by_to.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return std::pair(grid_.place(edges_[a].to), a) <
+                   std::pair(grid_.place(edges_[b].to), b);
         });
         const auto start_c = static_cast<std::int32_t>(start_.cell % width_);
         const auto start_r = static_cast<std::int32_t>(start_.cell / width_);
@@ -356,8 +372,7 @@ class Search {
 
     // From the goal back over the recorded ways to the start: a walking step back to the
     // parent place in the cell behind it, a link back to its edge's from node.
-    std::vector<PathNode> rebuild() {
-        std::vector<PathNode> path;
+    void rebuild(std::vector<PathNode>& path) const {
         GridNode at = goal_;
         while (true) {
             const std::uint32_t via = records_[grid_.place(at)].via;
@@ -376,7 +391,6 @@ class Search {
             at = GridNode{cell, static_cast<std::uint8_t>((via & 0xffffff) - first_[cell])};
         }
         std::reverse(path.begin(), path.end());
-        return path;
     }
 
     const NavGrid& grid_;
@@ -394,8 +408,8 @@ class Search {
     std::int32_t goal_r_;
     // The cell index step of each direction (wrapping unsigned arithmetic).
     std::array<std::uint32_t, 8> offsets_{};
-    std::vector<LinkEdge> edges_;
-    std::vector<std::uint32_t> by_from_;
+    std::vector<LinkEdge>& edges_;
+    std::vector<std::uint32_t>& by_from_;
 };
 
 }  // namespace
@@ -409,10 +423,18 @@ std::uint32_t grid_estimate(const NavGrid& grid, std::uint32_t from_cell, std::u
     return static_cast<std::uint32_t>(10 * std::max(dc, dr) + 4 * std::min(dc, dr));
 }
 
+bool search_grid_into(const NavGrid& grid, GridNode start, GridNode goal,
+                      std::span<const LinkEdge> edges, std::vector<PathNode>& out) {
+    out.clear();
+    if (!valid_node(grid, start) || !valid_node(grid, goal)) return false;
+    return Search(grid, start, goal, edges).run(out);
+}
+
 std::optional<std::vector<PathNode>> search_grid(const NavGrid& grid, GridNode start, GridNode goal,
                                                  std::span<const LinkEdge> edges) {
-    if (!valid_node(grid, start) || !valid_node(grid, goal)) return std::nullopt;
-    return Search(grid, start, goal, edges).run();
+    std::vector<PathNode> path;
+    if (!search_grid_into(grid, start, goal, edges, path)) return std::nullopt;
+    return path;
 }
 
 }  // namespace morva::nav

@@ -4,7 +4,8 @@
 // 1/20 m (10 straight, 14 diagonal). Equally cheap paths are decided by the order entries leave
 // the open set (f, g, cell, level, each ascending), the neighbour order and strict relaxation.
 // A search gives up after 20,000 expansions, and at its 250th expansion proves an enclosed goal
-// unreachable when at most 4,000 places can reach it. Nothing is kept between calls.
+// unreachable when at most 4,000 places can reach it. No answer depends on an earlier call; the
+// search's working room stays with the thread for the next one.
 
 #include <cstdint>
 #include <optional>
@@ -40,5 +41,11 @@ std::uint32_t grid_estimate(const NavGrid& grid, std::uint32_t from_cell, std::u
 /// expansion cap reached, or the goal proven unreachable. Both nodes must be places of the grid.
 std::optional<std::vector<PathNode>> search_grid(const NavGrid& grid, GridNode start, GridNode goal,
                                                  std::span<const LinkEdge> edges);
+
+/// The same into `out` (emptied first, its room kept), so that a caller that keeps `out` between
+/// searches allocates nothing once it has grown: whether a path was found; `out` stays empty when
+/// none was.
+bool search_grid_into(const NavGrid& grid, GridNode start, GridNode goal,
+                      std::span<const LinkEdge> edges, std::vector<PathNode>& out);
 
 }  // namespace morva::nav

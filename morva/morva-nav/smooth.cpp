@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "lib/base/assert.h"
 #include "morva/morva-nav/nav_numbers.h"
 
 namespace morva::nav {
@@ -94,9 +95,20 @@ bool walk_is_clear(const NavGrid& grid, const Point& a, const Point& b) {
 }
 
 std::vector<Point> smooth_path(const NavGrid& grid, const std::vector<Point>& points) {
-    const std::size_t n = points.size();
-    if (n < 2) return points;
     std::vector<Point> out;
+    smooth_path_into(grid, points, out);
+    return out;
+}
+
+void smooth_path_into(const NavGrid& grid, std::span<const Point> points, std::vector<Point>& out) {
+    TOVLEN_ASSERT(points.empty() || points.data() != out.data(),
+                  "smoothing reads its points apart from its output");
+    out.clear();
+    const std::size_t n = points.size();
+    if (n < 2) {
+        out.assign(points.begin(), points.end());
+        return;
+    }
     std::size_t i = 0;
     while (i + 1 < n) {
         std::size_t k = i + 2;
@@ -104,7 +116,6 @@ std::vector<Point> smooth_path(const NavGrid& grid, const std::vector<Point>& po
         out.push_back(points[k - 1]);
         i = k - 1;
     }
-    return out;
 }
 
 }  // namespace morva::nav

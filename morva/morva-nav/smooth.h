@@ -2,6 +2,7 @@
 // Straight walks on the grid and the thinning of a found path into the waypoints an NPC walks
 // in straight lines.
 
+#include <span>
 #include <vector>
 
 #include "morva/morva-nav/grid.h"
@@ -18,5 +19,8 @@ bool walk_is_clear(const NavGrid& grid, const Point& a, const Point& b);
 /// a straight walk reaches (at least the next one); the last point is always kept. Fewer than two
 /// points come back unchanged.
 std::vector<Point> smooth_path(const NavGrid& grid, const std::vector<Point>& points);
+
+/// The same into `out` (emptied first, its room kept); `points` must not be `out`.
+void smooth_path_into(const NavGrid& grid, std::span<const Point> points, std::vector<Point>& out);
 
 }  // namespace morva::nav

@@ -137,6 +137,33 @@ TEST(GridPath, Cases) {
     EXPECT_FALSE(grid_path(NavGrid{}, {0, 0, 0}, {1, 0, 1}).has_value());
 }
 
+// One room and one answer list kept across requests of every outcome, in two orders: each
+// answer is the fresh request's, and a request without a path leaves the list empty.
+TEST(GridPath, AKeptRoomAnswersAsAFreshRequest) {
+    const NavGrid g =
+        build_nav_grid(map_boxes({"..........", "..........", ".....     ", "........."}));
+    struct Request {
+        Point start, goal;
+    };
+    const std::vector<Request> requests = {
+        {{4.8f, 0.9f, 0.8f}, {4.3f, 0, 1.8f}},     // round the hole
+        {{0.3f, 0.9f, 0.3f}, {0.4f, 0.2f, 0.4f}},  // one place
+        {{4.3f, 0.9f, 0.3f}, {30, 0, 0.3f}},       // no path
+        {{0.3f, 0.9f, 0.3f}, {4.4f, 0, 4.4f}},     // across the grid
+        {{0.3f, 0.9f, 0.3f}, {3.3f, 0, 0.3f}},     // straight
+    };
+    PathRoom room;
+    std::vector<Point> out;
+    for (const bool reversed : {false, true}) {
+        for (std::size_t k = 0; k < requests.size(); ++k) {
+            const Request& r = requests[reversed ? requests.size() - 1 - k : k];
+            const std::optional<std::vector<Point>> fresh = grid_path(g, r.start, r.goal);
+            EXPECT_EQ(grid_path_into(g, r.start, r.goal, room, out), fresh.has_value()) << k;
+            EXPECT_EQ(out, fresh.value_or(std::vector<Point>{})) << k << " reversed " << reversed;
+        }
+    }
+}
+
 TEST(LinkedPath, LegsAndCosts) {
     // Two floors 3 m apart, joined only by links.
     std::vector<Box> boxes = map_boxes({"......", "......"});

@@ -224,7 +224,7 @@ void locomote(World& world, ScriptId id, Mind& mind, Intent intent, const Locomo
     if (at.busy && at.state != npc_move) {
         mind.plan.clear();
         mind.ride.reset();
-        mind.path.reset();
+        drop_path(mind);
     } else if (at.busy) {
         // The plan of a walk across floors: walks, then climbs from their entry points.
         auto after_ride = [&](RideOutcome outcome) {
@@ -233,7 +233,7 @@ void locomote(World& world, ScriptId id, Mind& mind, Intent intent, const Locomo
                 intent.point = take_walk_step(mind).value_or(at.goal);
             } else {
                 mind.plan.clear();
-                mind.path.reset();
+                drop_path(mind);
                 intent.point = at.goal;
             }
         };
@@ -262,7 +262,7 @@ void locomote(World& world, ScriptId id, Mind& mind, Intent intent, const Locomo
                     }
                     ride.started = now;
                     mind.ride = ride;
-                    mind.path.reset();
+                    drop_path(mind);
                     const RideOutcome outcome = run_ride(world, id, mind, at.own, at.yaw);
                     if (outcome == RideOutcome::go_on) return;
                     after_ride(outcome);
@@ -280,16 +280,17 @@ void locomote(World& world, ScriptId id, Mind& mind, Intent intent, const Locomo
         const NavPoint p = intent.point;
         bool stored = true;
         if (!mind.path || distance3(mind.path->goal, p) > 1.5f) {
-            const PathAnswer answer = find_npc_path(world, point_of(at.own), p, true);
-            if (const auto* path = std::get_if<NavPath>(&answer)) {
-                mind.path = MindPath{path->points, 0, p};
-            } else if (std::holds_alternative<NoPath>(answer)) {
-                mind.path = MindPath{{p}, 0, p};
+            std::vector<NavPoint>& found = npcs_scratch(world).path;
+            const PathFound answer = find_npc_path_into(world, point_of(at.own), p, true, found);
+            if (answer == PathFound::path) {
+                walk_path(mind, found, p);
+            } else if (answer == PathFound::none) {
+                walk_path(mind, std::span(&p, 1), p);
             } else if (!mind.path) {
                 stored = false;
                 walk_to = p;
             }
-            if (stored && !std::holds_alternative<Busy>(answer) &&
+            if (stored && answer != PathFound::busy &&
                 !(mind.progress && distance3(mind.progress->toward, p) <= 1.5f)) {
                 mind.progress.reset();
                 mind.stuck_reported = false;
@@ -314,7 +315,7 @@ void locomote(World& world, ScriptId id, Mind& mind, Intent intent, const Locomo
                 } else if (now - mind.progress->since > ticks_of(world, 10) &&
                            !mind.stuck_reported) {
                     report_stuck(world, id, mind);
-                    mind.path.reset();
+                    drop_path(mind);
                     mind.plan.clear();
                     mind.ride.reset();
                     mind.move_order = false;
@@ -323,7 +324,7 @@ void locomote(World& world, ScriptId id, Mind& mind, Intent intent, const Locomo
                     stand_still = true;
                 } else if (now != mind.progress->since &&
                            (now - mind.progress->since) % period == 0) {
-                    mind.path.reset();
+                    drop_path(mind);
                 }
             }
         }
@@ -614,7 +615,7 @@ void finish_move_order(NpcStep& s, bool busy) {
         const bool floors = npcs_settings(world).floors;
         const bool same_floor = !floors || std::fabs(s.own.y - feet_below - npc.goal.y) <= 1.5f;
         mind.move_order = false;
-        mind.path.reset();
+        drop_path(mind);
         s.state = npc.behaviour;
         s.intent.walk = false;
         if (same_floor) {
@@ -623,7 +624,7 @@ void finish_move_order(NpcStep& s, bool busy) {
             report_stuck(world, s.id, mind);
         }
     }
-    if (s.state != npc.state && (s.state == npc_return || s.state == npc_flee)) mind.path.reset();
+    if (s.state != npc.state && (s.state == npc_return || s.state == npc_flee)) drop_path(mind);
 }
 }  // namespace
 
@@ -690,7 +691,7 @@ void run_brains(World& world) {
         put_if_changed(world, id, &NpcsContext::npc, corpse);
         const double seconds = npcs_settings(world).corpse_seconds;
         mind.remove_at = world.tick + ticks_of(world, seconds);
-        mind.path.reset();
+        drop_path(mind);
         mind.move_order = false;
         world::emit_event(world, &NpcsContext::died, NpcDied{id, *dead});
         set_mind(world, id, std::move(mind));

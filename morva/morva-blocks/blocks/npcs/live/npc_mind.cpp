@@ -40,6 +40,20 @@ void store(World& world, ScriptId id, T value) {
 
 }  // namespace
 
+void walk_path(Mind& mind, std::span<const NavPoint> points, NavPoint goal) {
+    if (!mind.path) mind.path.emplace(MindPath{std::move(mind.path_room), 0, goal});
+    mind.path->points.assign(points.begin(), points.end());
+    mind.path->cursor = 0;
+    mind.path->goal = goal;
+}
+
+void drop_path(Mind& mind) {
+    if (!mind.path) return;
+    mind.path_room = std::move(mind.path->points);
+    mind.path_room.clear();
+    mind.path.reset();
+}
+
 Mind mind_of(const World& world, ScriptId id) { return stored<Mind>(world, id).value_or(Mind{}); }
 const Mind* find_mind(const World& world, ScriptId id) {
     const auto found = world.script_ids.find(id);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -91,6 +92,8 @@ struct Mind {
     /// The steps still to take, the next first (a plan holds a few).
     std::vector<Step> plan;
     std::optional<MindPath> path;
+    /// The room of the last dropped path's points (holding none), for the next path.
+    std::vector<NavPoint> path_room;
     std::optional<ScriptId> forced_target;
     std::optional<std::uint32_t> remove_at;
     std::optional<Progress> progress;
@@ -114,6 +117,13 @@ struct Queue {
     std::uint64_t spawned = 0;
     std::uint32_t next_tick = 0;
 };
+
+/// Walks these points toward the goal, from the first, in place of the path being walked (in
+/// its room, or the room of the last dropped one).
+void walk_path(Mind& mind, std::span<const NavPoint> points, NavPoint goal);
+
+/// Drops the path being walked; its points' room stays in the Mind for the next path.
+void drop_path(Mind& mind);
 
 /// A copy of the NPC's Mind; the default one when it has none or the id names no entity.
 Mind mind_of(const world::World& world, ScriptId id);

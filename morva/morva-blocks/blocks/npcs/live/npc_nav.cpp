@@ -28,12 +28,13 @@ std::optional<std::uint32_t> base_key(const World& world, schema::Vec3 point) {
 
 using Group = std::vector<std::pair<std::uint32_t, nav::Box>>;
 
-// The solid parts' boxes by base key, each in ascending id order.
-std::map<std::optional<std::uint32_t>, Group> collect_parts(const World& world) {
-    std::map<std::optional<std::uint32_t>, Group> groups;
+// The solid parts' boxes by base key, each in ascending id order, into the kept groups: every
+// group is emptied first, so a key with an empty group has no solid parts now.
+void collect_parts(const World& world, std::map<std::optional<std::uint32_t>, Group>& groups) {
+    for (auto& [key, group] : groups) group.clear();
     const auto* parts = world.store.pool<world::Part>();
     const auto* transforms = world.store.pool<world::Transform>();
-    if (!parts || !transforms) return groups;
+    if (!parts || !transforms) return;
     const std::optional<world::KindIndex> lift = world::kind_of(world, &NpcsContext::lift);
     const bool any_bases = world::world_bases(world) != nullptr;
     Group* outside = nullptr;
@@ -55,7 +56,6 @@ std::map<std::optional<std::uint32_t>, Group> collect_parts(const World& world) 
         }
         groups[base_key(world, box.position)].emplace_back(id, box.box);
     }
-    return groups;
 }
 
 // Exact comparison of all six floats; a NaN compares unequal.
@@ -159,25 +159,48 @@ void mark_nav_stale(World& world) {
 void refresh_nav(World& world) {
     Nav* existing = world.store.resource_mut<Nav>();
     if (existing && existing->refreshed_tick == world.tick) return;
-    std::map<std::optional<std::uint32_t>, Group> groups = collect_parts(world);
     Nav& nav = nav_of(world);
+    std::map<std::optional<std::uint32_t>, Group>& groups = nav.collected;
+    collect_parts(world, groups);
     nav.refreshed_tick = world.tick;
-    std::erase_if(nav.bases, [&](const auto& entry) { return !groups.contains(entry.first); });
+    std::erase_if(nav.bases, [&](const auto& entry) {
+        const auto group = groups.find(entry.first);
+        return group == groups.end() || group->second.empty();
+    });
     for (auto& [key, group] : groups) {
+        if (group.empty()) continue;
         const auto found = nav.bases.find(key);
         if (found == nav.bases.end()) {
             const std::vector<nav::Box> boxes = boxes_of(group);
-            nav.bases.emplace(key, BaseNav{nav::build_nav_grid(boxes), std::move(group)});
+            nav.bases.emplace(key, BaseNav{nav::build_nav_grid(boxes), group});
             continue;
         }
         const std::optional<nav::Box> changed = changed_box(found->second.parts, group);
         if (!changed) continue;
         nav::update_nav_grid(found->second.grid, boxes_of(group), *changed);
-        found->second.parts = std::move(group);
+        // The base's former list stays here as room for the next refresh.
+        found->second.parts.swap(group);
     }
+    // A base gone for good gives up its room.
+    std::erase_if(groups, [&](const auto& entry) { return !nav.bases.contains(entry.first); });
 }
 
 PathAnswer find_npc_path(World& world, nav::Point start, nav::Point goal, bool limited) {
+    std::vector<nav::Point> points;
+    switch (find_npc_path_into(world, start, goal, limited, points)) {
+        case PathFound::path:
+            return NavPath{std::move(points)};
+        case PathFound::none:
+            return NoPath{};
+        case PathFound::busy:
+            break;
+    }
+    return Busy{};
+}
+
+PathFound find_npc_path_into(World& world, nav::Point start, nav::Point goal, bool limited,
+                             std::vector<nav::Point>& out) {
+    out.clear();
     refresh_nav(world);
     Nav& nav = nav_of(world);
     if (limited) {
@@ -185,18 +208,17 @@ PathAnswer find_npc_path(World& world, nav::Point start, nav::Point goal, bool l
             nav.budget_tick = world.tick;
             nav.searches = 0;
         } else if (nav.searches >= nav_searches_per_tick) {
-            return Busy{};
+            return PathFound::busy;
         }
         ++nav.searches;
     }
     if (!std::isfinite(start[0]) || !std::isfinite(start[1]) || !std::isfinite(start[2]))
-        return NoPath{};
+        return PathFound::none;
     const auto found = nav.bases.find(base_key(world, {start[0], start[1], start[2]}));
-    if (found == nav.bases.end()) return NoPath{};
-    std::optional<std::vector<nav::Point>> path =
-        nav::grid_path(found->second.grid, {start[0], start[1] - feet_below, start[2]}, goal);
-    if (!path) return NoPath{};
-    return NavPath{std::move(*path)};
+    if (found == nav.bases.end()) return PathFound::none;
+    const nav::Point feet{start[0], start[1] - feet_below, start[2]};
+    return nav::grid_path_into(found->second.grid, feet, goal, nav.room, out) ? PathFound::path
+                                                                               : PathFound::none;
 }
 
 std::optional<nav::Point> nearest_walkable_point(World& world, nav::Point point, float radius) {

@@ -38,6 +38,13 @@ struct Nav {
     std::map<std::optional<std::uint32_t>, BaseNav> bases;
     std::uint32_t budget_tick = 0;
     std::uint32_t searches = 0;
+    /// Room kept from one request to the next, so that a steady tick's refreshes and searches
+    /// allocate nothing: the parts a refresh collects by base key (an empty list is a base
+    /// without parts) and a search's working lists. What they hold between requests means
+    /// nothing.
+    std::map<std::optional<std::uint32_t>, std::vector<std::pair<std::uint32_t, nav::Box>>>
+        collected;
+    nav::PathRoom room;
 };
 
 /// A part's position and world-space box (m).
@@ -76,6 +83,15 @@ void refresh_nav(world::World& world);
 /// floor, on the grid of the base the start lies in. `limited` requests share the tick's budget;
 /// the ninth of a tick answers `Busy` without searching.
 PathAnswer find_npc_path(world::World& world, nav::Point start, nav::Point goal, bool limited);
+
+/// What `find_npc_path_into` found: a path, none (`NoPath`), or the budget used up (`Busy`).
+enum class PathFound : std::uint8_t { path, none, busy };
+
+/// The same request with the path's waypoints into `out` (emptied first, its room kept), so
+/// that a caller keeping `out` allocates nothing in a steady tick; `out` is empty unless a path
+/// was found.
+PathFound find_npc_path_into(world::World& world, nav::Point start, nav::Point goal, bool limited,
+                             std::vector<nav::Point>& out);
 
 /// The nearest walkable point within `radius` metres of a point, on the grid of its base.
 std::optional<nav::Point> nearest_walkable_point(world::World& world, nav::Point point,

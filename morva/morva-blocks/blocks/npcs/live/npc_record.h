@@ -13,6 +13,7 @@
 
 #include "morva/morva-blocks/blocks/npcs/npc_records.h"
 #include "morva/morva-blocks/blocks/npcs/reads/npcs_context.h"
+#include "morva/morva-nav/grid.h"
 #include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/queries/queries.h"
@@ -105,6 +106,8 @@ struct NpcsScratch {
     world::QueryFilter sight;
     /// The spawners of the spawners tick, and the players of the talk tick.
     std::vector<ScriptId> spawners, talkers;
+    /// The waypoints of the brains tick's last path request.
+    std::vector<nav::Point> path;
 };
 
 /// The world's scratch of the npcs systems, made on first use.

@@ -162,7 +162,7 @@ TEST(NpcNav, BasesKeepTheirOwnGrids) {
         std::holds_alternative<NoPath>(find_npc_path(w.world, {60, 0.9f, 10}, {61, 0, 10}, false)));
     EXPECT_EQ(nearest_walkable_point(w.world, {60, 0, 10}, 4), std::nullopt);
     // A part standing in the base makes its grid, and only its grid.
-    w.part({60, -0.5f, 10}, {6, 1, 6});
+    const ScriptId floor = w.part({60, -0.5f, 10}, {6, 1, 6});
     w.step();
     EXPECT_TRUE(std::holds_alternative<NavPath>(
         find_npc_path(w.world, {60, 0.9f, 10}, {61, 0, 10}, false)));
@@ -172,6 +172,19 @@ TEST(NpcNav, BasesKeepTheirOwnGrids) {
     EXPECT_FALSE(
         std::holds_alternative<NavPath>(find_npc_path(w.world, {0, 0.9f, 0}, {60, 0, 10}, false)) &&
         path_points(find_npc_path(w.world, {0, 0.9f, 0}, {60, 0, 10}, false)).back()[0] > 20);
+    // Its part carried out, the base loses its grid; carried back, it has one again.
+    auto move_floor = [&](Vec3 to) {
+        w.world.store.get_mut<world::Transform>(*world::entity_by_id(w.world, floor))->position = to;
+        mark_nav_stale(w.world);
+    };
+    move_floor({0, -0.5f, 30});
+    EXPECT_TRUE(
+        std::holds_alternative<NoPath>(find_npc_path(w.world, {60, 0.9f, 10}, {61, 0, 10}, false)));
+    EXPECT_EQ(world_nav(w.world)->bases.size(), 1u);
+    move_floor({60, -0.5f, 10});
+    EXPECT_TRUE(std::holds_alternative<NavPath>(
+        find_npc_path(w.world, {60, 0.9f, 10}, {61, 0, 10}, false)));
+    EXPECT_EQ(world_nav(w.world)->bases.size(), 2u);
 }
 
 TEST(NpcNav, NonSolidPartsAreNoGeometry) {
@@ -369,6 +382,26 @@ TEST(NpcCalls, BehaviourTargetFollowAlive) {
     EXPECT_EQ(n.npc(b).state, npc_dead);
     EXPECT_EQ(call(n.w.world, "npcs", "alive", {Value::string("imp")}),
               BlockCallResult(Value::list({Value::entity(a)})));
+}
+
+// A new path replaces the one walked from its first point; a dropped path leaves none to walk,
+// and the next one is walked whole.
+TEST(NpcMind, WalkAndDropPaths) {
+    Mind m;
+    walk_path(m, std::vector<NavPoint>{{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, {3, 0, 0});
+    m.path->cursor = 2;
+    walk_path(m, std::vector<NavPoint>{{5, 0, 5}}, {5, 0, 6});
+    ASSERT_TRUE(m.path.has_value());
+    EXPECT_EQ(m.path->points, (std::vector<NavPoint>{{5, 0, 5}}));
+    EXPECT_EQ(m.path->cursor, 0u);
+    EXPECT_EQ(m.path->goal, (NavPoint{5, 0, 6}));
+    drop_path(m);
+    EXPECT_FALSE(m.path.has_value());
+    drop_path(m);
+    walk_path(m, std::vector<NavPoint>{{7, 0, 7}, {8, 0, 8}}, {8, 0, 8});
+    ASSERT_TRUE(m.path.has_value());
+    EXPECT_EQ(m.path->points, (std::vector<NavPoint>{{7, 0, 7}, {8, 0, 8}}));
+    EXPECT_EQ(m.path->cursor, 0u);
 }
 
 TEST(NpcMind, TakeWalkStep) {
