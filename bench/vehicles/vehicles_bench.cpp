@@ -1,12 +1,15 @@
 // 200 vehicles on a flat 240 m map with walls: one tick of the vehicles system (and the
 // physics step) with every vehicle following a looping autopilot route, and with every
-// vehicle parked and resting.
+// vehicle parked and resting. The "allocs" counter is the vehicles system's heap allocations
+// per tick.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "bench/counted_allocations.h"
 #include "morva/morva-blocks/blocks/vehicles/live/system/autopilot.h"
 #include "morva/morva-blocks/blocks/vehicles/live/engine.h"
 #include "morva/morva-blocks/blocks/vehicles/live/life.h"
@@ -80,8 +83,22 @@ void add_vehicles(World& w, bool driving) {
     }
 }
 
-void tick(World& w) {
+// The vehicles system's allocations over the ticks run so far.
+std::uint64_t system_allocations = 0;
+
+void run_system(World& w) {
+    const std::uint64_t before = bench::allocations_so_far();
     vehicle::vehicles_system(w);
+    system_allocations += bench::allocations_so_far() - before;
+}
+
+void report_allocations(benchmark::State& state, std::uint64_t before) {
+    state.counters["allocs"] = benchmark::Counter(
+        static_cast<double>(system_allocations - before), benchmark::Counter::kAvgIterations);
+}
+
+void tick(World& w) {
+    run_system(w);
     w.events.clear();
     snapshot_kinematic_poses(w);
     w.physics->step_physics(1.0f / 30);
@@ -93,7 +110,9 @@ void BM_AutopilotTick(benchmark::State& state) {
     World w = make_map();
     add_vehicles(w, true);
     for (int i = 0; i < 60; ++i) tick(w);
+    const std::uint64_t before = system_allocations;
     for (auto _ : state) tick(w);
+    report_allocations(state, before);
 }
 BENCHMARK(BM_AutopilotTick)->Unit(benchmark::kMillisecond);
 
@@ -103,10 +122,12 @@ void BM_RestingTick(benchmark::State& state) {
     for (int i = 0; i < 90; ++i) tick(w);
     // The vehicles system alone: a resting vehicle is checked again every 30 ticks, so the
     // average includes those steps.
+    const std::uint64_t before = system_allocations;
     for (auto _ : state) {
-        vehicle::vehicles_system(w);
+        run_system(w);
         ++w.tick;
     }
+    report_allocations(state, before);
 }
 BENCHMARK(BM_RestingTick)->Unit(benchmark::kMicrosecond);
 

@@ -52,24 +52,26 @@ bool pushed_within_margin(const BumpCorrection& c) {
 }
 
 // The pairs (i < j, ascending) whose start positions lie close enough to meet while every push
-// stays within the margin; none when a position or radius is not finite.
-std::optional<std::vector<std::pair<std::size_t, std::size_t>>> near_pairs(
-    const std::vector<VehicleView>& views) {
+// stays within the margin, into the room's pairs; false when a position or radius is not
+// finite.
+bool near_pairs(std::span<const VehicleView> views, BumpRoom& room) {
     float widest = 0.0f;
     for (const VehicleView& v : views) {
         if (!std::isfinite(v.position.x) || !std::isfinite(v.position.z) ||
             !std::isfinite(v.radius)) {
-            return std::nullopt;
+            return false;
         }
         widest = std::max(widest, v.radius);
     }
     auto reach = [](const VehicleView& a, const VehicleView& b) {
         return a.radius + b.radius + 2.0f * push_margin + rounding_room;
     };
-    std::vector<std::size_t> by_x(views.size());
+    std::vector<std::size_t>& by_x = room.by_x;
+    by_x.resize(views.size());
     for (std::size_t i = 0; i < by_x.size(); ++i) by_x[i] = i;
     std::ranges::sort(by_x, {}, [&views](std::size_t i) { return views[i].position.x; });
-    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    std::vector<std::pair<std::size_t, std::size_t>>& pairs = room.pairs;
+    pairs.clear();
     for (std::size_t k = 0; k < by_x.size(); ++k) {
         const VehicleView& a = views[by_x[k]];
         for (std::size_t m = k + 1; m < by_x.size(); ++m) {
@@ -86,29 +88,36 @@ std::optional<std::vector<std::pair<std::size_t, std::size_t>>> near_pairs(
         }
     }
     std::ranges::sort(pairs);
-    return pairs;
+    return true;
 }
 
 }  // namespace
 
 std::pair<std::vector<BumpCorrection>, std::vector<BumpContact>> resolve_vehicle_bumps(
     const std::vector<VehicleView>& views) {
-    std::vector<BumpCorrection> out;
-    out.reserve(views.size());
+    BumpRoom room;
+    resolve_vehicle_bumps_into(views, room);
+    return {std::move(room.corrections), std::move(room.contacts)};
+}
+
+void resolve_vehicle_bumps_into(std::span<const VehicleView> views, BumpRoom& room) {
+    std::vector<BumpCorrection>& out = room.corrections;
+    std::vector<BumpContact>& contacts = room.contacts;
+    out.clear();
+    contacts.clear();
     for (const VehicleView& v : views) out.push_back({Vec3{}, v.velocity});
-    std::vector<BumpContact> contacts;
     // Every pair is tested in order; the pairs too far apart to meet are left out as long as
     // the pushes stay small enough to keep them apart, else every pair is tested again.
-    if (auto pairs = near_pairs(views)) {
+    if (near_pairs(views, room)) {
         bool kept_apart = true;
-        for (const auto& [i, j] : *pairs) {
+        for (const auto& [i, j] : room.pairs) {
             bump_pair(views[i], views[j], out[i], out[j], contacts);
             if (!pushed_within_margin(out[i]) || !pushed_within_margin(out[j])) {
                 kept_apart = false;
                 break;
             }
         }
-        if (kept_apart) return {std::move(out), std::move(contacts)};
+        if (kept_apart) return;
         for (std::size_t i = 0; i < views.size(); ++i) out[i] = {Vec3{}, views[i].velocity};
         contacts.clear();
     }
@@ -117,7 +126,6 @@ std::pair<std::vector<BumpCorrection>, std::vector<BumpContact>> resolve_vehicle
             bump_pair(views[i], views[j], out[i], out[j], contacts);
         }
     }
-    return {std::move(out), std::move(contacts)};
 }
 
 void apply_vehicle_push(World& world, const VehicleView& view, const BumpCorrection& c) {

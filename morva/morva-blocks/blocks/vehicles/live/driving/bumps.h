@@ -3,6 +3,7 @@
 // are pushed apart by their mass ratio and pairs that approach exchange an impulse (restitution
 // 0.2), each such contact reported with its closing speed. The heavier vehicle moves less.
 
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,19 @@ struct BumpContact {
 /// tested, later pairs seeing the earlier pushes and velocities. Touches no world.
 std::pair<std::vector<BumpCorrection>, std::vector<BumpContact>> resolve_vehicle_bumps(
     const std::vector<VehicleView>& views);
+
+/// The lists of a bump resolution, kept between ticks for their room: the answer (corrections
+/// and contacts) and the working lists (views by x, near pairs), whose contents mean nothing
+/// between resolutions.
+struct BumpRoom {
+    std::vector<BumpCorrection> corrections;
+    std::vector<BumpContact> contacts;
+    std::vector<std::size_t> by_x;
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+};
+
+/// The same resolution into the room's corrections and contacts (both emptied first).
+void resolve_vehicle_bumps_into(std::span<const VehicleView> views, BumpRoom& room);
 
 /// Applies one correction: the push slid along walls, the velocity written, the motion
 /// committed. Nothing when the push is zero and the velocity unchanged.

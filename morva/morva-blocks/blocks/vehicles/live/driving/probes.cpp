@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lib/base/assert.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/queries/world_ops.h"
 
@@ -16,17 +17,41 @@ float footprint_radius(const BodyFit& fit, float inset) {
 
 }  // namespace
 
+ProbeWorld::Rooms& ProbeWorld::thread_rooms() {
+    thread_local Rooms rooms;
+    return rooms;
+}
+
+// A probe world made while another lives (a probe called alone inside a step) takes the room
+// one deeper.
+ProbeWorld::Room& ProbeWorld::enter_room() {
+    Rooms& held = thread_rooms();
+    if (held.depth == held.rooms.size()) held.rooms.push_back(std::make_unique<Room>());
+    return *held.rooms[held.depth++];
+}
+
+void ProbeWorld::leave_room() {
+    Rooms& held = thread_rooms();
+    TOVLEN_ASSERT(held.depth > 0, "a probe world leaves the room it entered");
+    if (held.depth > 0) --held.depth;
+}
+
 ProbeWorld::ProbeWorld(const World& world)
-    : world_(world), blocking_([this](BodyHandle b) { return blocks(b); }) {}
+    : world_(world), room_(enter_room()), blocking_([this](BodyHandle b) { return blocks(b); }) {
+    room_.known.clear();
+}
+
+ProbeWorld::~ProbeWorld() { leave_room(); }
 
 bool ProbeWorld::blocks(BodyHandle body) const {
     // A step asks about a handful of bodies, again and again.
     constexpr std::size_t kept = 64;
-    for (const auto& [handle, answer] : known_) {
+    std::vector<std::pair<BodyHandle, bool>>& known = room_.known;
+    for (const auto& [handle, answer] : known) {
         if (handle == body) return answer;
     }
     const bool answer = is_fixed_part_body(world_, body);
-    if (known_.size() < kept) known_.emplace_back(body, answer);
+    if (known.size() < kept) known.emplace_back(body, answer);
     return answer;
 }
 
@@ -36,12 +61,22 @@ const Footprint& ProbeWorld::footprint(const BodyFit& fit, float yaw, float inse
         return k.half_width == fit.half_width && k.half_height == fit.half_height &&
                k.half_length == fit.half_length && k.yaw == yaw;
     };
-    auto known = std::ranges::find_if(footprints_, same);
-    if (known == footprints_.end()) {
-        if (footprints_.size() == kept) footprints_.erase(footprints_.begin());
-        footprints_.push_back({fit.half_width, fit.half_height, fit.half_length, yaw,
-                               vehicle_footprint(fit, yaw, inset)});
-        known = std::prev(footprints_.end());
+    std::vector<KnownFootprint>& footprints = room_.footprints;
+    auto known = std::ranges::find_if(footprints, same);
+    if (known == footprints.end()) {
+        // The oldest is written over, in its room.
+        if (footprints.size() < kept) {
+            footprints.emplace_back();
+        } else {
+            std::rotate(footprints.begin(), footprints.begin() + 1, footprints.end());
+        }
+        KnownFootprint& added = footprints.back();
+        added.half_width = fit.half_width;
+        added.half_height = fit.half_height;
+        added.half_length = fit.half_length;
+        added.yaw = yaw;
+        vehicle_footprint_into(fit, yaw, inset, added.footprint);
+        known = std::prev(footprints.end());
     }
     // The inset narrows the radius only.
     known->footprint.shape.radius = footprint_radius(fit, inset);
@@ -53,8 +88,14 @@ bool touched(const TouchedSet& set, BodyHandle body) {
 }
 
 Footprint vehicle_footprint(const BodyFit& fit, float yaw, float inset) {
-    const float hx = fit.half_width, hy = fit.half_height, hz = fit.half_length;
     Footprint out;
+    vehicle_footprint_into(fit, yaw, inset, out);
+    return out;
+}
+
+void vehicle_footprint_into(const BodyFit& fit, float yaw, float inset, Footprint& out) {
+    const float hx = fit.half_width, hy = fit.half_height, hz = fit.half_length;
+    out.centres.clear();
     const float radius = footprint_radius(fit, inset);
     const float bottom = 0.35f - hy, top = hy + 0.2f;
     const float half_height = std::max((top - bottom) * 0.5f, 0.15f);
@@ -71,7 +112,6 @@ Footprint vehicle_footprint(const BodyFit& fit, float yaw, float inset) {
     } else {
         out.centres.push_back(Vec3{0, yc, 0});
     }
-    return out;
 }
 
 namespace {

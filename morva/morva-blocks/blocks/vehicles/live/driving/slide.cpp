@@ -59,8 +59,10 @@ SlideResult slide_vehicle(const ProbeWorld& probe, const BodyFit& fit, Vec3 posi
         out.position = {position.x + dx, position.y, position.z + dz};
         return out;
     }
-    const Footprint footprint = probe.footprint(fit, heading, 0.0f);
     TouchedSet ignore = footprint_touches(probe, fit, position, heading, 0.05f);
+    // Held where the probe world keeps it: nothing asks the probe world for a footprint again
+    // until the sweeps below are done.
+    const Footprint& footprint = probe.footprint(fit, heading, 0.0f);
     const physics::BodyPredicate& obstacle = probe.blocking();
     Vec3 pos = position;
     Vec3 d{dx, 0.0f, dz};

@@ -53,11 +53,20 @@ Outcome route_aim(RouteOrder& route, float arrive, Vec3 at, Aim& aim) {
 
 void autopilot_step(World& world) {
     const float dt = 1.0f / static_cast<float>(std::max<std::uint32_t>(world.tick_hz, 1));
-    std::vector<ScriptId>& ids = vehicles_scratch(world).pilots;
+    VehiclesScratch& scratch = vehicles_scratch(world);
+    std::vector<ScriptId>& ids = scratch.pilots;
     ids.clear();
     HolderWalk walk = holder_walk<Autopilot>(world);
     while (auto id = next_query_id(walk)) ids.push_back(*id);
     std::ranges::sort(ids);
+    // The seated, once for every pilot's riders: no step below adds or removes a seat.
+    std::vector<ScriptId>& seated = scratch.seated;
+    seated.clear();
+    if (!ids.empty()) {
+        HolderWalk seats = holder_walk<Seat>(world);
+        while (auto id = next_query_id(seats)) seated.push_back(*id);
+        std::ranges::sort(seated);
+    }
     for (ScriptId id : ids) {
         auto entity = entity_by_id(world, id);
         if (!entity) continue;
@@ -67,21 +76,26 @@ void autopilot_step(World& world) {
             stop_autopilot(world, id);
             continue;
         }
-        const Autopilot* held = world.store.get<Autopilot>(*entity);
+        // The order is stepped where it is held; nothing below adds or removes an order until
+        // it is stamped changed.
+        Autopilot* held = world.store.get_mut_untracked<Autopilot>(*entity);
         const Transform* transform = world.store.get<Transform>(*entity);
         const VehicleState* state = world.store.get<VehicleState>(*entity);
         if (!held || !transform || !state || !record) {
             drive_vehicle(world, id, VehicleControl{});
             continue;
         }
-        Autopilot pilot = *held;
+        Autopilot& pilot = *held;
         const Vec3 at = transform->position;
         const float h = state->heading;
         const float v = record->speed;
         const float half_length = body ? body->fit.half_length : 0.0f;
         const bool has_body = body != nullptr;
-        std::vector<ScriptId> exclude{id};
-        for (const Rider& rider : vehicle_riders(world, id)) exclude.push_back(rider.id);
+        QueryFilter& filter = scratch.feelers;
+        std::vector<ScriptId>& exclude = filter.exclude;
+        exclude.assign(1, id);
+        RiderWalk riders{{&world, seated}, id};
+        while (const auto rider = next_rider_of(riders)) exclude.push_back(rider->id);
 
         Aim aim;
         Outcome outcome = Outcome::aim;
@@ -152,8 +166,7 @@ void autopilot_step(World& world) {
         if (has_body) {
             const Vec3 f = forward(h);
             const Vec3 nose{at.x + f.x * half_length, at.y, at.z + f.z * half_length};
-            QueryFilter filter;
-            filter.exclude = exclude;
+            filter.teams.reset();
             filter.players = route;
             filter.parts = true;
             filter.max_distance = reach;
@@ -202,7 +215,7 @@ void autopilot_step(World& world) {
                 pilot.backing = 1.1f;
             }
         }
-        if (auto again = entity_by_id(world, id)) world.store.insert(*again, std::move(pilot));
+        world.store.mark_changed<Autopilot>(*entity);
         drive_vehicle(world, id, control);
     }
 }

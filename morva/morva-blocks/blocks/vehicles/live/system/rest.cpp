@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <cmath>
 
 #include "morva/morva-blocks/blocks/vehicles/live/driving/drive.h"
 #include "morva/morva-blocks/blocks/vehicles/live/queries.h"
 #include "morva/morva-blocks/blocks/vehicles/live/system/system.h"
 #include "morva/morva-world/registry/engine_kinds.h"
+#include "morva/morva-world/registry/holder_walk.h"
 #include "morva/morva-world/scene/driven.h"
 
 namespace morva::world::vehicle {
@@ -19,6 +21,21 @@ bool same_state(const VehicleState& a, const VehicleState& b) {
 bool same_tuning(const VehicleTuning& a, const VehicleTuning& b) {
     return a.max_speed == b.max_speed && a.accel == b.accel && a.brake == b.brake &&
            a.turn == b.turn && a.grip == b.grip && a.boost == b.boost && a.mass == b.mass;
+}
+
+// The vehicles some rider's Seat names, ascending without repeats, into `out`.
+const std::vector<ScriptId>& occupied_vehicles(const World& world, std::vector<ScriptId>& out) {
+    out.clear();
+    HolderWalk walk = holder_walk<Seat>(world);
+    while (const auto rider = next_query_id(walk)) {
+        const auto entity = entity_by_id(world, *rider);
+        const Seat* seat = entity ? world.store.get<Seat>(*entity) : nullptr;
+        const auto vehicle = seat ? entity_by_id(world, seat->vehicle) : std::nullopt;
+        if (vehicle && world.store.get<Vehicle>(*vehicle)) out.push_back(seat->vehicle);
+    }
+    std::ranges::sort(out);
+    out.erase(std::ranges::unique(out).begin(), out.end());
+    return out;
 }
 
 }  // namespace
@@ -60,14 +77,15 @@ std::optional<VehicleSnapshot> vehicle_snapshot(const World& world, ScriptId veh
 void step_idle_vehicles(World& world) { step_idle_vehicles(world, ids_with_vehicle(world)); }
 
 void step_idle_vehicles(World& world, std::span<const ScriptId> vehicles) {
-    const auto occupied = riders_by_vehicle(world);
+    const std::vector<ScriptId>& occupied =
+        occupied_vehicles(world, vehicles_scratch(world).occupied);
     for (ScriptId id : vehicles) {
         auto entity = entity_by_id(world, id);
         if (!entity) continue;
         const VehicleBody* body = world.store.get<VehicleBody>(*entity);
         if (body && body->stepped_at == world.tick) continue;
         const Resting* resting = world.store.get<Resting>(*entity);
-        if (resting && body && !occupied.contains(id)) {
+        if (resting && body && !std::ranges::binary_search(occupied, id)) {
             const BodyFit& fit = body->fit;
             const float radius =
                 std::sqrt(fit.half_width * fit.half_width + fit.half_height * fit.half_height +

@@ -17,16 +17,18 @@ void bump_vehicles(World& world) { bump_vehicles(world, ids_with_vehicle(world))
 
 void bump_vehicles(World& world, std::span<const ScriptId> vehicles) {
     if (vehicles.size() < 2) return;
-    std::vector<VehicleView> views;
-    views.reserve(vehicles.size());
+    VehiclesScratch& scratch = vehicles_scratch(world);
+    std::vector<VehicleView>& views = scratch.views;
+    views.clear();
     for (ScriptId id : vehicles) {
         if (auto view = vehicle_view(world, id)) views.push_back(*view);
     }
     if (views.size() < 2) return;
-    auto [corrections, contacts] = resolve_vehicle_bumps(views);
+    BumpRoom& room = scratch.bumps;
+    resolve_vehicle_bumps_into(views, room);
     for (std::size_t i = 0; i < views.size(); ++i)
-        apply_vehicle_push(world, views[i], corrections[i]);
-    for (const BumpContact& c : contacts) {
+        apply_vehicle_push(world, views[i], room.corrections[i]);
+    for (const BumpContact& c : room.contacts) {
         if (!(c.speed > crash_speed)) continue;
         world::emit_event(world, &blocks::VehiclesContext::crashed,
                           blocks::VehicleCrashed{c.a, c.b, c.speed});

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "morva/morva-blocks/blocks/vehicles/live/components.h"
+#include "morva/morva-blocks/blocks/vehicles/live/driving/bumps.h"
+#include "morva/morva-world/queries/queries.h"
 #include "morva/morva-world/registry/engine_components.h"
 
 namespace morva::world::vehicle {
@@ -43,6 +45,13 @@ struct Resting {
 struct VehiclesScratch {
     std::vector<ScriptId> vehicles, pilots, pressers, holders;
     std::vector<std::pair<ScriptId, Vec3>> walkers;
+    /// The vehicles with a rider, ascending, for the idle step; the seated, ascending, and the
+    /// feelers' filter of the autopilot step.
+    std::vector<ScriptId> occupied, seated;
+    QueryFilter feelers;
+    /// The bump step's views and its resolution's lists.
+    std::vector<VehicleView> views;
+    BumpRoom bumps;
 };
 
 /// The world's scratch of the vehicles system, made on first use.

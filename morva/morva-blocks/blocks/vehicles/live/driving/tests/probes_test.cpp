@@ -60,6 +60,30 @@ TEST(Footprint, CentresAndCylindersFollowTheBody) {
     EXPECT_NEAR(turned.centres.front().z, 0.0f, 1e-4f);
 }
 
+// Probe worlds living at once keep their own footprints, and the room one leaves behind gives
+// the next the same answers: each footprint is the one worked out afresh.
+TEST(Footprint, ProbeWorldsAtOnceAndInTurnAnswerAsFresh) {
+    VehicleWorld w;
+    const BodyFit kart = builtin_fit(VehicleModel::kart);
+    const BodyFit truck = builtin_fit(VehicleModel::truck);
+    auto same = [](const Footprint& a, const Footprint& b) {
+        return a.centres == b.centres && a.shape.radius == b.shape.radius &&
+               a.shape.half_height == b.shape.half_height;
+    };
+    for (int round = 0; round < 2; ++round) {
+        const ProbeWorld outer(w.world);
+        const Footprint& kept = outer.footprint(kart, 0.5f, 0.1f);
+        {
+            const ProbeWorld inner(w.world);
+            EXPECT_TRUE(same(inner.footprint(truck, 1.0f, 0), vehicle_footprint(truck, 1.0f, 0)));
+            EXPECT_TRUE(same(inner.footprint(truck, 2.0f, 0), vehicle_footprint(truck, 2.0f, 0)));
+            EXPECT_TRUE(same(inner.footprint(kart, 3.0f, 0), vehicle_footprint(kart, 3.0f, 0)));
+        }
+        EXPECT_TRUE(same(kept, vehicle_footprint(kart, 0.5f, 0.1f))) << round;
+        EXPECT_TRUE(same(outer.footprint(truck, 1.0f, 0.2f), vehicle_footprint(truck, 1.0f, 0.2f)));
+    }
+}
+
 TEST(Footprint, OnlyStaticAndKinematicPartsAboveTheSkirtCount) {
     VehicleWorld w;
     w.ground();
