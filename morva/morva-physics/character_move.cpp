@@ -231,21 +231,21 @@ MoveOutcome EnginePhysicsWorld::move_character_body_with(BodyHandle handle, Vec3
     const btTransform current = body.getWorldTransform();
     // The slides, steps and ground probes of a short move stay near where it starts; a sweep
     // that leaves the gathered box walks the broadphase itself.
-    std::optional<GatheredRegion> around;
+    bool around = false;
     const float travel = to_bt(translation).length();
     if (travel <= gathered_move) {
         btVector3 low, high;
         body.getCollisionShape()->getAabb(current, low, high);
         const float reach = travel + max_step + snap_distance + step_width + 4.0f * offset;
         const btVector3 grow(reach, reach, reach);
-        around = gather_bounds(*world_, low - grow, high + grow);
+        around = gather_bounds_into(*world_, low - grow, high + grow, move_room_);
     }
     MoveSweeper sweeper{*world_,
                         with_obstacles ? obstacle_world_.get() : nullptr,
                         *body.getCollisionShape(),
                         current.getRotation(),
                         filter,
-                        around ? &*around : nullptr};
+                        around ? &move_room_ : nullptr};
     SupportTrack track;
     bool grounded = false;
     btVector3 end = walk(sweeper, current.getOrigin(), to_bt(translation), track, grounded);

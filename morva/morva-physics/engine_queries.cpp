@@ -440,6 +440,13 @@ void visit_bounds(const btCollisionWorld& world, const GatheredRegion* gathered,
 
 std::optional<GatheredRegion> gather_bounds(const btCollisionWorld& world, const btVector3& low,
                                            const btVector3& high) {
+    GatheredRegion region;
+    if (!gather_bounds_into(world, low, high, region)) return std::nullopt;
+    return region;
+}
+
+bool gather_bounds_into(const btCollisionWorld& world, const btVector3& low,
+                        const btVector3& high, GatheredRegion& region) {
     struct Collect : btBroadphaseAabbCallback {
         std::vector<GatheredObject>* objects;
         bool process(const btBroadphaseProxy* proxy) override {
@@ -449,25 +456,31 @@ std::optional<GatheredRegion> gather_bounds(const btCollisionWorld& world, const
             return true;
         }
     };
-    GatheredRegion region{low, high, {}};
+    region.low = low;
+    region.high = high;
+    region.objects.clear();
     for (int i = 0; i < 3; ++i) {
-        if (!(region.low[i] <= region.high[i])) return std::nullopt;
+        if (!(region.low[i] <= region.high[i])) return false;
     }
     Collect collect;
     collect.objects = &region.objects;
     const_cast<btCollisionWorld&>(world).getBroadphase()->aabbTest(region.low, region.high,
                                                                    collect);
-    return region;
+    return true;
 }
 
 void EnginePhysicsWorld::gather_region(Vec3 low, Vec3 high) const {
-    gathered_.reset();
+    end_gather();
     // Bounds wait for the next refresh while it is deferred: such a world walks every time.
     if (deferred_ || refresh_pending_) return;
-    gathered_ = gather_bounds(*world_, to_bt(low), to_bt(high));
+    if (gather_bounds_into(*world_, to_bt(low), to_bt(high), gather_room_))
+        gathered_ = std::move(gather_room_);
 }
 
-void EnginePhysicsWorld::end_gather() const { gathered_.reset(); }
+void EnginePhysicsWorld::end_gather() const {
+    if (gathered_) gather_room_ = std::move(*gathered_);
+    gathered_.reset();
+}
 
 bool QueryFilter::passes(const btCollisionObject* object) const {
     if (object == skip_a || object == skip_b) return false;

@@ -109,6 +109,11 @@ struct GatheredRegion {
 std::optional<GatheredRegion> gather_bounds(const btCollisionWorld& world, const btVector3& low,
                                            const btVector3& high);
 
+/// The same walk into `region`, its list's room kept: false, and the list empty, when the box
+/// is empty or not a number.
+bool gather_bounds_into(const btCollisionWorld& world, const btVector3& low,
+                        const btVector3& high, GatheredRegion& region);
+
 /// Hands `callback` the colliders of `world` whose bounds may meet the box from `low` to
 /// `high`: those of `gathered` whose bounds meet it when its box holds the query's, else those
 /// of a broadphase walk.
@@ -231,6 +236,10 @@ class EnginePhysicsWorld final : public PhysicsWorld {
     mutable std::vector<std::pair<ShapeDesc, std::shared_ptr<const BuiltShape>>> query_shapes_;
     /// The region gathered for the queries of one caller; dropped when a body changes.
     mutable std::optional<GatheredRegion> gathered_;
+    /// The room of the region last dropped by `end_gather`, and of a character move's region,
+    /// kept so that a steady tick's gathers and moves allocate nothing.
+    mutable GatheredRegion gather_room_;
+    GatheredRegion move_room_;
     /// The small ball that tests whether a ray starts inside a collider.
     std::unique_ptr<btSphereShape> point_probe_;
     /// Bodies added under deferral, shown at the next refresh.

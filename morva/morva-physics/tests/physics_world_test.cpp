@@ -509,6 +509,14 @@ TEST(PhysicsQueries, GatheredRegionsChangeNoAnswer) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->body, late);
     w->end_gather();
+
+    // A region gathered again after a body went (in the room the last one left) holds only
+    // the bodies there now.
+    w->remove_body(late);
+    w->gather_region({-8, -2, -8}, {8, 4, 8});
+    EXPECT_FALSE(w->cast_ray({6, 3.5f, 6}, {0, -1, 0}, 2, std::nullopt));
+    EXPECT_EQ(answers(), walked);
+    w->end_gather();
 }
 
 TEST(PhysicsQueries, DeferredEditsReachQueriesAtTheEndOfTheBatch) {
