@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "bench/counted_allocations.h"
-#include "morva/morva-blocks/blocks/vehicles/live/system/autopilot.h"
 #include "morva/morva-blocks/blocks/vehicles/live/engine.h"
 #include "morva/morva-blocks/blocks/vehicles/live/life.h"
+#include "morva/morva-blocks/blocks/vehicles/live/system/autopilot.h"
 #include "morva/morva-blocks/blocks/vehicles/live/system/system.h"
 #include "morva/morva-blocks/blocks/vehicles/vehicles_block.h"
 #include "morva/morva-blocks/core_blocks.h"
@@ -93,8 +93,8 @@ void run_system(World& w) {
 }
 
 void report_allocations(benchmark::State& state, std::uint64_t before) {
-    state.counters["allocs"] = benchmark::Counter(
-        static_cast<double>(system_allocations - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(system_allocations - before),
+                                                  benchmark::Counter::kAvgIterations);
 }
 
 void tick(World& w) {

@@ -445,8 +445,8 @@ std::optional<GatheredRegion> gather_bounds(const btCollisionWorld& world, const
     return region;
 }
 
-bool gather_bounds_into(const btCollisionWorld& world, const btVector3& low,
-                        const btVector3& high, GatheredRegion& region) {
+bool gather_bounds_into(const btCollisionWorld& world, const btVector3& low, const btVector3& high,
+                        GatheredRegion& region) {
     struct Collect : btBroadphaseAabbCallback {
         std::vector<GatheredObject>* objects;
         bool process(const btBroadphaseProxy* proxy) override {

@@ -111,8 +111,8 @@ std::optional<GatheredRegion> gather_bounds(const btCollisionWorld& world, const
 
 /// The same walk into `region`, its list's room kept: false, and the list empty, when the box
 /// is empty or not a number.
-bool gather_bounds_into(const btCollisionWorld& world, const btVector3& low,
-                        const btVector3& high, GatheredRegion& region);
+bool gather_bounds_into(const btCollisionWorld& world, const btVector3& low, const btVector3& high,
+                        GatheredRegion& region);
 
 /// Hands `callback` the colliders of `world` whose bounds may meet the box from `low` to
 /// `high`: those of `gathered` whose bounds meet it when its box holds the query's, else those
