@@ -71,11 +71,14 @@ void write_round_state(world::World& world, const RoundState& state) {
     const std::int64_t seconds = std::min<std::int64_t>(
         state.stage == RoundStage::waiting ? 0 : seconds_shown(world, state.ticks_left), 3600);
     const std::string_view text = phase_text(world, state.stage, state.phase);
-    // Read in place, so that a tick that changes nothing builds no record.
+    // Read in place, so that a tick that changes nothing builds no record, and a second that
+    // passes in the same phase writes only the count.
     if (const ValueList* current = world::component_values(world, *state.round_entity, *kind)) {
         if (current->size() == RoundRecord::table().size() &&
-            field_of(*current, &RoundRecord::state) == text &&
-            field_of(*current, &RoundRecord::seconds_left) == seconds) {
+            field_of(*current, &RoundRecord::state) == text) {
+            if (field_of(*current, &RoundRecord::seconds_left) == seconds) return;
+            (void)world::set_field(world, *state.round_entity, *kind, &RoundRecord::seconds_left,
+                                   Value::integer(seconds));
             return;
         }
     }

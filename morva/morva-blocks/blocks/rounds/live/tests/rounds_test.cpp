@@ -63,12 +63,16 @@ TEST(Rounds, PhaseLengthsAtThirtyAndSixtyTicks) {
         std::uint32_t ticks = 1;
         while (w.state() == "build" && ticks < 10000) {
             if (w.seconds() == 1) EXPECT_GE(ticks, 60u * hz - hz);
+            // The `Round` entity shows the same count as the call, second by second.
+            EXPECT_EQ(w.round_component(),
+                      (ValueList{Value::string("build"), Value::integer(w.seconds())}));
             w.clock();
             ++ticks;
         }
         EXPECT_EQ(ticks, 60u * hz + 1) << hz;  // current for 60 s of clock runs, then the next
         EXPECT_EQ(w.state(), "fight");         // a short durations list repeats its last entry
         EXPECT_EQ(w.seconds(), 60);
+        EXPECT_EQ(w.round_component(), (ValueList{Value::string("fight"), Value::integer(60)}));
     }
 }
 
