@@ -118,9 +118,9 @@ void idle_check(world::World& world, LobbyState& state, std::span<const ScriptId
     }
 }
 
-// The player of a press: the world queues its engine presses with the player first.
+// The player of a press, through the payload record the world queues presses with.
 std::optional<ScriptId> pressing_player(const BlockEvent& e) {
-    return entity_of(item_at(e.payload, 0));
+    return field_of(e.payload, &ActionPressed::player);
 }
 
 // The press ids of the lobby's Ready action.

@@ -63,11 +63,11 @@ const NavigationSettings& navigation_settings(const world::World& world);
 /// Every entity holding a `Marker`, ascending.
 std::vector<ScriptId> marker_ids(const world::World& world);
 
-/// A marker's spec and `visible_to` team; none without a `Marker`.
+/// A marker's mark and `visible_to` team; none without a `Marker`.
 std::optional<std::pair<MarkSpec, std::string>> marker_of(const world::World& world,
                                                           ScriptId entity);
 
-/// Writes the entity's whole `Marker`: the spec, seen by `team` (empty: everyone).
+/// Writes the entity's whole `Marker`: the mark, seen by `team` (empty: everyone).
 bool put_marker(world::World& world, ScriptId entity, const MarkSpec& spec,
                 const std::string& team);
 

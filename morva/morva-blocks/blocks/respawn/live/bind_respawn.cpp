@@ -322,8 +322,7 @@ HeardEvent hear(const BlockEvent& e, const RespawnContext& c) {
         h.player = field_of(e.payload, &SpectateStepped::player);
         h.step = field_of(e.payload, &SpectateStepped::step) == -1 ? -1 : 1;
     } else if (h.jump || h.primary) {
-        // An engine press is the world's own event, queued with its player first.
-        h.player = entity_of(item_at(e.payload, 0));
+        h.player = field_of(e.payload, &ActionPressed::player);
     }
     return h;
 }
