@@ -18,6 +18,7 @@
 #include "morva/morva-playtest/bots.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/package/validate.h"
+#include "morva/morva-world/world.h"
 
 namespace dravo::playtest {
 namespace {
@@ -38,8 +39,6 @@ ProbeReport run_probe(const std::string& folder, const ProbeOptions& options,
     if (!loaded)
         return failed_probe_report("the package doesn't load: " +
                                    base::escape_controls(loaded.error().to_string()));
-    const bool uses_rounds = std::ranges::any_of(loaded->package.manifest.blocks,
-                                                 [](const auto& b) { return b.name == "rounds"; });
     const std::vector<package::ActionDef> action_rows = loaded->package.manifest.actions;
 
     // 3. The game host, scripts timed by their work unless the run is timed as a live server.
@@ -61,6 +60,10 @@ ProbeReport run_probe(const std::string& folder, const ProbeOptions& options,
             base::escape_controls("the game doesn't start: " + joined(parts)));
     }
     game::GameHost host = std::move(*built);
+    // A game whose blocks hold round phases is expected to start one.
+    const bool uses_rounds = morva::world::find_tagged_event(
+                                 host.world.blocks, morva::blocks::KnownEvent::round_phase) !=
+                             morva::world::EventHandle{};
 
     // 4-5. The bots.
     const std::vector<std::string> ids = bots::bot_action_ids(host.world, action_rows);

@@ -44,48 +44,119 @@ void add_actor(ProbeTally& tally, const Value& v) {
     if (!is_actor(tally, v)) tally.actors.push_back(v);
 }
 
-// Every event the tally reads, by its block's name and its own: the names it is found by once
-// per world and the action line that shows it.
-struct TalliedEvent {
-    std::string_view block, event;
-};
+using morva::blocks::KnownEvent;
 
+// Every event the tally reads, by the tag its declaration carries; the action line that shows
+// one names it as the declarations do ("{block} {event}").
 // clang-format off
-constexpr TalliedEvent tallied[] = {
-    {"shop", "Bought"}, {"zone", "Enter"}, {"tagger", "Tag"}, {"health", "Died"},
-    {"health", "Respawned"}, {"respawn", "CheckpointReached"}, {"disguise", "Disguised"},
-    {"inventory", "Used"}, {"navigation", "WaypointSet"}, {"navigation", "Arrived"},
-    {"tutorial", "StepStarted"}, {"tutorial", "StepDone"}, {"tutorial", "Finished"},
-    {"tutorial", "Skipped"}, {"emotes", "Sat"}, {"emotes", "Emoted"}, {"emotes", "Refused"},
-    {"trading", "Started"}, {"trading", "Completed"}, {"trading", "Gifted"},
-    {"trading", "Cancelled"}, {"trading", "Refused"}, {"npcs", "Stuck"}, {"weapons", "Fired"},
-    {"weapons", "Hit"}, {"abilities", "Cast"}, {"abilities", "Applied"}, {"abilities", "Refused"},
-    {"build", "Placed"}, {"build", "Removed"}, {"build", "Refused"}, {"lobby", "Voted"},
-    {"lobby", "Readied"}, {"lobby", "MapChosen"}, {"lobby", "TeamsBalanced"},
-    {"puzzles", "Pressed"}, {"puzzles", "Refused"}, {"puzzles", "Changed"}, {"puzzles", "Solved"},
-    {"vehicles", "Entered"}, {"vehicles", "Exited"}, {"vehicles", "Crashed"},
-    {"vehicles", "Flipped"}, {"physics_play", "Grabbed"}, {"physics_play", "Thrown"},
-    {"physics_play", "Broken"}, {"physics_play", "Exploded"}, {"rounds", "Phase"},
-    {"leaderboards", "Awarded"}, {"leaderboards", "Submitted"},
+constexpr KnownEvent tallied[] = {
+    KnownEvent::shop_bought, KnownEvent::zone_entered, KnownEvent::player_tagged,
+    KnownEvent::health_died, KnownEvent::health_respawned, KnownEvent::checkpoint_reached,
+    KnownEvent::player_disguised, KnownEvent::item_used, KnownEvent::waypoint_set,
+    KnownEvent::waypoint_arrived, KnownEvent::tutorial_step_started, KnownEvent::tutorial_step_done,
+    KnownEvent::tutorial_finished, KnownEvent::tutorial_skipped, KnownEvent::emote_sat,
+    KnownEvent::emote_played, KnownEvent::emote_refused, KnownEvent::trade_started,
+    KnownEvent::trade_completed, KnownEvent::trade_gifted, KnownEvent::trade_cancelled,
+    KnownEvent::trade_refused, KnownEvent::npc_stuck, KnownEvent::weapon_fired,
+    KnownEvent::weapon_hit, KnownEvent::ability_cast, KnownEvent::ability_applied,
+    KnownEvent::ability_refused, KnownEvent::piece_placed, KnownEvent::piece_removed,
+    KnownEvent::piece_refused, KnownEvent::lobby_voted, KnownEvent::lobby_readied,
+    KnownEvent::lobby_map_chosen, KnownEvent::lobby_teams_balanced, KnownEvent::puzzle_pressed,
+    KnownEvent::puzzle_refused, KnownEvent::puzzle_changed, KnownEvent::puzzle_solved,
+    KnownEvent::vehicle_entered, KnownEvent::vehicle_exited, KnownEvent::vehicle_crashed,
+    KnownEvent::vehicle_flipped, KnownEvent::object_grabbed, KnownEvent::object_thrown,
+    KnownEvent::object_broken, KnownEvent::object_exploded, KnownEvent::round_phase,
+    KnownEvent::board_awarded, KnownEvent::board_submitted,
 };
 // clang-format on
 
-void line(ProbeTally& tally, const TalliedEvent& e) {
-    tally.actions.push_back(base::escape_controls(fmt::format("{} {}", e.block, e.event)));
+// Events whose declarations carry no tag yet, found by their names.
+struct Untagged {
+    KnownEvent tag;
+    std::string_view block, event;
+};
+constexpr Untagged untagged[] = {
+    {KnownEvent::waypoint_set, "navigation", "WaypointSet"},
+    {KnownEvent::waypoint_arrived, "navigation", "Arrived"},
+    {KnownEvent::npc_stuck, "npcs", "Stuck"},
+    {KnownEvent::vehicle_entered, "vehicles", "Entered"},
+    {KnownEvent::vehicle_crashed, "vehicles", "Crashed"},
+    {KnownEvent::vehicle_flipped, "vehicles", "Flipped"},
+};
+
+morva::world::EventHandle find_tallied(std::span<const morva::blocks::BlockConfig> blocks,
+                                       KnownEvent tag) {
+    for (const Untagged& u : untagged) {
+        if (u.tag == tag) return morva::world::find_block_event(blocks, u.block, u.event);
+    }
+    return morva::world::find_tagged_event(blocks, tag);
 }
 
-void line_with(ProbeTally& tally, const TalliedEvent& e, std::string_view detail) {
+// The event found for a tally place, with its names.
+struct Found {
+    KnownEvent tag;
+    const ProbeEvents::Names& names;
+};
+
+void line(ProbeTally& tally, const Found& f) {
     tally.actions.push_back(
-        base::escape_controls(fmt::format("{} {} {}", e.block, e.event, detail)));
+        base::escape_controls(fmt::format("{} {}", f.names.block, f.names.event)));
 }
 
-std::optional<morva::playtest::TutorialEvent> tutorial_event(std::string_view name) {
+void line_with(ProbeTally& tally, const Found& f, std::string_view detail) {
+    tally.actions.push_back(
+        base::escape_controls(fmt::format("{} {} {}", f.names.block, f.names.event, detail)));
+}
+
+void line_with_text(ProbeTally& tally, const Found& f, const morva::blocks::BlockEvent& e,
+                    std::size_t i) {
+    if (const std::string* s = event_text(e, i)) line_with(tally, f, *s);
+}
+
+std::optional<morva::playtest::TutorialEvent> tutorial_event(KnownEvent tag) {
     using morva::playtest::TutorialEvent;
-    if (name == "StepStarted") return TutorialEvent::step_started;
-    if (name == "StepDone") return TutorialEvent::step_done;
-    if (name == "Finished") return TutorialEvent::finished;
-    if (name == "Skipped") return TutorialEvent::skipped;
-    return std::nullopt;
+    switch (tag) {
+        case KnownEvent::tutorial_step_started:
+            return TutorialEvent::step_started;
+        case KnownEvent::tutorial_step_done:
+            return TutorialEvent::step_done;
+        case KnownEvent::tutorial_finished:
+            return TutorialEvent::finished;
+        case KnownEvent::tutorial_skipped:
+            return TutorialEvent::skipped;
+        default:
+            return std::nullopt;
+    }
+}
+
+void map_chosen_line(ProbeTally& tally, const Found& f, const morva::blocks::BlockEvent& e) {
+    std::vector<std::string> maps;
+    for (const Value& v : e.payload) {
+        if (const std::string* s = v.as_str(); s && !s->empty()) maps.push_back(*s);
+    }
+    line_with(tally, f, fmt::format("{}", fmt::join(maps, "/")));
+}
+
+void teams_line(ProbeTally& tally, const Found& f, const morva::blocks::BlockEvent& e) {
+    std::map<std::string, std::uint64_t> teams;
+    if (const Value* v = at(e, 1); v && v->as_list()) {
+        for (const Value& team : *v->as_list()) {
+            if (const std::string* s = team.as_str(); s && !s->empty()) ++teams[*s];
+        }
+    }
+    if (teams.empty()) return;
+    std::vector<std::string> parts;
+    for (const auto& [name, count] : teams) parts.push_back(fmt::format("{} {}", name, count));
+    line_with(tally, f, fmt::format("{}", fmt::join(parts, " ")));
+}
+
+void weapon_hit(ProbeTally& tally, const Found& f, const morva::blocks::BlockEvent& e) {
+    line(tally, f);
+    const Value* first = at(e, 0);
+    if (!first) return;
+    if (!is_actor(tally, *first)) ++tally.hits_without_firing;
+    if (true_at(e, 4))
+        tally.actions.push_back(base::escape_controls(fmt::format("{} Headshot", f.names.block)));
 }
 
 template <typename T>
@@ -97,111 +168,133 @@ void add_distinct(std::vector<T>& list, T item) {
 
 ProbeEvents find_probe_events(std::span<const morva::blocks::BlockConfig> blocks) {
     ProbeEvents found;
-    for (const TalliedEvent& t : tallied)
-        found.handles.push_back(morva::world::find_block_event(blocks, t.block, t.event));
+    for (const KnownEvent tag : tallied) {
+        const morva::world::EventHandle h = find_tallied(blocks, tag);
+        found.handles.push_back(h);
+        ProbeEvents::Names names;
+        if (h.block < blocks.size()) {
+            const morva::blocks::BlockDescriptor& d = blocks[h.block].descriptor;
+            names.block = d.name;
+            if (h.event < d.events.size()) names.event = d.events[h.event].name;
+        }
+        found.names.push_back(std::move(names));
+    }
     return found;
 }
 
 void tally_block_event(ProbeTally& tally, const morva::blocks::BlockEvent& e) {
     const auto& handles = tally.events.handles;
-    const auto found =
+    const auto at_place =
         std::ranges::find_if(handles, [&](morva::world::EventHandle h) { return h.matches(e); });
-    if (found == handles.end() || handles.size() > std::size(tallied)) return;
-    const TalliedEvent& t = tallied[static_cast<std::size_t>(found - handles.begin())];
-    const std::string_view b = t.block;
-    const std::string_view n = t.event;
-    const auto is = [&](std::string_view block, std::initializer_list<std::string_view> names) {
-        return b == block && std::ranges::find(names, n) != names.end();
-    };
-    if (is("shop", {"Bought"}) || is("zone", {"Enter"}) || is("tagger", {"Tag"}) ||
-        is("health", {"Died", "Respawned"}) || is("respawn", {"CheckpointReached"}) ||
-        is("disguise", {"Disguised"}) || is("inventory", {"Used"}) ||
-        is("navigation", {"WaypointSet", "Arrived"}) || is("tutorial", {"Finished", "Skipped"}) ||
-        is("emotes", {"Sat"}) || is("trading", {"Started", "Completed", "Gifted"})) {
-        line(tally, t);
-    }
-    if (b == "tutorial") {
-        if (const auto step = tutorial_event(n))
-            morva::playtest::tally_tutorial_event(tally.sight_tally, *step, e.payload,
-                                                  tally.step_times_us.size());
-    }
-    if (is("npcs", {"Stuck"})) ++tally.npc_stuck;
-    if (is("weapons", {"Fired"})) {
-        line(tally, t);
-        if (const Value* first = at(e, 0)) add_actor(tally, *first);
-    }
-    if (is("weapons", {"Hit"})) {
-        line(tally, t);
-        if (const Value* first = at(e, 0)) {
-            if (!is_actor(tally, *first)) ++tally.hits_without_firing;
-            if (true_at(e, 4)) tally.actions.push_back("weapons Headshot");
-        }
-    }
-    if (is("abilities", {"Cast"}) && !e.payload.empty()) {
-        add_actor(tally, e.payload[0]);
-        if (const std::string* s = event_text(e, 1)) line_with(tally, t, *s);
-    }
-    if (is("abilities", {"Applied"})) {
-        if (const std::string* s = event_text(e, 1)) line_with(tally, t, *s);
-    }
-    if (is("abilities", {"Refused"}) || is("build", {"Placed", "Removed", "Refused"}) ||
-        is("emotes", {"Refused"}) || is("trading", {"Cancelled"})) {
-        if (const std::string* s = event_text(e, 2)) line_with(tally, t, *s);
-    }
-    if (is("lobby", {"Voted"})) {
-        const Value* v = at(e, 1);
-        if (v && v->as_int() && *v->as_int() >= 1) line(tally, t);
-    }
-    if (is("lobby", {"Readied"}) && true_at(e, 1)) line(tally, t);
-    if (is("lobby", {"MapChosen"})) {
-        std::vector<std::string> maps;
-        for (const Value& v : e.payload) {
-            if (const std::string* s = v.as_str(); s && !s->empty()) maps.push_back(*s);
-        }
-        line_with(tally, t, fmt::format("{}", fmt::join(maps, "/")));
-    }
-    if (is("lobby", {"TeamsBalanced"})) {
-        std::map<std::string, std::uint64_t> teams;
-        if (const Value* v = at(e, 1); v && v->as_list()) {
-            for (const Value& team : *v->as_list()) {
-                if (const std::string* s = team.as_str(); s && !s->empty()) ++teams[*s];
-            }
-        }
-        if (!teams.empty()) {
-            std::vector<std::string> parts;
-            for (const auto& [name, count] : teams)
-                parts.push_back(fmt::format("{} {}", name, count));
-            line_with(tally, t, fmt::format("{}", fmt::join(parts, " ")));
-        }
-    }
-    if (is("emotes", {"Emoted"}) || is("puzzles", {"Pressed", "Refused"}) ||
-        is("trading", {"Refused"})) {
-        if (const std::string* s = event_text(e, 1)) line_with(tally, t, *s);
-    }
-    if (is("puzzles", {"Changed"}) && true_at(e, 1)) {
-        if (const std::string* s = event_text(e, 0)) line_with(tally, t, *s);
-    }
-    if (is("puzzles", {"Solved"})) {
-        if (const std::string* s = event_text(e, 0)) line_with(tally, t, *s);
-    }
-    if (b == "vehicles") {
-        if (n == "Entered") bump(tally.vehicle_enters);
-        if (n == "Exited") bump(tally.vehicle_exits);
-        if (n == "Crashed") bump(tally.vehicle_crashes);
-        if (n == "Flipped") bump(tally.vehicle_flips);
-    }
-    if (b == "physics_play") {
-        if (n == "Grabbed") bump(tally.grabs);
-        if (n == "Thrown") bump(tally.throws);
-        if (n == "Broken") bump(tally.breaks);
-        if (n == "Exploded") bump(tally.explosions);
-    }
-    if (is("rounds", {"Phase"})) {
-        if (const std::string* s = event_text(e, 0))
-            tally.phases.push_back(base::escape_controls(*s));
-    }
-    if (is("leaderboards", {"Awarded", "Submitted"}) && e.payload.size() >= 2) {
-        if (const std::string* s = event_text(e, 1)) line_with(tally, t, *s);
+    const auto place = static_cast<std::size_t>(at_place - handles.begin());
+    if (at_place == handles.end() || place >= std::size(tallied) ||
+        place >= tally.events.names.size())
+        return;
+    const Found f{tallied[place], tally.events.names[place]};
+    if (const auto step = tutorial_event(f.tag))
+        morva::playtest::tally_tutorial_event(tally.sight_tally, *step, e.payload,
+                                              tally.step_times_us.size());
+    switch (f.tag) {
+        case KnownEvent::shop_bought:
+        case KnownEvent::zone_entered:
+        case KnownEvent::player_tagged:
+        case KnownEvent::health_died:
+        case KnownEvent::health_respawned:
+        case KnownEvent::checkpoint_reached:
+        case KnownEvent::player_disguised:
+        case KnownEvent::item_used:
+        case KnownEvent::waypoint_set:
+        case KnownEvent::waypoint_arrived:
+        case KnownEvent::tutorial_finished:
+        case KnownEvent::tutorial_skipped:
+        case KnownEvent::emote_sat:
+        case KnownEvent::trade_started:
+        case KnownEvent::trade_completed:
+        case KnownEvent::trade_gifted:
+            line(tally, f);
+            break;
+        case KnownEvent::npc_stuck:
+            ++tally.npc_stuck;
+            break;
+        case KnownEvent::weapon_fired:
+            line(tally, f);
+            if (const Value* first = at(e, 0)) add_actor(tally, *first);
+            break;
+        case KnownEvent::weapon_hit:
+            weapon_hit(tally, f, e);
+            break;
+        case KnownEvent::ability_cast:
+            if (e.payload.empty()) break;
+            add_actor(tally, e.payload[0]);
+            line_with_text(tally, f, e, 1);
+            break;
+        case KnownEvent::ability_applied:
+        case KnownEvent::emote_played:
+        case KnownEvent::puzzle_pressed:
+        case KnownEvent::puzzle_refused:
+        case KnownEvent::trade_refused:
+            line_with_text(tally, f, e, 1);
+            break;
+        case KnownEvent::ability_refused:
+        case KnownEvent::piece_placed:
+        case KnownEvent::piece_removed:
+        case KnownEvent::piece_refused:
+        case KnownEvent::emote_refused:
+        case KnownEvent::trade_cancelled:
+            line_with_text(tally, f, e, 2);
+            break;
+        case KnownEvent::lobby_voted:
+            if (const Value* v = at(e, 1); v && v->as_int() && *v->as_int() >= 1) line(tally, f);
+            break;
+        case KnownEvent::lobby_readied:
+            if (true_at(e, 1)) line(tally, f);
+            break;
+        case KnownEvent::lobby_map_chosen:
+            map_chosen_line(tally, f, e);
+            break;
+        case KnownEvent::lobby_teams_balanced:
+            teams_line(tally, f, e);
+            break;
+        case KnownEvent::puzzle_changed:
+            if (true_at(e, 1)) line_with_text(tally, f, e, 0);
+            break;
+        case KnownEvent::puzzle_solved:
+            line_with_text(tally, f, e, 0);
+            break;
+        case KnownEvent::vehicle_entered:
+            bump(tally.vehicle_enters);
+            break;
+        case KnownEvent::vehicle_exited:
+            bump(tally.vehicle_exits);
+            break;
+        case KnownEvent::vehicle_crashed:
+            bump(tally.vehicle_crashes);
+            break;
+        case KnownEvent::vehicle_flipped:
+            bump(tally.vehicle_flips);
+            break;
+        case KnownEvent::object_grabbed:
+            bump(tally.grabs);
+            break;
+        case KnownEvent::object_thrown:
+            bump(tally.throws);
+            break;
+        case KnownEvent::object_broken:
+            bump(tally.breaks);
+            break;
+        case KnownEvent::object_exploded:
+            bump(tally.explosions);
+            break;
+        case KnownEvent::round_phase:
+            if (const std::string* s = event_text(e, 0))
+                tally.phases.push_back(base::escape_controls(*s));
+            break;
+        case KnownEvent::board_awarded:
+        case KnownEvent::board_submitted:
+            if (e.payload.size() >= 2) line_with_text(tally, f, e, 1);
+            break;
+        default:
+            break;
     }
 }
 

@@ -27,7 +27,13 @@ inline constexpr std::size_t kept_script_errors = 20;
 /// The block events the tally reads, found once per world (`find_probe_events`), each at its
 /// place in the tally's own list; a handle names no event where the game lacks its block.
 struct ProbeEvents {
+    /// The names an action line shows of one event: its block's and its own.
+    struct Names {
+        std::string block, event;
+    };
     std::vector<morva::world::EventHandle> handles;
+    /// Each handle's names, at the same place; empty where the handle names no event.
+    std::vector<Names> names;
 };
 
 /// Finds the tally's events among a world's blocks.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "morva/morva-blocks/block_list.h"
 #include "morva/morva-blocks/settings/block_settings_check.h"
 #include "morva/morva-world/world.h"
@@ -64,6 +66,71 @@ TEST(ProbeTally, StepTimesAndScriptErrors) {
     }
     EXPECT_EQ(t.script_errors.size(), 20u);
     EXPECT_EQ(t.script_error_count, 27u);
+}
+
+// The tally finds each of its events by the tag of its declaration: every one is found in the
+// catalog, at the event of that name, and no two places find the same event.
+TEST(ProbeTally, EveryTalliedEventIsFoundInTheCatalog) {
+    const ProbeEvents found = find_probe_events(catalog());
+    ASSERT_EQ(found.names.size(), found.handles.size());
+    const std::set<std::string> expected = {"shop Bought",
+                                            "zone Enter",
+                                            "tagger Tag",
+                                            "health Died",
+                                            "health Respawned",
+                                            "respawn CheckpointReached",
+                                            "disguise Disguised",
+                                            "inventory Used",
+                                            "navigation WaypointSet",
+                                            "navigation Arrived",
+                                            "tutorial StepStarted",
+                                            "tutorial StepDone",
+                                            "tutorial Finished",
+                                            "tutorial Skipped",
+                                            "emotes Sat",
+                                            "emotes Emoted",
+                                            "emotes Refused",
+                                            "trading Started",
+                                            "trading Completed",
+                                            "trading Gifted",
+                                            "trading Cancelled",
+                                            "trading Refused",
+                                            "npcs Stuck",
+                                            "weapons Fired",
+                                            "weapons Hit",
+                                            "abilities Cast",
+                                            "abilities Applied",
+                                            "abilities Refused",
+                                            "build Placed",
+                                            "build Removed",
+                                            "build Refused",
+                                            "lobby Voted",
+                                            "lobby Readied",
+                                            "lobby MapChosen",
+                                            "lobby TeamsBalanced",
+                                            "puzzles Pressed",
+                                            "puzzles Refused",
+                                            "puzzles Changed",
+                                            "puzzles Solved",
+                                            "vehicles Entered",
+                                            "vehicles Exited",
+                                            "vehicles Crashed",
+                                            "vehicles Flipped",
+                                            "physics_play Grabbed",
+                                            "physics_play Thrown",
+                                            "physics_play Broken",
+                                            "physics_play Exploded",
+                                            "rounds Phase",
+                                            "leaderboards Awarded",
+                                            "leaderboards Submitted"};
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < found.handles.size(); ++i) {
+        const ProbeEvents::Names& n = found.names[i];
+        EXPECT_EQ(found.handles[i], morva::world::find_block_event(catalog(), n.block, n.event))
+            << n.block << " " << n.event;
+        EXPECT_TRUE(seen.insert(n.block + " " + n.event).second) << n.block << " " << n.event;
+    }
+    EXPECT_EQ(seen, expected);
 }
 
 TEST(ProbeTally, ActionLinesOfBlockEvents) {

@@ -122,11 +122,11 @@ void BlockBinder::service(SaveService fn) {
     table_.host.save = std::move(fn);
 }
 void BlockBinder::service(CommerceService fn) {
-    entry().services.emplace_back("commerce");
+    entry().services.emplace_back("purchases");
     table_.host.commerce = std::move(fn);
 }
 void BlockBinder::service(TradingService fn) {
-    entry().services.emplace_back("trading");
+    entry().services.emplace_back("trades");
     table_.host.trading = std::move(fn);
 }
 void BlockBinder::service(BoardService fn) {

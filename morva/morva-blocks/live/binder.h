@@ -93,8 +93,8 @@ struct BlockBehaviour {
     /// Builds the block's context for a world; see `BlockBinder::context`.
     std::function<std::shared_ptr<const void>(world::ContextResolver&)> resolve_context;
     std::uint32_t context_slot = no_context_slot;
-    /// The game host's services the block offers, by name ("save", "commerce" ...), in the
-    /// order offered.
+    /// The game host's services the block offers, by what each serves ("saves", "purchases",
+    /// "trades", "board"), in the order offered.
     std::vector<std::string> services;
 };
 

@@ -110,14 +110,10 @@ const Places& pending() {
         // step or reads them by name, and texts of a format that only share a block's name and
         // stay (marked "format": the engine's interact press as scripts, the manifest and the
         // wire name it, a package's folders and sections, a field or option of a script's table,
-        // a stdin command's key, a trade good's kind, a function's name in its error texts).
+        // a stdin command's key, a trade good's kind, a toast's icon, a function's name in its
+        // error texts).
         {"dravo/dravo-game/reload_rules.cpp", {"maps"}},  // format: the maps section
-        {"dravo/dravo-playtest/run/probe_run.cpp", {"rounds"}},
-        {"dravo/dravo-playtest/tally/probe_tally.cpp",
-         {"abilities",    "build",   "disguise",   "emotes", "health",       "inventory",
-          "leaderboards", "lobby",   "navigation", "npcs",   "physics_play", "puzzles",
-          "respawn",      "rounds",  "shop",       "tagger", "trading",      "tutorial",
-          "vehicles",     "weapons", "zone"}},
+        {"dravo/dravo-playtest/tally/probe_tally.cpp", {"navigation", "npcs", "vehicles"}},
         {"dravo/dravo-script/api/players_api.cpp", {"interact"}},         // format: the press
         {"dravo/dravo-script/api/world_queries.cpp", {"teams"}},          // format: an option
         {"dravo/dravo-script/ui/action_down.cpp", {"interact"}},          // format: the press
@@ -127,18 +123,17 @@ const Places& pending() {
         {"dravo/dravo-server/reload/file_stamps.cpp", {"runs"}},          // format: a folder
         {"dravo/dravo-server/reload/folder_backup.cpp", {"maps"}},        // format: a folder
         {"dravo/dravo-server/session/stdin_reader.cpp", {"bots"}},        // format: a command's key
-        {"dravo/dravo-server/tick/host_persona.cpp", {"chat"}},
-        {"dravo/dravo-server/trades/trade_service.cpp", {"currency"}},  // format: a good's kind
-        {"morva/morva-blocks/live/binder.cpp", {"commerce", "trading"}},
+        {"dravo/dravo-server/tick/host_persona.cpp", {"chat"}},           // format: a toast's icon
+        {"dravo/dravo-server/trades/trade_service.cpp", {"currency"}},    // format: a good's kind
         {"morva/morva-blocks/live/kits/kit_rpg.cpp", {"maps"}},           // format: a folder
         {"morva/morva-playtest/behaviour/behaviours.cpp", {"interact"}},  // format: the press
-        {"morva/morva-playtest/tally/prediction.cpp", {"abilities", "vehicles"}},
-        {"morva/morva-world/blocks/world_events.h", {"interact"}},
+        {"morva/morva-playtest/tally/prediction.cpp", {"vehicles"}},
+        {"morva/morva-world/blocks/world_events.h", {"interact"}},           // format: the press
         {"morva/morva-world/package/validate_actions.cpp", {"interact"}},    // format: the press
         {"morva/morva-world/queries/world_ops.cpp", {"avatar", "sprites"}},  // format: folders
         {"morva/morva-world/scene/client_ui.cpp", {"interact"}},             // format: the press
-        {"morva/morva-world/scene/sprite_calls.cpp", {"sprites"}},
-        {"morva/morva-world/spawning/spawning_calls.cpp", {"respawn"}},  // format: a function
+        {"morva/morva-world/scene/sprite_calls.cpp", {"sprites"}},           // format: a function
+        {"morva/morva-world/spawning/spawning_calls.cpp", {"respawn"}},      // format: a function
     };
     return places;
 }

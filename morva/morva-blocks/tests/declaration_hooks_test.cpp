@@ -28,7 +28,7 @@ TEST(DeclarationHooks, TheBlockListCarriesWhatEachDeclarationSets) {
     EXPECT_EQ(always_on, 3u);
     EXPECT_EQ(clocks, 2u);
     EXPECT_EQ(own_checks, 13u);
-    EXPECT_EQ(tagged, 24u);
+    EXPECT_EQ(tagged, 64u);
     EXPECT_EQ(services, 3u);
     EXPECT_EQ(fill_bots, 1u);
     EXPECT_EQ(known_functions, 1u);

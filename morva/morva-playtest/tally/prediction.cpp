@@ -57,6 +57,10 @@ PredictionEvents find_prediction_events(std::span<const blocks::BlockConfig> blo
         {&PredictionEvents::spawned, KnownEvent::spawned},
         {&PredictionEvents::exited, KnownEvent::vehicle_exited},
         {&PredictionEvents::used, KnownEvent::item_used},
+        {&PredictionEvents::cast, KnownEvent::ability_cast},
+        {&PredictionEvents::refused, KnownEvent::ability_refused},
+        {&PredictionEvents::applied, KnownEvent::ability_applied},
+        {&PredictionEvents::expired, KnownEvent::ability_expired},
     };
     // Events whose declarations carry no tag yet.
     struct Named {
@@ -65,10 +69,6 @@ PredictionEvents find_prediction_events(std::span<const blocks::BlockConfig> blo
     };
     static constexpr Named named[] = {
         {&PredictionEvents::entered, "vehicles", "Entered"},
-        {&PredictionEvents::cast, "abilities", "Cast"},
-        {&PredictionEvents::refused, "abilities", "Refused"},
-        {&PredictionEvents::applied, "abilities", "Applied"},
-        {&PredictionEvents::expired, "abilities", "Expired"},
     };
     PredictionEvents found;
     for (const Tagged& t : tagged) found.*t.handle = world::find_tagged_event(blocks, t.tag);

@@ -22,9 +22,13 @@ BlockDescriptor declare_abilities_block() {
     d.components.push_back(component("Abilities", AbilitiesRecord::table(), true));
     d.components.push_back(component("StatusPad", StatusPadRecord::table(), true));
     d.events.push_back(event("Cast", AbilityCast::table()));
+    d.events.back().known = KnownEvent::ability_cast;
     d.events.push_back(event("Refused", AbilityRefused::table()));
+    d.events.back().known = KnownEvent::ability_refused;
     d.events.push_back(event("Applied", StatusApplied::table()));
+    d.events.back().known = KnownEvent::ability_applied;
     d.events.push_back(event("Expired", StatusOf::table()));
+    d.events.back().known = KnownEvent::ability_expired;
     d.events.push_back(event("Ticked", StatusOf::table()));
     // An id that names no ability is answered by the calls themselves (false, or ignored).
     auto player_id = [] {

@@ -49,8 +49,11 @@ BlockDescriptor declare_build_block() {
     d.components.push_back(component("Placed", PlacedRecord::table(), true));
     d.components.push_back(component("Building", BuildingRecord::table(), true));
     d.events.push_back(event("Placed", PieceChanged::table()));
+    d.events.back().known = KnownEvent::piece_placed;
     d.events.push_back(event("Removed", PieceChanged::table()));
+    d.events.back().known = KnownEvent::piece_removed;
     d.events.push_back(event("Refused", PieceRefused::table()));
+    d.events.back().known = KnownEvent::piece_refused;
     d.events.push_back(event("Requested", PieceRequested::table()));
     for (const char* name : {"PlotClaimed", "PlotReleased", "PlotOffered"})
         d.events.push_back(event(name, PlotChanged::table()));

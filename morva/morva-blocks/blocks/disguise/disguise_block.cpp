@@ -26,6 +26,7 @@ BlockDescriptor declare_disguise_block() {
     d.components.push_back(component("Disguisable", DisguiseShape::table(), true));
     d.components.push_back(component("Disguise", DisguiseShape::table(), true));
     d.events.push_back(event("Disguised", PlayerDisguised::table()));
+    d.events.back().known = KnownEvent::player_disguised;
     d.events.push_back(event("Cleared", DisguiseCleared::table()));
     d.functions.push_back(
         function("clear", items<ParamDecl>(param("player", entity())), std::nullopt, {}));

@@ -33,8 +33,10 @@ BlockDescriptor declare_emotes_block() {
     d.components.push_back(component("Emote", EmoteRecord::table(), true));
     d.components.push_back(component("Sittable", SittableRecord::table(), true));
     d.events.push_back(event("Emoted", EmotePlayed::table()));
+    d.events.back().known = KnownEvent::emote_played;
     d.events.push_back(event("Requested", EmotePlayed::table()));
     d.events.push_back(event("Refused", EmoteRefused::table()));
+    d.events.back().known = KnownEvent::emote_refused;
     d.events.push_back(event("Stopped", EmoteStopped::table()));
     d.events.push_back(event("Sat", EmoteSat::table()));
     d.events.back().known = KnownEvent::emote_sat;

@@ -30,6 +30,7 @@ BlockDescriptor declare_health_block() {
     d.events.push_back(event("Damaged", HealthHit::table()));
     d.events.back().known = KnownEvent::health_damaged;
     d.events.push_back(event("Died", HealthDeath::table()));
+    d.events.back().known = KnownEvent::health_died;
     d.events.push_back(event("Respawned", HealthTarget::table()));
     d.events.back().known = KnownEvent::health_respawned;
     d.events.push_back(event("Healed", HealthHealed::table()));

@@ -40,8 +40,10 @@ BlockDescriptor declare_leaderboards_block() {
                                 param("value", score()));
     };
     d.events.push_back(event("Submitted", BoardValue::table()));
+    d.events.back().known = KnownEvent::board_submitted;
     d.events.push_back(event("NewBest", BoardValue::table()));
     d.events.push_back(event("Awarded", BadgeAwarded::table()));
+    d.events.back().known = KnownEvent::board_awarded;
     d.events.push_back(event("StreakLoaded", StreakLoaded::table()));
     d.events.push_back(event("StreakCardDue", StreakCardDue::table()));
     d.events.push_back(event("StreakClaimed", StreakClaimed::table()));

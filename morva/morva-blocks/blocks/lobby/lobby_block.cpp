@@ -23,13 +23,17 @@ BlockDescriptor declare_lobby_block() {
     d.components.push_back(component("LobbyPlayer", LobbyPlayerRecord::table(), true));
     d.events.push_back(event("VoteStarted", LobbyVoteStarted::table()));
     d.events.push_back(event("Voted", LobbyVoted::table()));
+    d.events.back().known = KnownEvent::lobby_voted;
     d.events.push_back(event("VoteCancelled", {}));
     d.events.push_back(event("MapChosen", LobbyMapChosen::table()));
+    d.events.back().known = KnownEvent::lobby_map_chosen;
     d.events.push_back(event("TeamsBalanced", LobbyTeamsBalanced::table()));
+    d.events.back().known = KnownEvent::lobby_teams_balanced;
     d.events.push_back(event("Results", LobbyResults::table()));
     d.events.back().known = KnownEvent::lobby_results;
     d.events.push_back(event("BackToLobby", {}));
     d.events.push_back(event("Readied", LobbyReadied::table()));
+    d.events.back().known = KnownEvent::lobby_readied;
     d.events.push_back(event("SatOut", LobbySatOut::table()));
     auto lines = [&] { return names(4, 256); };
     // `setNext` never fails: a map or mode that no row names, however long, answers false.

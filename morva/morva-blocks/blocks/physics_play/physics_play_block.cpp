@@ -49,11 +49,15 @@ BlockDescriptor declare_physics_play_block() {
     auto player = [] { return param("player", entity()); };
     auto thing = [] { return param("entity", entity()); };
     d.events.push_back(event("Grabbed", PlayHold::table()));
+    d.events.back().known = KnownEvent::object_grabbed;
     d.events.push_back(event("Dropped", PlayHold::table()));
     d.events.push_back(event("Thrown", PlayThrow::table()));
+    d.events.back().known = KnownEvent::object_thrown;
     d.events.push_back(event("Escaped", PlayEscape::table()));
     d.events.push_back(event("Broken", PlayBroken::table()));
+    d.events.back().known = KnownEvent::object_broken;
     d.events.push_back(event("Exploded", PlayExploded::table()));
+    d.events.back().known = KnownEvent::object_exploded;
     d.events.push_back(event("Knocked", PlayKnocked::table()));
 
     d.functions.push_back(function(

@@ -35,9 +35,13 @@ BlockDescriptor declare_puzzles_block() {
     d.components.push_back(component("Wired", WiredRecord::table(), false));
 
     d.events.push_back(event("Changed", PuzzleChanged::table()));
+    d.events.back().known = KnownEvent::puzzle_changed;
     d.events.push_back(event("Solved", PuzzleSolved::table()));
+    d.events.back().known = KnownEvent::puzzle_solved;
     d.events.push_back(event("Pressed", PuzzlePress::table()));
+    d.events.back().known = KnownEvent::puzzle_pressed;
     d.events.push_back(event("Refused", PuzzlePress::table()));
+    d.events.back().known = KnownEvent::puzzle_refused;
 
     auto node = [] { return param("id", text(32)); };
     d.functions.push_back(function("state", items<ParamDecl>(node()), boolean(), {}));

@@ -30,6 +30,7 @@ BlockDescriptor declare_rounds_block() {
     d.components.push_back(component("Contestant", ContestantRecord::table(), true));
     d.events.push_back(event("Started", {}));
     d.events.push_back(event("Phase", RoundPhaseBegan::table()));
+    d.events.back().known = KnownEvent::round_phase;
     d.events.push_back(event("Ended", RoundEnded::table()));
     d.events.back().known = KnownEvent::rounds_ended;
     d.events.push_back(event("Waiting", {}));

@@ -23,6 +23,7 @@ BlockDescriptor declare_shop_block() {
     d.settings = shop_settings_table().fields();
     d.components.push_back(component("Shop", ShopRecord::table(), true));
     d.events.push_back(event("Bought", ShopVisit::table()));
+    d.events.back().known = KnownEvent::shop_bought;
     d.events.push_back(event("Refused", ShopRefused::table()));
     d.events.push_back(event("Opened", ShopVisit::table()));
     d.functions.push_back(

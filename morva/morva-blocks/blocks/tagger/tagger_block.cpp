@@ -23,6 +23,7 @@ BlockDescriptor declare_tagger_block() {
     d.needs = {"teams"};
     d.settings = tagger_settings_table().fields();
     d.events.push_back(event("Tag", TagRecord::table()));
+    d.events.back().known = KnownEvent::player_tagged;
     d.systems.push_back(system("tag", 0));
     return d;
 }

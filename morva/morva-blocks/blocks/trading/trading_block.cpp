@@ -36,13 +36,18 @@ BlockDescriptor declare_trading_block() {
     d.components.push_back(component("Trader", TraderRecord::table(), false));
     d.events.push_back(event("Requested", TradeAsked::table()));
     d.events.push_back(event("Started", TradeStarted::table()));
+    d.events.back().known = KnownEvent::trade_started;
     d.events.push_back(event("Changed", TradeChanged::table()));
     d.events.push_back(event("Ready", TradeReady::table()));
     d.events.push_back(event("Confirmed", TradeConfirmed::table()));
     d.events.push_back(event("Completed", TradeCompleted::table()));
+    d.events.back().known = KnownEvent::trade_completed;
     d.events.push_back(event("Cancelled", TradeCancelled::table()));
+    d.events.back().known = KnownEvent::trade_cancelled;
     d.events.push_back(event("Gifted", TradeGifted::table()));
+    d.events.back().known = KnownEvent::trade_gifted;
     d.events.push_back(event("Refused", TradeRefused::table()));
+    d.events.back().known = KnownEvent::trade_refused;
 
     auto two = [](const char* a, const char* b) {
         return items<ParamDecl>(param(a, entity()), param(b, entity()));

@@ -29,9 +29,13 @@ BlockDescriptor declare_tutorial_block() {
     d.settings = tutorial_settings_table().fields();
     d.components.push_back(component("Tutorial", TutorialRecord::table(), true));
     d.events.push_back(event("StepStarted", TutorialStepEvent::table()));
+    d.events.back().known = KnownEvent::tutorial_step_started;
     d.events.push_back(event("StepDone", TutorialStepEvent::table()));
+    d.events.back().known = KnownEvent::tutorial_step_done;
     d.events.push_back(event("Finished", TutorialEnded::table()));
+    d.events.back().known = KnownEvent::tutorial_finished;
     d.events.push_back(event("Skipped", TutorialEnded::table()));
+    d.events.back().known = KnownEvent::tutorial_skipped;
     d.functions.push_back(
         function("start", items<ParamDecl>(param("player", entity()), given_param("id", text(32))),
                  boolean(), {}));

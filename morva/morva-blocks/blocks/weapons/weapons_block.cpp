@@ -53,7 +53,9 @@ BlockDescriptor declare_weapons_block() {
         return items<ParamDecl>(param("player", entity()), param("weapon", text(32)));
     };
     d.events.push_back(event("Fired", WeaponUse::table()));
+    d.events.back().known = KnownEvent::weapon_fired;
     d.events.push_back(event("Hit", WeaponHit::table()));
+    d.events.back().known = KnownEvent::weapon_hit;
     d.events.push_back(event("Reloaded", WeaponUse::table()));
     d.events.push_back(event("Swung", WeaponUse::table()));
     d.events.push_back(event("Exploded", WeaponExploded::table()));

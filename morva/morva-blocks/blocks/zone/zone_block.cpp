@@ -13,6 +13,7 @@ BlockDescriptor declare_zone_block() {
     d.version = {1, 1};
     d.components.push_back(component("Zone", ZoneRecord::table(), false));
     d.events.push_back(event("Enter", ZonePlayer::table()));
+    d.events.back().known = KnownEvent::zone_entered;
     d.events.push_back(event("Leave", ZonePlayer::table()));
     d.functions.push_back(
         function("playersIn", items<ParamDecl>(param("zone", entity())), entities(), {}));
