@@ -325,6 +325,30 @@ struct SettingsSteps {
     LaterCheckDecl later_check;
 };
 
+/// What the scene checks of a built world found: errors keep the game from starting, warnings
+/// are shown.
+struct SceneFindings {
+    dravo::package::Issues errors;
+    dravo::package::Issues warnings;
+};
+
+/// A block's check of how a built world's scene fits its own entry (the entities, folders, items
+/// and stock models its settings and rows name); appends what it finds.
+using SceneCheck = void (*)(const world::World& world, const BlockConfig& own, SceneFindings& out);
+
+/// A block's scene check and when it runs: the checks run in ascending rank (the order in which
+/// a game hears of its faults), those of one rank in block order; the models players hold are
+/// judged between ranks 4 and 5. The check reads the world, so the block's behaviour binds it.
+struct SceneCheckDecl {
+    SceneCheck check = nullptr;
+    std::uint8_t rank = 0;
+};
+
+/// The models a block's settings (one value per declared setting, in order) put in players'
+/// hands, in order: each with what holds it ("weapon sword") and the model's id.
+using HeldModels =
+    std::vector<std::pair<std::string, std::string>> (*)(std::span<const Value> settings);
+
 /// The players a room is filled up to with bots, from a block's settings (one value per declared
 /// setting, in order).
 using FillBots = std::uint32_t (*)(std::span<const Value> settings);
@@ -361,6 +385,10 @@ struct BlockDescriptor {
     /// The block gives players places of their own (bases): the world then moves players and
     /// names the place of an event by its owner (`World::uses_places`).
     bool keeps_places = false;
+    /// The models the block's settings put in players' hands; unset for a block that gives none.
+    HeldModels held_models = nullptr;
+    /// The block draws the models players hold, from the stock library.
+    bool shows_held_models = false;
 
     // The six optional hooks, in slot order.
     /// The world and the leaving player's id; called last block first.
@@ -381,6 +409,8 @@ struct BlockDescriptor {
     std::function<std::shared_ptr<const void>(world::ContextResolver&)> resolve_context;
     /// The context's place in a world's context list.
     std::uint32_t context_slot = no_context_slot;
+    /// The block's check of a built world's scene; unset for a block without one.
+    SceneCheckDecl scene_check;
 };
 
 /// The world's entry for one block a game uses: its declaration, the game's settings values

@@ -70,28 +70,6 @@ constexpr KnownEvent tallied[] = {
 };
 // clang-format on
 
-// Events whose declarations carry no tag yet, found by their names.
-struct Untagged {
-    KnownEvent tag;
-    std::string_view block, event;
-};
-constexpr Untagged untagged[] = {
-    {KnownEvent::waypoint_set, "navigation", "WaypointSet"},
-    {KnownEvent::waypoint_arrived, "navigation", "Arrived"},
-    {KnownEvent::npc_stuck, "npcs", "Stuck"},
-    {KnownEvent::vehicle_entered, "vehicles", "Entered"},
-    {KnownEvent::vehicle_crashed, "vehicles", "Crashed"},
-    {KnownEvent::vehicle_flipped, "vehicles", "Flipped"},
-};
-
-morva::world::EventHandle find_tallied(std::span<const morva::blocks::BlockConfig> blocks,
-                                       KnownEvent tag) {
-    for (const Untagged& u : untagged) {
-        if (u.tag == tag) return morva::world::find_block_event(blocks, u.block, u.event);
-    }
-    return morva::world::find_tagged_event(blocks, tag);
-}
-
 // The event found for a tally place, with its names.
 struct Found {
     KnownEvent tag;
@@ -169,7 +147,7 @@ void add_distinct(std::vector<T>& list, T item) {
 ProbeEvents find_probe_events(std::span<const morva::blocks::BlockConfig> blocks) {
     ProbeEvents found;
     for (const KnownEvent tag : tallied) {
-        const morva::world::EventHandle h = find_tallied(blocks, tag);
+        const morva::world::EventHandle h = morva::world::find_tagged_event(blocks, tag);
         found.handles.push_back(h);
         ProbeEvents::Names names;
         if (h.block < blocks.size()) {

@@ -129,6 +129,9 @@ void BlockBinder::service(TradingService fn) {
     entry().services.emplace_back("trades");
     table_.host.trading = std::move(fn);
 }
+void BlockBinder::scene_check(SceneCheck check, std::uint8_t rank) {
+    entry().scene_check = SceneCheckDecl{check, rank};
+}
 void BlockBinder::service(BoardService fn) {
     entry().services.emplace_back("board");
     table_.host.boards = std::move(fn);
@@ -170,6 +173,7 @@ void bind_declarations(std::span<BlockDescriptor> declarations, const BlockBehav
             d.resolve_context = b->resolve_context;
             d.context_slot = b->context_slot;
         }
+        if (b->scene_check.check) d.scene_check = b->scene_check;
     }
 }
 
@@ -204,7 +208,7 @@ std::vector<std::string> unknown_behaviours(std::span<const BlockDescriptor> dec
             bool block_parts = !b.natives.empty() || !b.views.empty() || !b.systems.empty() ||
                                !b.kind_ops.empty() || !b.mirror.empty() || b.on_player_left ||
                                b.on_entity_destroyed || b.add_actions || b.on_events ||
-                               b.poses_at || b.carried_entity;
+                               b.poses_at || b.carried_entity || b.scene_check.check;
             if (block_parts) {
                 out.push_back(fmt::format("{}: block behaviour of a kit without a block", b.block));
             }

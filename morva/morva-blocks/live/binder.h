@@ -96,6 +96,8 @@ struct BlockBehaviour {
     /// The game host's services the block offers, by what each serves ("saves", "purchases",
     /// "trades", "board"), in the order offered.
     std::vector<std::string> services;
+    /// The block's check of a built world's scene; see `BlockBinder::scene_check`.
+    SceneCheckDecl scene_check;
 };
 
 /// A context slot no other context struct holds (one per struct, for the process's life).
@@ -186,6 +188,10 @@ class BlockBinder {
     void service(CommerceService fn);
     void service(TradingService fn);
     void service(BoardService fn);
+
+    /// The block's check of a built world's scene, run among the blocks' checks by its rank
+    /// (see `SceneCheckDecl`).
+    void scene_check(SceneCheck check, std::uint8_t rank);
 
     /// The kit's behaviour, for a binder under a kit's name.
     KitBehaviour& kit();

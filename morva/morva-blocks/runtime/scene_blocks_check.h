@@ -1,9 +1,8 @@
 #pragma once
-// The check of how a built world's scene and the blocks its game uses fit together: tutorial
-// and quest steps naming scene entities and items, pet, NPC and held models against the stock
-// library, the places block's private folder (its entities, its width and the entities every
-// player's copy needs), the lobby's folders and, first, the puzzles' graph; then the installed
-// kits' own scene checks (warnings). It reads the world only.
+// The check of how a built world's scene and the blocks its game uses fit together: each
+// block's own scene check (its declaration's `scene_check`, in rank order), the models players
+// hold against the stock library (those the blocks' settings and the items name); then the
+// installed kits' own scene checks (warnings). It reads the world only.
 
 #include <expected>
 

@@ -101,22 +101,16 @@ Places named_blocks() {
 // its code moves into the block's folder.
 const Places& pending() {
     static const Places places = {
-        // Contexts and reads of single blocks still under runtime/, until they move into their
-        // blocks' reads/ folders.
-        {"morva/morva-blocks/runtime/scene_blocks_check.cpp",
-         {"lobby", "npcs", "pets", "places", "puzzles", "quests", "rpg", "stock3d", "tutorial",
-          "weapons"}},
         // Code that finds single blocks' events, functions or rows by name in its own resolve
         // step or reads them by name, and texts of a format that only share a block's name and
         // stay (marked "format": the engine's interact press as scripts, the manifest and the
         // wire name it, a package's folders and sections, a field or option of a script's table,
         // a stdin command's key, a trade good's kind, a toast's icon, a function's name in its
         // error texts).
-        {"dravo/dravo-game/reload_rules.cpp", {"maps"}},  // format: the maps section
-        {"dravo/dravo-playtest/tally/probe_tally.cpp", {"navigation", "npcs", "vehicles"}},
-        {"dravo/dravo-script/api/players_api.cpp", {"interact"}},         // format: the press
-        {"dravo/dravo-script/api/world_queries.cpp", {"teams"}},          // format: an option
-        {"dravo/dravo-script/ui/action_down.cpp", {"interact"}},          // format: the press
+        {"dravo/dravo-game/reload_rules.cpp", {"maps"}},           // format: the maps section
+        {"dravo/dravo-script/api/players_api.cpp", {"interact"}},  // format: the press
+        {"dravo/dravo-script/api/world_queries.cpp", {"teams"}},   // format: an option
+        {"dravo/dravo-script/ui/action_down.cpp", {"interact"}},   // format: the press
         {"dravo/dravo-script/ui/hud_api.cpp", {"currency", "interact"}},  // format: a region
         {"dravo/dravo-script/ui/menu_spec.cpp", {"currency"}},            // format: a shop's field
         {"dravo/dravo-script/ui/panel_spec.cpp", {"drag"}},               // format: an item's field
@@ -127,8 +121,7 @@ const Places& pending() {
         {"dravo/dravo-server/trades/trade_service.cpp", {"currency"}},    // format: a good's kind
         {"morva/morva-blocks/live/kits/kit_rpg.cpp", {"maps"}},           // format: a folder
         {"morva/morva-playtest/behaviour/behaviours.cpp", {"interact"}},  // format: the press
-        {"morva/morva-playtest/tally/prediction.cpp", {"vehicles"}},
-        {"morva/morva-world/blocks/world_events.h", {"interact"}},           // format: the press
+        {"morva/morva-world/blocks/world_events.h", {"interact"}},        // format: the press
         {"morva/morva-world/package/validate_actions.cpp", {"interact"}},    // format: the press
         {"morva/morva-world/queries/world_ops.cpp", {"avatar", "sprites"}},  // format: folders
         {"morva/morva-world/scene/client_ui.cpp", {"interact"}},             // format: the press

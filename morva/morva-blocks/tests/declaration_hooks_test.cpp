@@ -12,13 +12,15 @@ namespace {
 
 TEST(DeclarationHooks, TheBlockListCarriesWhatEachDeclarationSets) {
     std::size_t always_on = 0, clocks = 0, tagged = 0, own_checks = 0, services = 0, fill_bots = 0,
-                known_functions = 0, cut_texts = 0;
+                known_functions = 0, cut_texts = 0, held_models = 0, shows_held = 0;
     for (const BlockDescriptor& block : core_and_catalog()) {
         always_on += block.always_on;
         clocks += !block.clock_setter.empty();
         own_checks += block.checks_own_arguments;
         services += block.host_service != HostService::none;
         fill_bots += block.fill_bots != nullptr;
+        held_models += block.held_models != nullptr;
+        shows_held += block.shows_held_models;
         for (const EventDecl& event : block.events) tagged += event.known != KnownEvent::none;
         for (const BlockFunction& function : block.functions) {
             known_functions += function.known != KnownFunction::none;
@@ -28,11 +30,13 @@ TEST(DeclarationHooks, TheBlockListCarriesWhatEachDeclarationSets) {
     EXPECT_EQ(always_on, 3u);
     EXPECT_EQ(clocks, 2u);
     EXPECT_EQ(own_checks, 13u);
-    EXPECT_EQ(tagged, 64u);
+    EXPECT_EQ(tagged, 70u);
     EXPECT_EQ(services, 3u);
     EXPECT_EQ(fill_bots, 1u);
     EXPECT_EQ(known_functions, 1u);
     EXPECT_EQ(cut_texts, 2u);
+    EXPECT_EQ(held_models, 1u);
+    EXPECT_EQ(shows_held, 1u);
 }
 
 // Central code takes the first block that tags an event or a function: a second block with the

@@ -55,6 +55,7 @@ PredictionEvents find_prediction_events(std::span<const blocks::BlockConfig> blo
         {&PredictionEvents::sat, KnownEvent::emote_sat},
         {&PredictionEvents::stood, KnownEvent::emote_stood},
         {&PredictionEvents::spawned, KnownEvent::spawned},
+        {&PredictionEvents::entered, KnownEvent::vehicle_entered},
         {&PredictionEvents::exited, KnownEvent::vehicle_exited},
         {&PredictionEvents::used, KnownEvent::item_used},
         {&PredictionEvents::cast, KnownEvent::ability_cast},
@@ -62,18 +63,8 @@ PredictionEvents find_prediction_events(std::span<const blocks::BlockConfig> blo
         {&PredictionEvents::applied, KnownEvent::ability_applied},
         {&PredictionEvents::expired, KnownEvent::ability_expired},
     };
-    // Events whose declarations carry no tag yet.
-    struct Named {
-        world::EventHandle PredictionEvents::*handle;
-        std::string_view block, event;
-    };
-    static constexpr Named named[] = {
-        {&PredictionEvents::entered, "vehicles", "Entered"},
-    };
     PredictionEvents found;
     for (const Tagged& t : tagged) found.*t.handle = world::find_tagged_event(blocks, t.tag);
-    for (const Named& n : named)
-        found.*n.handle = world::find_block_event(blocks, n.block, n.event);
     return found;
 }
 

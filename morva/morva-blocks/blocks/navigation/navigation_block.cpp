@@ -48,8 +48,11 @@ BlockDescriptor declare_navigation_block() {
     d.components.push_back(component("PlayerMarks", PlayerMarksRecord::table(), false));
     d.components.push_back(component("Waypoint", WaypointRecord::table(), false));
 
-    for (const char* name : {"Arrived", "WaypointSet", "WaypointCleared"})
-        d.events.push_back(event(name, WaypointEvent::table()));
+    d.events.push_back(event("Arrived", WaypointEvent::table()));
+    d.events.back().known = KnownEvent::waypoint_arrived;
+    d.events.push_back(event("WaypointSet", WaypointEvent::table()));
+    d.events.back().known = KnownEvent::waypoint_set;
+    d.events.push_back(event("WaypointCleared", WaypointEvent::table()));
 
     auto player = [] { return param("player", entity()); };
     auto spec = [](std::vector<ParamDecl> head, bool team) {

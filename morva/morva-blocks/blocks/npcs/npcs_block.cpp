@@ -75,6 +75,7 @@ BlockDescriptor declare_npcs_block() {
     d.events.push_back(event("WaveCleared", NpcWave::table()));
     d.events.push_back(event("Talk", NpcTalk::table()));
     d.events.push_back(event("Stuck", NpcEntity::table()));
+    d.events.back().known = KnownEvent::npc_stuck;
 
     auto npc = [] { return param("npc", entity()); };
     auto wave = [] { return param("n", integer(1, 1000000)); };

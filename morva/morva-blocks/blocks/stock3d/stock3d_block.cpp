@@ -16,6 +16,7 @@ FieldType names_result() { return list_of(text(48), 50); }
 BlockDescriptor declare_stock3d_block() {
     BlockDescriptor d;
     d.name = "stock3d";
+    d.shows_held_models = true;
     d.version = {1, 0};
     d.needs = {"part"};
     d.components.push_back(component("Model", ModelRecord::table(), true));

@@ -49,10 +49,13 @@ BlockDescriptor declare_vehicles_block() {
     d.components.push_back(component("Garage", GarageRecord::table(), true));
 
     d.events.push_back(event("Entered", VehicleEntered::table()));
+    d.events.back().known = KnownEvent::vehicle_entered;
     d.events.push_back(event("Exited", VehicleExited::table()));
     d.events.back().known = KnownEvent::vehicle_exited;
     d.events.push_back(event("Crashed", VehicleCrashed::table()));
+    d.events.back().known = KnownEvent::vehicle_crashed;
     d.events.push_back(event("Flipped", VehicleOnly::table()));
+    d.events.back().known = KnownEvent::vehicle_flipped;
     d.events.push_back(event("Spawned", VehicleSpawned::table()));
     d.events.push_back(event("Refused", VehicleRefused::table()));
     d.events.push_back(event("DriveArrived", VehicleOnly::table()));

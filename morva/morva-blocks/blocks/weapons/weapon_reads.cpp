@@ -1,6 +1,7 @@
 #include "morva/morva-blocks/blocks/weapons/weapon_reads.h"
 
 #include "morva/morva-blocks/blocks/weapons/weapon_records.h"
+#include "morva/morva-blocks/blocks/weapons/weapons_settings.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
@@ -47,6 +48,16 @@ std::vector<std::pair<std::string, std::string>> weapon_model_pairs(const Value&
         if (!model.empty()) pairs.emplace_back(text_of(&(*names)[i]), model);
     }
     return pairs;
+}
+
+std::vector<std::pair<std::string, std::string>> weapon_held_models(
+    std::span<const Value> settings) {
+    const WeaponsSettings read = weapons_settings_table().read(settings);
+    std::vector<std::pair<std::string, std::string>> held;
+    for (auto& [name, model] :
+         weapon_model_pairs(Value::list(read.weapons), Value::list(read.models)))
+        held.emplace_back("weapon " + name, std::move(model));
+    return held;
 }
 
 }  // namespace morva::blocks

@@ -52,4 +52,8 @@ ShotView read_shot(ScriptId shooter, std::span<const Value> shot);
 std::vector<std::pair<std::string, std::string>> weapon_model_pairs(const Value& weapons,
                                                                     const Value& models);
 
+/// The declaration's held models: each weapon with a model, as ("weapon {name}", model).
+std::vector<std::pair<std::string, std::string>> weapon_held_models(
+    std::span<const Value> settings);
+
 }  // namespace morva::blocks

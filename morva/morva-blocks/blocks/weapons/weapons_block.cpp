@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/weapons/weapons_block.h"
 
+#include "morva/morva-blocks/blocks/weapons/weapon_reads.h"
 #include "morva/morva-blocks/blocks/weapons/weapon_records.h"
 #include "morva/morva-blocks/blocks/weapons/weapons_settings.h"
 #include "morva/morva-blocks/declare.h"
@@ -42,6 +43,7 @@ const FieldTable<WeaponsSettings>& WeaponsSettings::table() {
 BlockDescriptor declare_weapons_block() {
     BlockDescriptor d;
     d.name = "weapons";
+    d.held_models = weapon_held_models;
     d.version = {1, 6};
     d.needs = {"health"};
     d.settings = weapons_settings_table().fields();

@@ -108,7 +108,8 @@ TEST_F(CheckWorld, SceneLateWritesAndStockFindings) {
                           {"id": "fox", "components": {"Sprite": {"image": "stock:hero_fox/side"}}},
                           {"id": "top", "components": {"Sprite": {"image": "stock:tiles_grass/top"}}}]})",
          "warning: scene.json: entity 1 (\"bush\"): image \"stock:decor/bushh\" isn't in the stock "
-         "library\nwarning: scene.json: entity 3 (\"top\"): image \"stock:tiles_grass/top\" isn't in "
+         "library\nwarning: scene.json: entity 3 (\"top\"): image \"stock:tiles_grass/top\" isn't "
+         "in "
          "the stock library\n"},
         {"a weapon's hand model without the stock library", R"({"entities": []})",
          "warning: tovlen.toml: weapon rifle holds crate, but only a game with [blocks.stock3d] "
@@ -341,6 +342,13 @@ TEST_F(CheckWorld, SceneAndBlockUse) {
          door,
          "error: tovlen.toml: maps[0].folder: map \"m\" needs the scene folder that is the map\n"
          "error: tovlen.toml: maps[2].folder: no scene entity is in folder \"void\"\n"},
+        {"the blocks' errors come in the order of their checks, not of the block list",
+         pin("rounds") + pin("lobby") + pin("tutorial") + "[[maps]]\nid = \"m\"\n" +
+             "[[tutorial]]\nid = \"a\"\n[[tutorial_steps]]\ntutorial = \"a\"\ntext = \"x\"\n"
+             "until = \"script\"\npoint = \"entity:ghost\"\n",
+         door,
+         "error: tovlen.toml: tutorial_steps[0].point: \"ghost\" is no scene entity's id\n"
+         "error: tovlen.toml: maps[0].folder: map \"m\" needs the scene folder that is the map\n"},
         {"a map folder without spawn points only warns",
          pin("rounds") + pin("lobby") + "[[maps]]\nid = \"n\"\nfolder = \"arena\"\n", door,
          "warning: tovlen.toml: maps[0].folder: folder \"arena\" has no SpawnPoint\n"

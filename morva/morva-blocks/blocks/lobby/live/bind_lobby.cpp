@@ -9,6 +9,7 @@
 #include "morva/morva-blocks/blocks/lobby/live/lobby_rotation.h"
 #include "morva/morva-blocks/blocks/lobby/live/lobby_state.h"
 #include "morva/morva-blocks/blocks/lobby/live/lobby_ui.h"
+#include "morva/morva-blocks/blocks/lobby/reads/lobby_scene_check.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/settings/config_reads.h"
@@ -193,6 +194,7 @@ void add_ready_action(world::World& world, std::vector<dravo::package::ActionDef
 }  // namespace
 
 void bind_lobby(BlockBinder& b) {
+    b.scene_check(check_lobby_scene, 7);
     b.context<LobbyContext>(resolve_lobby_context);
     b.view("state", state_call);
     b.view("map", map_call);

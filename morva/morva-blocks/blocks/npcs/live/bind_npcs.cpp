@@ -7,6 +7,7 @@
 #include "morva/morva-blocks/blocks/npcs/live/npc_record.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_talk.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_waves.h"
+#include "morva/morva-blocks/blocks/npcs/reads/npcs_scene_check.h"
 #include "morva/morva-blocks/live/behaviours.h"
 
 namespace morva::blocks {
@@ -46,6 +47,7 @@ BlockCallResult nearest_point_native(world::World& world, std::span<const Value>
 }  // namespace
 
 void bind_npcs(BlockBinder& b) {
+    b.scene_check(check_npcs_scene, 4);
     b.context<NpcsContext>(resolve_npcs_context);
     b.native("spawn", npcs_spawn);
     b.native("despawn", npcs_despawn);

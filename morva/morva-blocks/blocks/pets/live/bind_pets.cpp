@@ -10,11 +10,13 @@
 #include "morva/morva-blocks/blocks/pets/live/pet_calls.h"
 #include "morva/morva-blocks/blocks/pets/live/stands.h"
 #include "morva/morva-blocks/blocks/pets/reads/pets_context.h"
+#include "morva/morva-blocks/blocks/pets/reads/pets_scene_check.h"
 #include "morva/morva-blocks/live/behaviours.h"
 
 namespace morva::blocks {
 
 void bind_pets(BlockBinder& b) {
+    b.scene_check(check_pets_scene, 2);
     b.context<PetsContext>(resolve_pets_context);
     bind_pet_calls(b);
     b.system("pets", run_pets_system);

@@ -6,9 +6,10 @@
 
 #include "morva/morva-blocks/blocks/places/live/place_bases.h"
 #include "morva/morva-blocks/blocks/places/live/place_visits.h"
+#include "morva/morva-blocks/blocks/places/reads/places_scene_check.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/runtime/building/places_reads.h"
+#include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/players/players.h"
 
@@ -41,12 +42,14 @@ constexpr std::string_view lock_texts[] = {"friends", "party", "nobody"};
 }  // namespace
 
 void bind_places(BlockBinder& b) {
+    b.scene_check(check_places_scene, 6);
     b.context<PlacesContext>(resolve_places_context);
     b.native("home", [](world::World& world, ValueList args) -> BlockCallResult {
         auto p = players_in<1>(world, args);
         if (!p) return std::unexpected(p.error());
         auto phase = world::phase_of(world, (*p)[0]);
-        return some(Value::boolean(phase && phase->owned && phase->owner == key_of(world, (*p)[0])));
+        return some(
+            Value::boolean(phase && phase->owned && phase->owner == key_of(world, (*p)[0])));
     });
     b.native("hostOf", [](world::World& world, ValueList args) -> BlockCallResult {
         auto p = players_in<1>(world, args);
@@ -60,7 +63,8 @@ void bind_places(BlockBinder& b) {
         auto p = players_in<2>(world, args);
         if (!p) return std::unexpected(p.error());
         auto refused = try_visit(world, (*p)[0], (*p)[1]);
-        return some(Value::string(refused ? std::string(visit_refusal_text(*refused)) : std::string()));
+        return some(
+            Value::string(refused ? std::string(visit_refusal_text(*refused)) : std::string()));
     });
     b.native("goHome", [](world::World& world, ValueList args) -> BlockCallResult {
         auto p = players_in<1>(world, args);
@@ -80,7 +84,8 @@ void bind_places(BlockBinder& b) {
         auto p = players_in<1>(world, args);
         if (!p) return std::unexpected(p.error());
         ValueList list;
-        for (const ScriptId v : visitors_of(world, key_of(world, (*p)[0]))) list.push_back(Value::entity(v));
+        for (const ScriptId v : visitors_of(world, key_of(world, (*p)[0])))
+            list.push_back(Value::entity(v));
         return some(Value::list(std::move(list)));
     });
     b.native("find", [](world::World& world, ValueList args) -> BlockCallResult {
@@ -89,7 +94,8 @@ void bind_places(BlockBinder& b) {
         const world::PlayerKey key = key_of(world, (*p)[0]);
         auto base = world::base_by_owner(world, key);
         if (!base) return some(Value::entity(std::nullopt));
-        auto copy = world::entity_by_name(world, fmt::format("{}#{}", arg_text(args, 1), base->slot));
+        auto copy =
+            world::entity_by_name(world, fmt::format("{}#{}", arg_text(args, 1), base->slot));
         auto phase = copy ? world::phase_of(world, *copy) : std::nullopt;
         const bool ours = phase && phase->owner == key && phase->slot == base->slot;
         return some(Value::entity(ours ? copy : std::nullopt));

@@ -5,12 +5,14 @@
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_prompt.h"
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_targets.h"
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_tick.h"
+#include "morva/morva-blocks/blocks/puzzles/reads/puzzle_check.h"
 #include "morva/morva-blocks/blocks/puzzles/reads/puzzles_context.h"
 #include "morva/morva-blocks/live/behaviours.h"
 
 namespace morva::blocks {
 
 void bind_puzzles(BlockBinder& b) {
+    b.scene_check(check_puzzles_scene, 0);
     b.context<PuzzlesContext>(resolve_puzzles_context);
     b.native("state", puzzles_state);
     b.native("set", puzzles_set);

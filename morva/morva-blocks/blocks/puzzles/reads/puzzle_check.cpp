@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -278,6 +280,12 @@ std::pair<Issues, Issues> build_puzzle_graph(const World& world) {
                 {puzzle_issue_path(world, wire.part, "Wired", "action"), std::move(*message)});
     }
     return {std::move(out.problems), std::move(out.warnings)};
+}
+
+void check_puzzles_scene(const world::World& world, const BlockConfig&, SceneFindings& out) {
+    auto [problems, warnings] = build_puzzle_graph(world);
+    std::ranges::move(problems, std::back_inserter(out.errors));
+    std::ranges::move(warnings, std::back_inserter(out.warnings));
 }
 
 }  // namespace morva::blocks

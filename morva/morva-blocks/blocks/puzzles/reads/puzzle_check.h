@@ -21,4 +21,7 @@ std::string puzzle_issue_path(const world::World& world, ScriptId entity,
 std::pair<dravo::package::Issues, dravo::package::Issues> build_puzzle_graph(
     const world::World& world);
 
+/// The declaration's scene check (rank 0): the graph's problems are errors.
+void check_puzzles_scene(const world::World& world, const BlockConfig& puzzles, SceneFindings& out);
+
 }  // namespace morva::blocks

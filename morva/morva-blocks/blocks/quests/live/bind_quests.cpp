@@ -6,6 +6,7 @@
 #include "morva/morva-blocks/blocks/quests/live/quest_log.h"
 #include "morva/morva-blocks/blocks/quests/quest_records.h"
 #include "morva/morva-blocks/blocks/quests/reads/quests_context.h"
+#include "morva/morva-blocks/blocks/quests/reads/quests_scene_check.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/settings/config_reads.h"
@@ -127,6 +128,7 @@ BlockCallResult rewards_call(world::World& world, std::span<const Value> args) {
 }  // namespace
 
 void bind_quests(BlockBinder& b) {
+    b.scene_check(check_quests_scene, 3);
     b.context<QuestsContext>(resolve_quests_context);
     b.view("start", start_call);
     b.view("progress", progress_call);

@@ -2,6 +2,7 @@
 // and player-left hooks, the game host's card-reply and menu-opened hooks and the bots' card read.
 
 #include "morva/morva-blocks/blocks/tutorial/live/tutorial_run.h"
+#include "morva/morva-blocks/blocks/tutorial/reads/tutorial_scene_check.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 
@@ -50,6 +51,7 @@ BlockCallResult done_call(world::World& world, std::span<const Value> args) {
 }  // namespace
 
 void bind_tutorial(BlockBinder& b) {
+    b.scene_check(check_tutorial_scene, 1);
     b.context<TutorialContext>(resolve_tutorial_context);
     b.view("start", start_call);
     b.view("advance", advance_call);
