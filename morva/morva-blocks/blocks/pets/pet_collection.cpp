@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 
 #include "morva/morva-blocks/settings/settings_rules.h"
 
@@ -65,14 +66,17 @@ std::vector<OwnedPet> collection_entries(std::string_view text) {
     return read_pet_collection(text).entries;
 }
 
+void append_pet_entry(std::string& out, std::int64_t id, std::string_view kind, std::int64_t level,
+                      std::int64_t xp, bool shiny) {
+    if (!out.empty()) out += ',';
+    fmt::format_to(std::back_inserter(out), "{}.{}.{}.{}.{}", id, kind, level, xp, shiny ? 1 : 0);
+}
+
 std::string pet_collection_text(std::span<const OwnedPet> entries,
                                 std::span<const std::string> unread) {
     std::string text;
-    for (const OwnedPet& pet : entries) {
-        if (!text.empty()) text += ',';
-        text +=
-            fmt::format("{}.{}.{}.{}.{}", pet.id, pet.kind, pet.level, pet.xp, pet.shiny ? 1 : 0);
-    }
+    for (const OwnedPet& pet : entries)
+        append_pet_entry(text, pet.id, pet.kind, pet.level, pet.xp, pet.shiny);
     for (const std::string& piece : unread) {
         if (piece.empty()) continue;
         if (!text.empty()) text += ',';

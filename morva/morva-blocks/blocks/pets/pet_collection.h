@@ -41,6 +41,11 @@ SavedPetText read_pet_collection(std::string_view text);
 /// The entries of a `pets.collection` text that read, in text order.
 std::vector<OwnedPet> collection_entries(std::string_view text);
 
+/// Appends one entry's text ("id.kind.level.xp.shiny") to a collection text, after a "," when
+/// the text holds some; the room `out` has is used first.
+void append_pet_entry(std::string& out, std::int64_t id, std::string_view kind, std::int64_t level,
+                      std::int64_t xp, bool shiny);
+
 /// The collection text of the entries, followed by the pieces kept unread (empty ones left out).
 std::string pet_collection_text(std::span<const OwnedPet> entries,
                                 std::span<const std::string> unread = {});

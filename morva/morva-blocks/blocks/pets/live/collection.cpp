@@ -124,24 +124,7 @@ std::vector<std::pair<std::string, double>> pet_boosts(const PetCollection& coll
         const auto kind = std::find_if(kinds.begin(), kinds.end(),
                                        [&](const PetKind& k) { return k.id == pet->kind; });
         if (kind == kinds.end()) continue;
-        const double growth =
-            1 + level_boost * static_cast<double>(std::max<std::int64_t>(pet->level - 1, 0));
-        for (const auto& entry : kind->boosts) {
-            const std::string& stat = entry.first;
-            // A stat named twice in a row uses its first multiplier each time.
-            const double m =
-                std::find_if(kind->boosts.begin(), kind->boosts.end(), [&](const auto& b) {
-                    return b.first == stat;
-                })->second;
-            const double factor = std::max(0.0, (m - 1) * growth + 1);
-            const auto held = std::find_if(boosts.begin(), boosts.end(),
-                                           [&](const auto& b) { return b.first == stat; });
-            if (held != boosts.end()) {
-                held->second *= factor;
-            } else {
-                boosts.emplace_back(stat, factor);
-            }
-        }
+        add_pet_boosts(boosts, *kind, pet->level, level_boost);
     }
     return boosts;
 }

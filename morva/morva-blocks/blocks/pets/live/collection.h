@@ -3,6 +3,7 @@
 // entry per pet (repairing short lists), written back whole, and the operations several calls
 // share: adding a pet, finding one, the boost rule, equipping, unequipping and removing.
 
+#include <algorithm>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -57,6 +58,31 @@ std::optional<std::int64_t> add_pet(PetCollection& collection, std::string kind,
 /// The player's pet of that id, or "the player has no pet {}".
 std::expected<OwnedPet, std::string> pet_by_id(const world::World& world, ScriptId player,
                                                std::int64_t id);
+
+/// The boost rule for one equipped pet of that kind and level: each stat of the kind's row
+/// multiplies its entry of `boosts` (one per stat, in the order first met) by the stat's
+/// multiplier grown with the level.
+template <typename Name>
+void add_pet_boosts(std::vector<std::pair<Name, double>>& boosts, const PetKind& kind,
+                    std::int64_t level, double level_boost) {
+    const double growth =
+        1 + level_boost * static_cast<double>(std::max<std::int64_t>(level - 1, 0));
+    for (const auto& entry : kind.boosts) {
+        const std::string& stat = entry.first;
+        // A stat named twice in a row uses its first multiplier each time.
+        const double m = std::find_if(kind.boosts.begin(), kind.boosts.end(), [&](const auto& b) {
+                             return b.first == stat;
+                         })->second;
+        const double factor = std::max(0.0, (m - 1) * growth + 1);
+        const auto held = std::find_if(boosts.begin(), boosts.end(),
+                                       [&](const auto& b) { return b.first == stat; });
+        if (held != boosts.end()) {
+            held->second *= factor;
+        } else {
+            boosts.emplace_back(stat, factor);
+        }
+    }
+}
 
 /// The boosts of the equipped pets by the boost rule, from the kinds' rows.
 std::vector<std::pair<std::string, double>> pet_boosts(const PetCollection& collection,

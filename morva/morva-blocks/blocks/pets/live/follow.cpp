@@ -296,11 +296,35 @@ std::vector<std::pair<ScriptId, PetRecord>> pet_entities(const world::World& wor
     return out;
 }
 
+namespace {
+
+// The lists of a sync on a save, kept by the world apart from the tick's scratch; a sync that
+// starts while another holds them (from code the first one ran) makes lists of its own.
+struct PetsSyncRoom {
+    std::vector<ScriptId> ids, mine;
+    bool busy = false;
+};
+
+}  // namespace
+
 void sync_player_pets(world::World& world, ScriptId player) {
     const PetsContext* c = pets_context(world);
     if (!c) return;
-    // Runs on a save, outside the tick: its own lists, so that it never shares the tick's.
-    std::vector<ScriptId> ids, mine;
+    // Runs on a save, outside the tick: lists of its own, so that it never shares the tick's.
+    PetsSyncRoom& room = world.store.resource_or_insert<PetsSyncRoom>();
+    std::vector<ScriptId> own_ids, own_mine;
+    const bool kept = !room.busy;
+    std::vector<ScriptId>& ids = kept ? room.ids : own_ids;
+    std::vector<ScriptId>& mine = kept ? room.mine : own_mine;
+    struct Hold {
+        PetsSyncRoom& room;
+        bool kept;
+        ~Hold() {
+            if (kept) room.busy = false;
+        }
+    } hold{room, kept};
+    room.busy = true;
+    mine.clear();
     pet_entity_ids(world, ids);
     for (const ScriptId id : ids) {
         const ValueList* held = world::component_values(world, id, c->pet);

@@ -62,8 +62,23 @@ std::vector<std::int64_t> apply_pet_xp(std::int64_t max_level, std::int64_t base
     return reached;
 }
 
+std::int64_t& pending_amount(PendingAmounts& amounts, std::int64_t pet_id) {
+    const auto at =
+        std::lower_bound(amounts.begin(), amounts.end(), pet_id,
+                         [](const auto& entry, std::int64_t id) { return entry.first < id; });
+    if (at != amounts.end() && at->first == pet_id) return at->second;
+    return amounts.emplace(at, pet_id, 0)->second;
+}
+
+std::int64_t pending_amount_of(const PendingAmounts& amounts, std::int64_t pet_id) {
+    const auto at =
+        std::lower_bound(amounts.begin(), amounts.end(), pet_id,
+                         [](const auto& entry, std::int64_t id) { return entry.first < id; });
+    return at != amounts.end() && at->first == pet_id ? at->second : 0;
+}
+
 LevelUps apply_pending_xp(const PetsSettings& settings, PetCollection& collection,
-                          const std::map<std::int64_t, std::int64_t>& pending) {
+                          std::span<const std::pair<std::int64_t, std::int64_t>> pending) {
     LevelUps ups;
     for (const auto& [id, amount] : pending) {
         ups.emplace_back(
@@ -90,11 +105,18 @@ void flush_pet_xp(world::World& world, ScriptId player) {
     PendingPetXp* pending = world.store.resource_mut<PendingPetXp>();
     if (!pending) return;
     const auto entry = pending->players.find(player);
-    if (entry == pending->players.end()) return;
-    const std::map<std::int64_t, std::int64_t> amounts = std::move(entry->second);
-    pending->players.erase(entry);
+    if (entry == pending->players.end() || entry->second.empty()) return;
+    // The entry is emptied, its room kept; a save that takes levels works on a copy, emptied
+    // first, since it runs other blocks' code.
+    PendingAmounts& held = entry->second;
+    if (save_pet_xp_in_place(world, player, held)) {
+        held.clear();
+        return;
+    }
+    const PendingAmounts amounts = held;
+    held.clear();
     auto collection = pet_collection_of(world, player);
-    if (!collection || amounts.empty()) return;
+    if (!collection) return;
     const LevelUps ups = apply_pending_xp(pets_settings(world), *collection, amounts);
     save_pet_collection(world, player, std::move(*collection));
     emit_level_ups(world, player, ups);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -13,10 +14,21 @@
 
 namespace morva::blocks {
 
-/// Experience earned and not yet in the collections: player, then pet id, then amount.
+/// A player's experience not yet in the collection: pet id and amount, ascending by id.
+using PendingAmounts = std::vector<std::pair<std::int64_t, std::int64_t>>;
+
+/// Experience earned and not yet in the collections, by player. A player's entry stays, empty,
+/// from one flush to the next (its room kept for the next earnings) and goes when the player
+/// leaves.
 struct PendingPetXp {
-    std::map<ScriptId, std::map<std::int64_t, std::int64_t>> players;
+    std::map<ScriptId, PendingAmounts> players;
 };
+
+/// The amount waiting for the pet, put in at its place (as 0) when the list has none.
+std::int64_t& pending_amount(PendingAmounts& amounts, std::int64_t pet_id);
+
+/// The amount waiting for the pet; 0 when none is.
+std::int64_t pending_amount_of(const PendingAmounts& amounts, std::int64_t pet_id);
 
 /// The experience from level L to L + 1: round(L^1.5 × base_xp) within 1 to 10^12; 0 below
 /// level 1.
@@ -33,7 +45,7 @@ using LevelUps = std::vector<std::pair<std::int64_t, std::vector<std::int64_t>>>
 
 /// Applies a player's pending map to the collection.
 LevelUps apply_pending_xp(const PetsSettings& settings, PetCollection& collection,
-                          const std::map<std::int64_t, std::int64_t>& pending);
+                          std::span<const std::pair<std::int64_t, std::int64_t>> pending);
 
 /// Emits `LeveledUp` (player, pet id, level) for every level of the pairs, in order.
 void emit_level_ups(world::World& world, ScriptId player, const LevelUps& ups);
@@ -42,7 +54,9 @@ void emit_level_ups(world::World& world, ScriptId player, const LevelUps& ups);
 PendingPetXp& pending_pet_xp(world::World& world);
 
 /// Takes the player's pending experience out and folds it into the collection, saving it and
-/// emitting the level-ups; nothing more without an entry or a collection.
+/// emitting the level-ups; nothing more without pending experience or a collection. Experience
+/// that makes no level is written where the collection and the save hold it
+/// (`save_pet_xp_in_place`), so that the half-minute's flush allocates nothing.
 void flush_pet_xp(world::World& world, ScriptId player);
 
 /// Flushes every player with pending experience, in ascending id order.

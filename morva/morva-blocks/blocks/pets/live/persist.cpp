@@ -4,6 +4,9 @@
 #include <fmt/ranges.h>
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
+#include <ranges>
 
 #include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/interact/press_table.h"
@@ -30,6 +33,71 @@ void write_key_if_changed(world::World& world, ScriptId player, std::string_view
     const auto held = player_key(world, player, key);
     if (held && block_values_equal(*held, value)) return;
     set_player_key(world, player, key, std::move(value));
+}
+
+// Writes the text under the key unless the save already holds it, into the text held there.
+void write_text_if_changed(world::World& world, ScriptId player, std::string_view key,
+                           std::string_view text) {
+    const Value* held = find_player_key(world, player, key);
+    if (held && held->as_str() && *held->as_str() == text) return;
+    set_player_key_text(world, player, key, text);
+}
+
+// The room a world keeps for saves of experience: the save keys' texts and the boosts as the
+// kinds' rows give them, reused by every save.
+struct PetsSaveRoom {
+    std::string collection_text, equipped_text;
+    std::vector<std::pair<std::string_view, double>> boosts;
+};
+
+// Whether the collection's values are as a whole write of the collection leaves them: one item
+// per pet in every per-pet list, at most the record's 200 pets, levels of at least 1, experience
+// of at least 0, `next` as the repair rules read it and the boosts the boost rule gives the
+// equipped pets. Only then does a write of its experience alone leave what the whole write
+// would.
+bool as_written(std::span<const Value> held, const PetsSettings& settings,
+                std::span<const PetKind> kinds, PetsSaveRoom& room) {
+    using R = PetCollectionRecord;
+    const std::span<const Value> ids = field_of(held, &R::ids),
+                                 pet_kinds = field_of(held, &R::kinds),
+                                 levels = field_of(held, &R::levels), xps = field_of(held, &R::xps),
+                                 shinies = field_of(held, &R::shinies);
+    const std::size_t n = ids.size();
+    if (n > 200 || pet_kinds.size() != n || levels.size() != n || xps.size() != n ||
+        shinies.size() != n)
+        return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!ids[i].as_int() || !pet_kinds[i].as_str() || !shinies[i].as_bool()) return false;
+        if (!levels[i].as_int() || *levels[i].as_int() < 1) return false;
+        if (!xps[i].as_int() || *xps[i].as_int() < 0) return false;
+    }
+    const std::int64_t next = field_of(held, &R::next);
+    if (next < 2 && next != 1) return false;
+    // The boosts, by the boost rule over the equipped pets as `pet_boosts` reads them.
+    room.boosts.clear();
+    for (const Value& equipped : field_of(held, &R::equipped)) {
+        const std::int64_t id = equipped.as_int() ? *equipped.as_int() : 0;
+        const auto pet =
+            std::find_if(ids.begin(), ids.end(), [&](const Value& v) { return *v.as_int() == id; });
+        if (pet == ids.end()) continue;
+        const auto at = static_cast<std::size_t>(pet - ids.begin());
+        const std::string& kind_id = *pet_kinds[at].as_str();
+        const auto kind = std::find_if(kinds.begin(), kinds.end(),
+                                       [&](const PetKind& k) { return k.id == kind_id; });
+        if (kind == kinds.end()) continue;
+        add_pet_boosts(room.boosts, *kind, *levels[at].as_int(), settings.level_boost);
+    }
+    const std::span<const Value> names = field_of(held, &R::boost_names),
+                                 values = field_of(held, &R::boost_values);
+    const std::size_t boosts = std::min<std::size_t>(room.boosts.size(), 16);
+    if (names.size() != boosts || values.size() != boosts) return false;
+    for (std::size_t i = 0; i < boosts; ++i) {
+        const std::string* name = names[i].as_str();
+        const double* value = values[i].as_float();
+        if (!name || *name != room.boosts[i].first || !value || *value != room.boosts[i].second)
+            return false;
+    }
+    return true;
 }
 
 // Whether the pending experience takes the pet of that id, as the collection holds it, up a
@@ -71,9 +139,10 @@ void hand_out_xp(world::World& world, const PetsSettings& settings,
             if (phase == 0) flush_pet_xp(world, player);
             continue;
         }
-        auto& mine = pending.players[player];
+        PendingAmounts& mine = pending.players[player];
         for (const Value& equipped_id : equipped) {
-            std::int64_t& amount = mine[equipped_id.as_int() ? *equipped_id.as_int() : 0];
+            std::int64_t& amount =
+                pending_amount(mine, equipped_id.as_int() ? *equipped_id.as_int() : 0);
             if (__builtin_add_overflow(amount, settings.xp_per_second, &amount)) {
                 amount = std::numeric_limits<std::int64_t>::max();
             }
@@ -155,6 +224,75 @@ void save_pet_collection(world::World& world, ScriptId player, PetCollection col
     sync_player_pets(world, player);
 }
 
+bool save_pet_xp_in_place(world::World& world, ScriptId player,
+                          std::span<const std::pair<std::int64_t, std::int64_t>> amounts) {
+    using R = PetCollectionRecord;
+    PetsSaveRoom& room = world.store.resource_or_insert<PetsSaveRoom>();
+    const PetsContext* c = pets_context(world);
+    const ValueList* held = c ? world::component_values(world, player, c->collection) : nullptr;
+    if (!held) return true;
+    const PetsSettings& settings = pets_settings(world);
+    if (!as_written(*held, settings, pet_kinds(world), room)) return false;
+    // What each pending amount makes of its pet's experience, as `apply_pet_xp` finds it: the
+    // first pet of the id, nothing for an id the collection lacks, 0 at the highest level.
+    std::span<const Value> ids = field_of(*held, &R::ids);
+    const auto first_of = [&](std::int64_t id) -> std::optional<std::size_t> {
+        const auto pet =
+            std::find_if(ids.begin(), ids.end(), [&](const Value& v) { return *v.as_int() == id; });
+        if (pet == ids.end()) return std::nullopt;
+        return static_cast<std::size_t>(pet - ids.begin());
+    };
+    const auto earned = [&](std::size_t at, std::int64_t amount) -> std::optional<std::int64_t> {
+        const std::int64_t level = *field_of(*held, &R::levels)[at].as_int();
+        if (level >= settings.max_level) return 0;
+        std::int64_t xp = *field_of(*held, &R::xps)[at].as_int();
+        if (__builtin_add_overflow(xp, std::max<std::int64_t>(amount, 0), &xp)) return std::nullopt;
+        // A level, or experience past what the component holds, takes the whole save.
+        if (xp >= level_up_cost(level, settings.base_xp) || xp > most_pet_id) return std::nullopt;
+        return xp;
+    };
+    for (const auto& [id, amount] : amounts) {
+        const auto at = first_of(id);
+        if (at && !earned(*at, amount)) return false;
+    }
+    // The component's experience, in place (stamped changed, as a whole write stamps it).
+    const auto xps_at = table_of<R>().position_of(&R::xps);
+    ValueList* values = world::component_values_mut(world, player, c->collection);
+    ValueList* xps =
+        values && xps_at && *xps_at < values->size() ? (*values)[*xps_at].as_list() : nullptr;
+    if (!xps) return false;
+    held = values;
+    ids = field_of(*held, &R::ids);
+    for (const auto& [id, amount] : amounts) {
+        const auto at = first_of(id);
+        if (!at) continue;
+        const std::optional<std::int64_t> xp = earned(*at, amount);
+        (*xps)[*at] = Value::integer(*xp);
+    }
+    if (pets_loaded(world, player)) {
+        const std::span<const Value> kinds = field_of(*values, &R::kinds),
+                                     levels = field_of(*values, &R::levels),
+                                     shinies = field_of(*values, &R::shinies);
+        room.collection_text.clear();
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            append_pet_entry(room.collection_text, *ids[i].as_int(), *kinds[i].as_str(),
+                             *levels[i].as_int(), *(*xps)[i].as_int(), *shinies[i].as_bool());
+        }
+        write_text_if_changed(world, player, collection_key, room.collection_text);
+        room.equipped_text.clear();
+        fmt::format_to(
+            std::back_inserter(room.equipped_text), "{}",
+            fmt::join(field_of(*values, &R::equipped) | std::views::transform([](const Value& v) {
+                          return v.as_int() ? *v.as_int() : 0;
+                      }),
+                      ","));
+        write_text_if_changed(world, player, equipped_key, room.equipped_text);
+        write_key_if_changed(world, player, next_key, Value::integer(field_of(*values, &R::next)));
+    }
+    sync_player_pets(world, player);
+    return true;
+}
+
 void run_pets_system(world::World& world) {
     const PetsSettings& settings = pets_settings(world);
     const HeldPetsScratch held(pets_scratch(world));
@@ -184,6 +322,8 @@ void run_pets_system(world::World& world) {
 
 void pets_on_player_left(world::World& world, ScriptId player) {
     flush_pet_xp(world, player);
+    if (PendingPetXp* pending = world.store.resource_mut<PendingPetXp>())
+        pending->players.erase(player);
     if (pets_loaded(world, player)) set_pets_loaded(world, player, false);
 }
 

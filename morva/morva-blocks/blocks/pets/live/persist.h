@@ -5,8 +5,11 @@
 // change of owned pets or equipment goes through. Also the `pets` system (collections for
 // joined players, loading, egg-stand presses, passive experience) and the player-left hook.
 
+#include <cstdint>
 #include <optional>
 #include <set>
+#include <span>
+#include <utility>
 
 #include "morva/morva-blocks/blocks/pets/live/collection.h"
 #include "morva/morva-world/world.h"
@@ -32,6 +35,15 @@ PetCollection load_saved_pets(const world::World& world, ScriptId player, PetCol
 /// Rebuilds the boosts, writes the component, writes the save keys that differ (only for a
 /// player in `PetsLoaded`) and brings the player's pet entities in line.
 void save_pet_collection(world::World& world, ScriptId player, PetCollection collection);
+
+/// Folds a player's pending experience (pet id and amount, ascending by id) into the
+/// collection where it is held, as a flush through `save_pet_collection` would: the component's
+/// experience and, for a player in `PetsLoaded`, the save keys that differ, written into the
+/// texts they hold, then the player's pets brought in line. True when done (nothing to do
+/// without a collection); false, changing nothing, when a pet would reach a level or the
+/// collection is not as a whole write leaves it, which takes the whole save.
+bool save_pet_xp_in_place(world::World& world, ScriptId player,
+                          std::span<const std::pair<std::int64_t, std::int64_t>> amounts);
 
 /// The `pets` system, before physics.
 void run_pets_system(world::World& world);

@@ -170,6 +170,22 @@ KeyWrite write_key(KeyMap& map, std::string_view key, std::optional<Value> value
     return KeyWrite::taken;
 }
 
+KeyWrite write_text_key(KeyMap& map, std::string_view key, std::string_view text,
+                        std::size_t budget) {
+    if (!valid_save_key(key)) return KeyWrite::bad_key;
+    const auto found = map.index_.find(key);
+    std::string* held = found == map.index_.end() ? nullptr : found->second->second.as_str();
+    if (held == nullptr) return write_key(map, key, Value::string(std::string(text)), budget);
+    if (!base::is_valid_utf8(text)) return KeyWrite::unstorable;
+    // The costs are what `entry_cost` gives a text value.
+    const std::size_t cost =
+        map.cost_ - (key.size() + held->size() + 2) + key.size() + text.size() + 2;
+    if (cost > budget) return KeyWrite::over_budget;
+    held->assign(text);
+    map.cost_ = cost;
+    return KeyWrite::taken;
+}
+
 bool write_store_key(KeyMap& map, std::string_view key, std::optional<Value> value,
                      std::size_t budget) {
     return write_key(map, key, std::move(value), budget) == KeyWrite::taken;
@@ -202,6 +218,17 @@ bool set_player_key(world::World& world, ScriptId player, std::string_view key,
     return wrote == KeyWrite::taken;
 }
 
+bool set_player_key_text(world::World& world, ScriptId player, std::string_view key,
+                         std::string_view text) {
+    SaveStore* store = world.store.resource_mut<SaveStore>();
+    if (!store) return false;
+    auto map = store->players.find(player);
+    if (map == store->players.end()) return false;
+    const KeyWrite wrote = write_text_key(map->second, key, text, player_key_budget);
+    if (wrote == KeyWrite::over_budget) notice_refusal(world, player, key, player_key_budget);
+    return wrote == KeyWrite::taken;
+}
+
 bool set_world_key(world::World& world, std::string_view key, std::optional<Value> value) {
     SaveStore& store = save_store_mut(world);
     const KeyWrite wrote = write_key(store.world_keys, key, std::move(value), world_key_budget);
@@ -217,6 +244,13 @@ std::optional<Value> player_key(const world::World& world, ScriptId player, std:
     const Value* found = map->second.find(key);
     if (!found) return std::nullopt;
     return *found;
+}
+
+const Value* find_player_key(const world::World& world, ScriptId player, std::string_view key) {
+    const SaveStore* store = save_store(world);
+    if (!store) return nullptr;
+    auto map = store->players.find(player);
+    return map == store->players.end() ? nullptr : map->second.find(key);
 }
 
 std::optional<Value> world_key(const world::World& world, std::string_view key) {

@@ -65,6 +65,8 @@ class KeyMap {
   private:
     friend KeyWrite write_key(KeyMap& map, std::string_view key, std::optional<Value> value,
                               std::size_t budget);
+    friend KeyWrite write_text_key(KeyMap& map, std::string_view key, std::string_view text,
+                                   std::size_t budget);
     friend KeyMap key_map_of(const saves::SavedKeys& keys);
     void reindex();
 
@@ -122,6 +124,11 @@ std::size_t key_map_cost(const SaveKeys& keys);
 KeyWrite write_key(KeyMap& map, std::string_view key, std::optional<Value> value,
                    std::size_t budget);
 
+/// `write_key` with a text value, the text copied into the one the key holds (so its room is
+/// reused) when the key holds a text; the same answers and the same map afterwards.
+KeyWrite write_text_key(KeyMap& map, std::string_view key, std::string_view text,
+                        std::size_t budget);
+
 /// `write_key`, answering whether the write was taken.
 bool write_store_key(KeyMap& map, std::string_view key, std::optional<Value> value,
                      std::size_t budget);
@@ -145,12 +152,21 @@ bool save_block_on(const world::World& world);
 bool set_player_key(world::World& world, ScriptId player, std::string_view key,
                     std::optional<Value> value);
 
+/// `set_player_key` with a text value, written into the text the key holds (its room reused)
+/// when it holds one.
+bool set_player_key_text(world::World& world, ScriptId player, std::string_view key,
+                         std::string_view text);
+
 /// Writes into the world's key map within the world budget, creating the store; a write
 /// refused for the budget leaves one notice per key.
 bool set_world_key(world::World& world, std::string_view key, std::optional<Value> value);
 
 /// A copy of a loaded player's value under the key; none when anything is missing.
 std::optional<Value> player_key(const world::World& world, ScriptId player, std::string_view key);
+
+/// A loaded player's value under the key, read in place; null when anything is missing. Valid
+/// until the player's keys next change.
+const Value* find_player_key(const world::World& world, ScriptId player, std::string_view key);
 
 /// A copy of the world's value under the key; none when missing.
 std::optional<Value> world_key(const world::World& world, std::string_view key);

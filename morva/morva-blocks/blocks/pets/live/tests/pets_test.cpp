@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <optional>
 
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
 #include "morva/morva-blocks/blocks/pets/live/collection.h"
@@ -23,6 +25,7 @@
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/save_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
+#include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/player_mode.h"
 #include "morva/morva-world/players/players.h"
@@ -332,7 +335,7 @@ TEST(PetsSaves, PassiveExperienceIsFlushedOnLevelUpsAndEveryThirtySeconds) {
     const auto pending = [&] {
         const PendingPetXp* p = w.world.store.resource<PendingPetXp>();
         if (!p || !p->players.contains(ann)) return std::int64_t{0};
-        return p->players.at(ann).contains(cat) ? p->players.at(ann).at(cat) : 0;
+        return pending_amount_of(p->players.at(ann), cat);
     };
     // Ticks 30 to 120: one point a second, held until level 2 is due (5 points).
     for (std::uint32_t t : {30u, 31u, 60u, 90u, 120u}) {
@@ -374,6 +377,109 @@ TEST(PetsSaves, PassiveExperienceIsFlushedOnLevelUpsAndEveryThirtySeconds) {
     idle.world.tick = 900;
     world::run_block_systems(idle.world, 0);
     EXPECT_EQ(idle.world.store.resource<PendingPetXp>(), nullptr);
+}
+
+// A flush of experience that makes no level is written where the collection and the save hold
+// it; every flush must leave the component, the save keys and the events exactly as the whole
+// save does (collection read, experience applied, collection saved, level-ups emitted). The
+// cases change the collection as a script's write could, so that the in-place write is tried
+// on what it must refuse too; a refusal changes nothing.
+TEST(PetsSaves, ExperienceSavedInPlaceLeavesWhatTheWholeSaveLeaves) {
+    using R = PetCollectionRecord;
+    struct Case {
+        const char* name;
+        bool loaded;
+        // A change of the collection (as a script writes it) before the flush; may be empty.
+        std::function<void(R&)> change;
+        PendingAmounts amounts;
+        bool in_place;
+        // Experience the cat gets through `addXp` first (its levels saved whole).
+        std::int64_t cat_xp = 0;
+    };
+    const auto keep = [](R&) {};
+    const Case cases[] = {
+        {"experience alone", true, keep, {{1, 3}, {2, 7}}, true},
+        {"a player whose save is not back", false, keep, {{1, 3}}, true},
+        {"an id the collection lacks", true, keep, {{9, 5}}, true},
+        {"a negative amount", true, keep, {{1, -5}}, true},
+        {"a level reached", true, keep, {{1, 20}}, false},
+        {"two levels reached", true, keep, {{2, 20 + 57}}, false},
+        {"the highest level", true, keep, {{1, 4}}, true, 20 + 57 + 104 + 160},
+        {"a level past the first", true, keep, {{1, 30}}, true, 20 + 57},
+        {"a short experience list", true, [](R& r) { r.xps.pop_back(); }, {{1, 3}}, false},
+        {"a level below 1", true, [](R& r) { r.levels[1] = 0; }, {{1, 3}}, false},
+        {"boosts that the rule does not give",
+         true,
+         [](R& r) { r.boost_values[0] = 9; },
+         {{1, 3}},
+         false},
+        {"a next below 2", true, [](R& r) { r.next = 0; }, {{1, 3}}, false},
+        {"a pet id twice",
+         true,
+         [](R& r) {
+             r.ids.push_back(1);
+             r.kinds.push_back("dog");
+             r.levels.push_back(1);
+             r.xps.push_back(2);
+             r.shinies.push_back(true);
+         },
+         {{1, 3}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The same world three times over: flushed, saved whole, and written in place alone.
+        const auto made = [&](PetsWorld& w) {
+            const ScriptId ann = c.loaded ? w.loaded() : w.join({0, 0.91f, 0}, "ann");
+            if (!c.loaded) world::run_block_systems(w.world, 0);
+            EXPECT_EQ(w.give(ann, "cat"), 1);
+            if (c.cat_xp > 0) (void)w.call("pets", "addXp", {E(ann), I(1), I(c.cat_xp)});
+            EXPECT_EQ(w.give(ann, "dog"), 2);
+            for (const std::int64_t id : {1, 2})
+                EXPECT_TRUE(bool_result(w.call("pets", "equip", {E(ann), I(id)})));
+            auto record = world::record<R>(w.world, ann, &PetsContext::collection);
+            EXPECT_TRUE(record.has_value());
+            if (!record) return ann;
+            c.change(*record);
+            EXPECT_TRUE(world::set_record(w.world, ann, &PetsContext::collection, *record));
+            // The saved equipped ids as something else wrote them: both saves put them back.
+            if (c.loaded) EXPECT_TRUE(set_player_key(w.world, ann, "pets.equipped", S("2")));
+            w.events();
+            return ann;
+        };
+        const auto held = [](PetsWorld& w, ScriptId p) {
+            const PetsContext* context = pets_context(w.world);
+            const ValueList* values =
+                context ? world::component_values(w.world, p, context->collection) : nullptr;
+            std::vector<std::optional<Value>> keys;
+            for (const char* key : {"pets.collection", "pets.equipped", "pets.next"})
+                keys.push_back(player_key(w.world, p, key));
+            return std::pair{values ? *values : ValueList{}, keys};
+        };
+        PetsWorld flushed("max_level = 5"), whole("max_level = 5"), alone("max_level = 5");
+        const ScriptId a = made(flushed), b = made(whole), p = made(alone);
+
+        pending_pet_xp(flushed.world).players[a] = c.amounts;
+        flush_pet_xp(flushed.world, a);
+        EXPECT_EQ(pending_amount_of(pending_pet_xp(flushed.world).players[a], 1), 0);
+
+        auto collection = pet_collection_of(whole.world, b);
+        ASSERT_TRUE(collection.has_value());
+        const LevelUps ups = apply_pending_xp(pets_settings(whole.world), *collection, c.amounts);
+        save_pet_collection(whole.world, b, std::move(*collection));
+        emit_level_ups(whole.world, b, ups);
+
+        EXPECT_EQ(held(flushed, a), held(whole, b));
+        EXPECT_EQ(flushed.events(), whole.events());
+
+        const auto before = held(alone, p);
+        EXPECT_EQ(save_pet_xp_in_place(alone.world, p, c.amounts), c.in_place);
+        if (c.in_place) {
+            EXPECT_EQ(held(alone, p), held(whole, b));
+        } else {
+            EXPECT_EQ(held(alone, p), before);
+        }
+    }
 }
 
 TEST(PetsCalls, EquipLimitsAndEventOrder) {

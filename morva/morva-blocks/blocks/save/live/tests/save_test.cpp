@@ -11,10 +11,10 @@
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/blocks/save/live/world_save.h"
 #include "morva/morva-blocks/blocks/save/save_settings.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/live/tests/save_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
 #include "morva/morva-blocks/live/tests/starter_settings.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/spawn.h"
@@ -199,6 +199,44 @@ TEST(SaveStore, BudgetEdges) {
     // The world's map has its own budget.
     KeyMap world = map_costing(65536);
     EXPECT_TRUE(write_store_key(world, "more", I(1), world_key_budget));
+}
+
+// A text written into the text a key holds leaves the answer and the map (keys, values, cost)
+// that a write of the text as a value leaves, at the budget's edge and for what is refused.
+TEST(SaveStore, TextWrittenInPlaceAsAValueWouldBe) {
+    struct Case {
+        const char* what;
+        std::size_t fill;  // the cost of the map's other key ("fill"); 0 for none
+        std::optional<Value> held;
+        std::string key, text;
+    };
+    const Case cases[] = {
+        {"a longer text over a text", 0, S("1.cat.1.0.0"), "pets.collection", "1.cat.1.17.0"},
+        {"a shorter text over a text", 0, S("1.cat.1.17.0"), "pets.collection", "1.cat.1.0.0"},
+        {"a text over a number", 0, I(4), "k", "text"},
+        {"a text under a new key", 0, std::nullopt, "k", "text"},
+        {"an empty text", 0, S("abc"), "k", ""},
+        {"not UTF-8", 0, S("abc"), "k", "\xff\xfe"},
+        {"a bad key", 0, S("abc"), "K", "text"},
+        {"exactly the budget", 65536 - 7, S("ab"), "k", "abcd"},
+        {"a byte past the budget", 65536 - 7, S("ab"), "k", "abcde"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyMap start;
+        if (c.fill > 0) {
+            start = map_costing(c.fill);
+        }
+        if (c.held) {
+            ASSERT_TRUE(write_store_key(start, c.key == "K" ? "k" : c.key, *c.held, 1u << 20));
+        }
+        KeyMap in_place = start, as_value = start;
+        EXPECT_EQ(write_text_key(in_place, c.key, c.text, player_key_budget),
+                  write_key(as_value, c.key, S(c.text), player_key_budget));
+        EXPECT_EQ(in_place.keys(), as_value.keys());
+        EXPECT_EQ(in_place.cost(), as_value.cost());
+        EXPECT_EQ(in_place.cost(), key_map_cost(in_place.keys()));
+    }
 }
 
 TEST(SaveStore, RunningCostEqualsTheFullSum) {
