@@ -12,6 +12,7 @@
 //   each update rebuilt as it was sent and encoded again in parts (the other entities, the
 //   players' characters, the rest of the message), the effects being what the sent bytes hold
 //   beyond the update encoded without them.
+// - the heap allocations per tick, in all and in each stage of the room tick.
 // TOVLEN_ROOM_FULL_TICKS=N measures N ticks after 30 to settle instead (a short run for a
 // profiler that counts instructions: divide the room tick's count by N).
 
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -37,6 +39,26 @@
 #include "dravo/dravo-server/tick/tick.h"
 #include "lib/sys/cpu_clock.h"
 #include "morva/morva-world/players/players.h"
+
+namespace {
+
+// Per thread: the room ticks on the bench's thread, and the socket run's threads share no count.
+thread_local std::uint64_t allocations = 0;
+
+std::uint64_t allocations_now() { return allocations; }
+
+}  // namespace
+
+// Counted for the allocations per tick. The replacements pair `malloc` with `free` and stay out
+// of line: inlined, they would show the compiler `malloc`'s pointer going to `operator delete`,
+// which it reports as a mismatched pair.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -142,6 +164,7 @@ void BM_FullRoomObby(benchmark::State& state) {
     std::uint64_t snapshot_bytes = 0;
     std::uint64_t reliable_bytes = 0;
     std::uint64_t late = 0;
+    std::uint64_t tick_allocations = 0;
     Split split;
     std::uint32_t seq = 0;
     std::map<net::ConnId, Before> before;
@@ -169,10 +192,13 @@ void BM_FullRoomObby(benchmark::State& state) {
         }
         const auto wall_tick = Clock::now();
         const auto cpu_tick = sys::thread_cpu_time();
+        const std::uint64_t allocations_before = allocations_now();
         server::room_tick(room);
+        const std::uint64_t allocations_after = allocations_now();
         const auto cpu_end = sys::thread_cpu_time();
         const auto wall_end = Clock::now();
         if (measuring) {
+            tick_allocations += allocations_after - allocations_before;
             inputs_cpu += cpu_inputs - cpu_start;
             room_cpu += (cpu_inputs - cpu_start) + (cpu_end - cpu_tick);
             tick_ms.push_back(ms((wall_inputs - wall_start) + (wall_end - wall_tick)));
@@ -182,7 +208,7 @@ void BM_FullRoomObby(benchmark::State& state) {
                 if (measuring) {
                     (message->kind == net::Delivery::Unreliable ? snapshot_bytes
                                                                 : reliable_bytes) +=
-                        message->bytes.size();
+                        message->size();
                 }
                 if (!measuring || !sampling || message->kind != net::Delivery::Unreliable) continue;
                 const Before& was = before[conn];
@@ -192,7 +218,7 @@ void BM_FullRoomObby(benchmark::State& state) {
                                                         was.acknowledged, was.first);
                 const std::uint32_t input_ack =
                     morva::world::last_input_seq(room.host.world, player.player_id);
-                split_snapshot(*update, input_ack, message->bytes.size(), characters, split);
+                split_snapshot(*update, input_ack, message->size(), characters, split);
             }
         }
     };
@@ -207,7 +233,10 @@ void BM_FullRoomObby(benchmark::State& state) {
         auto next = Clock::now();
         for (std::uint64_t i = 0; i < settle_ticks + window_ticks; ++i) {
             const bool measuring = i >= settle_ticks;
-            if (measuring && i == settle_ticks) server::set_tick_stage_times(&stages);
+            if (measuring && i == settle_ticks) {
+                stages.count = allocations_now;
+                server::set_tick_stage_times(&stages);
+            }
             tick(measuring, measuring && i % sample_every == 0);
             next += period;
             if (Clock::now() > next) {
@@ -233,6 +262,15 @@ void BM_FullRoomObby(benchmark::State& state) {
     for (std::size_t i = 0; i < server::tick_stage_count; ++i) {
         state.counters[names[i]] =
             std::chrono::duration<double, std::micro>(stages.spent[i]).count() /
+            static_cast<double>(std::max<std::uint64_t>(stages.ticks, 1));
+    }
+    state.counters["allocs_per_tick"] = static_cast<double>(tick_allocations) / ticks;
+    static constexpr const char* allocs_names[] = {"clocks_allocs",  "step_allocs",
+                                                   "lines_allocs",   "outputs_allocs",
+                                                   "updates_allocs", "after_allocs"};
+    for (std::size_t i = 0; i < server::tick_stage_count; ++i) {
+        state.counters[allocs_names[i]] =
+            static_cast<double>(stages.counted[i]) /
             static_cast<double>(std::max<std::uint64_t>(stages.ticks, 1));
     }
     state.counters["step_scripts_us"] =

@@ -5,6 +5,20 @@
 #include <cstdio>
 
 namespace dravo::net {
+namespace {
+
+Outbound whole(Delivery kind, std::vector<std::uint8_t> bytes) {
+    return Outbound{kind, std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)), {}};
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> Outbound::joined() const {
+    std::vector<std::uint8_t> out;
+    out.reserve(size());
+    for (const auto piece : pieces()) out.insert(out.end(), piece.begin(), piece.end());
+    return out;
+}
 
 bool is_loopback(const IpAddress& address) {
     if (const auto* v4 = std::get_if<0>(&address)) return (*v4)[0] == 127;
@@ -45,18 +59,23 @@ void report_closed(EventSink& sink, ConnId conn, const std::string& reason) {
 }
 
 void offer_reliable(ConnHandle& handle, std::vector<std::uint8_t> bytes) {
-    if (handle.out.offer(Outbound{Delivery::Reliable, std::move(bytes)}) == Offer::full) {
+    if (handle.out.offer(whole(Delivery::Reliable, std::move(bytes))) == Offer::full) {
         handle.close.offer(CloseRequest{"send queue full", true});
     }
 }
 
 void offer_final(ConnHandle& handle, std::vector<std::uint8_t> bytes) {
-    handle.out.offer_replacing(Outbound{Delivery::Reliable, std::move(bytes)},
+    handle.out.offer_replacing(whole(Delivery::Reliable, std::move(bytes)),
                                [](const Outbound&) { return true; });
 }
 
 Offer offer_unreliable(ConnHandle& handle, std::vector<std::uint8_t> bytes) {
-    return handle.out.offer(Outbound{Delivery::Unreliable, std::move(bytes)});
+    return handle.out.offer(whole(Delivery::Unreliable, std::move(bytes)));
+}
+
+Offer offer_unreliable(ConnHandle& handle, SharedBytes head, std::span<const std::uint8_t> tail) {
+    return handle.out.offer(
+        Outbound{Delivery::Unreliable, std::move(head), OwnBytes(tail.begin(), tail.end())});
 }
 
 void close_session(ConnHandle& handle, const std::string& reason) {

@@ -6,9 +6,11 @@
 
 #include <array>
 #include <atomic>
+#include <boost/container/small_vector.hpp>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -36,10 +38,30 @@ enum class Delivery : std::uint8_t {
     Unreliable = 1,  ///< may be lost; WebTransport may send it as a datagram
 };
 
-/// One item of a connection's outbound queue: an encoded server message.
+/// Encoded bytes that many messages start with (one tick's world update, written once for every
+/// session that is sent it): held by reference count, never copied on the way to the sockets.
+using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+/// A message's own bytes after its shared ones. A snapshot's own part (the receiver's input
+/// acknowledgement and a few effects) fits in place, so that queuing it allocates nothing.
+using OwnBytes = boost::container::small_vector<std::uint8_t, 48>;
+
+/// One item of a connection's outbound queue: an encoded server message, `head` then `tail`
+/// (either may be empty). A message of its own is all head.
 struct Outbound {
     Delivery kind = Delivery::Reliable;
-    std::vector<std::uint8_t> bytes;
+    SharedBytes head;
+    OwnBytes tail;
+
+    /// The message's length (bytes).
+    std::size_t size() const { return (head ? head->size() : 0) + tail.size(); }
+    /// The message's bytes in order: the head's, then the tail's.
+    std::array<std::span<const std::uint8_t>, 2> pieces() const {
+        return {head ? std::span<const std::uint8_t>(*head) : std::span<const std::uint8_t>(),
+                std::span<const std::uint8_t>(tail.data(), tail.size())};
+    }
+    /// The message's bytes in one buffer (a copy: for readers that decode it, never the sockets).
+    std::vector<std::uint8_t> joined() const;
 };
 
 /// A close the connection is asked for; an overflow close gives way to a reason the room asks
@@ -125,6 +147,9 @@ void offer_final(ConnHandle& handle, std::vector<std::uint8_t> bytes);
 /// Offers encoded bytes unreliably; a refused item is dropped without a close. The outcome
 /// tells a full queue (the client reads too slowly) from a gone one.
 Offer offer_unreliable(ConnHandle& handle, std::vector<std::uint8_t> bytes);
+
+/// `offer_unreliable` of the message `head` then `tail`: the head is shared, not copied.
+Offer offer_unreliable(ConnHandle& handle, SharedBytes head, std::span<const std::uint8_t> tail);
 
 /// Asks the connection to close with `reason`; the first reason stands, except that an
 /// overflow close not yet acted on gives way to it.

@@ -31,11 +31,18 @@ bool read_stream_frames(InboundBuffer& buffer, std::span<const std::uint8_t> rec
     return ok;
 }
 
+std::array<std::uint8_t, 4> frame_length(std::size_t len) {
+    const auto len32 = static_cast<std::uint32_t>(len);
+    std::array<std::uint8_t, 4> out{};
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(len32 >> (8 * i));
+    return out;
+}
+
 std::vector<std::uint8_t> frame_message(std::span<const std::uint8_t> message) {
+    const auto length = frame_length(message.size());
     std::vector<std::uint8_t> out;
     out.reserve(4 + message.size());
-    const auto len = static_cast<std::uint32_t>(message.size());
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(len >> (8 * i)));
+    out.insert(out.end(), length.begin(), length.end());
     out.insert(out.end(), message.begin(), message.end());
     return out;
 }

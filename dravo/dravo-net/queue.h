@@ -2,18 +2,20 @@
 // A first-in first-out queue between threads or tasks: many senders (copies of one sending end),
 // one receiver, a fixed capacity, offers that never wait. The receiver learns of new items and
 // of the last sender leaving through a callback it installs (a connection task posts itself a
-// wake-up from it), or waits with a time-out.
+// wake-up from it), or waits with a time-out. The items sit in a ring that only grows: a queue
+// that is filled and drained every tick allocates nothing once it has held its most.
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace dravo::net {
 
@@ -21,22 +23,67 @@ namespace dravo::net {
 enum class Offer { accepted, full, gone };
 
 namespace detail {
+
+/// First-in first-out items in a ring of slots that doubles when full and never shrinks.
+template <class T>
+class Ring {
+  public:
+    bool empty() const { return count_ == 0; }
+    std::size_t size() const { return count_; }
+    T& back() { return *slots_[(first_ + count_ - 1) % slots_.size()]; }
+    void push_back(T item) {
+        if (count_ == slots_.size()) grow();
+        slots_[(first_ + count_) % slots_.size()].emplace(std::move(item));
+        ++count_;
+    }
+    /// Takes the oldest item out; the ring must not be empty.
+    T pop_front() {
+        std::optional<T>& slot = slots_[first_];
+        T item = std::move(*slot);
+        slot.reset();
+        first_ = (first_ + 1) % slots_.size();
+        --count_;
+        return item;
+    }
+    void swap(Ring& other) noexcept {
+        slots_.swap(other.slots_);
+        std::swap(first_, other.first_);
+        std::swap(count_, other.count_);
+    }
+
+  private:
+    void grow() {
+        std::vector<std::optional<T>> wider(std::max<std::size_t>(8, slots_.size() * 2));
+        for (std::size_t i = 0; i < count_; ++i) {
+            wider[i] = std::move(slots_[(first_ + i) % slots_.size()]);
+        }
+        slots_.swap(wider);
+        first_ = 0;
+    }
+
+    std::vector<std::optional<T>> slots_;
+    std::size_t first_ = 0;
+    std::size_t count_ = 0;
+};
+
 template <class T>
 struct QueueState {
     explicit QueueState(std::size_t cap) : capacity(cap) {}
     std::mutex mutex;
     std::condition_variable ready;
-    std::deque<T> items;
+    Ring<T> items;
     std::size_t capacity;
     std::size_t senders = 1;
     bool receiver_gone = false;
-    std::function<void()> notify;
+    // Shared, so that a signal takes its own reference without copying the callback (a copy of
+    // a capturing callback would allocate on every offer).
+    std::shared_ptr<const std::function<void()>> notify;
 
     void signal(std::unique_lock<std::mutex>& lock) {
         auto callback = notify;
         lock.unlock();
         ready.notify_all();
-        if (callback) callback();
+        if (callback) (*callback)();
     }
 };
 }  // namespace detail
@@ -142,9 +189,7 @@ class QueueReceiver {
         if (!state_) return std::nullopt;
         std::lock_guard lock(state_->mutex);
         if (state_->items.empty()) return std::nullopt;
-        T item = std::move(state_->items.front());
-        state_->items.pop_front();
-        return item;
+        return state_->items.pop_front();
     }
 
     /// The oldest item, waiting up to `timeout`; none on time-out or when every sender is gone
@@ -155,9 +200,7 @@ class QueueReceiver {
         state_->ready.wait_for(lock, timeout,
                                [&] { return !state_->items.empty() || state_->senders == 0; });
         if (state_->items.empty()) return std::nullopt;
-        T item = std::move(state_->items.front());
-        state_->items.pop_front();
-        return item;
+        return state_->items.pop_front();
     }
 
     /// True once the queue is empty and every sending end is gone.
@@ -179,7 +222,8 @@ class QueueReceiver {
     void set_notify(std::function<void()> notify) {
         if (!state_) return;
         std::lock_guard lock(state_->mutex);
-        state_->notify = std::move(notify);
+        state_->notify =
+            notify ? std::make_shared<const std::function<void()>>(std::move(notify)) : nullptr;
     }
 
   private:
@@ -188,7 +232,7 @@ class QueueReceiver {
 
     void close() {
         if (!state_) return;
-        std::deque<T> dropped;
+        detail::Ring<T> dropped;
         {
             std::lock_guard lock(state_->mutex);
             state_->receiver_gone = true;

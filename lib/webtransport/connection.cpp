@@ -346,14 +346,17 @@ void Connection::flush() {
             stream_id = s->id;
             std::uint64_t skip = s->out_written - s->out_base;
             std::uint64_t covered = s->out_written;
-            for (auto& chunk : s->out) {
+            for (const OutChunk& chunk : s->out) {
                 if (vec_count == vecs.size()) break;
-                if (skip >= chunk.size()) {
-                    skip -= chunk.size();
+                const auto bytes = chunk.bytes();
+                if (skip >= bytes.size()) {
+                    skip -= bytes.size();
                     continue;
                 }
-                vecs[vec_count++] = {chunk.data() + skip, chunk.size() - skip};
-                covered += chunk.size() - skip;
+                // ngtcp2 only reads through the vector's base.
+                vecs[vec_count++] = {const_cast<std::uint8_t*>(bytes.data()) + skip,
+                                     bytes.size() - skip};
+                covered += bytes.size() - skip;
                 skip = 0;
             }
             if (s->fin_wanted && covered == s->out_end) flags |= NGTCP2_WRITE_STREAM_FLAG_FIN;
@@ -538,9 +541,14 @@ void Connection::consume(StreamState& s, std::size_t n) {
 }
 
 void Connection::queue_send(StreamState& s, std::vector<std::uint8_t> bytes) {
-    if (bytes.empty()) return;
-    s.out_end += bytes.size();
-    s.out.push_back(std::move(bytes));
+    queue_send(s, OutChunk{std::move(bytes), {}});
+}
+
+void Connection::queue_send(StreamState& s, OutChunk chunk) {
+    const std::size_t size = chunk.size();
+    if (size == 0) return;
+    s.out_end += size;
+    s.out.push_back(std::move(chunk));
 }
 
 void Connection::refuse_stream(StreamState& s, std::uint64_t h3_error) {
@@ -553,25 +561,31 @@ void Connection::refuse_stream(StreamState& s, std::uint64_t h3_error) {
     }
 }
 
-bool Connection::send_datagram(std::span<const std::uint8_t> payload) {
+bool Connection::send_datagram(std::span<const std::span<const std::uint8_t>> pieces) {
     if (native_->conn == nullptr || closing_ || !request_stream_) return false;
     const ngtcp2_transport_params* params = ngtcp2_conn_get_remote_transport_params(native_->conn);
     if (params == nullptr || params->max_datagram_frame_size == 0) return false;
-    std::vector<std::uint8_t> framed;
-    framed.reserve(payload.size() + 8);
-    append_varint(framed, static_cast<std::uint64_t>(*request_stream_) / 4);
-    framed.insert(framed.end(), payload.begin(), payload.end());
+    // The session's id first, then the pieces as they are (ngtcp2 gathers them).
+    std::vector<std::uint8_t> session_id;
+    append_varint(session_id, static_cast<std::uint64_t>(*request_stream_) / 4);
+    std::array<ngtcp2_vec, 8> vecs;
+    if (pieces.size() + 1 > vecs.size()) return false;
+    std::size_t vec_count = 0;
+    vecs[vec_count++] = {session_id.data(), session_id.size()};
+    for (const auto piece : pieces) {
+        if (piece.empty()) continue;
+        vecs[vec_count++] = {const_cast<std::uint8_t*>(piece.data()), piece.size()};
+    }
 
     const ngtcp2_tstamp ts = now_ts();
     std::array<std::uint8_t, packet_buffer_size> buffer;
     ngtcp2_path_storage storage;
     ngtcp2_path_storage_zero(&storage);
     ngtcp2_pkt_info info{};
-    ngtcp2_vec vec{framed.data(), framed.size()};
     int accepted = 0;
     const ngtcp2_ssize n = ngtcp2_conn_writev_datagram(
         native_->conn, &storage.path, &info, buffer.data(), buffer.size(), &accepted,
-        NGTCP2_WRITE_DATAGRAM_FLAG_NONE, 0, &vec, 1, ts);
+        NGTCP2_WRITE_DATAGRAM_FLAG_NONE, 0, vecs.data(), vec_count, ts);
     if (n < 0) {
         if (n != NGTCP2_ERR_INVALID_STATE && n != NGTCP2_ERR_INVALID_ARGUMENT) {
             fail_connection(static_cast<int>(n));
@@ -629,11 +643,11 @@ asio::awaitable<void> Connection::wait_readable(std::int64_t id) {
     co_return;
 }
 
-asio::awaitable<bool> Connection::write(std::int64_t id, std::span<const std::uint8_t> bytes) {
+asio::awaitable<bool> Connection::write(std::int64_t id, std::vector<OutChunk> chunks) {
     auto self = shared_from_this();
     StreamState* s = find_stream(id);
     if (s == nullptr || ended() || s->stop_received || s->fin_wanted) co_return false;
-    queue_send(*s, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    for (OutChunk& chunk : chunks) queue_send(*s, std::move(chunk));
     const std::uint64_t target = s->out_end;
     flush();
     for (;;) {

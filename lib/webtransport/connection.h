@@ -23,6 +23,17 @@ namespace webtransport {
 
 class TlsIdentity;
 
+/// Bytes queued on a stream and kept until acknowledged: its own, or shared ones held alive.
+struct OutChunk {
+    std::vector<std::uint8_t> own;
+    SharedPiece shared;
+
+    std::span<const std::uint8_t> bytes() const {
+        return shared.keep ? shared.bytes : std::span<const std::uint8_t>(own);
+    }
+    std::size_t size() const { return bytes().size(); }
+};
+
 /// Receive and send state of one QUIC stream.
 struct StreamState {
     enum class Kind {
@@ -43,12 +54,12 @@ struct StreamState {
     bool reset_received = false;
     bool closed = false;
 
-    std::deque<std::vector<std::uint8_t>> out;  // sent chunks kept until acknowledged
-    std::uint64_t out_base = 0;                 // stream offset of out.front()
-    std::uint64_t out_end = 0;                  // stream offset after the last queued byte
-    std::uint64_t out_written = 0;              // bytes handed to QUIC
-    std::uint64_t out_acked = 0;                // contiguous bytes the peer acknowledged
-    std::int64_t session_id = -1;               // the session a WebTransport stream names
+    std::deque<OutChunk> out;       // sent chunks kept until acknowledged
+    std::uint64_t out_base = 0;     // stream offset of out.front()
+    std::uint64_t out_end = 0;      // stream offset after the last queued byte
+    std::uint64_t out_written = 0;  // bytes handed to QUIC
+    std::uint64_t out_acked = 0;    // contiguous bytes the peer acknowledged
+    std::int64_t session_id = -1;   // the session a WebTransport stream names
     bool fin_wanted = false;
     bool fin_written = false;
     bool stop_received = false;
@@ -101,13 +112,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
     boost::asio::awaitable<base::Result<std::int64_t>> open_stream();
     boost::asio::awaitable<base::Result<void>> wait_session_ready();  // client: 2xx seen
     boost::asio::awaitable<std::optional<std::vector<std::uint8_t>>> receive_datagram();
-    bool send_datagram(std::span<const std::uint8_t> payload);
+    bool send_datagram(std::span<const std::span<const std::uint8_t>> pieces);
     void close(std::uint64_t code, std::string_view reason);
     boost::asio::awaitable<void> wait_closed();
     boost::asio::awaitable<StreamRead> read(std::int64_t id, std::span<std::uint8_t> into);
     std::optional<StreamRead> try_read(std::int64_t id, std::span<std::uint8_t> into);
     boost::asio::awaitable<void> wait_readable(std::int64_t id);
-    boost::asio::awaitable<bool> write(std::int64_t id, std::span<const std::uint8_t> bytes);
+    boost::asio::awaitable<bool> write(std::int64_t id, std::vector<OutChunk> chunks);
     boost::asio::awaitable<bool> finish(std::int64_t id);
 
     bool ended() const { return close_info_.has_value(); }
@@ -136,6 +147,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     StreamState* find_stream(std::int64_t id);
     void consume(StreamState& s, std::size_t n);
     void queue_send(StreamState& s, std::vector<std::uint8_t> bytes);
+    void queue_send(StreamState& s, OutChunk chunk);
     void refuse_stream(StreamState& s, std::uint64_t h3_error);
     bool is_local_stream(std::int64_t id) const;
     static void install_callbacks(void* callbacks);

@@ -28,7 +28,23 @@ asio::awaitable<void> Stream::wait_readable() {
 
 asio::awaitable<bool> Stream::write(std::span<const std::uint8_t> bytes) {
     if (!connection_) co_return false;
-    co_return co_await connection_->write(id_, bytes);
+    std::vector<OutChunk> chunks;
+    chunks.push_back(OutChunk{std::vector<std::uint8_t>(bytes.begin(), bytes.end()), {}});
+    co_return co_await connection_->write(id_, std::move(chunks));
+}
+
+asio::awaitable<bool> Stream::write(std::span<const SharedPiece> pieces) {
+    if (!connection_) co_return false;
+    std::vector<OutChunk> chunks;
+    chunks.reserve(pieces.size());
+    for (const SharedPiece& piece : pieces) {
+        if (piece.keep) {
+            chunks.push_back(OutChunk{{}, piece});
+        } else {
+            chunks.push_back(OutChunk{{piece.bytes.begin(), piece.bytes.end()}, {}});
+        }
+    }
+    co_return co_await connection_->write(id_, std::move(chunks));
 }
 
 asio::awaitable<bool> Stream::finish() {
@@ -65,7 +81,12 @@ asio::awaitable<std::optional<std::vector<std::uint8_t>>> Session::receive_datag
 }
 
 bool Session::send_datagram(std::span<const std::uint8_t> payload) {
-    return connection_->send_datagram(payload);
+    const std::span<const std::uint8_t> pieces[] = {payload};
+    return connection_->send_datagram(pieces);
+}
+
+bool Session::send_datagram(std::span<const std::span<const std::uint8_t>> pieces) {
+    return connection_->send_datagram(pieces);
 }
 
 void Session::close(std::uint64_t code, std::string_view reason) {

@@ -30,6 +30,13 @@ struct SessionRequest {
     FieldList fields;                   ///< every field, pseudo-headers included
 };
 
+/// Bytes a write hands over: without a copy when `keep` holds them alive (until the peer has
+/// acknowledged them), else copied.
+struct SharedPiece {
+    std::shared_ptr<const void> keep;
+    std::span<const std::uint8_t> bytes;
+};
+
 /// What one stream read gave.
 struct StreamRead {
     enum class Status { data, end, error };
@@ -63,6 +70,8 @@ class Stream {
     boost::asio::awaitable<void> wait_readable();
     /// Waits until every byte is handed to QUIC; false when the stream or connection failed.
     boost::asio::awaitable<bool> write(std::span<const std::uint8_t> bytes);
+    /// `write` of the pieces' bytes in order, each kept (not copied) where it says so.
+    boost::asio::awaitable<bool> write(std::span<const SharedPiece> pieces);
     /// Ends the send half and waits until the peer acknowledged everything or stopped the
     /// stream; false when the connection failed first.
     boost::asio::awaitable<bool> finish();
@@ -95,6 +104,8 @@ class Session {
     /// Sends `payload` as one datagram of the session at once; false when it cannot go
     /// (the peer takes no datagrams, it is too large for the path, congestion, closed).
     bool send_datagram(std::span<const std::uint8_t> payload);
+    /// `send_datagram` of the pieces' bytes in order, gathered without a copy.
+    bool send_datagram(std::span<const std::span<const std::uint8_t>> pieces);
     /// Closes the connection with an application error code and a reason.
     void close(std::uint64_t code, std::string_view reason);
     /// Waits until the connection has ended.

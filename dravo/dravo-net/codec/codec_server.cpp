@@ -234,17 +234,20 @@ std::expected<std::vector<std::uint8_t>, EncodeError> encode_snapshot_update(
     return bytes;
 }
 
-std::expected<std::vector<std::uint8_t>, EncodeError> finish_snapshot(
-    std::span<const std::uint8_t> update_bytes, std::uint32_t input_ack,
-    std::span<const EffectEvent> effects) {
-    // Room for the receiver's part too (an effect takes at most about 50 bytes): the whole is
-    // mostly allocated once.
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(update_bytes.size() + 16 + 56 * effects.size());
-    bytes.insert(bytes.end(), update_bytes.begin(), update_bytes.end());
-    wire::Out out(bytes);
+std::expected<void, EncodeError> finish_snapshot(std::span<const std::uint8_t> update_bytes,
+                                                 std::uint32_t input_ack,
+                                                 std::span<const EffectEvent> effects,
+                                                 std::vector<std::uint8_t>& receiver) {
+    receiver.clear();
+    wire::Out out(receiver);
     write_snapshot_receiver(out, input_ack, effects);
-    return within_limit(std::move(bytes));
+    const std::size_t tag = update_bytes.empty() ? 0 : update_bytes.front();
+    const std::size_t whole = update_bytes.size() + receiver.size();
+    const std::size_t limit = server_kind_limit(tag);
+    if (whole > limit) {
+        return std::unexpected(FrameTooLarge{std::string(server_kind_name(tag)), whole, limit});
+    }
+    return {};
 }
 
 std::expected<ServerMessageDto, std::string> decode_server_message(

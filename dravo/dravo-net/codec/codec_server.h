@@ -31,13 +31,15 @@ std::expected<std::vector<std::uint8_t>, EncodeError> encode_server_message(
 std::expected<std::vector<std::uint8_t>, EncodeError> encode_snapshot_update(
     const WorldUpdateDto& update);
 
-/// The snapshot that starts with `update_bytes` (of `encode_snapshot_update`) and carries the
-/// receiver's `input_ack` and `effects`: the bytes `encode_server_message` gives for it, or
-/// FrameTooLarge (with the whole length) past the snapshot limit.
-std::expected<std::vector<std::uint8_t>, EncodeError> finish_snapshot(
-    std::span<const std::uint8_t> update_bytes, std::uint32_t input_ack,
-    std::span<const EffectEvent> effects);
-
+/// The receiver's part of the snapshot that starts with `update_bytes` (of
+/// `encode_snapshot_update`): its `input_ack` and `effects`, written into `receiver` (emptied
+/// first, its room kept), so that `update_bytes` then `receiver` are the bytes
+/// `encode_server_message` gives for the snapshot. FrameTooLarge (with the whole length) past
+/// the snapshot limit.
+std::expected<void, EncodeError> finish_snapshot(std::span<const std::uint8_t> update_bytes,
+                                                 std::uint32_t input_ack,
+                                                 std::span<const EffectEvent> effects,
+                                                 std::vector<std::uint8_t>& receiver);
 /// The wire form of one component field: its list limits, base type and flattened default;
 /// TooDeep for more than 32 list levels, a record type or a default nested too deeply.
 std::expected<FieldDefDto, EncodeError> field_to_wire(const morva::schema::FieldDef& field);

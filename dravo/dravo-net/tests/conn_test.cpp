@@ -92,8 +92,43 @@ TEST(Connections, EnqueueEncodesOnceAndRefusesOversizedMessages) {
     ASSERT_TRUE(enqueue_unreliable(handle, {ServerMessage::VoiceOn{false}}));
     const auto first = reg.out.try_take();
     EXPECT_EQ(first->kind, Delivery::Reliable);
-    EXPECT_EQ(first->bytes, hex("08 01"));
+    EXPECT_EQ(first->joined(), hex("08 01"));
     EXPECT_EQ(reg.out.try_take()->kind, Delivery::Unreliable);
+}
+
+TEST(Connections, SharedHeadIsQueuedByReference) {
+    auto [sink, events] = make_event_channel();
+    auto reg = register_connection(sink, std::nullopt, false);
+    auto got = drain(events);
+    ConnHandle handle = handle_of(got[0]);
+    const auto head = std::make_shared<const Bytes>(hex("02 07 00"));
+    const Bytes long_tail(200, 9);  // past the room held in place
+    EXPECT_EQ(offer_unreliable(handle, head, hex("03 00")), Offer::accepted);
+    EXPECT_EQ(offer_unreliable(handle, head, long_tail), Offer::accepted);
+    for (const Bytes& tail : {hex("03 00"), long_tail}) {
+        const auto item = reg.out.try_take();
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->kind, Delivery::Unreliable);
+        EXPECT_EQ(item->head.get(), head.get());
+        EXPECT_EQ(item->size(), 3 + tail.size());
+        EXPECT_EQ(item->joined(), cat(hex("02 07 00"), tail));
+    }
+}
+
+TEST(Connections, QueueKeepsOrderWhileItGrowsAndWraps) {
+    // Taken and offered out of step, so that the ring wraps and then grows while wrapped.
+    auto [sender, receiver] = QueueReceiver<int>::make(100);
+    int next_in = 0;
+    int next_out = 0;
+    for (int round = 0; round < 6; ++round) {
+        for (int i = 0; i < 5 + 4 * round; ++i) {
+            ASSERT_EQ(sender.offer(next_in++), Offer::accepted);
+        }
+        for (int i = 0; i < 3 + 2 * round; ++i) EXPECT_EQ(receiver.try_take(), next_out++);
+    }
+    EXPECT_EQ(receiver.size(), static_cast<std::size_t>(next_in - next_out));
+    while (auto item = receiver.try_take()) EXPECT_EQ(*item, next_out++);
+    EXPECT_EQ(next_out, next_in);
 }
 
 TEST(Connections, EndedConnectionIgnoresSends) {

@@ -67,11 +67,17 @@ asio::awaitable<void> close_procedure(webtransport::Session& session, webtranspo
 asio::awaitable<bool> send_framed(const Outbound& item, webtransport::Session& session,
                                   webtransport::Stream& stream, std::chrono::milliseconds limit,
                                   std::size_t max_datagram) {
-    if (item.kind == Delivery::Unreliable && item.bytes.size() <= max_datagram &&
-        session.send_datagram(item.bytes)) {
+    const auto pieces = item.pieces();
+    if (item.kind == Delivery::Unreliable && item.size() <= max_datagram &&
+        session.send_datagram(pieces)) {
         co_return true;
     }
-    const std::vector<std::uint8_t> framed = frame_message(item.bytes);
+    // The length, then the message's pieces: the shared head is kept by the stream until the
+    // peer has it, not copied.
+    const std::array<std::uint8_t, 4> length = frame_length(item.size());
+    const std::array<webtransport::SharedPiece, 3> framed{
+        webtransport::SharedPiece{nullptr, length}, webtransport::SharedPiece{item.head, pieces[0]},
+        webtransport::SharedPiece{nullptr, pieces[1]}};
     asio::steady_timer timer(co_await asio::this_coro::executor, limit);
     const auto outcome = co_await (stream.write(framed) || expiry(timer));
     co_return outcome.index() == 0 && std::get<0>(outcome);

@@ -11,6 +11,7 @@
 // room asked for is reported when the procedure is done, as the room has already let the
 // player go.
 
+#include <array>
 #include <boost/asio.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/ssl.hpp>
@@ -213,7 +214,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
         if (out_open_) {
             if (auto item = reg_.out.try_take()) {
                 writing_ = true;
-                send_within(std::move(item->bytes), t_.write, [this](bool ok) {
+                send_within(std::move(*item), t_.write, [this](bool ok) {
                     writing_ = false;
                     if (!ok) return end("write timeout");
                     pump();
@@ -249,10 +250,12 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
         start_read();
     }
 
-    // Writes one binary message; `done(true)` when it was written before the time-out.
+    // Writes one binary message; `done(true)` when it was written before the time-out. The
+    // message's pieces go to the socket as they are (one frame, gathered), the shared head
+    // uncopied; the item is held until the write is done.
     template <class Done>
-    void send_within(std::vector<std::uint8_t> bytes, std::chrono::milliseconds limit, Done done) {
-        write_bytes_ = std::move(bytes);
+    void send_within(Outbound item, std::chrono::milliseconds limit, Done done) {
+        write_item_ = std::move(item);
         timed_out_ = false;
         write_timer_.expires_after(limit);
         write_timer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
@@ -261,9 +264,14 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
             beast::error_code ignored;
             beast::get_lowest_layer(self->ws_).socket().close(ignored);
         });
-        ws_.async_write(asio::buffer(write_bytes_),
+        const auto pieces = write_item_.pieces();
+        const std::array<asio::const_buffer, 2> buffers{
+            asio::buffer(pieces[0].data(), pieces[0].size()),
+            asio::buffer(pieces[1].data(), pieces[1].size())};
+        ws_.async_write(buffers,
                         [self = this->shared_from_this(), done](beast::error_code ec, std::size_t) {
                             self->write_timer_.cancel();
+                            self->write_item_.head.reset();
                             if (self->ended_) return;
                             done(!ec && !self->timed_out_);
                         });
@@ -282,7 +290,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
         if (!item) return close_ws(1000, reason, "closed by server: " + reason);
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(flush_deadline_ - Clock::now());
-        send_within(std::move(item->bytes), std::min(left, t_.close_flush),
+        send_within(std::move(*item), std::min(left, t_.close_flush),
                     [self = this->shared_from_this(), reason](bool ok) {
                         if (!ok) return self->close_ws(1000, reason, "closed by server: " + reason);
                         self->flush_then_close(reason);
@@ -349,7 +357,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
     Clock::time_point flush_deadline_{};
     asio::steady_timer idle_timer_;
     asio::steady_timer write_timer_;
-    std::vector<std::uint8_t> write_bytes_;
+    Outbound write_item_;
     beast::error_code read_result_;
     bool reading_ = false;
     bool read_ready_ = false;

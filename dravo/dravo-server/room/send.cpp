@@ -52,6 +52,16 @@ void send_encoded_to_session(Room& room, net::ConnId conn,
     }
 }
 
+void send_shared_to_session(Room& room, net::ConnId conn, const net::SharedBytes& head,
+                            std::span<const std::uint8_t> tail) {
+    const auto found = room.sessions.find(conn);
+    if (found == room.sessions.end()) return;
+    room.bytes_sent[conn] += head->size() + tail.size();
+    if (net::offer_unreliable(found->second.handle, head, tail) == net::Offer::full) {
+        ++room.tick_times.unreliable_dropped;
+    }
+}
+
 void kick_session(Room& room, net::ConnId conn, const std::string& reason) {
     std::optional<Session> session = take_session(room, conn);
     if (!session) return;

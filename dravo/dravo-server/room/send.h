@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ void send_to_session(Room& room, net::ConnId conn, const net::ServerMessage& mes
 void send_encoded_to_session(Room& room, net::ConnId conn,
                              std::expected<std::vector<std::uint8_t>, net::EncodeError> bytes,
                              bool reliable);
+
+/// Queues unreliably, with its bytes counted, the message `head` then `tail` for the session of
+/// `conn` (nothing without one): the head, shared with other sessions' messages, is not copied.
+void send_shared_to_session(Room& room, net::ConnId conn, const net::SharedBytes& head,
+                            std::span<const std::uint8_t> tail);
 
 /// Takes the session out, sends it `Kick` with the reason (ahead of everything it could not
 /// send yet, should its queue be full), asks the connection to close with the same reason and

@@ -25,7 +25,7 @@ struct TestClient {
     std::vector<net::ServerMessageDto> take() {
         std::vector<net::ServerMessageDto> out;
         while (auto item = reg.out.try_take()) {
-            auto message = net::decode_server_message(item->bytes);
+            auto message = net::decode_server_message(item->joined());
             EXPECT_TRUE(message) << (message ? "" : message.error());
             if (message) out.push_back(std::move(*message));
         }
@@ -130,7 +130,8 @@ class RoomTest : public ::testing::Test {
         room_.hosted = HostedState{};
         room_.hosted->server_id = "s1";
         room_.hosted->decode_ticket =
-            [this](std::span<const std::uint8_t> bytes) -> std::expected<TicketClaims, TicketError> {
+            [this](
+                std::span<const std::uint8_t> bytes) -> std::expected<TicketClaims, TicketError> {
             const std::string text(bytes.begin(), bytes.end());
             if (text == "unsigned") return std::unexpected(TicketError::NotSigned);
             if (!text.starts_with("ok:")) return std::unexpected(TicketError::Malformed);

@@ -150,7 +150,7 @@ struct ServicesRoom {
     std::vector<net::ServerMessageDto> sent(net::ConnId conn) {
         std::vector<net::ServerMessageDto> out;
         while (auto item = outs[conn].try_take()) {
-            auto decoded = net::decode_server_message(item->bytes);
+            auto decoded = net::decode_server_message(item->joined());
             EXPECT_TRUE(decoded) << (decoded ? "" : decoded.error());
             if (decoded) out.push_back(std::move(*decoded));
         }

@@ -61,7 +61,7 @@ struct TickRoom {
     std::vector<std::pair<net::Delivery, net::ServerMessageDto>> sent(net::ConnId conn) {
         std::vector<std::pair<net::Delivery, net::ServerMessageDto>> out;
         while (auto item = outs[conn].try_take()) {
-            auto decoded = net::decode_server_message(item->bytes);
+            auto decoded = net::decode_server_message(item->joined());
             EXPECT_TRUE(decoded) << (decoded ? "" : decoded.error());
             if (decoded) out.emplace_back(item->kind, std::move(*decoded));
         }

@@ -9,16 +9,16 @@
 #include "dravo/dravo-game/tick.h"
 #include "dravo/dravo-server/commerce/platform_requests.h"
 #include "dravo/dravo-server/drafts/drafts.h"
-#include "dravo/dravo-server/mcp_thread/agent_run.h"
-#include "dravo/dravo-server/tick/fill_bots.h"
-#include "dravo/dravo-server/tick/host_persona.h"
 #include "dravo/dravo-server/lines/host_lines.h"
-#include "dravo/dravo-server/test_feed/hub_view.h"
+#include "dravo/dravo-server/mcp_thread/agent_run.h"
 #include "dravo/dravo-server/room/room.h"
 #include "dravo/dravo-server/room/send.h"
-#include "dravo/dravo-server/stop/stop_test.h"
 #include "dravo/dravo-server/saves/save_traffic.h"
+#include "dravo/dravo-server/stop/stop_test.h"
 #include "dravo/dravo-server/studio/events.h"
+#include "dravo/dravo-server/test_feed/hub_view.h"
+#include "dravo/dravo-server/tick/fill_bots.h"
+#include "dravo/dravo-server/tick/host_persona.h"
 #include "dravo/dravo-server/tick/sends.h"
 #include "lib/sys/cpu_clock.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -35,12 +35,18 @@ class StageMarks {
   public:
     StageMarks() : times_(stage_times) {
         if (times_) last_ = sys::thread_cpu_time();
+        if (times_ && times_->count) last_count_ = times_->count();
     }
     void done(TickStage stage) {
         if (!times_) return;
         const auto now = sys::thread_cpu_time();
         times_->spent[static_cast<std::size_t>(stage)] += now - last_;
         last_ = now;
+        if (times_->count) {
+            const std::uint64_t count = times_->count();
+            times_->counted[static_cast<std::size_t>(stage)] += count - last_count_;
+            last_count_ = count;
+        }
     }
     void scripts(std::chrono::nanoseconds spent) {
         if (times_) times_->scripts += spent;
@@ -52,6 +58,7 @@ class StageMarks {
   private:
     TickStageTimes* times_;
     std::chrono::nanoseconds last_{0};
+    std::uint64_t last_count_ = 0;
 };
 
 }  // namespace

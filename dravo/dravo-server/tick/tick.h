@@ -33,6 +33,10 @@ struct TickStageTimes {
     std::array<std::chrono::nanoseconds, tick_stage_count> spent{};
     std::chrono::nanoseconds scripts{0};
     std::uint64_t ticks = 0;
+    /// A count the caller keeps (a bench's heap allocations), read at every stage mark when
+    /// set; `counted` is its growth in each stage.
+    std::uint64_t (*count)() = nullptr;
+    std::array<std::uint64_t, tick_stage_count> counted{};
 };
 
 /// The stage times that the room ticks of the calling thread add to from now on; null (the

@@ -58,11 +58,11 @@ void warn_missed_effects(Room& room, std::size_t missed, bool waiting = false) {
     std::fprintf(stderr, "warning: %s\n", text.c_str());
 }
 
-using UpdateBytes = std::expected<std::vector<std::uint8_t>, net::EncodeError>;
+using UpdateBytes = std::expected<net::SharedBytes, net::EncodeError>;
 
 // The encoded updates of one pass over the sessions. Sessions that asked the same this tick
-// share the update itself; its bytes are written once too, and each session's snapshot is
-// finished from them with its own acknowledgement and effects.
+// share the update itself; its bytes are written once too, and every session's snapshot refers
+// to them, followed by its own acknowledgement and effects.
 class EncodedUpdates {
   public:
     const UpdateBytes& of(const std::shared_ptr<const morva::world::WorldUpdate>& update) {
@@ -70,31 +70,48 @@ class EncodedUpdates {
         // else's to reuse: it is encoded for its session alone, and is not kept from going
         // back to its pool.
         if (update.use_count() == 1) {
-            single_ = net::encode_snapshot_update(*update);
+            single_ = encode(*update);
             return single_;
         }
         for (const Entry& entry : shared_) {
             if (entry.update == update) return entry.bytes;
         }
         // Kept with the update, so that its address names no other update while it is here.
-        return shared_.emplace_back(update, net::encode_snapshot_update(*update)).bytes;
+        return shared_.emplace_back(update, encode(*update)).bytes;
     }
 
+    /// The receiver's part of each snapshot is written here, its room kept from one session
+    /// to the next.
+    std::vector<std::uint8_t>& receiver() { return receiver_; }
+
   private:
+    static UpdateBytes encode(const morva::world::WorldUpdate& update) {
+        auto bytes = net::encode_snapshot_update(update);
+        if (!bytes) return std::unexpected(bytes.error());
+        return std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+    }
+
     struct Entry {
         std::shared_ptr<const morva::world::WorldUpdate> update;
         UpdateBytes bytes;
     };
     std::vector<Entry> shared_;
     UpdateBytes single_;
+    std::vector<std::uint8_t> receiver_;
 };
 
-void send_snapshot(Room& room, net::ConnId conn, const UpdateBytes& update, std::uint32_t input_ack,
-                   const std::vector<net::EffectEvent>& effects) {
-    send_encoded_to_session(room, conn,
-                            update ? net::finish_snapshot(*update, input_ack, effects)
-                                   : UpdateBytes(std::unexpected(update.error())),
-                            false);
+void send_snapshot(Room& room, net::ConnId conn, EncodedUpdates& encoded, const UpdateBytes& update,
+                   std::uint32_t input_ack, const std::vector<net::EffectEvent>& effects) {
+    if (!update) {
+        send_encoded_to_session(room, conn, std::unexpected(update.error()), false);
+        return;
+    }
+    std::vector<std::uint8_t>& receiver = encoded.receiver();
+    if (auto finished = net::finish_snapshot(**update, input_ack, effects, receiver); !finished) {
+        send_encoded_to_session(room, conn, std::unexpected(finished.error()), false);
+        return;
+    }
+    send_shared_to_session(room, conn, *update, receiver);
 }
 
 }  // namespace
@@ -129,7 +146,7 @@ void send_world_updates(Room& room, const std::vector<morva::world::EffectEvent>
             morva::world::last_input_seq(room.host.world, player.player_id);
         // Taken out first: a session whose snapshot cannot be sent is ended.
         const std::vector<net::EffectEvent> held = std::exchange(session.held_effects, {});
-        send_snapshot(room, conn, encoded.of(update), input_ack, held);
+        send_snapshot(room, conn, encoded, encoded.of(update), input_ack, held);
     }
     std::optional<EffectSelection> for_spectators;
     std::vector<net::ConnId> watching;
@@ -145,7 +162,7 @@ void send_world_updates(Room& room, const std::vector<morva::world::EffectEvent>
         auto update = game::snapshot_unfiltered(room.host, ticks.acknowledged, ticks.first);
         morva::world::note_update_sent(ticks, *update);
         const std::vector<net::EffectEvent> held = std::exchange(session.held_effects, {});
-        send_snapshot(room, conn, encoded.of(update), 0, held);
+        send_snapshot(room, conn, encoded, encoded.of(update), 0, held);
     }
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "dravo/dravo-net/codec/codec_server.h"
-#include "dravo/dravo-net/tests/test_bytes.h"
 #include "dravo/dravo-net/codec/wire_io.h"
+#include "dravo/dravo-net/tests/test_bytes.h"
 
 namespace dravo::net {
 namespace {
@@ -251,6 +251,19 @@ TEST(Snapshots, AnUpdateWrittenOnceFinishesTheSnapshotOfEachReceiver) {
          {effect::Sound{effect::Named{"ding"}, morva::schema::Vec3{1, 0, 0}, 0.5f},
           effect::Level{1, 0.3f},
           effect::Line{{}, {1, 1, 1}, morva::schema::Rgb{1, 0, 0}, 1, 0.1f}}},
+    };
+    // The whole snapshot: the update's bytes, then the receiver's part (written over a
+    // receiver buffer that still holds the part before).
+    std::vector<std::uint8_t> receiver{0xEE, 0xEE};
+    const auto finish_snapshot = [&](const std::vector<std::uint8_t>& written,
+                                     std::uint32_t input_ack, std::span<const EffectEvent> effects)
+        -> std::expected<std::vector<std::uint8_t>, EncodeError> {
+        if (auto done = net::finish_snapshot(written, input_ack, effects, receiver); !done) {
+            return std::unexpected(done.error());
+        }
+        std::vector<std::uint8_t> whole = written;
+        whole.insert(whole.end(), receiver.begin(), receiver.end());
+        return whole;
     };
     const auto written = encode_snapshot_update(update);
     ASSERT_TRUE(written);

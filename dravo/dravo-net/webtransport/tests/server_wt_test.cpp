@@ -228,10 +228,15 @@ TEST_F(WtServerTest, FramesBothWaysDatagramsAndTheCloseProcedure) {
     EXPECT_TRUE(await(rest_future));
     EXPECT_TRUE(std::holds_alternative<NetEvent::Message>(next_event().kind));
 
-    // A datagram at the size edge, one past it on the stream, then a close with three queued.
+    // A datagram at the size edge, one past it on the stream (each a shared head and a tail of
+    // its own), then a close with three queued.
     const Bytes ten(10, 0x5a);
-    offer_unreliable(handle, Bytes(1150, 1));
-    offer_unreliable(handle, Bytes(1151, 2));
+    {
+        // Only the queue holds the head from here: the stream must keep it until it is sent.
+        const auto head = std::make_shared<const Bytes>(1100, 1);
+        offer_unreliable(handle, head, Bytes(50, 3));
+        offer_unreliable(handle, head, Bytes(51, 2));
+    }
     offer_reliable(handle, ten);
     offer_reliable(handle, Bytes{1});
     offer_reliable(handle, Bytes{2});
@@ -249,13 +254,17 @@ TEST_F(WtServerTest, FramesBothWaysDatagramsAndTheCloseProcedure) {
     const std::string err = ::testing::internal::GetCapturedStderr();
 
     ASSERT_EQ(view.frames.size(), 4u);
-    EXPECT_EQ(view.frames[0], Bytes(1151, 2));
+    Bytes past_edge(1100, 1);
+    past_edge.insert(past_edge.end(), 51, 2);
+    EXPECT_EQ(view.frames[0], past_edge);
     EXPECT_EQ(view.frames[1], ten);
     EXPECT_EQ(view.frames[2], Bytes{1});
     EXPECT_EQ(view.frames[3], Bytes{2});
     EXPECT_TRUE(view.stream_ended);
     ASSERT_EQ(view.datagrams.size(), 1u);
-    EXPECT_EQ(view.datagrams[0], Bytes(1150, 1));
+    Bytes at_edge(1100, 1);
+    at_edge.insert(at_edge.end(), 50, 3);
+    EXPECT_EQ(view.datagrams[0], at_edge);
     ASSERT_TRUE(view.close);
     EXPECT_TRUE(view.close->application);
     EXPECT_EQ(view.close->code, 0u);

@@ -143,6 +143,20 @@ TEST(WsServer, JoinWelcomeAndPeerClose) {
     ws->read(buffer);
     EXPECT_EQ(buffer.size(), 2u);
 
+    // A snapshot queued as an update shared with other sessions and this receiver's part
+    // arrives as one message holding the whole snapshot.
+    const WorldUpdateDto update{9, true, {}, {}, {3, 4}};
+    const auto head = std::make_shared<const Bytes>(*encode_snapshot_update(update));
+    Bytes receiver;
+    ASSERT_TRUE(finish_snapshot(*head, 300, {}, receiver));
+    EXPECT_EQ(offer_unreliable(connected.handle, head, receiver), Offer::accepted);
+    buffer.clear();
+    ws->read(buffer);
+    const auto snapshot = buffer.cdata();
+    EXPECT_EQ(Bytes(static_cast<const std::uint8_t*>(snapshot.data()),
+                    static_cast<const std::uint8_t*>(snapshot.data()) + snapshot.size()),
+              *encode_server_message({ServerMessage::Snapshot{update, 300, {}, nullptr}}));
+
     ws->close(websocket::close_code::normal);
     auto closed = server.next();
     ASSERT_EQ(closed.kind.index(), 2u);

@@ -23,7 +23,7 @@ struct Client {
     std::vector<std::string> sent() {
         std::vector<std::string> texts;
         while (auto item = out.try_take()) {
-            auto message = net::decode_server_message(item->bytes);
+            auto message = net::decode_server_message(item->joined());
             if (!message) continue;
             if (auto* remote = std::get_if<net::server_msg::Remote>(&message->kind)) {
                 EXPECT_EQ(remote->name, "ChatLine");

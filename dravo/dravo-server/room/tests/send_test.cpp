@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-server/tests/room_fixture.h"
 
@@ -62,14 +66,35 @@ TEST_F(Sending, EncodeFailureIsLoggedAndKicksWithItsText) {
 }
 
 TEST_F(Sending, BytesCountedAlsoWhenTheQueueIsFull) {
-    const net::ConnId conn = connect();
     const net::ServerMessage on{net::ServerMessage::VoiceOn{true}};
-    const std::size_t size = net::encode_server_message(on)->size();
-    for (std::size_t i = 0; i < net::outbound_capacity + 3; ++i)
-        send_to_session(room_, conn, on, false);
-    EXPECT_EQ(room_.bytes_sent.at(conn), size * (net::outbound_capacity + 3));
-    // The three the queue had no room for are counted for the metrics line.
-    EXPECT_EQ(room_.tick_times.unreliable_dropped, 3u);
+    const std::vector<std::uint8_t> whole = *net::encode_server_message(on);
+    const std::size_t size = whole.size();
+    // The message in two pieces: a head that other sessions could share, and a tail.
+    const auto head =
+        std::make_shared<const std::vector<std::uint8_t>>(whole.begin(), whole.end() - 1);
+    const std::vector<std::uint8_t> tail(whole.end() - 1, whole.end());
+    struct Way {
+        const char* name;
+        std::function<void(net::ConnId)> send;
+    };
+    const Way ways[] = {
+        {"encoded whole", [&](net::ConnId conn) { send_to_session(room_, conn, on, false); }},
+        {"shared head", [&](net::ConnId conn) { send_shared_to_session(room_, conn, head, tail); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        room_.tick_times.unreliable_dropped = 0;
+        const net::ConnId conn = connect();
+        for (std::size_t i = 0; i < net::outbound_capacity + 3; ++i) way.send(conn);
+        EXPECT_EQ(room_.bytes_sent.at(conn), size * (net::outbound_capacity + 3));
+        // The three the queue had no room for are counted for the metrics line.
+        EXPECT_EQ(room_.tick_times.unreliable_dropped, 3u);
+        const auto queued = client(conn).take();
+        EXPECT_EQ(queued.size(), net::outbound_capacity);
+        for (const auto& message : queued) {
+            EXPECT_TRUE(std::holds_alternative<net::server_msg::VoiceOn>(message.kind));
+        }
+    }
 }
 
 TEST_F(Sending, KickReasonReachesAClientWhoseQueueIsFull) {

@@ -101,7 +101,7 @@ TEST(WorldUpdates, EverySessionIsSentTheBytesOfItsOwnSnapshot) {
                 const auto own = net::encode_server_message(net::ServerMessage{
                     net::ServerMessage::Snapshot{*update, input_ack, e.effects, nullptr}});
                 ASSERT_TRUE(own);
-                EXPECT_EQ(item->bytes, *own) << names[conn] << " on tick " << update->tick;
+                EXPECT_EQ(item->joined(), *own) << names[conn] << " on tick " << update->tick;
                 EXPECT_FALSE(f.outs[conn].try_take()) << "one snapshot a tick";
                 last_seen[conn] = update->tick;
                 e.effects.clear();
