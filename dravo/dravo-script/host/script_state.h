@@ -241,6 +241,9 @@ struct ScriptState {
     TaskQueue tasks;
     std::vector<PendingFailure> pending_failures;
     std::vector<SystemEntry> systems;  ///< in registration order; emptied by every load
+    /// The coroutine of the last system call that returned: the next system call runs in it
+    /// rather than in a new one. A call that fails, yields or runs out of budget leaves none.
+    luau::Ref spare_thread;
     /// Event handlers in the order they were added; emptied by every load.
     std::vector<BlockHandler> block_handlers;
     /// The block function tagged `set_character`, which `Players.setCharacter` calls, found once

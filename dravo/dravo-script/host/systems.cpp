@@ -4,10 +4,10 @@
 
 #include <fmt/format.h>
 
-#include "dravo/dravo-script/values/conversions.h"
-#include "dravo/dravo-script/values/entity_handle.h"
 #include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/host/run.h"
+#include "dravo/dravo-script/values/conversions.h"
+#include "dravo/dravo-script/values/entity_handle.h"
 #include "dravo/dravo-script/values/script_type.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/entities/entities.h"
@@ -133,20 +133,32 @@ void run_tasks_and_systems(ScriptHost& host) {
                 return;
             }
             if (!system_args(system.kinds, id, *world, values)) continue;
-            // The arguments go straight onto the new coroutine's stack. Building the tables runs
-            // no script code, so the values are read where the world keeps them.
-            bool built = false;
-            auto thread = host.lua->new_thread(system.function, [&](lua_State* l) {
-                luaL_checkstack(l, static_cast<int>(values.values.size()) + 2, "system arguments");
-                lua_pushnumber(l, dt);
-                push_entity(l, id);
-                for (std::size_t k = 0; k < values.values.size(); ++k) {
-                    component_to_lua(l, query.descriptors[k].fields, *values.values[k]);
-                }
-                built = true;
-                return static_cast<int>(values.values.size()) + 2;
-            });
-            if (!thread && !built) {
+            // The arguments go straight onto the coroutine's stack. Building the tables runs no
+            // script code, so the values are read where the world keeps them. The coroutine is
+            // the last returned call's when there is one.
+            struct Call {
+                double dt;
+                morva::world::ScriptId id;
+                const SystemArgs& values;
+                const SystemQuery& query;
+                bool built = false;
+            } call{dt, id, values, query};
+            // One captured pointer: the callback is held without an allocation.
+            auto thread = host.lua->new_thread(
+                system.function,
+                [c = &call](lua_State* l) {
+                    const auto count = static_cast<int>(c->values.values.size());
+                    luaL_checkstack(l, count + 2, "system arguments");
+                    lua_pushnumber(l, c->dt);
+                    push_entity(l, c->id);
+                    for (std::size_t k = 0; k < c->values.values.size(); ++k) {
+                        component_to_lua(l, c->query.descriptors[k].fields, *c->values.values[k]);
+                    }
+                    c->built = true;
+                    return count + 2;
+                },
+                std::move(state.spare_thread));
+            if (!thread && !call.built) {
                 report_host_error(host, thread.error());
                 return;
             }
@@ -162,6 +174,9 @@ void run_tasks_and_systems(ScriptHost& host) {
                      fmt::format("system {}: systems cannot yield", system.name)});
             } else {
                 settle_resume(state, system.script, *thread, result, false);
+            }
+            if (result && result->finished && !state.budget_exceeded) {
+                state.spare_thread = std::move(*thread);
             }
             drain_failures(host);
         }

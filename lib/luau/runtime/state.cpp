@@ -287,6 +287,66 @@ RunResult<Ref> State::new_thread(const Ref& function,
     return thread;
 }
 
+RunResult<Ref> State::new_thread(const Ref& function,
+                                 const std::function<int(lua_State*)>& push_args, Ref spare) {
+    if (!spare.valid() || spare.lua() != impl_->lua || !returned(spare)) {
+        return new_thread(function, push_args);
+    }
+    // One captured pointer: the protected call's callback is held without an allocation.
+    struct Made {
+        const Ref& function;
+        const std::function<int(lua_State*)>& push_args;
+        const Ref& spare;
+    } made_of{function, push_args, spare};
+    auto made = protected_call(*this, [m = &made_of](lua_State* l) {
+        const int args = m->push_args(l);
+        push_ref(l, m->spare);
+        lua_State* co = lua_tothread(l, -1);
+        lua_pop(l, 1);
+        if (!lua_checkstack(co, args + 4)) luaL_error(l, "not enough memory");
+        push_ref(l, m->function);
+        if (!lua_isfunction(l, -1)) luaL_error(l, "a coroutine needs a function");
+        // The globals are set again, as a new coroutine's are: the spare ran another function
+        // before. A native function's coroutine has the caller's.
+        if (lua_iscfunction(l, -1)) {
+            lua_pushvalue(l, LUA_GLOBALSINDEX);
+        } else {
+            lua_getfenv(l, -1);
+        }
+        lua_xmove(l, co, 1);
+        lua_replace(co, LUA_GLOBALSINDEX);
+        lua_insert(l, -(args + 1));
+        lua_xmove(l, co, args + 1);
+    });
+    if (!made) return std::unexpected(std::move(made.error()));
+    return spare;
+}
+
+bool State::returned(const Ref& thread) {
+    lua_State* lua = impl_->lua;
+    push_ref(lua, thread);
+    lua_State* co = lua_tothread(lua, -1);
+    lua_pop(lua, 1);
+    if (co == nullptr || co == lua || lua_status(co) != 0 || lua_gettop(co) != 0) return false;
+    lua_Debug frame;
+    if (lua_getstack(co, 0, &frame) > 0) return false;
+    // A coroutine a script closed, or one it was handed (it may keep it and later see another
+    // call's coroutine in it), serves no other call.
+    for (const char* key : {detail::k_closed_key, detail::k_handed_key}) {
+        lua_getfield(lua, LUA_REGISTRYINDEX, key);
+        bool marked = false;
+        if (lua_istable(lua, -1)) {
+            push_ref(lua, thread);
+            lua_rawget(lua, -2);
+            marked = lua_toboolean(lua, -1) != 0;
+            lua_pop(lua, 1);
+        }
+        lua_pop(lua, 1);
+        if (marked) return false;
+    }
+    return true;
+}
+
 ThreadStatus State::thread_status(const Ref& thread) {
     lua_State* lua = impl_->lua;
     push_ref(lua, thread);

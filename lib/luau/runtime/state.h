@@ -92,6 +92,13 @@ class State {
     /// arguments of the first resume, ahead of any that the resume passes: no reference per
     /// value. A failure in `push_args` or in making the coroutine ends it with nothing made.
     RunResult<Ref> new_thread(const Ref& function, const std::function<int(lua_State*)>& push_args);
+    /// Like `new_thread` with arguments, made in `spare` when that is a coroutine that returned
+    /// (no frame, nothing left on its stack, never closed nor handed to a script by
+    /// coroutine.running): its stack serves the new call, so a host that runs many short calls
+    /// makes no coroutine for each. Any other `spare` (none, yielded, failed, closed, handed
+    /// out) is dropped and a new coroutine made.
+    RunResult<Ref> new_thread(const Ref& function, const std::function<int(lua_State*)>& push_args,
+                              Ref spare);
     /// Resumes a coroutine with arguments; yields across pcall are allowed.
     RunResult<Resumed> resume(const Ref& thread, std::span<const Value> args = {});
     /// Where a coroutine stands (Dead also for values that are no coroutine).
@@ -154,6 +161,9 @@ class State {
 
   private:
     State();
+    /// True for a coroutine of this state that returned, was never closed and was never handed
+    /// to a script.
+    bool returned(const Ref& thread);
     friend lua_State* raw_state(State& state);
     std::unique_ptr<Impl> impl_;
 };

@@ -106,7 +106,9 @@ inline constexpr const char* k_counted_eq_key = "luau.countedeq";
 inline constexpr const char* k_coroutine_start_source = "=[luau coroutine]";
 /// A function whose one upvalue is the count of nested resumes (see lib_wrappers.cpp).
 inline constexpr const char* k_nesting_key = "luau.nesting";
-inline constexpr const char* k_closed_key = "luau.closed";    ///< closed coroutines (weak keys)
+inline constexpr const char* k_closed_key = "luau.closed";  ///< closed coroutines (weak keys)
+/// Coroutines that coroutine.running handed to a script (weak keys).
+inline constexpr const char* k_handed_key = "luau.handed";
 inline constexpr const char* k_proxies_key = "luau.proxies";  ///< newproxy values (weak keys)
 inline constexpr const char* k_bit32_inline_key = "luau.bit32inline";  ///< see lib_bit32.cpp
 inline constexpr const char* k_vector_meta_key = "luau.vectormeta";    ///< vectors' metamethods

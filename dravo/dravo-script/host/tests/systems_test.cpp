@@ -55,6 +55,66 @@ TEST(Systems, CallsEachMatchingEntityInIdOrder) {
               schema::ValueList{schema::Value::number(30)});
 }
 
+// Calls run one after another in reused coroutines: the calls after one that errors, yields,
+// runs out of budget or returns get their own arguments and locals, and nothing of the call
+// before (its extra values, a closure's upvalue, its error).
+TEST(Systems, EachCallSeesOnlyItsOwnArgumentsAfterAnyCallBefore) {
+    struct Case {
+        const char* name;
+        const char* misbehave;  // what the "bad" system does for entity 3
+        std::vector<std::string> log;
+        const char* error;  // the one error reported, or none
+        ScriptErrorKind kind;
+    };
+    const std::vector<std::string> all_ran = {
+        "bad: entity 5 50 0 fresh", "bad: entity 7 70 0 fresh", "good: entity 5 50 2 0 fresh"};
+    const Case cases[] = {
+        {"errors", R"(error("no three"))", all_ran, "no three", ScriptErrorKind::Runtime},
+        {"yields", "task.wait(1)", all_ran, "system bad: systems cannot yield",
+         ScriptErrorKind::Runtime},
+        {"overruns",
+         "while true do end",
+         {"good: entity 5 50 2 0 fresh"},
+         "cpu budget exceeded",
+         ScriptErrorKind::Timeout},
+        {"returns", "local big = {1, 2, 3}; kept = function() return big end; return 1, 2, 3",
+         all_ran, nullptr, ScriptErrorKind::Runtime},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemFixture f;
+        f.load({{"bad", std::string(R"(
+        local kept
+        World.system("bad", {"Health"}, function(dt, e, h, ...)
+            local mark = "fresh"
+            if e.id == 3 then
+                mark = "spoilt"
+                )") + c.misbehave +
+                            R"(
+            end
+            log(e, h.hp, select("#", ...), mark)
+        end)
+    )"},
+                {"good", R"(
+        World.system("good", {"Health", "Armor"}, function(dt, e, h, a, ...)
+            local ok, caught = pcall(function() return "fresh" end)
+            log(e, h.hp, a.level, select("#", ...), caught)
+        end)
+    )"}});
+        f.step();
+        EXPECT_EQ(f.take_log(), c.log);
+        const auto errors = f.take_errors();
+        if (c.error == nullptr) {
+            EXPECT_THAT(errors, ElementsAre());
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].script, "bad");
+        EXPECT_THAT(errors[0].message, HasSubstr(c.error));
+        EXPECT_EQ(errors[0].kind, c.kind);
+    }
+}
+
 TEST(Systems, YieldingCallbacksFailAndPause) {
     SystemFixture f;
     f.load({{"main", R"(
@@ -96,8 +156,8 @@ TEST(Systems, OneOverrunStopsTheScriptsSystemsForTheTick) {
     )"}});
     f.step();
     EXPECT_THAT(f.take_log(), ElementsAre("other: entity 3", "other: entity 5", "other: entity 7"));
-    EXPECT_THAT(f.take_errors(),
-                ElementsAre(ScriptError{"main", "main:2: cpu budget exceeded", ScriptErrorKind::Timeout}));
+    EXPECT_THAT(f.take_errors(), ElementsAre(ScriptError{"main", "main:2: cpu budget exceeded",
+                                                         ScriptErrorKind::Timeout}));
 }
 
 TEST(Systems, AnEntityDestroyedByAnEarlierCallIsSkipped) {

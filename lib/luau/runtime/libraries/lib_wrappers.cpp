@@ -478,6 +478,8 @@ void open_wrappers(lua_State* lua) {
     lua_call(lua, 0, 1);
     lua_pushcfunction(lua, hand_out);
     push_weak_table(lua);
+    lua_pushvalue(lua, -1);
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_handed_key);
     lua_call(lua, 10, 3);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_counted_eq_key);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_body_yield_key);

@@ -155,6 +155,129 @@ TEST(State, ThreadsMadeWithArgumentsPassThemAheadOfTheFirstResumes) {
     EXPECT_EQ(lua_gettop(lua), top);
 }
 
+// A spare coroutine serves the next call only when it returned; the call then sees its own
+// arguments, its function's globals and nothing the call before left (stack values, upvalues,
+// a caught error), as in a new coroutine.
+TEST(State, SpareCoroutineServesOnlyAfterItReturned) {
+    auto state = make_state();
+    lua_State* lua = luau::raw_state(*state);
+    auto made = state->run(
+        "local function env(tag) return setmetatable({tag = tag}, {__index = _G}) end\n"
+        "local kept\n"
+        "local function make(tag)\n"
+        "  return setfenv(function(mode, ...)\n"
+        "    local last = kept and kept() or 'none'\n"
+        "    local caught = select(2, pcall(function() return 'fine' end))\n"
+        "    if mode == 'fail' then error('failed') end\n"
+        "    if mode == 'yield' then coroutine.yield() end\n"
+        "    if mode == 'hand' then coroutine.running() end\n"
+        "    if mode == 'keep' then local mine = 'upvalue ' .. tag; kept = function() return mine "
+        "end end\n"
+        "    return select('#', ...), getfenv(0).tag, last, caught\n"
+        "  end, env(tag))\n"
+        "end\n"
+        "return make('A'), make('B'), function(co) coroutine.close(co) end, math.abs",
+        "spare");
+    ASSERT_TRUE(made) << made.error().message;
+    const luau::Ref a = std::get<luau::Ref>((*made)[0]);
+    const luau::Ref b = std::get<luau::Ref>((*made)[1]);
+    const luau::Ref close = std::get<luau::Ref>((*made)[2]);
+    const luau::Ref native = std::get<luau::Ref>((*made)[3]);
+    const auto call = [&](const luau::Ref& function, const char* mode, int extra,
+                          const luau::Ref& spare) {
+        return state->new_thread(
+            function,
+            [&](lua_State* l) {
+                lua_pushstring(l, mode);
+                for (int i = 0; i < extra; ++i) lua_pushnumber(l, i);
+                return 1 + extra;
+            },
+            spare);
+    };
+    const auto thread_of = [&](const luau::Ref& ref) {
+        luau::push_ref(lua, ref);
+        lua_State* co = lua_tothread(lua, -1);
+        lua_pop(lua, 1);
+        return co;
+    };
+    // Extra arguments seen, the thread's globals and what the call before kept for it.
+    const auto expect_run = [&](const luau::Ref& thread, double extra, const char* tag,
+                                const char* last) {
+        auto done = state->resume(thread);
+        ASSERT_TRUE(done) << done.error().message;
+        ASSERT_TRUE(done->finished);
+        ASSERT_EQ(done->values.size(), 4u);
+        EXPECT_EQ(number(done->values[0]), extra);
+        EXPECT_EQ(std::get<std::string>(done->values[1]), tag);
+        EXPECT_EQ(std::get<std::string>(done->values[2]), last);
+        EXPECT_EQ(std::get<std::string>(done->values[3]), "fine");
+    };
+
+    auto first = call(a, "ok", 3, {});
+    ASSERT_TRUE(first);
+    expect_run(*first, 3, "A", "none");
+    // Returned: reused, for another function with other globals and fewer arguments.
+    auto second = call(b, "keep", 1, *first);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(thread_of(*second), thread_of(*first));
+    expect_run(*second, 1, "B", "none");
+    // The closure the call before left holds its own upvalue, closed when that call returned.
+    auto third = call(a, "ok", 0, *second);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(thread_of(*third), thread_of(*first));
+    expect_run(*third, 0, "A", "upvalue B");
+    // A failed call's coroutine is not reused.
+    auto failing = call(a, "fail", 2, *third);
+    ASSERT_TRUE(failing);
+    EXPECT_EQ(thread_of(*failing), thread_of(*first));
+    EXPECT_FALSE(state->resume(*failing));
+    auto after_failure = call(b, "ok", 0, *failing);
+    ASSERT_TRUE(after_failure);
+    EXPECT_NE(thread_of(*after_failure), thread_of(*failing));
+    expect_run(*after_failure, 0, "B", "upvalue B");
+    // A yielded one is left alone, and resumes where it was with its own arguments.
+    auto yielding = call(a, "yield", 2, *after_failure);
+    ASSERT_TRUE(yielding);
+    EXPECT_EQ(thread_of(*yielding), thread_of(*after_failure));
+    auto yielded = state->resume(*yielding);
+    ASSERT_TRUE(yielded);
+    EXPECT_FALSE(yielded->finished);
+    auto beside = call(b, "ok", 0, *yielding);
+    ASSERT_TRUE(beside);
+    EXPECT_NE(thread_of(*beside), thread_of(*yielding));
+    expect_run(*beside, 0, "B", "upvalue B");
+    expect_run(*yielding, 2, "A", "upvalue B");
+    // One a script closed is not reused.
+    const Value closing[] = {*beside};
+    ASSERT_TRUE(state->call(close, closing));
+    auto after_close = call(a, "ok", 0, *beside);
+    ASSERT_TRUE(after_close);
+    EXPECT_NE(thread_of(*after_close), thread_of(*beside));
+    expect_run(*after_close, 0, "A", "upvalue B");
+    // Nor one that coroutine.running handed to the script: it may keep it.
+    auto handing = call(b, "hand", 0, *after_close);
+    ASSERT_TRUE(handing);
+    EXPECT_EQ(thread_of(*handing), thread_of(*after_close));
+    expect_run(*handing, 0, "B", "upvalue B");
+    auto after_hand = call(a, "ok", 0, *handing);
+    ASSERT_TRUE(after_hand);
+    EXPECT_NE(thread_of(*after_hand), thread_of(*handing));
+    expect_run(*after_hand, 0, "A", "upvalue B");
+    // A native function's coroutine has the globals a new one has, not the spare's function's.
+    auto fresh_native = call(native, "ok", 0, {});
+    ASSERT_TRUE(fresh_native);
+    auto reused_native = call(native, "ok", 0, *after_hand);
+    ASSERT_TRUE(reused_native);
+    EXPECT_EQ(thread_of(*reused_native), thread_of(*after_hand));
+    for (const luau::Ref* thread : {&*fresh_native, &*reused_native}) {
+        lua_State* co = thread_of(*thread);
+        lua_pushvalue(co, LUA_GLOBALSINDEX);
+        lua_xmove(co, lua, 1);
+    }
+    EXPECT_TRUE(lua_rawequal(lua, -1, -2));
+    lua_pop(lua, 2);
+}
+
 TEST(State, CoroutinesYieldAcrossPcallAndTakeResumeArguments) {
     auto state = make_state();
     auto thread = state->new_thread(
@@ -317,9 +440,9 @@ TEST(State, MemoryLimitReachedInsideCompiledLoopsIsAnError) {
             EXPECT_EQ(ran.error().message, "not enough memory") << loop;
         }
         // Inside a function that the state calls again and again, and caught by the script.
-        auto made = state->run(std::string("return function() return pcall(function() ") + loop +
-                                   " end) end",
-                               "caught");
+        auto made = state->run(
+            std::string("return function() return pcall(function() ") + loop + " end) end",
+            "caught");
         ASSERT_TRUE(made) << made.error().message;
         for (int call = 0; call < 3; ++call) {
             auto caught = state->call(std::get<luau::Ref>((*made)[0]));
