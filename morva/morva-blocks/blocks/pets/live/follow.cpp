@@ -190,6 +190,18 @@ void sync_pets(world::World& world, ScriptId player, std::span<const ScriptId> m
             continue;
         }
         if (held_as_desired(*held, *want, player)) continue;
+        // A level alone is written in its field; a level the field does not take as it is
+        // goes with the whole record, as it always would.
+        if (field_of(*held, &PetRecord::level) != want->level) {
+            DesiredPet as_held = *want;
+            as_held.level = field_of(*held, &PetRecord::level);
+            if (held_as_desired(*held, as_held, player) &&
+                world::set_field(world, entity, c->pet, &PetRecord::level,
+                                 Value::integer(want->level))) {
+                held = world::component_values(world, entity, c->pet);
+                if (!held || field_of(*held, &PetRecord::level) == want->level) continue;
+            }
+        }
         const PetRecord fight = read_record<PetRecord>(*held);
         (void)world::set_record(world, entity, c->pet, desired_record(*want, player, fight));
     }

@@ -34,6 +34,27 @@ std::int64_t level_up_cost(std::int64_t level, std::int64_t base_xp) {
     return std::clamp<std::int64_t>(whole, 1, most_cost);
 }
 
+void add_pet_xp(std::int64_t max_level, std::int64_t base_xp, std::int64_t& level, std::int64_t& xp,
+                std::int64_t amount) {
+    if (level >= max_level) {
+        xp = 0;
+        return;
+    }
+    if (__builtin_add_overflow(xp, std::max<std::int64_t>(amount, 0), &xp)) {
+        xp = std::numeric_limits<std::int64_t>::max();
+    }
+    while (true) {
+        const std::int64_t cost = level_up_cost(level, base_xp);
+        if (xp < cost) break;
+        xp -= cost;
+        ++level;
+        if (level >= max_level) {
+            xp = 0;
+            break;
+        }
+    }
+}
+
 std::vector<std::int64_t> apply_pet_xp(std::int64_t max_level, std::int64_t base_xp,
                                        std::vector<OwnedPet>& pets, std::int64_t pet_id,
                                        std::int64_t amount) {
@@ -41,24 +62,9 @@ std::vector<std::int64_t> apply_pet_xp(std::int64_t max_level, std::int64_t base
     const auto pet =
         std::find_if(pets.begin(), pets.end(), [&](const OwnedPet& p) { return p.id == pet_id; });
     if (pet == pets.end()) return reached;
-    if (pet->level >= max_level) {
-        pet->xp = 0;
-        return reached;
-    }
-    if (__builtin_add_overflow(pet->xp, std::max<std::int64_t>(amount, 0), &pet->xp)) {
-        pet->xp = std::numeric_limits<std::int64_t>::max();
-    }
-    while (true) {
-        const std::int64_t cost = level_up_cost(pet->level, base_xp);
-        if (pet->xp < cost) break;
-        pet->xp -= cost;
-        ++pet->level;
-        reached.push_back(pet->level);
-        if (pet->level >= max_level) {
-            pet->xp = 0;
-            break;
-        }
-    }
+    const std::int64_t from = pet->level;
+    add_pet_xp(max_level, base_xp, pet->level, pet->xp, amount);
+    for (std::int64_t level = from + 1; level <= pet->level; ++level) reached.push_back(level);
     return reached;
 }
 
@@ -106,13 +112,16 @@ void flush_pet_xp(world::World& world, ScriptId player) {
     if (!pending) return;
     const auto entry = pending->players.find(player);
     if (entry == pending->players.end() || entry->second.empty()) return;
-    // The entry is emptied, its room kept; a save that takes levels works on a copy, emptied
-    // first, since it runs other blocks' code.
-    PendingAmounts& held = entry->second;
-    if (save_pet_xp_in_place(world, player, held)) {
-        held.clear();
+    // The entry is emptied, its room kept (found again, as the save runs other code); the
+    // whole save works on a copy, emptied first, since it runs other blocks' code.
+    if (save_pet_xp_in_place(world, player, entry->second)) {
+        if (PendingPetXp* after = world.store.resource_mut<PendingPetXp>()) {
+            const auto kept = after->players.find(player);
+            if (kept != after->players.end()) kept->second.clear();
+        }
         return;
     }
+    PendingAmounts& held = entry->second;
     const PendingAmounts amounts = held;
     held.clear();
     auto collection = pet_collection_of(world, player);

@@ -34,6 +34,12 @@ std::int64_t pending_amount_of(const PendingAmounts& amounts, std::int64_t pet_i
 /// level 1.
 std::int64_t level_up_cost(std::int64_t level, std::int64_t base_xp);
 
+/// Adds experience (nothing for a negative amount) to a pet's level and experience: each level's
+/// cost is taken while the experience reaches it, the experience held at the most a whole number
+/// holds; a pet at or above `max_level` only loses its experience.
+void add_pet_xp(std::int64_t max_level, std::int64_t base_xp, std::int64_t& level, std::int64_t& xp,
+                std::int64_t amount);
+
 /// Adds experience (nothing for a negative amount) to the first pet with the id and answers the
 /// levels it reached, in order; a pet at or above `max_level` only loses its experience.
 std::vector<std::int64_t> apply_pet_xp(std::int64_t max_level, std::int64_t base_xp,
@@ -54,9 +60,10 @@ void emit_level_ups(world::World& world, ScriptId player, const LevelUps& ups);
 PendingPetXp& pending_pet_xp(world::World& world);
 
 /// Takes the player's pending experience out and folds it into the collection, saving it and
-/// emitting the level-ups; nothing more without pending experience or a collection. Experience
-/// that makes no level is written where the collection and the save hold it
-/// (`save_pet_xp_in_place`), so that the half-minute's flush allocates nothing.
+/// emitting the level-ups; nothing more without pending experience or a collection. The
+/// experience and its levels are written where the collection and the save hold it
+/// (`save_pet_xp_in_place`), so that the half-minute's flush and a level-up allocate nothing
+/// but their events.
 void flush_pet_xp(world::World& world, ScriptId player);
 
 /// Flushes every player with pending experience, in ascending id order.

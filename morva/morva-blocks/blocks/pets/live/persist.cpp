@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <ranges>
 
@@ -43,12 +44,46 @@ void write_text_if_changed(world::World& world, ScriptId player, std::string_vie
     set_player_key_text(world, player, key, text);
 }
 
-// The room a world keeps for saves of experience: the save keys' texts and the boosts as the
-// kinds' rows give them, reused by every save.
+// One pet's experience as a save of pending experience leaves it: its place in the collection,
+// id, the level it had and the level and experience it gets.
+struct PetXpChange {
+    std::size_t at = 0;
+    std::int64_t id = 0, from = 1, level = 1, xp = 0;
+};
+
+// The room a world keeps for saves of experience: the save keys' texts, the boosts as the
+// kinds' rows give them and the pets' changes, reused by every save; a save that starts while
+// another holds it (from code the first one ran) takes the whole save.
 struct PetsSaveRoom {
     std::string collection_text, equipped_text;
     std::vector<std::pair<std::string_view, double>> boosts;
+    std::vector<PetXpChange> changes;
+    bool busy = false;
 };
+
+// The boosts the boost rule gives the equipped pets of the collection's values, as `pet_boosts`
+// reads them, each pet at the level `level_at` gives for its place; the values are known to be
+// as a whole write leaves them (`as_written` but for the boosts).
+template <typename LevelAt>
+void rule_boosts(std::span<const Value> held, const PetsSettings& settings,
+                 std::span<const PetKind> kinds, PetsSaveRoom& room, const LevelAt& level_at) {
+    using R = PetCollectionRecord;
+    const std::span<const Value> ids = field_of(held, &R::ids),
+                                 pet_kinds = field_of(held, &R::kinds);
+    room.boosts.clear();
+    for (const Value& equipped : field_of(held, &R::equipped)) {
+        const std::int64_t id = equipped.as_int() ? *equipped.as_int() : 0;
+        const auto pet =
+            std::find_if(ids.begin(), ids.end(), [&](const Value& v) { return *v.as_int() == id; });
+        if (pet == ids.end()) continue;
+        const auto at = static_cast<std::size_t>(pet - ids.begin());
+        const std::string& kind_id = *pet_kinds[at].as_str();
+        const auto kind = std::find_if(kinds.begin(), kinds.end(),
+                                       [&](const PetKind& k) { return k.id == kind_id; });
+        if (kind == kinds.end()) continue;
+        add_pet_boosts(room.boosts, *kind, level_at(at), settings.level_boost);
+    }
+}
 
 // Whether the collection's values are as a whole write of the collection leaves them: one item
 // per pet in every per-pet list, at most the record's 200 pets, levels of at least 1, experience
@@ -73,20 +108,7 @@ bool as_written(std::span<const Value> held, const PetsSettings& settings,
     }
     const std::int64_t next = field_of(held, &R::next);
     if (next < 2 && next != 1) return false;
-    // The boosts, by the boost rule over the equipped pets as `pet_boosts` reads them.
-    room.boosts.clear();
-    for (const Value& equipped : field_of(held, &R::equipped)) {
-        const std::int64_t id = equipped.as_int() ? *equipped.as_int() : 0;
-        const auto pet =
-            std::find_if(ids.begin(), ids.end(), [&](const Value& v) { return *v.as_int() == id; });
-        if (pet == ids.end()) continue;
-        const auto at = static_cast<std::size_t>(pet - ids.begin());
-        const std::string& kind_id = *pet_kinds[at].as_str();
-        const auto kind = std::find_if(kinds.begin(), kinds.end(),
-                                       [&](const PetKind& k) { return k.id == kind_id; });
-        if (kind == kinds.end()) continue;
-        add_pet_boosts(room.boosts, *kind, *levels[at].as_int(), settings.level_boost);
-    }
+    rule_boosts(held, settings, kinds, room, [&](std::size_t at) { return *levels[at].as_int(); });
     const std::span<const Value> names = field_of(held, &R::boost_names),
                                  values = field_of(held, &R::boost_values);
     const std::size_t boosts = std::min<std::size_t>(room.boosts.size(), 16);
@@ -228,55 +250,78 @@ bool save_pet_xp_in_place(world::World& world, ScriptId player,
                           std::span<const std::pair<std::int64_t, std::int64_t>> amounts) {
     using R = PetCollectionRecord;
     PetsSaveRoom& room = world.store.resource_or_insert<PetsSaveRoom>();
+    if (room.busy) return false;
     const PetsContext* c = pets_context(world);
     const ValueList* held = c ? world::component_values(world, player, c->collection) : nullptr;
     if (!held) return true;
     const PetsSettings& settings = pets_settings(world);
-    if (!as_written(*held, settings, pet_kinds(world), room)) return false;
-    // What each pending amount makes of its pet's experience, as `apply_pet_xp` finds it: the
-    // first pet of the id, nothing for an id the collection lacks, 0 at the highest level.
-    std::span<const Value> ids = field_of(*held, &R::ids);
-    const auto first_of = [&](std::int64_t id) -> std::optional<std::size_t> {
+    const std::span<const PetKind> kinds = pet_kinds(world);
+    if (!as_written(*held, settings, kinds, room)) return false;
+    // What each pending amount makes of its pet, as `apply_pet_xp` finds it: the first pet of
+    // the id, nothing for an id the collection lacks, experience 0 at the highest level.
+    const std::span<const Value> ids = field_of(*held, &R::ids),
+                                 levels = field_of(*held, &R::levels),
+                                 xps = field_of(*held, &R::xps);
+    room.changes.clear();
+    bool leveled = false;
+    for (const auto& [id, amount] : amounts) {
         const auto pet =
             std::find_if(ids.begin(), ids.end(), [&](const Value& v) { return *v.as_int() == id; });
-        if (pet == ids.end()) return std::nullopt;
-        return static_cast<std::size_t>(pet - ids.begin());
-    };
-    const auto earned = [&](std::size_t at, std::int64_t amount) -> std::optional<std::int64_t> {
-        const std::int64_t level = *field_of(*held, &R::levels)[at].as_int();
-        if (level >= settings.max_level) return 0;
-        std::int64_t xp = *field_of(*held, &R::xps)[at].as_int();
-        if (__builtin_add_overflow(xp, std::max<std::int64_t>(amount, 0), &xp)) return std::nullopt;
-        // A level, or experience past what the component holds, takes the whole save.
-        if (xp >= level_up_cost(level, settings.base_xp) || xp > most_pet_id) return std::nullopt;
-        return xp;
-    };
-    for (const auto& [id, amount] : amounts) {
-        const auto at = first_of(id);
-        if (at && !earned(*at, amount)) return false;
+        if (pet == ids.end()) continue;
+        PetXpChange change;
+        change.at = static_cast<std::size_t>(pet - ids.begin());
+        change.id = id;
+        change.from = change.level = *levels[change.at].as_int();
+        change.xp = *xps[change.at].as_int();
+        add_pet_xp(settings.max_level, settings.base_xp, change.level, change.xp, amount);
+        // Experience past what the component holds takes the whole save.
+        if (change.xp > most_pet_id) return false;
+        leveled = leveled || change.level != change.from;
+        room.changes.push_back(change);
     }
-    // The component's experience, in place (stamped changed, as a whole write stamps it).
-    const auto xps_at = table_of<R>().position_of(&R::xps);
+    // A level grows the equipped pets' boosts: the rule's boosts at the new levels, taken in
+    // place only as the component holds them.
+    const std::size_t boost_count = std::min<std::size_t>(room.boosts.size(), 16);
+    if (leveled) {
+        rule_boosts(*held, settings, kinds, room, [&](std::size_t at) {
+            for (const PetXpChange& change : room.changes)
+                if (change.at == at) return change.level;
+            return *levels[at].as_int();
+        });
+        if (room.boosts.size() < boost_count) return false;
+        for (std::size_t i = 0; i < boost_count; ++i) {
+            const double value = room.boosts[i].second;
+            if (!(value >= 0 && value <= 1e12)) return false;
+        }
+    }
+    // The component's levels, experience and boosts, in place (stamped changed, as a whole write
+    // stamps it).
     ValueList* values = world::component_values_mut(world, player, c->collection);
-    ValueList* xps =
-        values && xps_at && *xps_at < values->size() ? (*values)[*xps_at].as_list() : nullptr;
-    if (!xps) return false;
-    held = values;
-    ids = field_of(*held, &R::ids);
-    for (const auto& [id, amount] : amounts) {
-        const auto at = first_of(id);
-        if (!at) continue;
-        const std::optional<std::int64_t> xp = earned(*at, amount);
-        (*xps)[*at] = Value::integer(*xp);
+    const auto list_at = [&](auto member) -> ValueList* {
+        const auto at = table_of<R>().position_of(member);
+        return values && at && *at < values->size() ? (*values)[*at].as_list() : nullptr;
+    };
+    ValueList* const levels_held = list_at(&R::levels);
+    ValueList* const xps_held = list_at(&R::xps);
+    ValueList* const boosts_held = list_at(&R::boost_values);
+    if (!levels_held || !xps_held || !boosts_held) return false;
+    for (const PetXpChange& change : room.changes) {
+        (*levels_held)[change.at] = Value::integer(change.level);
+        (*xps_held)[change.at] = Value::integer(change.xp);
+    }
+    if (leveled) {
+        for (std::size_t i = 0; i < boost_count; ++i)
+            (*boosts_held)[i] = Value::number(room.boosts[i].second);
     }
     if (pets_loaded(world, player)) {
-        const std::span<const Value> kinds = field_of(*values, &R::kinds),
-                                     levels = field_of(*values, &R::levels),
+        const std::span<const Value> all_ids = field_of(*values, &R::ids),
+                                     pet_kinds = field_of(*values, &R::kinds),
                                      shinies = field_of(*values, &R::shinies);
         room.collection_text.clear();
-        for (std::size_t i = 0; i < ids.size(); ++i) {
-            append_pet_entry(room.collection_text, *ids[i].as_int(), *kinds[i].as_str(),
-                             *levels[i].as_int(), *(*xps)[i].as_int(), *shinies[i].as_bool());
+        for (std::size_t i = 0; i < all_ids.size(); ++i) {
+            append_pet_entry(room.collection_text, *all_ids[i].as_int(), *pet_kinds[i].as_str(),
+                             *(*levels_held)[i].as_int(), *(*xps_held)[i].as_int(),
+                             *shinies[i].as_bool());
         }
         write_text_if_changed(world, player, collection_key, room.collection_text);
         room.equipped_text.clear();
@@ -289,7 +334,19 @@ bool save_pet_xp_in_place(world::World& world, ScriptId player,
         write_text_if_changed(world, player, equipped_key, room.equipped_text);
         write_key_if_changed(world, player, next_key, Value::integer(field_of(*values, &R::next)));
     }
+    // The pets are brought in line and the levels raised after, as the whole save does; the
+    // changes stay the room's while the sync runs other code.
+    struct Hold {
+        PetsSaveRoom& room;
+        ~Hold() { room.busy = false; }
+    } hold{room};
+    room.busy = true;
     sync_player_pets(world, player);
+    for (const PetXpChange& change : room.changes) {
+        for (std::int64_t level = change.from + 1; level <= change.level; ++level)
+            world::emit_event(world, &PetsContext::leveled_up,
+                              PetLeveledUp{player, change.id, level});
+    }
     return true;
 }
 

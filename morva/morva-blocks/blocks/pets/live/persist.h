@@ -38,10 +38,12 @@ void save_pet_collection(world::World& world, ScriptId player, PetCollection col
 
 /// Folds a player's pending experience (pet id and amount, ascending by id) into the
 /// collection where it is held, as a flush through `save_pet_collection` would: the component's
-/// experience and, for a player in `PetsLoaded`, the save keys that differ, written into the
-/// texts they hold, then the player's pets brought in line. True when done (nothing to do
-/// without a collection); false, changing nothing, when a pet would reach a level or the
-/// collection is not as a whole write leaves it, which takes the whole save.
+/// levels, experience and boosts and, for a player in `PetsLoaded`, the save keys that differ,
+/// written into the texts they hold, then the player's pets brought in line and `LeveledUp`
+/// emitted for every level reached. True when done (nothing to do without a collection); false,
+/// changing nothing, when the collection is not as a whole write leaves it, or experience or a
+/// boost would go past what the component holds, or another such save is under way, which
+/// takes the whole save.
 bool save_pet_xp_in_place(world::World& world, ScriptId player,
                           std::span<const std::pair<std::int64_t, std::int64_t>> amounts);
 

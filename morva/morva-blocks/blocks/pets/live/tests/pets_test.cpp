@@ -4,9 +4,12 @@
 // shine), pet entities and following, trades and combat pets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
+#include <tuple>
 
 #include "morva/morva-blocks/blocks/currency/live/wallet.h"
 #include "morva/morva-blocks/blocks/pets/live/collection.h"
@@ -379,11 +382,11 @@ TEST(PetsSaves, PassiveExperienceIsFlushedOnLevelUpsAndEveryThirtySeconds) {
     EXPECT_EQ(idle.world.store.resource<PendingPetXp>(), nullptr);
 }
 
-// A flush of experience that makes no level is written where the collection and the save hold
-// it; every flush must leave the component, the save keys and the events exactly as the whole
-// save does (collection read, experience applied, collection saved, level-ups emitted). The
-// cases change the collection as a script's write could, so that the in-place write is tried
-// on what it must refuse too; a refusal changes nothing.
+// A flush of experience, levels and all, is written where the collection and the save hold it;
+// every flush must leave the component, the save keys, the pet entities and the events exactly
+// as the whole save does (collection read, experience applied, collection saved, level-ups
+// emitted). The cases change the collection as a script's write could, so that the in-place
+// write is tried on what it must refuse too; a refusal changes nothing.
 TEST(PetsSaves, ExperienceSavedInPlaceLeavesWhatTheWholeSaveLeaves) {
     using R = PetCollectionRecord;
     struct Case {
@@ -402,8 +405,16 @@ TEST(PetsSaves, ExperienceSavedInPlaceLeavesWhatTheWholeSaveLeaves) {
         {"a player whose save is not back", false, keep, {{1, 3}}, true},
         {"an id the collection lacks", true, keep, {{9, 5}}, true},
         {"a negative amount", true, keep, {{1, -5}}, true},
-        {"a level reached", true, keep, {{1, 20}}, false},
-        {"two levels reached", true, keep, {{2, 20 + 57}}, false},
+        {"a level reached", true, keep, {{1, 20}}, true},
+        {"two levels reached", true, keep, {{2, 20 + 57}}, true},
+        {"levels of both pets", true, keep, {{1, 25}, {2, 20 + 57 + 3}}, true},
+        {"a level for a player whose save is not back", false, keep, {{2, 20}}, true},
+        {"the highest level reached", true, keep, {{1, 20 + 57 + 104 + 160 + 9}}, true},
+        {"experience past every level",
+         true,
+         keep,
+         {{2, std::numeric_limits<std::int64_t>::max()}},
+         true},
         {"the highest level", true, keep, {{1, 4}}, true, 20 + 57 + 104 + 160},
         {"a level past the first", true, keep, {{1, 30}}, true, 20 + 57},
         {"a short experience list", true, [](R& r) { r.xps.pop_back(); }, {{1, 3}}, false},
@@ -425,6 +436,17 @@ TEST(PetsSaves, ExperienceSavedInPlaceLeavesWhatTheWholeSaveLeaves) {
          },
          {{1, 3}},
          true},
+        {"a pet id twice, a level reached",
+         true,
+         [](R& r) {
+             r.ids.push_back(1);
+             r.kinds.push_back("dog");
+             r.levels.push_back(1);
+             r.xps.push_back(2);
+             r.shinies.push_back(true);
+         },
+         {{1, 20}},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -443,7 +465,9 @@ TEST(PetsSaves, ExperienceSavedInPlaceLeavesWhatTheWholeSaveLeaves) {
             c.change(*record);
             EXPECT_TRUE(world::set_record(w.world, ann, &PetsContext::collection, *record));
             // The saved equipped ids as something else wrote them: both saves put them back.
-            if (c.loaded) EXPECT_TRUE(set_player_key(w.world, ann, "pets.equipped", S("2")));
+            if (c.loaded) {
+                EXPECT_TRUE(set_player_key(w.world, ann, "pets.equipped", S("2")));
+            }
             w.events();
             return ann;
         };
@@ -454,7 +478,7 @@ TEST(PetsSaves, ExperienceSavedInPlaceLeavesWhatTheWholeSaveLeaves) {
             std::vector<std::optional<Value>> keys;
             for (const char* key : {"pets.collection", "pets.equipped", "pets.next"})
                 keys.push_back(player_key(w.world, p, key));
-            return std::pair{values ? *values : ValueList{}, keys};
+            return std::tuple{values ? *values : ValueList{}, keys, pet_entities(w.world)};
         };
         PetsWorld flushed("max_level = 5"), whole("max_level = 5"), alone("max_level = 5");
         const ScriptId a = made(flushed), b = made(whole), p = made(alone);
@@ -470,12 +494,24 @@ TEST(PetsSaves, ExperienceSavedInPlaceLeavesWhatTheWholeSaveLeaves) {
         emit_level_ups(whole.world, b, ups);
 
         EXPECT_EQ(held(flushed, a), held(whole, b));
-        EXPECT_EQ(flushed.events(), whole.events());
+        // The pets out show their levels as the collection holds them.
+        const auto after = pet_collection_of(flushed.world, a);
+        ASSERT_TRUE(after.has_value());
+        const auto out = pet_entities(flushed.world);
+        EXPECT_EQ(out.size(), 2u);
+        for (const auto& [entity, pet] : out) {
+            const auto owned = std::ranges::find(after->pets, pet.id, &OwnedPet::id);
+            ASSERT_NE(owned, after->pets.end());
+            EXPECT_EQ(pet.level, owned->level) << "pet " << pet.id;
+        }
+        const std::vector<std::string> whole_events = whole.events();
+        EXPECT_EQ(flushed.events(), whole_events);
 
         const auto before = held(alone, p);
         EXPECT_EQ(save_pet_xp_in_place(alone.world, p, c.amounts), c.in_place);
         if (c.in_place) {
             EXPECT_EQ(held(alone, p), held(whole, b));
+            EXPECT_EQ(alone.events(), whole_events);
         } else {
             EXPECT_EQ(held(alone, p), before);
         }
