@@ -60,9 +60,19 @@ void write_trader(world::World& world, ScriptId player, TraderRecord record) {
     record.minutes = std::clamp<std::int64_t>(record.minutes, 0, trade_count_limit);
     record.credit_coins = std::clamp<std::int64_t>(record.credit_coins, 0, trade_count_limit);
     const auto kind = world::kind_of(world, &TradingContext::trader);
-    if (kind && world::has_component(world, player, *kind) && trader_of(world, player) == record)
+    if (!kind || !world::has_component(world, player, *kind)) {
+        (void)set_trader(world, player, record);
         return;
-    (void)set_trader(world, player, record);
+    }
+    // A held `Trader` takes the values that change in their fields, so that a minute's count
+    // copies no record.
+    const TraderRecord held = trader_of(world, player);
+    if (held.minutes != record.minutes)
+        (void)world::set_field(world, player, *kind, &TraderRecord::minutes,
+                               Value::integer(record.minutes));
+    if (held.credit_coins != record.credit_coins)
+        (void)world::set_field(world, player, *kind, &TraderRecord::credit_coins,
+                               Value::integer(record.credit_coins));
 }
 
 // A saved whole number: an integer as it is, a number cut toward zero and held to the 64-bit

@@ -436,6 +436,47 @@ TEST(Trading, SavedTradingKeysAreReadBackOnce) {
     EXPECT_FALSE(trading_state(w.world)->credit_items.contains(ann));
 }
 
+// A minute's count and the coins' cap write a held `Trader` by its changed fields; what it
+// holds after is what a whole write of the record leaves (held to the fields' range), and a
+// player whose `Trader` is gone gets the record whole.
+TEST(Trading, TheTraderTakesTheMinuteAndTheCoinsCapByField) {
+    struct Case {
+        const char* name;
+        std::optional<TraderRecord> start;  // none: the component removed
+        std::int64_t balance;
+        TraderRecord after;
+    };
+    const Case cases[] = {
+        {"a minute counted", TraderRecord{4, 2}, 10, {5, 2}},
+        {"the coins capped by the balance", TraderRecord{4, 6}, 3, {5, 3}},
+        {"minutes at the top", TraderRecord{trade_count_limit, 1}, 10, {trade_count_limit, 1}},
+        {"no Trader", std::nullopt, 10, {1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EconomyWorld w(trading_blocks + "[blocks.currency]\nversion = \"1\"\n");
+        const ScriptId ann = w.join();
+        w.step();
+        set_wallet_balance(w.world, ann, 10);
+        w.step();
+        if (c.start) {
+            ASSERT_TRUE(set_trader(w.world, ann, *c.start));
+        } else {
+            const auto kind = world::kind_of(w.world, &TradingContext::trader);
+            ASSERT_TRUE(kind.has_value());
+            ASSERT_TRUE(
+                world::apply_world_op(w.world, world::op::RemoveComponent{ann, *kind}).has_value());
+        }
+        set_wallet_balance(w.world, ann, c.balance);
+        w.world.tick += 30 * 60;
+        w.step();
+        w.step();
+        EXPECT_EQ(trader_of(w.world, ann), c.after);
+        EXPECT_EQ(w.values(ann, "Trader"), (ValueList{Value::integer(c.after.minutes),
+                                                      Value::integer(c.after.credit_coins)}));
+    }
+}
+
 TEST(Trading, TheTradeActionTakesTheFirstFreeKey) {
     struct Case {
         std::string settings;
