@@ -209,6 +209,20 @@ void collect_when_near_limit(State& state, const State::Impl& impl) {
         state.collect_garbage();
 }
 
+// Whether the registry's coroutine set under `key` (closed, handed to a script) holds `thread`.
+bool thread_marked(lua_State* lua, const char* key, const Ref& thread) {
+    lua_getfield(lua, LUA_REGISTRYINDEX, key);
+    bool marked = false;
+    if (lua_istable(lua, -1)) {
+        push_ref(lua, thread);
+        lua_rawget(lua, -2);
+        marked = lua_toboolean(lua, -1) != 0;
+        lua_pop(lua, 1);
+    }
+    lua_pop(lua, 1);
+    return marked;
+}
+
 }  // namespace
 
 RunResult<std::vector<Value>> State::call(const Ref& function, std::span<const Value> args) {
@@ -332,19 +346,8 @@ bool State::returned(const Ref& thread) {
     if (lua_getstack(co, 0, &frame) > 0) return false;
     // A coroutine a script closed, or one it was handed (it may keep it and later see another
     // call's coroutine in it), serves no other call.
-    for (const char* key : {detail::k_closed_key, detail::k_handed_key}) {
-        lua_getfield(lua, LUA_REGISTRYINDEX, key);
-        bool marked = false;
-        if (lua_istable(lua, -1)) {
-            push_ref(lua, thread);
-            lua_rawget(lua, -2);
-            marked = lua_toboolean(lua, -1) != 0;
-            lua_pop(lua, 1);
-        }
-        lua_pop(lua, 1);
-        if (marked) return false;
-    }
-    return true;
+    return !thread_marked(lua, detail::k_closed_key, thread) &&
+           !thread_marked(lua, detail::k_handed_key, thread);
 }
 
 ThreadStatus State::thread_status(const Ref& thread) {
@@ -354,12 +357,7 @@ ThreadStatus State::thread_status(const Ref& thread) {
     lua_pop(lua, 1);
     if (co == nullptr) return ThreadStatus::Dead;
     if (co == lua) return ThreadStatus::Running;
-    lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_closed_key);
-    push_ref(lua, thread);
-    lua_rawget(lua, -2);
-    bool closed = lua_toboolean(lua, -1) != 0;
-    lua_pop(lua, 2);
-    if (closed) return ThreadStatus::Dead;
+    if (thread_marked(lua, detail::k_closed_key, thread)) return ThreadStatus::Dead;
     int status = lua_status(co);
     if (status == LUA_YIELD) return ThreadStatus::Suspended;
     if (status != 0) return ThreadStatus::Dead;
