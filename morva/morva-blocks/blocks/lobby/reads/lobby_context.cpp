@@ -13,6 +13,7 @@ LobbyContext resolve_lobby_context(world::ContextResolver& r) {
     c.lobby = r.component("Lobby");
     c.lobby_player = r.component("LobbyPlayer");
     c.player = r.kind("Player");
+    c.spawn_point = r.kind("SpawnPoint");
     if (c.player) c.player_name = r.field(*c.player, "name");
     c.score = r.kind("Score");
     if (c.score) {

@@ -25,6 +25,8 @@ struct LobbyContext {
     std::vector<LobbyMode> modes;
     world::KindIndex lobby = 0, lobby_player = 0;
     std::optional<world::KindIndex> player;
+    /// The engine's `SpawnPoint`, which each map's folder should hold one of.
+    std::optional<world::KindIndex> spawn_point;
     /// The scoreboard's `Score`, read at a round's end, and the positions of its `kills` and
     /// `score`; none when the game does not use it.
     std::optional<world::KindIndex> score;

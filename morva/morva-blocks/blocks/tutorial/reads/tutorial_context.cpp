@@ -66,6 +66,7 @@ TutorialContext resolve_tutorial_context(world::ContextResolver& r) {
     c.finished = r.event("Finished");
     c.skipped = r.event("Skipped");
     c.zone_entered = r.event_of("zone", "Enter");
+    c.zone = r.kind("Zone");
     for (const Tutorial& t : c.tutorials) {
         std::vector<TutorialUntil>& steps = c.untils.emplace_back();
         for (const TutorialStep& step : t.steps) steps.push_back(until_of(r, step, c.action_names));

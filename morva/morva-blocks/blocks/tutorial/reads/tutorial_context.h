@@ -47,6 +47,8 @@ struct TutorialContext {
     world::EventHandle step_started, step_done, finished, skipped;
     /// The zone block's entries, for steps that last until the player enters a zone.
     std::optional<world::EventHandle> zone_entered;
+    /// The zone block's `Zone`, which a step's zone entity must hold.
+    std::optional<world::KindIndex> zone;
 };
 
 /// Builds the context of the world's tutorial block.

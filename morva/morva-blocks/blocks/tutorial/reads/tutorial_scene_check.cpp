@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "morva/morva-blocks/blocks/tutorial/reads/tutorial_context.h"
 #include "morva/morva-blocks/blocks/tutorial/tutorial_steps.h"
 #include "morva/morva-world/entities/entities.h"
-#include "morva/morva-world/registry/registry.h"
 
 namespace morva::blocks {
 
@@ -26,7 +26,8 @@ bool names_entity(const world::World& world, std::string_view name) {
 
 void check_tutorial_scene(const world::World& world, const BlockConfig& tutorial,
                           SceneFindings& out) {
-    const auto zone = world::component_by_name(world.registry, "Zone");
+    const TutorialContext* c = tutorial_context(world);
+    const std::optional<world::KindIndex> zone = c ? c->zone : std::nullopt;
     const std::vector<TutorialStepRow> step_rows = tutorial_step_rows(tutorial);
     for (const Tutorial& t : read_tutorials(tutorial_rows(tutorial), step_rows)) {
         // The row index of each parsed step: the k-th row naming the tutorial that parses.
