@@ -77,8 +77,8 @@ struct PlayClient {
         }
     }
 
-    /// Sends `input`, then reads: up to the next world update at the tick's pace, for 50 ms at
-    /// the slow pace.
+    /// Sends `input`, then reads: up to the next world update and whatever else has already
+    /// come at the tick's pace, for 50 ms at the slow pace.
     bool exchange(dravo::net::InputState input) {
         if (!failure.empty()) return false;
         for (PlayClient* other : company) {
@@ -97,7 +97,10 @@ struct PlayClient {
                 if (!message) return fail("read: " + message.error());
                 take(*message);
             }
-            return true;
+            // Whatever else has already come: after a spell without reading (another player
+            // walked meanwhile) the updates queued in the socket are old, and a position read
+            // from them would lag the character by as many ticks.
+            return drain();
         }
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
         for (auto now = std::chrono::steady_clock::now(); now < end;
@@ -109,6 +112,16 @@ struct PlayClient {
         }
         return true;
     }
+    /// Takes in every message that has already come (at most 4096).
+    bool drain() {
+        for (int i = 0; i < 4096; ++i) {
+            auto message = client->poll(std::chrono::milliseconds(0));
+            if (!message) return fail("read: " + message.error());
+            if (!*message) break;
+            take(**message);
+        }
+        return true;
+    }
     /// One still input, then whatever has already come.
     bool keep_up() {
         if (!failure.empty()) return false;
@@ -117,13 +130,7 @@ struct PlayClient {
         if (auto sent = client->send({dravo::net::ClientMessage::Input{input, acked}}); !sent) {
             return fail("send: " + sent.error());
         }
-        for (int i = 0; i < 64; ++i) {
-            auto message = client->poll(std::chrono::milliseconds(0));
-            if (!message) return fail(message.error());
-            if (!*message) break;
-            take(**message);
-        }
-        return true;
+        return drain();
     }
     bool idle() { return exchange({}); }
     bool idle_for(int inputs) {
