@@ -107,7 +107,7 @@ struct GatheredRegion {
 /// One broadphase walk of `world` for the box from `low` to `high`; none when the box is empty
 /// or not a number. It holds while no body of `world` changes.
 std::optional<GatheredRegion> gather_bounds(const btCollisionWorld& world, const btVector3& low,
-                                           const btVector3& high);
+                                            const btVector3& high);
 
 /// The same walk into `region`, its list's room kept: false, and the list empty, when the box
 /// is empty or not a number.
@@ -139,6 +139,26 @@ std::optional<SweepHit> sweep_shape(const btCollisionWorld& world, const btColli
                                     const btTransform& from, const btVector3& direction,
                                     float distance, const QueryFilter& filter, bool solid = true,
                                     const GatheredRegion* gathered = nullptr);
+
+/// What `pair_cast` found: a hit, a miss, or a pair it leaves to Bullet's own cast.
+enum class PairCast { hit, missed, bullet };
+
+/// A hit of one pair of a convex cast.
+struct PairCastHit {
+    /// The fraction of the move at which the shapes come within a millimetre.
+    float fraction = 1.0f;
+    /// Unit normal from the collider towards the mover.
+    btVector3 normal;
+    /// The point on the collider's surface nearest the mover there.
+    btVector3 point;
+};
+
+/// Bullet's convex cast of `shape` moved from `from` to `to` against the collider `object`
+/// (what Bullet's `objectQuerySingle` finds), in closed form for a capsule or ball that does not
+/// turn against a box, a capsule or a ball; `bullet` for every other pair, for capsules whose
+/// core is under a centimetre long, and where the cores come too close for it to call.
+PairCast pair_cast(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                   const btCollisionObject& object, PairCastHit& hit);
 
 /// Whether `candidate` is nearer than `best` (equal distances: the lower handle).
 bool nearer(const SweepHit& candidate, const std::optional<SweepHit>& best);
