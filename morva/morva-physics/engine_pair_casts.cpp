@@ -163,112 +163,125 @@ Closest segment_segment(const btVector3& p1, const btVector3& q1, const btVector
     return closest;
 }
 
-/// The collider's core in the frame its closest points are found in.
-struct Other {
-    enum class Kind { box, segment } kind = Kind::box;
-    btTransform pose;
-    /// A box's inner half extents, or a segment's ends in world space.
-    btVector3 half;
-    btVector3 a, b;
-    float margin = 0.0f;
-};
-
-std::optional<Other> other_core(const btCollisionObject& object) {
-    const btCollisionShape* shape = object.getCollisionShape();
-    if (!shape) return std::nullopt;
-    Other other;
-    other.pose = object.getWorldTransform();
-    switch (shape->getShapeType()) {
-        case BOX_SHAPE_PROXYTYPE: {
-            const auto& box = static_cast<const btBoxShape&>(*shape);
-            other.half = box.getHalfExtentsWithoutMargin();
-            other.margin = box.getMargin();
-            return other;
-        }
-        case SPHERE_SHAPE_PROXYTYPE:
-        case CAPSULE_SHAPE_PROXYTYPE: {
-            auto core = segment_core(static_cast<const btConvexShape&>(*shape), other.pose);
-            if (!core) return std::nullopt;
-            other.kind = Other::Kind::segment;
-            other.a = core->a;
-            other.b = core->b;
-            other.margin = core->margin;
-            return other;
-        }
-        default:
-            return std::nullopt;
-    }
-}
-
-/// The gap between the shapes with the mover's core moved by `shift`: the distance, the unit
-/// normal from the collider towards the mover and the point on the collider's surface, all in
-/// world space; none where the cores come too close to call.
+/// The gap between the shapes at one point of the move, in the frame it is measured in: the
+/// distance, the unit normal from the collider towards the mover and the point on the
+/// collider's surface.
 struct Gap {
     float distance = 0.0f;
     btVector3 normal;
     btVector3 point;
 };
 
-std::optional<Gap> gap_at(const Core& mover, const Other& other, const btVector3& shift) {
-    Closest closest;
-    if (other.kind == Other::Kind::box) {
-        closest = segment_box(other.pose.invXform(mover.a + shift),
-                              other.pose.invXform(mover.b + shift), other.half);
-        closest.on_mover = other.pose * closest.on_mover;
-        closest.on_other = other.pose * closest.on_other;
-    } else {
-        closest = segment_segment(mover.a + shift, mover.b + shift, other.a, other.b);
-    }
-    if (!(closest.distance > least_core_gap)) return std::nullopt;
-    Gap gap;
+/// The gap of two cores' closest points, with the shapes' margins; false where the cores come
+/// too close to call.
+bool gap_of(const Closest& closest, float margins, float other_margin, Gap& gap) {
+    if (!(closest.distance > least_core_gap)) return false;
     gap.normal = (closest.on_mover - closest.on_other) / closest.distance;
-    gap.distance = closest.distance - (mover.margin + other.margin);
-    gap.point = closest.on_other + gap.normal * other.margin;
-    return gap;
+    gap.distance = closest.distance - margins;
+    gap.point = closest.on_other + gap.normal * other_margin;
+    return true;
+}
+
+// Bullet's conservative advancement of the mover by `motion` (m, in the frame `gap_at`
+// measures in), `gap_at(lambda, gap)` giving the gap with the mover moved by that fraction of
+// it. Leaves the gap at the hit in `gap`.
+template <class GapAt>
+PairCast advance(const btVector3& motion, GapAt&& gap_at, float& lambda, Gap& gap) {
+    const btVector3 towards = -motion;
+    if (!gap_at(0.0f, gap)) return PairCast::bullet;
+    // A mover that starts touching and moves along the surface hits or passes by the rounding
+    // of Bullet's normal: Bullet decides.
+    const float start_closing = towards.dot(gap.normal);
+    if (gap.distance <= stop_gap && std::fabs(start_closing) <= parallel * motion.length()) {
+        return PairCast::bullet;
+    }
+    if (start_closing <= SIMD_EPSILON) return PairCast::missed;
+    lambda = 0.0f;
+    float last = 0.0f;
+    int steps = 0;
+    while (gap.distance > stop_gap) {
+        const float closing = towards.dot(gap.normal);
+        if (closing <= SIMD_EPSILON) return PairCast::missed;
+        lambda += gap.distance / closing;
+        if (lambda > 1.0f || lambda < 0.0f || lambda <= last) return PairCast::missed;
+        last = lambda;
+        if (!gap_at(lambda, gap)) return PairCast::bullet;
+        if (++steps > most_steps) return PairCast::missed;
+    }
+    return PairCast::hit;
 }
 
 }  // namespace
 
-PairCast pair_cast(const btConvexShape& shape, const btTransform& from, const btTransform& to,
-                   const btCollisionObject& object, PairCastHit& hit) {
+PairCaster::PairCaster(const btConvexShape& shape, const btTransform& from, const btTransform& to) {
     auto mover = segment_core(shape, from);
-    if (!mover) return PairCast::bullet;
-    auto other = other_core(object);
-    if (!other) return PairCast::bullet;
-    if (mover->margin + other->margin < least_margins) return PairCast::bullet;
+    if (!mover) return;
     // The motion as Bullet takes it: a turn, however slight, is Bullet's to follow.
-    btVector3 velocity, spin;
-    btTransformUtil::calculateVelocity(from, to, 1.0f, velocity, spin);
-    if (spin.length2() != 0.0f) return PairCast::bullet;
-    if (velocity.length() == 0.0f) return PairCast::missed;
-    const btVector3 towards = -velocity;
+    btVector3 spin;
+    btTransformUtil::calculateVelocity(from, to, 1.0f, motion_, spin);
+    if (spin.length2() != 0.0f) return;
+    a_ = mover->a;
+    b_ = mover->b;
+    margin_ = mover->margin;
+    mover_ = motion_.length() == 0.0f ? Mover::still : Mover::moving;
+}
 
-    auto gap = gap_at(*mover, *other, btVector3(0.0f, 0.0f, 0.0f));
-    if (!gap) return PairCast::bullet;
-    // A mover that starts touching and moves along the surface hits or passes by the rounding
-    // of Bullet's normal: Bullet decides.
-    const float start_closing = towards.dot(gap->normal);
-    if (gap->distance <= stop_gap && std::fabs(start_closing) <= parallel * velocity.length()) {
-        return PairCast::bullet;
-    }
-    if (start_closing <= SIMD_EPSILON) return PairCast::missed;
+PairCast PairCaster::cast(const btCollisionObject& object, PairCastHit& hit) const {
+    if (mover_ == Mover::unknown) return PairCast::bullet;
+    // Bullet's cast of a shape that neither moves nor turns finds nothing.
+    if (mover_ == Mover::still) return PairCast::missed;
+    const btCollisionShape* shape = object.getCollisionShape();
+    if (!shape) return PairCast::bullet;
+    const btTransform& pose = object.getWorldTransform();
+    Gap gap;
     float lambda = 0.0f;
-    float last = 0.0f;
-    int steps = 0;
-    while (gap->distance > stop_gap) {
-        const float closing = towards.dot(gap->normal);
-        if (closing <= SIMD_EPSILON) return PairCast::missed;
-        lambda += gap->distance / closing;
-        if (lambda > 1.0f || lambda < 0.0f || lambda <= last) return PairCast::missed;
-        last = lambda;
-        gap = gap_at(*mover, *other, velocity * lambda);
-        if (!gap) return PairCast::bullet;
-        if (++steps > most_steps) return PairCast::missed;
+    switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            const auto& box = static_cast<const btBoxShape&>(*shape);
+            const float other_margin = box.getMargin();
+            const float margins = margin_ + other_margin;
+            if (margins < least_margins) return PairCast::bullet;
+            // In the box's frame, where its faces lie along the axes.
+            const btVector3 half = box.getHalfExtentsWithoutMargin();
+            const btVector3 a = pose.invXform(a_), b = pose.invXform(b_);
+            const btVector3 motion = motion_ * pose.getBasis();
+            auto gap_at = [&](float at, Gap& g) {
+                const btVector3 shift = motion * at;
+                return gap_of(segment_box(a + shift, b + shift, half), margins, other_margin, g);
+            };
+            const PairCast answer = advance(motion, gap_at, lambda, gap);
+            if (answer != PairCast::hit) return answer;
+            hit.normal = pose.getBasis() * gap.normal;
+            hit.point = pose * gap.point;
+            break;
+        }
+        case SPHERE_SHAPE_PROXYTYPE:
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto other = segment_core(static_cast<const btConvexShape&>(*shape), pose);
+            if (!other) return PairCast::bullet;
+            const float margins = margin_ + other->margin;
+            if (margins < least_margins) return PairCast::bullet;
+            auto gap_at = [&](float at, Gap& g) {
+                const btVector3 shift = motion_ * at;
+                return gap_of(segment_segment(a_ + shift, b_ + shift, other->a, other->b), margins,
+                              other->margin, g);
+            };
+            const PairCast answer = advance(motion_, gap_at, lambda, gap);
+            if (answer != PairCast::hit) return answer;
+            hit.normal = gap.normal;
+            hit.point = gap.point;
+            break;
+        }
+        default:
+            return PairCast::bullet;
     }
     hit.fraction = lambda;
-    hit.normal = gap->normal;
-    hit.point = gap->point;
     return PairCast::hit;
+}
+
+PairCast pair_cast(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                   const btCollisionObject& object, PairCastHit& hit) {
+    return PairCaster(shape, from, to).cast(object, hit);
 }
 
 }  // namespace morva::physics

@@ -4,6 +4,7 @@
 // on the order bodies were added in.
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
 #include <cmath>
@@ -359,11 +360,38 @@ Vec3 hit_normal(const btVector3& normal, float distance, const btVector3& direct
     return from_bt(-direction);
 }
 
-// Bullet's convex sweep test, through the gathered colliders when their box holds the sweep's
-// bounds: each collider whose bounds meet them is tested as Bullet's broadphase walk would.
+// Bullet's convex cast of `shape` from `from` to `to` against one collider, into `nearest`: in
+// closed form for the pairs `caster` knows, by Bullet's own cast for the rest.
+void sweep_pair(const PairCaster& caster, const btConvexShape& shape, const btTransform& from,
+                const btTransform& to, btCollisionObject* object, NearestConvex& nearest) {
+    PairCastHit pair;
+    switch (caster.cast(*object, pair)) {
+        case PairCast::hit:
+            if (pair.fraction < nearest.m_closestHitFraction) {
+                btCollisionWorld::LocalConvexResult result(object, nullptr, pair.normal, pair.point,
+                                                           pair.fraction);
+                nearest.addSingleResult(result, true);
+            }
+            return;
+        case PairCast::missed:
+            return;
+        case PairCast::bullet:
+            btCollisionWorld::objectQuerySingle(&shape, from, to, object,
+                                                object->getCollisionShape(),
+                                                object->getWorldTransform(), nearest, 0.0f);
+            return;
+    }
+}
+
+// Bullet's convex sweep test: each collider whose bounds meet the sweep's is cast against as
+// `sweep_pair` does, and the walk ends once a hit at 0 is found. Through the gathered
+// colliders when their box holds the sweep's bounds; else the broadphase walks the sweep's
+// path with the shape's bounds, as Bullet's own sweep test does, so that both find the same
+// colliders and gathering changes no answer.
 void convex_sweep(const btCollisionWorld& world, const GatheredRegion* gathered,
                   const btConvexShape& shape, const btTransform& from, const btTransform& to,
                   NearestConvex& nearest) {
+    const PairCaster caster(shape, from, to);
     if (gathered) {
         const btVector3& low = nearest.swept_low;
         const btVector3& high = nearest.swept_high;
@@ -372,15 +400,47 @@ void convex_sweep(const btCollisionWorld& world, const GatheredRegion* gathered,
                 if (nearest.m_closestHitFraction == 0.0f) return;
                 if (!TestAabbAgainstAabb2(low, high, g.low, g.high)) continue;
                 if (!nearest.needsCollision(g.proxy)) continue;
-                btCollisionObject* object = g.object;
-                btCollisionWorld::objectQuerySingle(&shape, from, to, object,
-                                                    object->getCollisionShape(),
-                                                    object->getWorldTransform(), nearest, 0.0f);
+                sweep_pair(caster, shape, from, to, g.object, nearest);
             }
             return;
         }
     }
-    world.convexSweepTest(&shape, from, to, nearest, 0.0f);
+    struct Walk : btBroadphaseRayCallback {
+        const PairCaster& caster;
+        const btConvexShape& shape;
+        const btTransform& from;
+        const btTransform& to;
+        NearestConvex& nearest;
+        Walk(const PairCaster& c, const btConvexShape& s, const btTransform& f,
+             const btTransform& t, NearestConvex& n)
+            : caster(c), shape(s), from(f), to(t), nearest(n) {
+            const btVector3 path = to.getOrigin() - from.getOrigin();
+            const btVector3 direction = path.fuzzyZero() ? btVector3(0, 0, 0) : path.normalized();
+            for (int i = 0; i < 3; ++i) {
+                m_rayDirectionInverse[i] =
+                    direction[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / direction[i];
+                m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+            }
+            m_lambda_max = direction.dot(path);
+        }
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (nearest.m_closestHitFraction == 0.0f) return false;
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (nearest.needsCollision(object->getBroadphaseHandle())) {
+                sweep_pair(caster, shape, from, to, object, nearest);
+            }
+            return true;
+        }
+    };
+    // The shape's bounds about its centre, as it turns on the way.
+    btVector3 velocity, spin, low, high;
+    btTransformUtil::calculateVelocity(from, to, 1.0f, velocity, spin);
+    btTransform turn = btTransform::getIdentity();
+    turn.setRotation(from.getRotation());
+    shape.calculateTemporalAabb(turn, btVector3(0, 0, 0), spin, 1.0f, low, high);
+    Walk walk(caster, shape, from, to, nearest);
+    const_cast<btCollisionWorld&>(world).getBroadphase()->rayTest(from.getOrigin(), to.getOrigin(),
+                                                                  walk, low, high);
 }
 
 void sweep_convex(const btCollisionWorld& world, const GatheredRegion* gathered,

@@ -153,10 +153,25 @@ struct PairCastHit {
     btVector3 point;
 };
 
-/// Bullet's convex cast of `shape` moved from `from` to `to` against the collider `object`
-/// (what Bullet's `objectQuerySingle` finds), in closed form for a capsule or ball that does not
-/// turn against a box, a capsule or a ball; `bullet` for every other pair, for capsules whose
-/// core is under a centimetre long, and where the cores come too close for it to call.
+/// Bullet's convex casts of `shape` moved from `from` to `to`, one collider at a time (what
+/// Bullet's `objectQuerySingle` finds for the pair), in closed form for a capsule or ball that
+/// does not turn against a box, a capsule or a ball; `bullet` for every other pair, for
+/// capsules whose core is under a centimetre long, and where the cores come too close to call.
+class PairCaster {
+  public:
+    PairCaster(const btConvexShape& shape, const btTransform& from, const btTransform& to);
+    PairCast cast(const btCollisionObject& object, PairCastHit& hit) const;
+
+  private:
+    /// A capsule or ball that does not turn, still or moving, is a mover this casts.
+    enum class Mover { unknown, still, moving } mover_ = Mover::unknown;
+    /// The ends of the mover's core where it starts, and its motion (m).
+    btVector3 a_, b_, motion_;
+    /// The mover's margin (m).
+    float margin_ = 0.0f;
+};
+
+/// One cast of a `PairCaster`.
 PairCast pair_cast(const btConvexShape& shape, const btTransform& from, const btTransform& to,
                    const btCollisionObject& object, PairCastHit& hit);
 

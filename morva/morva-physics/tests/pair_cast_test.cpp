@@ -1,5 +1,6 @@
 // The closed-form casts of one pair against Bullet's own cast of that pair and an exact
-// distance, on a table of cases and seeded random sets.
+// distance, on a table of cases and seeded random sets, and the sweeps of a scene (which use
+// them) against Bullet's own sweep test (which does not).
 
 #include <gtest/gtest.h>
 
@@ -445,6 +446,108 @@ TEST(PairCast, AgreesWithBulletOnSeededRandomSets) {
         EXPECT_GT(hits, count / 5) << set.name;
         EXPECT_LE(parted, count / 1000) << set.name;
     }
+}
+
+// A scene of boxes, capsules and balls in a collision world of its own.
+struct Scene {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+    std::vector<std::unique_ptr<Collider>> colliders;
+
+    void add(std::unique_ptr<btCollisionShape> shape, const btTransform& pose) {
+        colliders.push_back(std::make_unique<Collider>(std::move(shape), pose));
+        world.addCollisionObject(&colliders.back()->object);
+    }
+    ~Scene() {
+        for (auto& c : colliders) world.removeCollisionObject(&c->object);
+    }
+};
+
+/// The nearest hit of Bullet's own sweep test through `world`.
+struct WorldHit {
+    const btCollisionObject* object = nullptr;
+    Found found;
+};
+
+WorldHit bullet_sweep(const btCollisionWorld& world, const btConvexShape& shape,
+                      const btTransform& from, const btVector3& direction, float distance) {
+    struct Nearest : btCollisionWorld::ConvexResultCallback {
+        WorldHit hit;
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+            hit =
+                WorldHit{r.m_hitCollisionObject, Found{true, r.m_hitFraction, r.m_hitNormalLocal}};
+            m_closestHitFraction = r.m_hitFraction;
+            return r.m_hitFraction;
+        }
+    } nearest;
+    btTransform to = from;
+    to.setOrigin(from.getOrigin() + direction * distance);
+    world.convexSweepTest(&shape, from, to, nearest, 0.0f);
+    return nearest.hit;
+}
+
+TEST(PairCast, SceneSweepsFindWhatBulletsSweepFinds) {
+    // Steps, a ramp, posts and characters on a floor, as a course is built.
+    Scene scene;
+    scene.add(box({20, 0.5f, 20}), at({0, -0.5f, 0}));
+    for (int i = 0; i < 6; ++i) {
+        scene.add(box({0.6f, 0.15f + 0.1f * i, 0.6f}), at({-3.0f + 1.2f * i, 0.15f + 0.1f * i, 2}));
+    }
+    scene.add(box({2, 0.2f, 1}), at({0, 0.5f, -2}, btQuaternion(btVector3(0, 0, 1), 0.35f)));
+    scene.add(box({0.2f, 1.5f, 0.2f}), at({2, 1.5f, 0}, btQuaternion(btVector3(0, 1, 0), 0.6f)));
+    scene.add(box({0.3f, 0.3f, 0.3f}, 0.05f), at({-2, 0.3f, -0.5f}));
+    scene.add(std::make_unique<btCapsuleShape>(0.4f, 1.0f), at({0.5f, 0.91f, 0.8f}));
+    scene.add(std::make_unique<btCapsuleShape>(0.4f, 1.0f), at({-0.7f, 0.91f, -0.4f}));
+    scene.add(std::make_unique<btSphereShape>(0.5f), at({1, 0.5f, -1}));
+    scene.world.updateAabbs();
+    const btCapsuleShape capsule(0.4f, 1.0f);
+    const btSphereShape ball(0.3f);
+    const QueryFilter filter;
+    const auto gathered = gather_bounds(scene.world, btVector3(-6, -2, -5), btVector3(6, 5, 5));
+    ASSERT_TRUE(gathered);
+    std::mt19937 random(7);
+    auto uniform = [&](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(random);
+    };
+    constexpr int count = 2000;
+    int hits = 0, parted = 0;
+    for (int i = 0; i < count; ++i) {
+        const btConvexShape& mover = i % 4 == 3 ? static_cast<const btConvexShape&>(ball) : capsule;
+        const btTransform from = at({uniform(-4, 4), uniform(0.85f, 3), uniform(-3, 3)});
+        btVector3 direction(uniform(-1, 1), uniform(-1, 0.5f), uniform(-1, 1));
+        if (i % 3 == 0) direction = btVector3(0, -1, 0);
+        if (direction.length2() < 1e-4f) continue;
+        direction.normalize();
+        const float distance = uniform(0.0f, 1.5f);
+        const std::string name = "sweep " + std::to_string(i);
+        const WorldHit bullet = bullet_sweep(scene.world, mover, from, direction, distance);
+        const auto walked =
+            sweep_shape(scene.world, mover, from, direction, distance, filter, false);
+        const auto fast =
+            sweep_shape(scene.world, mover, from, direction, distance, filter, false, &*gathered);
+        // Walking the broadphase and going through the gathered colliders cast the same pairs.
+        ASSERT_EQ(walked.has_value(), fast.has_value()) << name;
+        ASSERT_EQ(walked.has_value(), bullet.found.hit) << name;
+        if (!walked) continue;
+        ++hits;
+        EXPECT_EQ(walked->object, fast->object) << name;
+        EXPECT_EQ(walked->distance, fast->distance) << name;
+        EXPECT_EQ(walked->normal, fast->normal) << name;
+        const float apart = std::fabs(walked->distance - bullet.found.fraction * distance);
+        if (walked->object != bullet.object) {
+            // Two colliders met at one distance: either may come first.
+            EXPECT_LE(apart, distance_tolerance) << name;
+            continue;
+        }
+        const float turned = (walked->normal - bullet.found.normal).length();
+        EXPECT_LE(turned, normal_tolerance) << name;
+        EXPECT_LE(apart, stop_distance) << name;
+        if (apart > distance_tolerance) ++parted;
+    }
+    EXPECT_GT(hits, count / 4);
+    EXPECT_LE(parted, count / 1000);
 }
 
 }  // namespace
