@@ -218,7 +218,7 @@ PairCaster::PairCaster(const btConvexShape& shape, const btTransform& from, cons
     if (!mover) return;
     // The motion as Bullet takes it: a turn, however slight, is Bullet's to follow.
     btVector3 spin;
-    btTransformUtil::calculateVelocity(from, to, 1.0f, motion_, spin);
+    unit_motion(from, to, motion_, spin);
     if (spin.length2() != 0.0f) return;
     a_ = mover->a;
     b_ = mover->b;
@@ -277,6 +277,18 @@ PairCast PairCaster::cast(const btCollisionObject& object, PairCastHit& hit) con
     }
     hit.fraction = lambda;
     return PairCast::hit;
+}
+
+void unit_motion(const btTransform& from, const btTransform& to, btVector3& velocity,
+                 btVector3& spin) {
+    // Bullet's turn between two unturned bases is exactly none; its quaternion work finds so.
+    const btMatrix3x3& identity = btMatrix3x3::getIdentity();
+    if (from.getBasis() == identity && to.getBasis() == identity) {
+        velocity = to.getOrigin() - from.getOrigin();
+        spin.setZero();
+        return;
+    }
+    btTransformUtil::calculateVelocity(from, to, 1.0f, velocity, spin);
 }
 
 PairCast pair_cast(const btConvexShape& shape, const btTransform& from, const btTransform& to,

@@ -4,7 +4,6 @@
 // on the order bodies were added in.
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
-#include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
 #include <cmath>
@@ -434,7 +433,7 @@ void convex_sweep(const btCollisionWorld& world, const GatheredRegion* gathered,
     };
     // The shape's bounds about its centre, as it turns on the way.
     btVector3 velocity, spin, low, high;
-    btTransformUtil::calculateVelocity(from, to, 1.0f, velocity, spin);
+    unit_motion(from, to, velocity, spin);
     btTransform turn = btTransform::getIdentity();
     turn.setRotation(from.getRotation());
     shape.calculateTemporalAabb(turn, btVector3(0, 0, 0), spin, 1.0f, low, high);

@@ -171,6 +171,11 @@ class PairCaster {
     float margin_ = 0.0f;
 };
 
+/// Bullet's velocity (m) and spin (rad) of the move from `from` to `to` over a unit of time, as
+/// `btTransformUtil::calculateVelocity` gives them; at once where neither pose is turned.
+void unit_motion(const btTransform& from, const btTransform& to, btVector3& velocity,
+                 btVector3& spin);
+
 /// One cast of a `PairCaster`.
 PairCast pair_cast(const btConvexShape& shape, const btTransform& from, const btTransform& to,
                    const btCollisionObject& object, PairCastHit& hit);
