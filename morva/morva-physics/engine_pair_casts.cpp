@@ -279,6 +279,40 @@ PairCast PairCaster::cast(const btCollisionObject& object, PairCastHit& hit) con
     return PairCast::hit;
 }
 
+std::optional<float> closed_gap(const btConvexShape& a, const btTransform& pose_a,
+                                const btConvexShape& b, const btTransform& pose_b) {
+    auto core = segment_core(a, pose_a);
+    if (!core) {
+        if (a.getShapeType() == BOX_SHAPE_PROXYTYPE && b.getShapeType() != BOX_SHAPE_PROXYTYPE) {
+            return closed_gap(b, pose_b, a, pose_a);
+        }
+        return std::nullopt;
+    }
+    Closest closest;
+    float margins = core->margin;
+    switch (b.getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            const auto& box = static_cast<const btBoxShape&>(b);
+            closest = segment_box(pose_b.invXform(core->a), pose_b.invXform(core->b),
+                                  box.getHalfExtentsWithoutMargin());
+            margins += box.getMargin();
+            break;
+        }
+        case SPHERE_SHAPE_PROXYTYPE:
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto other = segment_core(b, pose_b);
+            if (!other) return std::nullopt;
+            closest = segment_segment(core->a, core->b, other->a, other->b);
+            margins += other->margin;
+            break;
+        }
+        default:
+            return std::nullopt;
+    }
+    if (!(closest.distance > least_core_gap)) return std::nullopt;
+    return closest.distance - margins;
+}
+
 void unit_motion(const btTransform& from, const btTransform& to, btVector3& velocity,
                  btVector3& spin) {
     // Bullet's turn between two unturned bases is exactly none; its quaternion work finds so.

@@ -114,9 +114,10 @@ bool convex_clear_of(const btCollisionObject& object, const btVector3& low, cons
     return bounds_gap(object_low, object_high, low, high) > clearance;
 }
 
-// How two convex colliders lie, as far as GJK alone tells: certainly apart, certainly
-// overlapping, or too close to call. Bullet's convex shapes are a core grown by a margin, so
-// they meet where their cores are at most the two margins apart.
+// How two convex colliders lie, as far as their gap alone tells (in closed form where
+// `closed_gap` knows the pair, else by GJK): certainly apart, certainly overlapping, or too
+// close to call. Bullet's convex shapes are a core grown by a margin, so they meet where their
+// cores are at most the two margins apart.
 enum class Meeting { apart, overlap, close };
 
 // Gaps this close to zero (m) are left to Bullet's contact test.
@@ -127,13 +128,16 @@ constexpr float bounds_clearance = 1.0e-3f;
 
 Meeting convex_meeting(const btConvexShape& a, const btTransform& pose_a, const btConvexShape& b,
                        const btTransform& pose_b) {
-    btGjkEpaSolver2::sResults results;
-    const btVector3 guess = pose_b.getOrigin() - pose_a.getOrigin();
-    if (btGjkEpaSolver2::Distance(&a, pose_a, &b, pose_b, guess, results)) {
-        const float gap = results.distance - (a.getMargin() + b.getMargin());
+    auto classify = [](float gap) {
         if (gap > meeting_band) return Meeting::apart;
         if (gap < -meeting_band) return Meeting::overlap;
         return Meeting::close;
+    };
+    if (auto gap = closed_gap(a, pose_a, b, pose_b)) return classify(*gap);
+    btGjkEpaSolver2::sResults results;
+    const btVector3 guess = pose_b.getOrigin() - pose_a.getOrigin();
+    if (btGjkEpaSolver2::Distance(&a, pose_a, &b, pose_b, guess, results)) {
+        return classify(results.distance - (a.getMargin() + b.getMargin()));
     }
     // The cores overlap: so do the shapes, by at least their margins.
     if (results.status == btGjkEpaSolver2::sResults::Penetrating) return Meeting::overlap;

@@ -176,6 +176,13 @@ class PairCaster {
 void unit_motion(const btTransform& from, const btTransform& to, btVector3& velocity,
                  btVector3& spin);
 
+/// The gap (m) between two convex shapes at their poses, their cores' distance less their
+/// margins, in closed form for a capsule or ball against a box, a capsule or a ball, either way
+/// round; none for other pairs, for capsules whose core is under a centimetre long, and where the
+/// cores come too close to call.
+std::optional<float> closed_gap(const btConvexShape& a, const btTransform& pose_a,
+                                const btConvexShape& b, const btTransform& pose_b);
+
 /// One cast of a `PairCaster`.
 PairCast pair_cast(const btConvexShape& shape, const btTransform& from, const btTransform& to,
                    const btCollisionObject& object, PairCastHit& hit);

@@ -399,7 +399,7 @@ TEST(PairCast, AgreesWithBulletOnSeededRandomSets) {
             if (axis.length2() < 1e-4f) axis = btVector3(0, 1, 0);
             return btQuaternion(axis.normalized(), uniform(-3.1f, 3.1f));
         };
-        int answered = 0, hits = 0, parted = 0;
+        int answered = 0, hits = 0, parted = 0, gaps = 0;
         for (int i = 0; i < count; ++i) {
             std::unique_ptr<btConvexShape> mover;
             if (i % 4 == 3) {
@@ -440,7 +440,23 @@ TEST(PairCast, AgreesWithBulletOnSeededRandomSets) {
             if (compared.answer != PairCast::bullet) ++answered;
             if (compared.answer == PairCast::hit) ++hits;
             if (compared.parted) ++parted;
+            // The gap where the mover starts, asked either way round, is the exact one.
+            const auto& other =
+                static_cast<const btConvexShape&>(*collider.object.getCollisionShape());
+            const btTransform& pose = collider.object.getWorldTransform();
+            const auto gap = closed_gap(*mover, at(start), other, pose);
+            const auto turned_round = closed_gap(other, pose, *mover, at(start));
+            EXPECT_EQ(gap.has_value(), turned_round.has_value()) << name;
+            if (gap && turned_round) {
+                EXPECT_NEAR(*gap, *turned_round, 1.0e-6f) << name;
+            }
+            if (gap) {
+                ++gaps;
+                EXPECT_NEAR(*gap, exact_gap(*mover, at(start), collider.object).gap, 1.0e-5)
+                    << name;
+            }
         }
+        EXPECT_GT(gaps, count * 8 / 10) << set.name;
         // The set reaches both answers of the closed form.
         EXPECT_GT(answered, count * 8 / 10) << set.name;
         EXPECT_GT(hits, count / 5) << set.name;
