@@ -26,6 +26,7 @@
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/tick/tick.h"
 
 namespace {
 
@@ -354,7 +355,7 @@ struct CatalogGame {
         ++world.tick;
         mw::run_block_systems(world, 0);
         mw::run_block_systems(world, 1);
-        world.events.clear();
+        mw::drop_events(world);
     }
 };
 
@@ -378,7 +379,7 @@ void BM_CatalogTick(benchmark::State& state) {
                     bench::allocations_so_far() - start;
             }
         }
-        game.world.events.clear();
+        mw::drop_events(game.world);
     }
     for (const auto& [block, count] : by_block) {
         if (count == 0) continue;

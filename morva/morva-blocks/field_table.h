@@ -425,9 +425,16 @@ class FieldTable {
     /// component, a row or a payload of the record holds.
     schema::ValueList values(const S& s) const {
         schema::ValueList out;
+        write_values(s, out);
+        return out;
+    }
+
+    /// The same written into `out` (emptied first), which keeps its room: a list reused for
+    /// each write allocates nothing once it has held the record.
+    void write_values(const S& s, schema::ValueList& out) const {
+        out.clear();
         out.reserve(rows_.size());
         for (const FieldRow<S>& row : rows_) out.push_back(row.write(s));
-        return out;
     }
 
     /// The position of the field that holds the member; none when no row names it.
@@ -482,6 +489,12 @@ R read_record(std::span<const schema::Value> values) {
 template <typename R>
 schema::ValueList record_values(const R& record) {
     return table_of<R>().values(record);
+}
+
+/// The same written into a list that keeps its room (see `FieldTable::write_values`).
+template <typename R>
+void write_record_values(const R& record, schema::ValueList& out) {
+    table_of<R>().write_values(record, out);
 }
 
 namespace field_table_detail {

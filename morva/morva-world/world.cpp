@@ -7,6 +7,21 @@
 
 namespace morva::world {
 
+ValueList take_spare_list(World& world) {
+    if (world.spare_lists.empty()) return {};
+    ValueList list = std::move(world.spare_lists.back());
+    world.spare_lists.pop_back();
+    return list;
+}
+
+void keep_spare_list(World& world, ValueList list) {
+    if (list.capacity() == 0 || list.capacity() > spare_list_room) return;
+    if (world.spare_lists.size() >= spare_list_limit) return;
+    if (world.spare_lists.capacity() == 0) world.spare_lists.reserve(spare_list_limit);
+    list.clear();
+    world.spare_lists.push_back(std::move(list));
+}
+
 EventHandle find_block_event(std::span<const BlockConfig> blocks, std::string_view block,
                              std::string_view event) {
     for (std::size_t b = 0; b < blocks.size(); ++b) {

@@ -44,6 +44,13 @@ using schema::ValueList;
 inline constexpr ScriptId mirror_id_base = 2147483648u;
 /// The effect log keeps the newest this many records.
 inline constexpr std::size_t effect_log_limit = 1024;
+/// The world keeps at most this many spare value lists (see `take_spare_list`).
+inline constexpr std::size_t spare_list_limit = 256;
+/// A spare value list is kept only while its room holds at most this many values.
+inline constexpr std::size_t spare_list_room = 64;
+/// A step's event list is kept for the next step only while its room holds at most this many
+/// events, so that one burst does not hold its room for the world's life.
+inline constexpr std::size_t spare_event_room = 4096;
 
 /// A body pose: position (m) and rotation.
 struct Pose {
@@ -120,6 +127,14 @@ struct World {
     KnownEvents known_events;
     /// Block events queued since the last step (never filled on a mirror world).
     std::vector<BlockEvent> events;
+    /// The queue's own room, kept when a step's events are taken back (`take_back_events`) for
+    /// the next step's queue.
+    std::vector<BlockEvent> spare_events;
+    /// Value lists kept empty with their room: the payloads of events dropped or taken back and
+    /// the lists that component writes replaced. Event payloads and record writes take their
+    /// list from here, so that a tick that raises and writes the same as the one before
+    /// allocates nothing.
+    std::vector<ValueList> spare_lists;
     /// The game's item definitions.
     std::vector<dravo::package::ItemDef> items;
     /// Installed genre kits, in installation order.
@@ -203,6 +218,13 @@ inline std::optional<ecs::Entity> entity_by_id(const World& world, ScriptId id) 
 
 /// Whether the script id is live.
 inline bool entity_exists(const World& world, ScriptId id) { return world.script_ids.contains(id); }
+
+/// An empty value list, with the room of one kept spare when the world has one.
+ValueList take_spare_list(World& world);
+
+/// Keeps the list, emptied, for a later `take_spare_list`; frees it instead when the world keeps
+/// `spare_list_limit` already or its room is past `spare_list_room`.
+void keep_spare_list(World& world, ValueList list);
 
 /// The script id mapped to the store entity.
 std::optional<ScriptId> id_of_entity(const World& world, ecs::Entity entity);

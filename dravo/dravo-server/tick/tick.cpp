@@ -22,6 +22,7 @@
 #include "dravo/dravo-server/tick/sends.h"
 #include "lib/sys/cpu_clock.h"
 #include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/tick/tick.h"
 
 namespace dravo::server {
 namespace {
@@ -126,6 +127,8 @@ void room_tick(Room& room) {
     serve_platform_requests(room, room.host.world.tick);
     marks.done(TickStage::Lines);
     route_outputs(room, out);
+    // Nothing reads the step's events past here: their lists go back for the next step's.
+    morva::world::take_back_events(room.host.world, std::move(out.events));
     marks.done(TickStage::Outputs);
     send_world_updates(room, out.effects);
     marks.done(TickStage::Updates);

@@ -134,10 +134,12 @@ base::Result<void> resolve_block_contexts(World& world) {
 }
 
 void emit_block_event(World& world, EventHandle handle, ValueList payload) {
-    if (world.mirror) return;
-    if (handle.block >= world.blocks.size()) return;
-    const blocks::BlockDescriptor& d = world.blocks[handle.block].descriptor;
-    if (handle.event >= d.events.size()) return;
+    const bool named = handle.block < world.blocks.size() &&
+                       handle.event < world.blocks[handle.block].descriptor.events.size();
+    if (world.mirror || !named) {
+        keep_spare_list(world, std::move(payload));
+        return;
+    }
     world.events.push_back(handle.queued(std::move(payload)));
 }
 

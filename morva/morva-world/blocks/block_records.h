@@ -43,8 +43,9 @@ std::optional<R> record(const World& world, ScriptId entity, KindIndex C::*kind)
 /// fields, parts rebuilt); false when the op is refused (an entity that does not exist).
 template <Record R>
 bool set_record(World& world, ScriptId entity, KindIndex kind, const R& values) {
-    return apply_world_op(world, op::SetComponent{entity, kind, blocks::record_values(values)})
-        .has_value();
+    ValueList list = take_spare_list(world);
+    blocks::write_record_values(values, list);
+    return apply_world_op(world, op::SetComponent{entity, kind, std::move(list)}).has_value();
 }
 
 /// The same through the kind a block's context holds; false when the game does not use it.
@@ -76,11 +77,15 @@ bool set_field(World& world, ScriptId entity, KindIndex C::*kind, M R::*member, 
 }
 
 /// Emits the event of a context's handle with a payload record:
-/// `emit_event(world, &PetsContext::hatched, PetGot{player, id, kind})`.
+/// `emit_event(world, &PetsContext::hatched, PetGot{player, id, kind})`. The payload is written
+/// into one of the world's spare lists.
 template <typename C, Record R>
 void emit_event(World& world, EventHandle C::*event, const R& payload) {
-    if (const C* c = block_context<C>(world))
-        emit_block_event(world, c->*event, blocks::record_values(payload));
+    if (const C* c = block_context<C>(world)) {
+        ValueList values = take_spare_list(world);
+        blocks::write_record_values(payload, values);
+        emit_block_event(world, c->*event, std::move(values));
+    }
 }
 
 }  // namespace morva::world

@@ -37,14 +37,13 @@ base::Result<ValueList> check_component_values(const World& world, KindIndex kin
     for (std::size_t i = values.size(); i < fields.size(); ++i) {
         values.push_back(fields[i].default_value);
     }
-    ValueList fitted;
-    fitted.reserve(values.size());
+    // Fitted where they are held, so that the list keeps its room.
     for (std::size_t i = 0; i < values.size(); ++i) {
         auto value = schema::coerce_value(std::move(values[i]), fields[i].type);
         if (!value) return base::fail("{}.{}: {}", entry.name, fields[i].name, value.error());
-        fitted.push_back(std::move(*value));
+        values[i] = std::move(*value);
     }
-    return fitted;
+    return values;
 }
 
 base::Result<ScriptId> spawn_with_components(World& world, std::vector<ComponentValues> components,

@@ -132,8 +132,10 @@ void put_kind_values(World& world, KindIndex kind, ScriptId id, ValueList values
     KindPool& pool = *world.store.pool_at<ValueList>(slot.pool);
     const ecs::Tick now = world.store.change_tick();
     if (ValueList* held = pool.find(*entity)) {
-        *held = std::move(values);
+        // The replaced list is kept for a later write or event.
+        held->swap(values);
         pool.mark_changed(*entity, now);
+        keep_spare_list(world, std::move(values));
         return;
     }
     pool.put(*entity, std::move(values), now);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
 #include <utility>
 
@@ -224,14 +223,16 @@ void retire_away_players(World& world) {
     for (PlayerKey key : leaving) leave_player(world, key);
 }
 
-/// Stage 13: the tick's events, then those the on_events hooks queue.
+/// Stage 13: the tick's events, then those the on_events hooks queue. The queue goes on in the
+/// room of the events taken back last, and the hooks are called where the blocks hold them (the
+/// block list is never resized once the world is made).
 std::vector<BlockEvent> hand_over_events(World& world) {
-    std::vector<BlockEvent> events = std::exchange(world.events, {});
-    std::vector<std::function<void(World&, std::span<const BlockEvent>)>> hooks;
+    std::vector<BlockEvent> events = std::exchange(world.events, std::move(world.spare_events));
+    world.spare_events.clear();
+    world.events.clear();
     for (const BlockConfig& config : world.blocks) {
-        if (config.descriptor.on_events) hooks.push_back(config.descriptor.on_events);
+        if (config.descriptor.on_events) config.descriptor.on_events(world, events);
     }
-    for (const auto& hook : hooks) hook(world, events);
     for (BlockEvent& added : world.events) events.push_back(std::move(added));
     world.events.clear();
     return events;
@@ -249,6 +250,18 @@ void snapshot_kinematic_poses(World& world) {
         }
     }
     set_kinematic_poses(world, std::move(poses));
+}
+
+void drop_events(World& world) {
+    for (BlockEvent& event : world.events) keep_spare_list(world, std::move(event.payload));
+    world.events.clear();
+}
+
+void take_back_events(World& world, std::vector<BlockEvent> events) {
+    for (BlockEvent& event : events) keep_spare_list(world, std::move(event.payload));
+    events.clear();
+    if (events.capacity() > spare_event_room) return;
+    if (events.capacity() > world.spare_events.capacity()) world.spare_events = std::move(events);
 }
 
 std::vector<BlockEvent> step_world(World& world) {

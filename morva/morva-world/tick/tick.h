@@ -20,6 +20,14 @@ inline constexpr std::uint32_t away_seconds = 30;
 /// the events the blocks' on_events hooks queued.
 std::vector<BlockEvent> step_world(World& world);
 
+/// Drops the events queued so far; their payload lists are kept, emptied, for the next events.
+void drop_events(World& world);
+
+/// Takes back the events a step handed over once they are read: their payload lists and the
+/// list's own room (up to `spare_event_room`) go to the next step's events. Nothing may hold a
+/// reference into them afterwards.
+void take_back_events(World& world, std::vector<BlockEvent> events);
+
 /// Rebuilds the kinematic pose map from the physics poses of every kinematic part body.
 void snapshot_kinematic_poses(World& world);
 

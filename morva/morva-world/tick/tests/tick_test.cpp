@@ -387,6 +387,60 @@ TEST(Tick, EventsComeBackWithTheHooksOwnAndTheTickAdvances) {
     EXPECT_EQ(world.spawns_this_tick, 0u);
 }
 
+// Steps whose events are taken back: each step gives only its own events with their own
+// payloads, however long the lists reused for them were, and a hook that emits while it reads
+// never sees its own events. A burst leaves the world's spare room within its bounds.
+TEST(Tick, EventsTakenBackLeaveEachStepItsOwn) {
+    blocks::BlockDescriptor echo;
+    echo.name = "echo";
+    echo.events = {{"Earlier", {}}, {"Heard", {}}};
+    std::vector<std::size_t> seen;
+    echo.on_events = [&seen](World& w, std::span<const BlockEvent> events) {
+        seen.push_back(events.size());
+        ValueList payload = take_spare_list(w);
+        payload.push_back(Value::integer(w.tick));
+        emit_block_event(w, "echo", "Heard", std::move(payload));
+    };
+    World world = core_world({echo});
+    struct Step {
+        std::vector<ValueList> earlier;  // the payloads queued before the step
+    };
+    const Value one = Value::integer(1);
+    const Step steps[] = {
+        {{{one, one, one, one, one}, {one, one}}},
+        {{{Value::string("a")}}},
+        {{}},
+        {{{}, {one, one, one}}},
+    };
+    for (const Step& step : steps) {
+        for (const ValueList& payload : step.earlier) {
+            ValueList list = take_spare_list(world);
+            list.insert(list.end(), payload.begin(), payload.end());
+            emit_block_event(world, "echo", "Earlier", std::move(list));
+        }
+        std::vector<BlockEvent> events = step_world(world);
+        ASSERT_EQ(events.size(), step.earlier.size() + 1) << world.tick;
+        for (std::size_t i = 0; i < step.earlier.size(); ++i) {
+            EXPECT_EQ(event_text(world, events[i]), "echo Earlier");
+            EXPECT_EQ(events[i].payload, step.earlier[i]) << world.tick << " " << i;
+        }
+        EXPECT_EQ(event_text(world, events.back()), "echo Heard");
+        EXPECT_EQ(events.back().payload, (ValueList{Value::integer(world.tick)}));
+        EXPECT_EQ(seen.back(), step.earlier.size());
+        take_back_events(world, std::move(events));
+        EXPECT_TRUE(world.events.empty());
+    }
+
+    const std::size_t burst = spare_event_room + spare_list_limit;
+    for (std::size_t i = 0; i < burst; ++i) emit_block_event(world, "echo", "Earlier", {one});
+    std::vector<BlockEvent> events = step_world(world);
+    EXPECT_EQ(events.size(), burst + 1);
+    take_back_events(world, std::move(events));
+    EXPECT_LE(world.spare_lists.size(), spare_list_limit);
+    EXPECT_LE(world.spare_events.capacity(), spare_event_room);
+    EXPECT_EQ(step_world(world).size(), 1u);
+}
+
 TEST(Tick, MirrorWorldQueuesNothing) {
     World world = core_world({}, WorldOptions{.mirror = true});
     auto [key, id] = *join_player_entity(world, "Ann");
