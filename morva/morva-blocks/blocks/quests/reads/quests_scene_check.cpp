@@ -4,15 +4,15 @@
 
 #include "lib/base/text.h"
 #include "morva/morva-blocks/blocks/quests/quest_defs.h"
-#include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/blocks/quests/reads/quests_context.h"
 #include "morva/morva-world/entities/entities.h"
 
 namespace morva::blocks {
 
 using dravo::package::manifest_name;
 
-void check_quests_scene(const world::World& world, const BlockConfig& quests, SceneFindings& out) {
-    for (const QuestDef& quest : read_quests(rows_at(quests, 0), rows_at(quests, 1))) {
+void check_quests_scene(const world::World& world, const BlockConfig&, SceneFindings& out) {
+    for (const QuestDef& quest : world_quests(world)) {
         for (std::size_t n = 0; n < quest.steps.size(); ++n) {
             const std::string_view target = base::trim_white_space(quest.steps[n].target);
             if (target.empty() || world::entity_by_name(world, target)) continue;

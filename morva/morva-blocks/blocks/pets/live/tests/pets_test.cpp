@@ -2,6 +2,8 @@
 // back from short and mistyped components, saved pets loaded and written back, passive
 // experience, the equip limit, the calls and their errors, hatching (odds, charge, refusals,
 // shine), pet entities and following, trades and combat pets.
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "morva/morva-blocks/blocks/pets/live/pet_calls.h"
 #include "morva/morva-blocks/blocks/pets/live/stands.h"
 #include "morva/morva-blocks/blocks/pets/live/trades.h"
+#include "morva/morva-blocks/blocks/pets/pet_row_checks.h"
 #include "morva/morva-blocks/blocks/pets/reads/hatch_reveal.h"
 #include "morva/morva-blocks/blocks/pets/reads/pets_context.h"
 #include "morva/morva-blocks/blocks/save/live/player_saves.h"
@@ -28,10 +31,12 @@
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-blocks/live/tests/save_world.h"
 #include "morva/morva-blocks/live/tests/settings_agreement.h"
+#include "morva/morva-blocks/runtime/scene_blocks_check.h"
 #include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/player_mode.h"
 #include "morva/morva-world/players/players.h"
+#include "morva/morva-world/scene/stock_install.h"
 
 namespace morva::blocks {
 namespace {
@@ -171,6 +176,26 @@ PetsSettings former_pets_settings(std::span<const Value> values) {
 
 // The table holds every number to its declared range, where the former reader held some only
 // from below and the floats not at all.
+// The scene check reads the kinds as the world holds them: a custom model must be in the stock
+// library once the world has one; a built-in, or a kind given no model, never needs it.
+TEST(PetsScene, CustomModelsMustBeInTheStockLibrary) {
+    PetsWorld w("",
+                "[[pets]]\nid = \"fox\"\nmodel = \"poppet_fox\"\n"
+                "[[pets]]\nid = \"owl\"\nmodel = \"poppet_owl\"\n");
+    EXPECT_TRUE(check_scene_blocks(w.world)) << "no library, nothing to find";
+    world::scene::StockLibrary library;
+    library.models.push_back(world::scene::StockModel{});
+    library.models.back().id = "poppet_fox";
+    world::scene::install_stock_library(w.world, library);
+    const auto checked = check_scene_blocks(w.world);
+    ASSERT_FALSE(checked);
+    ASSERT_EQ(checked.error().size(), 1u);
+    EXPECT_EQ(checked.error().front().message,
+              fmt::format("pet \"owl\": model \"poppet_owl\" is neither a built-in ({}) nor in the "
+                          "stock 3D library; find one in api_reference(\"stock-3d-catalogue\")",
+                          fmt::join(builtin_pet_models(), " ")));
+}
+
 TEST(PetsSettingsRead, TheTableReadsAsTheFormerReaderSaveTheDeclaredRanges) {
     testing::expect_readers_agree(pets_settings_table(), former_pets_settings,
                                   {"max_level", "xp_per_second", "base_xp", "level_boost",
