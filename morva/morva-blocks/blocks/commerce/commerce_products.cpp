@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "morva/morva-blocks/blocks/build/build_records.h"
 #include "morva/morva-blocks/blocks/currency/currency_records.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/settings/settings_rules.h"
@@ -109,8 +110,7 @@ void check_purchase_settings(std::span<BlockConfig> configs,
                              std::span<const dravo::package::BlockPin>, Issues& problems, Issues&) {
     const BlockConfig* currency = find_config(configs, "currency");
     const std::vector<CurrencyDef> currency_rows =
-        currency ? CurrencyDef::table().read_rows(rows_at(*currency, 0))
-                 : std::vector<CurrencyDef>{};
+        currency ? records_named<CurrencyDef>(*currency, "currencies") : std::vector<CurrencyDef>{};
     std::vector<std::string> declared;
     for (const CurrencyDef& row : currency_rows) declared.push_back(row.id);
 
@@ -144,10 +144,9 @@ void check_purchase_settings(std::span<BlockConfig> configs,
     }
 
     if (const BlockConfig* build = find_config(configs, "build")) {
-        const std::span<const ValueList> placeables = rows_at(*build, 0);
+        const std::span<const ValueList> placeables = rows_named(*build, "placeables");
         for (std::size_t i = 0; i < placeables.size(); ++i) {
-            if (placeables[i].size() < 14) continue;
-            const std::string_view price = text_of(&placeables[i][13]);
+            const std::string_view price = field_of(placeables[i], &PlaceableRow::price_currency);
             if (price.empty() || holds_text(declared, price)) continue;
             problems.push_back(
                 {fmt::format("{}: placeables[{}].price_currency", manifest_name, i),

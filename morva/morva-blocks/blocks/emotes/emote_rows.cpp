@@ -65,10 +65,9 @@ void check_emote_settings(std::span<BlockConfig> configs, std::span<const dravo:
                           Issues&, Issues& warnings) {
     const BlockConfig* emotes = find_config(configs, "emotes");
     if (!emotes) return;
-    const std::vector<AnimationRow> animations =
-        AnimationRow::table().read_rows(rows_at(*emotes, 0));
+    const std::vector<AnimationRow> animations = records_named<AnimationRow>(*emotes, "animations");
     const std::vector<AnimationKeyRow> key_rows =
-        AnimationKeyRow::table().read_rows(rows_at(*emotes, 1));
+        records_named<AnimationKeyRow>(*emotes, "animation_keys");
     std::vector<std::string> seen;
     for (std::size_t i = 0; i < animations.size(); ++i) {
         const std::string path = fmt::format("{}: animations[{}]", manifest_name, i);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "lib/base/number_text.h"
+#include "morva/morva-blocks/blocks/commerce/commerce_settings.h"
 #include "morva/morva-blocks/blocks/pets/pet_row_checks.h"
 #include "morva/morva-blocks/declare.h"
 #include "morva/morva-blocks/settings/config_reads.h"
@@ -112,7 +113,8 @@ void check_pets_settings(std::span<BlockConfig> configs, std::span<const dravo::
     const BlockConfig* commerce = find_config(configs, "commerce");
     const BlockConfig* loot = find_config(configs, "loot");
     const std::vector<std::string> products =
-        commerce ? list_texts(setting_at(*commerce, 0)) : std::vector<std::string>{};
+        commerce ? CommerceSettings::table().read(commerce->settings).products
+                 : std::vector<std::string>{};
     std::vector<PetKind> pet_rows = records_named<PetKind>(*pets, "pets");
     auto is_pet = [&](std::string_view id) {
         for (const PetKind& pet : pet_rows) {

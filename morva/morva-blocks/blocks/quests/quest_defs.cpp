@@ -106,10 +106,9 @@ dravo::package::Issues check_quest_row(std::string_view table, std::span<const V
 void check_quest_settings(std::span<BlockConfig> configs, std::span<const dravo::package::BlockPin>,
                           Issues& problems, Issues&) {
     const BlockConfig* config = find_config(configs, "quests");
-    if (!config || config->table_rows.size() < 2) return;
-    const std::vector<QuestRow> quest_rows = QuestRow::table().read_rows(rows_at(*config, 0));
-    const std::vector<QuestStepRow> step_rows =
-        QuestStepRow::table().read_rows(rows_at(*config, 1));
+    if (!config) return;
+    const std::vector<QuestRow> quest_rows = records_named<QuestRow>(*config, "quests");
+    const std::vector<QuestStepRow> step_rows = records_named<QuestStepRow>(*config, "quest_steps");
     const std::vector<QuestDef> quests = read_quests(quest_rows, step_rows);
 
     struct Reward {
