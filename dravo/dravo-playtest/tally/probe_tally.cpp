@@ -9,39 +9,35 @@
 
 #include "dravo/dravo-game/line_feed.h"
 #include "lib/base/text.h"
-#include "morva/morva-schema/value_reads.h"
+#include "morva/morva-blocks/blocks/abilities/ability_records.h"
+#include "morva/morva-blocks/blocks/build/build_records.h"
+#include "morva/morva-blocks/blocks/emotes/emote_records.h"
+#include "morva/morva-blocks/blocks/leaderboards/leaderboards_records.h"
+#include "morva/morva-blocks/blocks/lobby/lobby_records.h"
+#include "morva/morva-blocks/blocks/puzzles/puzzle_records.h"
+#include "morva/morva-blocks/blocks/rounds/round_records.h"
+#include "morva/morva-blocks/blocks/trading/trading_records.h"
+#include "morva/morva-blocks/blocks/weapons/weapon_records.h"
 #include "morva/morva-world/world.h"
 
 namespace dravo::playtest {
 namespace {
 
+namespace blocks = morva::blocks;
+using blocks::field_of;
+using morva::blocks::ScriptId;
 using morva::schema::Value;
-
-const Value* at(const morva::blocks::BlockEvent& e, std::size_t i) {
-    return morva::schema::item_at(e.payload, i);
-}
-
-// The event's text at a position; null where it holds none, so that only texts are counted.
-const std::string* event_text(const morva::blocks::BlockEvent& e, std::size_t i) {
-    const Value* v = at(e, i);
-    return v ? v->as_str() : nullptr;
-}
-
-bool true_at(const morva::blocks::BlockEvent& e, std::size_t i) {
-    return morva::schema::bool_of(at(e, i));
-}
 
 void bump(std::uint32_t& counter) {
     if (counter != std::numeric_limits<std::uint32_t>::max()) ++counter;
 }
 
-bool is_actor(const ProbeTally& tally, const Value& v) {
-    return std::ranges::any_of(tally.actors,
-                               [&](const Value& a) { return morva::schema::values_equal(a, v); });
+bool is_actor(const ProbeTally& tally, ScriptId player) {
+    return std::ranges::find(tally.actors, player) != tally.actors.end();
 }
 
-void add_actor(ProbeTally& tally, const Value& v) {
-    if (!is_actor(tally, v)) tally.actors.push_back(v);
+void add_actor(ProbeTally& tally, std::optional<ScriptId> player) {
+    if (player && !is_actor(tally, *player)) tally.actors.push_back(*player);
 }
 
 using morva::blocks::KnownEvent;
@@ -86,9 +82,13 @@ void line_with(ProbeTally& tally, const Found& f, std::string_view detail) {
         base::escape_controls(fmt::format("{} {} {}", f.names.block, f.names.event, detail)));
 }
 
-void line_with_text(ProbeTally& tally, const Found& f, const morva::blocks::BlockEvent& e,
-                    std::size_t i) {
-    if (const std::string* s = event_text(e, i)) line_with(tally, f, *s);
+// The action line with one text field of the event's record; none when the field is empty
+// (or the payload holds no text there).
+template <typename R>
+void line_with_field(ProbeTally& tally, const Found& f, const morva::blocks::BlockEvent& e,
+                     std::string R::*member) {
+    const std::string_view text = field_of(e.payload, member);
+    if (!text.empty()) line_with(tally, f, text);
 }
 
 std::optional<morva::playtest::TutorialEvent> tutorial_event(KnownEvent tag) {
@@ -117,10 +117,8 @@ void map_chosen_line(ProbeTally& tally, const Found& f, const morva::blocks::Blo
 
 void teams_line(ProbeTally& tally, const Found& f, const morva::blocks::BlockEvent& e) {
     std::map<std::string, std::uint64_t> teams;
-    if (const Value* v = at(e, 1); v && v->as_list()) {
-        for (const Value& team : *v->as_list()) {
-            if (const std::string* s = team.as_str(); s && !s->empty()) ++teams[*s];
-        }
+    for (const Value& team : field_of(e.payload, &morva::blocks::LobbyTeamsBalanced::teams)) {
+        if (const std::string* s = team.as_str(); s && !s->empty()) ++teams[*s];
     }
     if (teams.empty()) return;
     std::vector<std::string> parts;
@@ -129,11 +127,12 @@ void teams_line(ProbeTally& tally, const Found& f, const morva::blocks::BlockEve
 }
 
 void weapon_hit(ProbeTally& tally, const Found& f, const morva::blocks::BlockEvent& e) {
+    using morva::blocks::WeaponHit;
     line(tally, f);
-    const Value* first = at(e, 0);
-    if (!first) return;
-    if (!is_actor(tally, *first)) ++tally.hits_without_firing;
-    if (true_at(e, 4))
+    const std::optional<ScriptId> player = field_of(e.payload, &WeaponHit::player);
+    if (!player) return;
+    if (!is_actor(tally, *player)) ++tally.hits_without_firing;
+    if (field_of(e.payload, &WeaponHit::headshot))
         tally.actions.push_back(base::escape_controls(fmt::format("{} Headshot", f.names.block)));
 }
 
@@ -196,36 +195,49 @@ void tally_block_event(ProbeTally& tally, const morva::blocks::BlockEvent& e) {
             break;
         case KnownEvent::weapon_fired:
             line(tally, f);
-            if (const Value* first = at(e, 0)) add_actor(tally, *first);
+            add_actor(tally, field_of(e.payload, &blocks::WeaponUse::player));
             break;
         case KnownEvent::weapon_hit:
             weapon_hit(tally, f, e);
             break;
         case KnownEvent::ability_cast:
-            if (e.payload.empty()) break;
-            add_actor(tally, e.payload[0]);
-            line_with_text(tally, f, e, 1);
+            add_actor(tally, field_of(e.payload, &blocks::AbilityCast::player));
+            line_with_field(tally, f, e, &blocks::AbilityCast::id);
             break;
         case KnownEvent::ability_applied:
+            line_with_field(tally, f, e, &blocks::StatusApplied::status);
+            break;
         case KnownEvent::emote_played:
+            line_with_field(tally, f, e, &blocks::EmotePlayed::id);
+            break;
         case KnownEvent::puzzle_pressed:
         case KnownEvent::puzzle_refused:
+            line_with_field(tally, f, e, &blocks::PuzzlePress::id);
+            break;
         case KnownEvent::trade_refused:
-            line_with_text(tally, f, e, 1);
+            line_with_field(tally, f, e, &blocks::TradeRefused::reason);
             break;
         case KnownEvent::ability_refused:
+            line_with_field(tally, f, e, &blocks::AbilityRefused::reason);
+            break;
         case KnownEvent::piece_placed:
         case KnownEvent::piece_removed:
+            line_with_field(tally, f, e, &blocks::PieceChanged::placeable);
+            break;
         case KnownEvent::piece_refused:
+            line_with_field(tally, f, e, &blocks::PieceRefused::reason);
+            break;
         case KnownEvent::emote_refused:
+            line_with_field(tally, f, e, &blocks::EmoteRefused::reason);
+            break;
         case KnownEvent::trade_cancelled:
-            line_with_text(tally, f, e, 2);
+            line_with_field(tally, f, e, &blocks::TradeCancelled::reason);
             break;
         case KnownEvent::lobby_voted:
-            if (const Value* v = at(e, 1); v && v->as_int() && *v->as_int() >= 1) line(tally, f);
+            if (field_of(e.payload, &blocks::LobbyVoted::choice) >= 1) line(tally, f);
             break;
         case KnownEvent::lobby_readied:
-            if (true_at(e, 1)) line(tally, f);
+            if (field_of(e.payload, &blocks::LobbyReadied::ready)) line(tally, f);
             break;
         case KnownEvent::lobby_map_chosen:
             map_chosen_line(tally, f, e);
@@ -234,10 +246,11 @@ void tally_block_event(ProbeTally& tally, const morva::blocks::BlockEvent& e) {
             teams_line(tally, f, e);
             break;
         case KnownEvent::puzzle_changed:
-            if (true_at(e, 1)) line_with_text(tally, f, e, 0);
+            if (field_of(e.payload, &blocks::PuzzleChanged::value))
+                line_with_field(tally, f, e, &blocks::PuzzleChanged::id);
             break;
         case KnownEvent::puzzle_solved:
-            line_with_text(tally, f, e, 0);
+            line_with_field(tally, f, e, &blocks::PuzzleSolved::id);
             break;
         case KnownEvent::vehicle_entered:
             bump(tally.vehicle_enters);
@@ -264,12 +277,15 @@ void tally_block_event(ProbeTally& tally, const morva::blocks::BlockEvent& e) {
             bump(tally.explosions);
             break;
         case KnownEvent::round_phase:
-            if (const std::string* s = event_text(e, 0))
-                tally.phases.push_back(base::escape_controls(*s));
+            if (const std::string_view name = field_of(e.payload, &blocks::RoundPhaseBegan::name);
+                !name.empty())
+                tally.phases.push_back(base::escape_controls(name));
             break;
         case KnownEvent::board_awarded:
+            line_with_field(tally, f, e, &blocks::BadgeAwarded::achievement);
+            break;
         case KnownEvent::board_submitted:
-            if (e.payload.size() >= 2) line_with_text(tally, f, e, 1);
+            line_with_field(tally, f, e, &blocks::BoardValue::board);
             break;
         default:
             break;

@@ -54,7 +54,7 @@ struct ProbeTally {
     /// Distinct reasons for which the game dropped a bot's menu reply.
     std::vector<std::string> dropped_replies;
     /// The players seen firing or casting.
-    std::vector<morva::schema::Value> actors;
+    std::vector<std::uint32_t> actors;
     std::vector<std::string> sky;
     PetTally pets;
     morva::playtest::CourseTally course_tally;
