@@ -4,18 +4,23 @@
 
 #include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
+#include <utility>
+
+#include "lib/sys/files.h"
 
 namespace sys {
 namespace {
 
+// A stat line or a children list is far shorter.
+constexpr std::uint64_t proc_read_limit = 1u << 20;
+
+// A /proc file of a process; empty when it cannot be read, as when the process ends between the
+// open and the read (the read then fails with "No such process").
 std::string read_proc_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    auto text = read_file(path, proc_read_limit);
+    return text ? std::move(*text) : std::string();
 }
 
 // The ids in a text of numbers split by blanks.

@@ -138,6 +138,26 @@ TEST(ChildProcess, KillingEndsTheGroupGrandchildrenToo) {
     sh.child.kill_group();      // again: nothing
 }
 
+// The processes below a shell that starts and ends a child at a time, looked at over and over:
+// a process that ends between the open of its /proc file and the read gives no stamp, never an
+// error out of the walk.
+TEST(ProcessTree, ProcessesEndingWhileTheyAreReadAreLeftOut) {
+    Started sh = start({"sh", {"-c", "while :; do /bin/true; done"}, {path_pair()}, {}});
+    ASSERT_GT(sh.child.pid(), 0);
+    const auto until = std::chrono::steady_clock::now() + 1500ms;
+    std::size_t seen = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        std::vector<ProcessStamp> below;
+        ASSERT_NO_THROW(below = process_descendants(sh.child.pid()));
+        seen += below.size();
+        for (const ProcessStamp& stamp : below) {
+            ASSERT_NO_THROW((void)process_stamp(stamp.pid));
+        }
+    }
+    EXPECT_GT(seen, 0u);
+    sh.child.kill_group();
+}
+
 TEST(ChildProcess, DiesWithTheThreadThatStartedIt) {
     int report[2];
     ASSERT_EQ(::pipe(report), 0);
