@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "lib/base/text.h"
-#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/declare.h"
+#include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-schema/coerce_dynamic.h"
 
@@ -20,16 +20,22 @@ namespace {
 constexpr float no_target = std::numeric_limits<float>::max();
 constexpr std::size_t key_chars = 32;
 
-float clamped(const schema::ValueList& values, std::size_t i, float lo, float hi, float fallback) {
-    auto n = number_of(item_at(values, i));
+using Move = DeclaredMoveRecord;
+
+template <typename M>
+float clamped(const schema::ValueList& values, M Move::*member, float lo, float hi,
+              float fallback) {
+    auto n = number_of(held_field(values, member));
     if (!n) return fallback;
     float v = static_cast<float>(*n);
     // NaN compares false both ways, so it would pass `std::clamp` unchanged.
     return std::isnan(v) ? fallback : std::clamp(v, lo, hi);
 }
 
-std::optional<schema::Vec3> finite_vec_at(const schema::ValueList& values, std::size_t i) {
-    const schema::Vec3* v = i < values.size() ? values[i].as_vec3() : nullptr;
+std::optional<schema::Vec3> finite_vec_at(const schema::ValueList& values,
+                                          schema::Vec3 Move::*member) {
+    const Value* held = held_field(values, member);
+    const schema::Vec3* v = held ? held->as_vec3() : nullptr;
     if (!v || !finite(*v)) return std::nullopt;
     return *v;
 }
@@ -43,19 +49,22 @@ schema::Vec3 at_most(schema::Vec3 v, float limit) {
 
 }  // namespace
 
-std::vector<FieldDef> declared_move_schema() {
-    const float none = no_target;
-    return items<FieldDef>(
-        field("speed", number(0, 4), num(1)), field("jump", number(0, 4), num(1)),
-        field("gravity", number(0, 4), num(1)), field("friction", number(0, 1), num(1)),
-        field("force", vector3(), zero3()), field("flow", vector3(), zero3()),
-        field("bounce", number(0, 1), num(0)), field("freeze", boolean(), no()),
-        field("push", vector3(), zero3()), field("to", vector3(), Value::vec3(none, none, none)),
-        field("dash", number(0, 100), num(0)), field("blink", number(0, 50), num(0)),
-        field("seconds", number(0, 3600), num(0)),
-        enum_field("stack", one_of({"add", "max", "replace"}), "add"),
-        field("key", text(32), empty_text()));
+const FieldTable<DeclaredMoveRecord>& DeclaredMoveRecord::table() {
+    static const auto table = field_table<Move>(
+        field("speed", &Move::speed, number(0, 4)), field("jump", &Move::jump, number(0, 4)),
+        field("gravity", &Move::gravity, number(0, 4)),
+        field("friction", &Move::friction, number(0, 1)), field("force", &Move::force, vector3()),
+        field("flow", &Move::flow, vector3()), field("bounce", &Move::bounce, number(0, 1)),
+        field("freeze", &Move::freeze, boolean()), field("push", &Move::push, vector3()),
+        field("to", &Move::to, vector3()), field("dash", &Move::dash, number(0, 100)),
+        field("blink", &Move::blink, number(0, 50)),
+        field("seconds", &Move::seconds, number(0, 3600)),
+        field("stack", &Move::stack, one_of({"add", "max", "replace"})),
+        field("key", &Move::key, text(key_chars)));
+    return table;
 }
+
+std::vector<FieldDef> declared_move_schema() { return DeclaredMoveRecord::table().fields(); }
 
 FieldType declared_move_type() { return FieldType::record(declared_move_schema()); }
 
@@ -81,29 +90,31 @@ DeclaredMove declared_move_from_value(const schema::Value& value) {
 
 DeclaredMove build_declared_move(const schema::ValueList& v) {
     DeclaredMove m;
-    m.speed = clamped(v, 0, 0, 4, 1);
-    m.jump = clamped(v, 1, 0, 4, 1);
-    m.gravity = clamped(v, 2, 0, 4, 1);
-    m.friction = clamped(v, 3, 0, 1, 1);
-    m.force = at_most(finite_vec_at(v, 4).value_or(schema::Vec3{}), 100.0f);
-    schema::Vec3 flow = finite_vec_at(v, 5).value_or(schema::Vec3{});
+    m.speed = clamped(v, &Move::speed, 0, 4, 1);
+    m.jump = clamped(v, &Move::jump, 0, 4, 1);
+    m.gravity = clamped(v, &Move::gravity, 0, 4, 1);
+    m.friction = clamped(v, &Move::friction, 0, 1, 1);
+    m.force = at_most(finite_vec_at(v, &Move::force).value_or(schema::Vec3{}), 100.0f);
+    schema::Vec3 flow = finite_vec_at(v, &Move::flow).value_or(schema::Vec3{});
     m.flow = at_most(schema::Vec3{flow.x, 0.0f, flow.z}, 30.0f);
-    m.bounce = clamped(v, 6, 0, 1, 0);
-    const bool* freeze = v.size() > 7 ? v[7].as_bool() : nullptr;
-    m.freeze = freeze && *freeze;
-    m.push = at_most(finite_vec_at(v, 8).value_or(schema::Vec3{}), 100.0f);
-    if (auto to = finite_vec_at(v, 9);
+    m.bounce = clamped(v, &Move::bounce, 0, 1, 0);
+    const Value* freeze = held_field(v, &Move::freeze);
+    m.freeze = freeze && freeze->as_bool() && *freeze->as_bool();
+    m.push = at_most(finite_vec_at(v, &Move::push).value_or(schema::Vec3{}), 100.0f);
+    if (auto to = finite_vec_at(v, &Move::to);
         to && !(to->x == no_target && to->y == no_target && to->z == no_target)) {
         m.to = to;
     }
-    m.dash = clamped(v, 10, 0, 100, 0);
-    m.blink = clamped(v, 11, 0, 50, 0);
-    if (auto seconds = number_of(item_at(v, 12)); seconds && !std::isnan(*seconds)) {
+    m.dash = clamped(v, &Move::dash, 0, 100, 0);
+    m.blink = clamped(v, &Move::blink, 0, 50, 0);
+    if (auto seconds = number_of(held_field(v, &Move::seconds)); seconds && !std::isnan(*seconds)) {
         m.seconds = std::clamp(*seconds, 0.0, 3600.0);
     }
-    const schema::EnumIndex* stack = v.size() > 13 ? v[13].as_enum() : nullptr;
+    const Value* stack_held = held_field(v, &Move::stack);
+    const schema::EnumIndex* stack = stack_held ? stack_held->as_enum() : nullptr;
     m.stack = stack && (stack->index == 1 || stack->index == 2) ? std::uint8_t(stack->index) : 0;
-    const std::string* key = v.size() > 14 ? v[14].as_str() : nullptr;
+    const Value* key_held = held_field(v, &Move::key);
+    const std::string* key = key_held ? key_held->as_str() : nullptr;
     if (key) m.key = std::string(base::cut_at_char_limit(*key, key_chars));
     return m;
 }

@@ -4,14 +4,16 @@
 // manifest tables and components, and its reading into a `DeclaredMove`.
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
-#include "dravo/dravo-package/values/data_value.h"
 #include "dravo/dravo-package/issue.h"
+#include "dravo/dravo-package/values/data_value.h"
+#include "morva/morva-blocks/field_table.h"
 #include "morva/morva-schema/field_type.h"
 #include "morva/morva-schema/value.h"
 
@@ -48,6 +50,23 @@ struct DeclaredMove {
     bool operator==(const DeclaredMove&) const = default;
 };
 
+/// A declared move's record as its values hold it: the fifteen fields in order, the neutral
+/// move's values their defaults (`to` at the largest finite float in every coordinate is a move
+/// that teleports nowhere; `stack` is the variant index of add, max or replace).
+struct DeclaredMoveRecord {
+    double speed = 1, jump = 1, gravity = 1, friction = 1;
+    schema::Vec3 force, flow;
+    double bounce = 0;
+    bool freeze = false;
+    schema::Vec3 push;
+    schema::Vec3 to{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                    std::numeric_limits<float>::max()};
+    double dash = 0, blink = 0, seconds = 0;
+    std::uint16_t stack = 0;
+    std::string key;
+    static const FieldTable<DeclaredMoveRecord>& table();
+};
+
 /// The fifteen fields of a declared move, in order, with the neutral move's values as defaults.
 std::vector<schema::FieldDef> declared_move_schema();
 
@@ -65,7 +84,7 @@ std::variant<DeclaredMove, dravo::package::Issue> parse_declared_move(
 /// Reads a value already coerced to the record type; anything else gives the neutral move.
 DeclaredMove declared_move_from_value(const schema::Value& value);
 
-/// Reads the field values by position; a missing one or one of another type takes its default.
+/// Reads the record's values; a missing one or one of another type takes its default.
 DeclaredMove build_declared_move(const schema::ValueList& values);
 
 /// The stock blink ability's move: neutral but for the distance, clamped to 0..50 m.

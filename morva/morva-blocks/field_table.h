@@ -551,4 +551,14 @@ typename field_table_detail::FieldView<M>::type field_of(std::span<const schema:
     }
 }
 
+/// The value held for one field of a record as it stands, or null when the values stop before
+/// it: for reads that tell a missing or odd value from the default (`field_of` gives the
+/// default for both). The member must be one the record's table names.
+template <typename R, typename M>
+const schema::Value* held_field(std::span<const schema::Value> values, M R::*member) {
+    const std::optional<std::size_t> at = table_of<R>().position_of(member);
+    TOVLEN_ASSERT(at.has_value(), "held_field names a member that its record's table leaves out");
+    return at && *at < values.size() ? &values[*at] : nullptr;
+}
+
 }  // namespace morva::blocks

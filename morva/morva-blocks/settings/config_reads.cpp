@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "morva/morva-blocks/blocks/transform/transform_block.h"
 #include "morva/morva-rotation/rotation.h"
 
 namespace morva::blocks {
@@ -76,13 +77,20 @@ const dravo::package::DataValue* data_entry(const dravo::package::DataMap& map,
 }
 
 schema::Quat transform_rotation(std::span<const Value> transform) {
-    if (const Value* r = item_at(transform, 2); r && r->as_rotation()) {
+    using R = TransformRecord;
+    if (const Value* r = held_field(transform, &R::rotation); r && r->as_rotation()) {
         const schema::Quat& q = *r->as_rotation();
         if (auto made = rotation::rotation_from_quaternion(q.x, q.y, q.z, q.w)) return *made;
     }
-    const Value* yaw = item_at(transform, 1);
+    const Value* yaw = held_field(transform, &R::yaw);
     const double turn = yaw && yaw->as_float() ? *yaw->as_float() : 0.0;
     return rotation::heading_rotation(static_cast<float>(turn));
+}
+
+const Value* optional_item(const Value& value) {
+    const ValueList* items = value.as_list();
+    if (!items) return &value;
+    return items->empty() ? nullptr : &items->front();
 }
 
 }  // namespace morva::blocks

@@ -73,9 +73,13 @@ using schema::text_at;
 using schema::text_of;
 using schema::vec3_of;
 
-/// A `Transform`'s rotation (position, yaw, rotation): its third value when that is a valid
-/// rotation, else the turn about the vertical axis by the yaw (a yaw that is no number: 0).
+/// A `Transform`'s rotation: its rotation field when that holds a valid rotation, else the turn
+/// about the vertical axis by its yaw (a yaw that is no number: 0).
 schema::Quat transform_rotation(std::span<const Value> transform);
+
+/// What an optional value holds (a list of none or one item): its item, null for none; a value
+/// that is no list is itself what it holds.
+const Value* optional_item(const Value& value);
 
 /// The texts of a list value in order, an item of another kind read as the empty text; none for
 /// a value that is not a list.

@@ -2,13 +2,19 @@
 
 #include <fmt/format.h>
 
+#include "morva/morva-blocks/declare.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 #include "morva/morva-blocks/settings/settings_rules.h"
 
 namespace morva::blocks {
 
+const FieldTable<IdColumn>& IdColumn::table() {
+    static const auto table = field_table<IdColumn>(field("id", &IdColumn::id, declare::text(32)));
+    return table;
+}
+
 std::optional<std::string> RowIds::check(const schema::ValueList& row) {
-    std::string_view id = text_of(item_at(row, 0));
+    const std::string_view id = field_of(row, &IdColumn::id);
     if (!is_plain_id(id)) {
         if (what_.empty()) return "an id is [a-z0-9_]{1,32}";
         return fmt::format("a {} id is [a-z0-9_]{{1,32}}", what_);

@@ -9,9 +9,16 @@
 #include <string_view>
 
 #include "dravo/dravo-package/issue.h"
+#include "morva/morva-blocks/field_table.h"
 #include "morva/morva-schema/value.h"
 
 namespace morva::blocks {
+
+/// The column every id-keyed table leads with, as a record of the row: the row's id.
+struct IdColumn {
+    std::string id;
+    static const FieldTable<IdColumn>& table();
+};
 
 /// Walks a table's rows in order and gives the problem of each row's id.
 class RowIds {
@@ -20,7 +27,7 @@ class RowIds {
     /// ("an id is ...", "duplicate id ...").
     explicit RowIds(std::string_view what) : what_(what) {}
 
-    /// The problem of the row's id (its first value; a value of another kind reads as the empty
+    /// The problem of the row's id (its `IdColumn`; a value of another kind reads as the empty
     /// text), or none. A valid id is remembered; an invalid one is not, so that it gives the
     /// syntax message each time.
     std::optional<std::string> check(const schema::ValueList& row);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "morva/morva-blocks/settings/config_reads.h"
+#include "morva/morva-blocks/settings/row_ids.h"
 
 namespace morva::blocks {
 
@@ -35,7 +36,7 @@ Issues check_plain_id_rows(std::string_view table, std::span<const ValueList> ro
     Issues issues;
     std::vector<std::string> seen;
     for (std::size_t n = 0; n < rows.size(); ++n) {
-        const std::string id(text_of(item_at(rows[n], 0)));
+        const std::string id(field_of(rows[n], &IdColumn::id));
         const std::string path = fmt::format("{}[{}].id", table, n);
         if (!is_plain_id(id)) {
             issues.push_back({path, fmt::format("a {} id is [a-z0-9_]{{1,32}}", noun)});

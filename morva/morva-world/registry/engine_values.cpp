@@ -3,6 +3,10 @@
 #include <limits>
 
 #include "lib/base/text.h"
+#include "morva/morva-blocks/blocks/movement/movement_block.h"
+#include "morva/morva-blocks/blocks/part/part_block.h"
+#include "morva/morva-blocks/blocks/spawning/spawning_block.h"
+#include "morva/morva-blocks/blocks/stock3d/stock3d_records.h"
 #include "morva/morva-blocks/field_table.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-schema/coerce_dynamic.h"
@@ -12,6 +16,21 @@ namespace morva::world {
 
 using schema::Value;
 namespace r = read;
+using blocks::LaunchPadRecord;
+using blocks::LingeringRecord;
+using blocks::LingerRecord;
+using blocks::MaterialRecord;
+using blocks::ModelRecord;
+using blocks::MotionRecord;
+using blocks::MoveEffectsRecord;
+using blocks::PartRecord;
+using blocks::PlacementsRecord;
+using blocks::PlayerModeRecord;
+using blocks::PlayerRecord;
+using blocks::PushesRecord;
+using blocks::SpawnPointRecord;
+using blocks::SpeedScaleRecord;
+using blocks::WaterRecord;
 
 namespace {
 
@@ -22,16 +41,18 @@ constexpr std::size_t max_key_chars = 32;
 
 Value entity_value(std::optional<ScriptId> id) { return Value::entity(id); }
 
-// Item i of column `col` of a column-shaped list, or null when the column is missing, not a
-// list or too short.
-const Value* column_item(const ValueList& v, std::size_t col, std::size_t i) {
-    const ValueList* column = r::list(r::at(v, col));
-    return column ? r::at(*column, i) : nullptr;
+// Item i of the column a record's member holds in a column-shaped list, or null when the
+// column is missing, not a list or too short.
+template <typename R, typename M>
+const Value* column_item(const ValueList& v, M R::*column, std::size_t i) {
+    const ValueList* items = r::list(r::field(v, column));
+    return items ? r::at(*items, i) : nullptr;
 }
 
-std::size_t column_length(const ValueList& v, std::size_t col) {
-    const ValueList* column = r::list(r::at(v, col));
-    return column ? column->size() : 0;
+template <typename R, typename M>
+std::size_t column_length(const ValueList& v, M R::*column) {
+    const ValueList* items = r::list(r::field(v, column));
+    return items ? items->size() : 0;
 }
 
 }  // namespace
@@ -168,96 +189,110 @@ ValueList part_model_values(const PartModel& c) {
 
 Part part_from_values(const ValueList& v) {
     Part c;
-    c.shape = r::enum_index(r::at(v, 0), 0);
-    c.size = r::finite_vec3(r::at(v, 1), Vec3{1, 1, 1});
-    c.color = r::color(r::at(v, 2), default_part_color());
-    c.body = r::enum_index(r::at(v, 3), 0);
-    c.visible = r::boolean(r::at(v, 4), true);
-    c.collide = r::boolean(r::at(v, 5), true);
-    c.platform_momentum = r::boolean(r::at(v, 6), true);
+    c.shape = r::enum_index(r::field(v, &PartRecord::shape), 0);
+    c.size = r::finite_vec3(r::field(v, &PartRecord::size), Vec3{1, 1, 1});
+    c.color = r::color(r::field(v, &PartRecord::color), default_part_color());
+    c.body = r::enum_index(r::field(v, &PartRecord::body), 0);
+    c.visible = r::boolean(r::field(v, &PartRecord::visible), true);
+    c.collide = r::boolean(r::field(v, &PartRecord::collide), true);
+    c.platform_momentum = r::boolean(r::field(v, &PartRecord::platform_momentum), true);
     return c;
 }
 
 Player player_from_values(const ValueList& v) {
     Player c;
-    c.name = r::text(r::at(v, 0));
-    c.frozen = r::boolean(r::at(v, 1), false);
-    c.size = r::finite_clamped(r::at(v, 2), 1.0f, 0.5f, 4.0f);
-    c.size_seconds = r::finite_clamped(r::at(v, 3), 0.5f, 0.2f, 10.0f);
+    c.name = r::text(r::field(v, &PlayerRecord::name));
+    c.frozen = r::boolean(r::field(v, &PlayerRecord::frozen), false);
+    c.size = r::finite_clamped(r::field(v, &PlayerRecord::size), 1.0f, 0.5f, 4.0f);
+    c.size_seconds = r::finite_clamped(r::field(v, &PlayerRecord::size_seconds), 0.5f, 0.2f, 10.0f);
     return c;
 }
 
 ModeOf mode_of_from_values(const ValueList& v) {
     ModeOf c;
-    std::uint16_t mode = r::enum_index(r::at(v, 0), 0);
+    std::uint16_t mode = r::enum_index(r::field(v, &PlayerModeRecord::mode), 0);
     c.mode = mode <= 2 ? static_cast<PlayerMode>(mode) : PlayerMode::Playing;
-    c.spectator = r::boolean(r::at(v, 1), false);
+    c.spectator = r::boolean(r::field(v, &PlayerModeRecord::spectator), false);
     return c;
 }
 
 SpeedScale speed_scale_from_values(const ValueList& v) {
-    return SpeedScale{r::number(r::at(v, 0), 1.0f)};
+    return SpeedScale{r::number(r::field(v, &SpeedScaleRecord::scale), 1.0f)};
 }
 
-Placements placements_from_values(const ValueList& v) { return Placements{r::u32(r::at(v, 0), 0)}; }
+Placements placements_from_values(const ValueList& v) {
+    return Placements{r::u32(r::field(v, &PlacementsRecord::count), 0)};
+}
 
-SpawnPoint spawn_point_from_values(const ValueList& v) { return SpawnPoint{r::text(r::at(v, 0))}; }
+SpawnPoint spawn_point_from_values(const ValueList& v) {
+    return SpawnPoint{r::text(r::field(v, &SpawnPointRecord::team))};
+}
 
-Water water_from_values(const ValueList& v) { return Water{r::finite_vec3(r::at(v, 0), Vec3{})}; }
+Water water_from_values(const ValueList& v) {
+    return Water{r::finite_vec3(r::field(v, &WaterRecord::current), Vec3{})};
+}
 
 Motion motion_from_values(const ValueList& v) {
     Motion c;
-    std::uint16_t state = r::enum_index(r::at(v, 0), 0);
+    std::uint16_t state = r::enum_index(r::field(v, &MotionRecord::state), 0);
     c.state = state <= 8 ? static_cast<MoveState>(state) : MoveState::Walk;
-    c.stamina = r::non_negative(r::at(v, 1), 0.0f);
-    if (const ValueList* moves = r::list(r::at(v, 2))) {
+    c.stamina = r::non_negative(r::field(v, &MotionRecord::stamina), 0.0f);
+    if (const ValueList* moves = r::list(r::field(v, &MotionRecord::moves))) {
         for (const Value& item : *moves) {
             if (const schema::EnumIndex* e = item.as_enum(); e && e->index < 8) {
                 c.moves |= static_cast<std::uint16_t>(1u << e->index);
             }
         }
     }
-    c.velocity = r::finite_vec3(r::at(v, 3), Vec3{});
-    c.jumps = static_cast<std::uint8_t>(r::integer(r::at(v, 4), 0, 0, 5));
-    c.slip = r::finite_vec3(r::at(v, 5), Vec3{});
-    c.platform_velocity = r::finite_vec3(r::at(v, 6), Vec3{});
-    c.platform_swing = r::finite_vec3(r::at(v, 7), Vec3{});
-    c.platform_turn = r::number(r::at(v, 8), 0.0f);
+    c.velocity = r::finite_vec3(r::field(v, &MotionRecord::velocity), Vec3{});
+    c.jumps = static_cast<std::uint8_t>(r::integer(r::field(v, &MotionRecord::jumps), 0, 0, 5));
+    c.slip = r::finite_vec3(r::field(v, &MotionRecord::slip), Vec3{});
+    c.platform_velocity = r::finite_vec3(r::field(v, &MotionRecord::platform_velocity), Vec3{});
+    c.platform_swing = r::finite_vec3(r::field(v, &MotionRecord::platform_swing), Vec3{});
+    c.platform_turn = r::number(r::field(v, &MotionRecord::platform_turn), 0.0f);
     return c;
 }
 
 Climbable climbable_from_values(const ValueList&) { return Climbable{}; }
 
 LaunchPad launch_pad_from_values(const ValueList& v) {
-    return LaunchPad{r::cap_length(r::finite_vec3(r::at(v, 0), Vec3{0, 14, 0}), 100.0f)};
+    return LaunchPad{r::cap_length(
+        r::finite_vec3(r::field(v, &LaunchPadRecord::velocity), Vec3{0, 14, 0}), 100.0f)};
 }
 
 MoveEffects move_effects_from_values(const ValueList& v) {
     MoveEffects c;
-    std::size_t count = std::min(column_length(v, 0), max_effects);
+    std::size_t count = std::min(column_length(v, &MoveEffectsRecord::ids), max_effects);
     c.effects.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         MoveEffect e;
-        e.id = r::u32(column_item(v, 0, i), 0);
-        if (const Value* key = column_item(v, 1, i); key && key->as_str()) {
+        e.id = r::u32(column_item(v, &MoveEffectsRecord::ids, i), 0);
+        if (const Value* key = column_item(v, &MoveEffectsRecord::keys, i); key && key->as_str()) {
             e.key = std::string(base::cut_at_char_limit(*key->as_str(), max_key_chars));
         }
-        e.start = r::u32(column_item(v, 2, i), 0);
-        e.until = r::u32(column_item(v, 3, i), 0);
-        std::uint16_t stack = r::enum_index(column_item(v, 4, i), 0);
+        e.start = r::u32(column_item(v, &MoveEffectsRecord::starts, i), 0);
+        e.until = r::u32(column_item(v, &MoveEffectsRecord::untils, i), 0);
+        std::uint16_t stack = r::enum_index(column_item(v, &MoveEffectsRecord::stacks, i), 0);
         e.stack = stack == 1 ? StackMode::max : stack == 2 ? StackMode::replace : StackMode::add;
-        e.speed = r::finite_clamped(column_item(v, 5, i), 1.0f, 0.0f, 4.0f);
-        e.jump = r::finite_clamped(column_item(v, 6, i), 1.0f, 0.0f, 4.0f);
-        e.gravity = r::finite_clamped(column_item(v, 7, i), 1.0f, 0.0f, 4.0f);
-        e.friction = r::finite_clamped(column_item(v, 8, i), 1.0f, 0.0f, 1.0f);
-        e.force = r::cap_length(r::finite_vec3(column_item(v, 9, i), Vec3{}), 100.0f);
-        e.flow = r::level_capped(r::finite_vec3(column_item(v, 10, i), Vec3{}), 30.0f);
-        e.bounce = r::finite_clamped(column_item(v, 11, i), 0.0f, 0.0f, 1.0f);
-        e.freeze = r::boolean(column_item(v, 12, i), false);
-        if (r::boolean(column_item(v, 14, i), false)) {
-            e.to = r::finite_vec3(column_item(v, 13, i), Vec3{});
+        e.speed =
+            r::finite_clamped(column_item(v, &MoveEffectsRecord::speeds, i), 1.0f, 0.0f, 4.0f);
+        e.jump = r::finite_clamped(column_item(v, &MoveEffectsRecord::jumps, i), 1.0f, 0.0f, 4.0f);
+        e.gravity =
+            r::finite_clamped(column_item(v, &MoveEffectsRecord::gravities, i), 1.0f, 0.0f, 4.0f);
+        e.friction =
+            r::finite_clamped(column_item(v, &MoveEffectsRecord::frictions, i), 1.0f, 0.0f, 1.0f);
+        e.force = r::cap_length(
+            r::finite_vec3(column_item(v, &MoveEffectsRecord::forces, i), Vec3{}), 100.0f);
+        e.flow = r::level_capped(
+            r::finite_vec3(column_item(v, &MoveEffectsRecord::flows, i), Vec3{}), 30.0f);
+        e.bounce =
+            r::finite_clamped(column_item(v, &MoveEffectsRecord::bounces, i), 0.0f, 0.0f, 1.0f);
+        e.freeze = r::boolean(column_item(v, &MoveEffectsRecord::freezes, i), false);
+        if (r::boolean(column_item(v, &MoveEffectsRecord::places, i), false)) {
+            e.to = r::finite_vec3(column_item(v, &MoveEffectsRecord::tos, i), Vec3{});
         }
-        Vec3 blink = r::cap_length(r::finite_vec3(column_item(v, 15, i), Vec3{}), 50.0f);
+        Vec3 blink = r::cap_length(
+            r::finite_vec3(column_item(v, &MoveEffectsRecord::blinks, i), Vec3{}), 50.0f);
         if (blink.x != 0.0f || blink.y != 0.0f || blink.z != 0.0f) e.blink = blink;
         c.effects.push_back(std::move(e));
     }
@@ -266,11 +301,12 @@ MoveEffects move_effects_from_values(const ValueList& v) {
 
 Pushes pushes_from_values(const ValueList& v) {
     Pushes c;
-    std::size_t count = std::min(column_length(v, 0), column_length(v, 1));
+    std::size_t count =
+        std::min(column_length(v, &PushesRecord::ticks), column_length(v, &PushesRecord::pushes));
     c.pushes.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        c.pushes.push_back(
-            Push{r::u32(column_item(v, 0, i), 0), r::finite_vec3(column_item(v, 1, i), Vec3{})});
+        c.pushes.push_back(Push{r::u32(column_item(v, &PushesRecord::ticks, i), 0),
+                                r::finite_vec3(column_item(v, &PushesRecord::pushes, i), Vec3{})});
     }
     return c;
 }
@@ -286,33 +322,36 @@ MoveModifier move_modifier_from_values(const ValueList& v) {
 }
 
 Linger linger_from_values(const ValueList& v) {
-    return Linger{r::finite_clamped(r::at(v, 0), 1.0f, 0.0f, 600.0f),
-                  static_cast<std::uint32_t>(r::integer(r::at(v, 1), 1, 1, 10))};
+    return Linger{
+        r::finite_clamped(r::field(v, &LingerRecord::seconds), 1.0f, 0.0f, 600.0f),
+        static_cast<std::uint32_t>(r::integer(r::field(v, &LingerRecord::stacks), 1, 1, 10))};
 }
 
 Lingering lingering_from_values(const ValueList& v) {
     Lingering c;
-    std::size_t count = std::min(column_length(v, 0), max_linger_entries);
+    std::size_t count = std::min(column_length(v, &LingeringRecord::sources), max_linger_entries);
     c.entries.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         c.entries.push_back(LingerEntry{
-            r::entity(column_item(v, 0, i)),
-            r::finite_clamped(column_item(v, 1, i), 1.0f, 0.0f, 4.0f),
-            static_cast<std::uint32_t>(r::integer(column_item(v, 2, i), 1, 1, 10)),
-            r::u32(column_item(v, 3, i), 0),
+            r::entity(column_item(v, &LingeringRecord::sources, i)),
+            r::finite_clamped(column_item(v, &LingeringRecord::speeds, i), 1.0f, 0.0f, 4.0f),
+            static_cast<std::uint32_t>(
+                r::integer(column_item(v, &LingeringRecord::stacks, i), 1, 1, 10)),
+            r::u32(column_item(v, &LingeringRecord::untils, i), 0),
         });
     }
     return c;
 }
 
 PartMaterial part_material_from_values(const ValueList& v) {
-    return PartMaterial{r::text(r::at(v, 0)), r::finite_number(r::at(v, 1), 0.0f)};
+    return PartMaterial{r::text(r::field(v, &MaterialRecord::name)),
+                        r::finite_number(r::field(v, &MaterialRecord::tile), 0.0f)};
 }
 
 PartModel part_model_from_values(const ValueList& v) {
     PartModel c;
-    c.name = r::text(r::at(v, 0));
-    if (const ValueList* zones = r::list(r::at(v, 1))) {
+    c.name = r::text(r::field(v, &ModelRecord::name));
+    if (const ValueList* zones = r::list(r::field(v, &ModelRecord::zones))) {
         for (const Value& item : *zones) {
             if (c.zones.size() == max_zones) break;
             if (const Rgb* color = item.as_color()) c.zones.push_back(*color);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "morva/morva-blocks/field_table.h"
 #include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-schema/value.h"
 #include "morva/morva-world/ids.h"
@@ -22,6 +23,13 @@ using schema::Vec3;
 /// The value at position `i`, or null past the end.
 inline const Value* at(const ValueList& values, std::size_t i) {
     return i < values.size() ? &values[i] : nullptr;
+}
+
+/// The value a component's values hold for one field of its record, or null past the end
+/// (`blocks::held_field`): `field(values, &PartRecord::size)`.
+template <typename R, typename M>
+const Value* field(const ValueList& values, M R::*member) {
+    return blocks::held_field(values, member);
 }
 
 /// A 64-bit float as the nearest 32-bit float (out-of-range values become infinities).

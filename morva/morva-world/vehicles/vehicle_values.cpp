@@ -2,12 +2,18 @@
 
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/vehicles/vehicle_records.h"
 #include "morva/morva-world/registry/value_read.h"
 
 namespace morva::world {
 
 using schema::Value;
 namespace r = read;
+using blocks::GarageRecord;
+using blocks::SeatRecord;
+using blocks::VehicleRecord;
+using blocks::VehicleSpawnerRecord;
+using blocks::VehicleStateRecord;
 
 ValueList vehicle_values(const Vehicle& c) {
     return {Value::string(c.kind),       Value::entity(c.driver), Value::number(c.speed),
@@ -42,56 +48,58 @@ ValueList garage_values(const Garage& c) {
 
 Vehicle vehicle_from_values(const ValueList& v) {
     Vehicle c;
-    c.kind = r::text(r::at(v, 0));
-    c.driver = r::entity(r::at(v, 1));
-    c.speed = r::number(r::at(v, 2), 0.0f);
-    c.boost_left = r::non_negative(r::at(v, 3), 0.0f);
-    c.owner = r::entity(r::at(v, 4));
-    c.locked = r::boolean(r::at(v, 5), false);
-    c.lights = r::boolean(r::at(v, 6), false);
+    c.kind = r::text(r::field(v, &VehicleRecord::kind));
+    c.driver = r::entity(r::field(v, &VehicleRecord::driver));
+    c.speed = r::number(r::field(v, &VehicleRecord::speed), 0.0f);
+    c.boost_left = r::non_negative(r::field(v, &VehicleRecord::boost_left), 0.0f);
+    c.owner = r::entity(r::field(v, &VehicleRecord::owner));
+    c.locked = r::boolean(r::field(v, &VehicleRecord::locked), false);
+    c.lights = r::boolean(r::field(v, &VehicleRecord::lights), false);
     return c;
 }
 
 VehicleState vehicle_state_from_values(const ValueList& v) {
     VehicleState c;
-    c.velocity = r::finite_vec3(r::at(v, 0), Vec3{});
-    c.heading = r::number(r::at(v, 1), 0.0f);
-    c.pitch = r::number(r::at(v, 2), 0.0f);
-    c.roll = r::number(r::at(v, 3), 0.0f);
+    c.velocity = r::finite_vec3(r::field(v, &VehicleStateRecord::velocity), Vec3{});
+    c.heading = r::number(r::field(v, &VehicleStateRecord::heading), 0.0f);
+    c.pitch = r::number(r::field(v, &VehicleStateRecord::pitch), 0.0f);
+    c.roll = r::number(r::field(v, &VehicleStateRecord::roll), 0.0f);
     // A NaN charge is not in 0..1; it counts as no charge.
-    const double* charge = r::at(v, 4) ? r::at(v, 4)->as_float() : nullptr;
+    const Value* held_charge = r::field(v, &VehicleStateRecord::charge);
+    const double* charge = held_charge ? held_charge->as_float() : nullptr;
     c.charge = charge && !std::isnan(*charge) ? r::clamp(r::narrow(*charge), 0.0f, 1.0f) : 0.0f;
-    c.stuck = r::non_negative(r::at(v, 5), 0.0f);
-    c.grounded = r::boolean(r::at(v, 6), false);
+    c.stuck = r::non_negative(r::field(v, &VehicleStateRecord::stuck), 0.0f);
+    c.grounded = r::boolean(r::field(v, &VehicleStateRecord::grounded), false);
     return c;
 }
 
 VehicleTuning vehicle_tuning_from_values(const ValueList& v) {
     VehicleTuning c;
-    c.max_speed = r::number(r::at(v, 0), 24.0f);
-    c.accel = r::number(r::at(v, 1), 14.0f);
-    c.brake = r::number(r::at(v, 2), 30.0f);
-    c.turn = r::number(r::at(v, 3), 2.4f);
-    c.grip = r::number(r::at(v, 4), 0.9f);
-    c.boost = r::number(r::at(v, 5), 1.5f);
-    c.mass = r::number(r::at(v, 6), 1.0f);
+    c.max_speed = r::number(r::field(v, &VehicleTuning::max_speed), 24.0f);
+    c.accel = r::number(r::field(v, &VehicleTuning::accel), 14.0f);
+    c.brake = r::number(r::field(v, &VehicleTuning::brake), 30.0f);
+    c.turn = r::number(r::field(v, &VehicleTuning::turn), 2.4f);
+    c.grip = r::number(r::field(v, &VehicleTuning::grip), 0.9f);
+    c.boost = r::number(r::field(v, &VehicleTuning::boost), 1.5f);
+    c.mass = r::number(r::field(v, &VehicleTuning::mass), 1.0f);
     return c;
 }
 
 VehicleSpawner vehicle_spawner_from_values(const ValueList& v) {
-    return VehicleSpawner{r::text(r::at(v, 0)), r::boolean(r::at(v, 1), false)};
+    return VehicleSpawner{r::text(r::field(v, &VehicleSpawnerRecord::kind)),
+                          r::boolean(r::field(v, &VehicleSpawnerRecord::owner_only), false)};
 }
 
 Seat seat_from_values(const ValueList& v) {
     Seat c;
-    c.vehicle = r::entity(r::at(v, 0)).value_or(0);
-    c.index = static_cast<std::uint8_t>(r::integer(r::at(v, 1), 1, 1, 8));
+    c.vehicle = r::entity(r::field(v, &SeatRecord::vehicle)).value_or(0);
+    c.index = static_cast<std::uint8_t>(r::integer(r::field(v, &SeatRecord::index), 1, 1, 8));
     return c;
 }
 
 Garage garage_from_values(const ValueList& v) {
     Garage c;
-    if (const ValueList* kinds = r::list(r::at(v, 0))) {
+    if (const ValueList* kinds = r::list(r::field(v, &GarageRecord::kinds))) {
         for (const Value& item : *kinds) {
             if (const std::string* s = item.as_str()) c.kinds.push_back(*s);
         }

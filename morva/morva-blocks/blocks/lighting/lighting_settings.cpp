@@ -5,9 +5,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-blocks/declare.h"
 #include "morva/morva-blocks/settings/config_reads.h"
 
 namespace morva::blocks {
+
+const FieldTable<WindPair>& WindPair::table() {
+    static const auto table =
+        field_table<WindPair>(field("x", &WindPair::x, declare::number(-10, 10)),
+                              field("z", &WindPair::z, declare::number(-10, 10)));
+    return table;
+}
 
 LightingSettings read_lighting_settings(std::span<const Value> values) {
     LightingSettings out = lighting_settings_table().read(values);
@@ -16,8 +24,9 @@ LightingSettings read_lighting_settings(std::span<const Value> values) {
     if (out.start_hour >= 24.0) out.start_hour = 0.0;
     out.wind = {1, 0, 0};
     if (const ValueList* w = out.wind_setting.as_list()) {
-        out.wind = clamp_wind(number_of(item_at(*w, 0)).value_or(1),
-                              number_of(item_at(*w, 1)).value_or(0));
+        const WindPair given;
+        out.wind = clamp_wind(number_of(held_field(*w, &WindPair::x)).value_or(given.x),
+                              number_of(held_field(*w, &WindPair::z)).value_or(given.z));
     }
     return out;
 }

@@ -24,6 +24,13 @@ inline constexpr std::array<std::string_view, weather_count> weather_names = {
 /// The number of stock skyboxes; the highest index is one less.
 inline constexpr std::uint16_t skybox_count = 16;
 
+/// The `wind` setting's pair as a record of its list: the steady wind's x and z (m/s).
+struct WindPair {
+    double x = 1;
+    double z = 0;
+    static const FieldTable<WindPair>& table();
+};
+
 /// The game's lighting settings.
 struct LightingSettings {
     schema::Rgb ambient;

@@ -21,12 +21,7 @@ FieldType beam_path_type() {
 namespace {
 
 // The options of a trace: how far, how many bounces, what to pass through, whether players block.
-FieldType trace_options_type() {
-    return FieldType::record(items<FieldDef>(field("maxDistance", number(0, 2000), num(100)),
-                                             field("bounces", integer(0, 64), whole(16)),
-                                             field("ignore", list_of(entity(), 64), empty_list()),
-                                             field("players", boolean(), yes())));
-}
+FieldType trace_options_type() { return FieldType::record(TraceOptionsRecord::table().fields()); }
 
 }  // namespace
 

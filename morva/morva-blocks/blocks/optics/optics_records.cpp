@@ -22,6 +22,16 @@ const FieldTable<ReceiverRecord>& ReceiverRecord::table() {
     return table;
 }
 
+const FieldTable<TraceOptionsRecord>& TraceOptionsRecord::table() {
+    using R = TraceOptionsRecord;
+    static const auto table =
+        field_table<R>(field("maxDistance", &R::max_distance, number(0, 2000)),
+                       field("bounces", &R::bounces, integer(0, 64)),
+                       field("ignore", &R::ignore, list_of(entity(), 64)),
+                       field("players", &R::players, boolean()));
+    return table;
+}
+
 const FieldTable<BeamSourceRecord>& BeamSourceRecord::table() {
     using R = BeamSourceRecord;
     static const auto table = field_table<R>(

@@ -41,6 +41,17 @@ struct BeamSourceRecord {
     static const FieldTable<BeamSourceRecord>& table();
 };
 
+/// The options a trace is given: how far (m), how many bounces, what the beam passes through
+/// and whether players stop it.
+struct TraceOptionsRecord {
+    double max_distance = 100;
+    std::int64_t bounces = 16;
+    std::vector<schema::EntityRef> ignore;
+    bool players = true;
+    bool operator==(const TraceOptionsRecord&) const = default;
+    static const FieldTable<TraceOptionsRecord>& table();
+};
+
 /// `Enter` and `Leave`: a source's beam reached or left a receiver.
 struct BeamReceiverEvent {
     std::optional<ScriptId> source;

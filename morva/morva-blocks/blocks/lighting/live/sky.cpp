@@ -207,17 +207,14 @@ std::optional<double> saved_number(world::World& world, std::string_view key) {
     const Value args[] = {Value::string(std::string(key))};
     auto answer = world::call_function(world, &LightingContext::world_number, args);
     if (!answer || !*answer) return std::nullopt;
-    const Value& v = **answer;
-    if (v.as_list()) return number_of(item_at(*v.as_list(), 0));
-    return number_of(&v);
+    return number_of(optional_item(**answer));
 }
 
 std::optional<std::string> saved_text(world::World& world, std::string_view key) {
     const Value args[] = {Value::string(std::string(key))};
     auto answer = world::call_function(world, &LightingContext::world_text, args);
     if (!answer || !*answer) return std::nullopt;
-    const Value* v = &**answer;
-    if (v->as_list()) v = item_at(*v->as_list(), 0);
+    const Value* v = optional_item(**answer);
     if (v && v->as_str()) return *v->as_str();
     return std::nullopt;
 }

@@ -98,8 +98,8 @@ BlockCallResult waypoint_call(world::World& world, std::span<const Value> args) 
     const auto player = arg_player(world, args, 0);
     if (!player) return std::unexpected(player.error());
     const auto first = [&](std::size_t at) -> const Value* {
-        const Value* list = item_at(args, at);
-        return list && list->as_list() ? item_at(*list->as_list(), 0) : nullptr;
+        const Value* given = item_at(args, at);
+        return given && given->as_list() ? optional_item(*given) : nullptr;
     };
     WaypointState state;
     if (const auto entity = entity_of(first(1))) {

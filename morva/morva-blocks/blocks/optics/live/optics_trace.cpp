@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "morva/morva-blocks/blocks/optics/optics_records.h"
 #include "morva/morva-blocks/blocks/optics/reads/optics_context.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-blocks/settings/config_reads.h"
@@ -237,17 +238,16 @@ BlockCallResult optics_trace_call(World& world, ValueList args) {
     const Value* opts = item_at(args, 2);
     const ValueList* given = opts ? opts->as_list() : nullptr;
     if (given && !given->empty()) {
+        using O = TraceOptionsRecord;
         const ValueList* record = given->front().as_list();
         const std::span<const Value> fields =
             record ? std::span<const Value>(*record) : std::span<const Value>{};
-        range = float_of(item_at(fields, 0), 100);
-        bounces = bounce_limit(item_at(fields, 1));
-        if (const Value* list = item_at(fields, 2); list && list->as_list()) {
-            for (const Value& item : *list->as_list()) {
-                if (const auto id = entity_of(&item)) ignore.push_back(*id);
-            }
+        range = float_of(held_field(fields, &O::max_distance), 100);
+        bounces = bounce_limit(held_field(fields, &O::bounces));
+        for (const Value& item : field_of(fields, &O::ignore)) {
+            if (const auto id = entity_of(&item)) ignore.push_back(*id);
         }
-        players = bool_of(item_at(fields, 3), true);
+        players = bool_of(held_field(fields, &O::players), true);
     }
     const BeamPath path = trace_optics(world, *origin, *direction, std::nullopt, ignore, players,
                                        static_cast<float>(range), bounces);
