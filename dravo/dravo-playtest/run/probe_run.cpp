@@ -18,6 +18,7 @@
 #include "morva/morva-playtest/bots.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/package/validate.h"
+#include "morva/morva-world/tick/tick.h"
 #include "morva/morva-world/world.h"
 
 namespace dravo::playtest {
@@ -151,8 +152,9 @@ ProbeReport run_probe(const std::string& folder, const ProbeOptions& options,
         observe_tick(tally, host, list, out);
         bots::tally_course_tick(tally.course_tally, positions, host.world.tick,
                                 host.world.known_events.checkpoint_reached, out.events);
-        tally_probe_tick(tally, std::chrono::duration_cast<std::chrono::nanoseconds>(step),
-                         std::move(out));
+        tally_probe_tick(tally, std::chrono::duration_cast<std::chrono::nanoseconds>(step), out);
+        // Nothing reads the step's events past here: their lists go back for the next step's.
+        morva::world::take_back_events(host.world, std::move(out.events));
         ++run;
     }
 

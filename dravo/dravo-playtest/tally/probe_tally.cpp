@@ -293,7 +293,7 @@ void tally_block_event(ProbeTally& tally, const morva::blocks::BlockEvent& e) {
 }
 
 void tally_probe_tick(ProbeTally& tally, std::chrono::nanoseconds step_time,
-                      game::TickOutput output) {
+                      const game::TickOutput& output) {
     // 1. The step time in whole microseconds.
     const auto ns = step_time.count() < 0 ? 0 : static_cast<std::uint64_t>(step_time.count());
     tally.step_times_us.push_back(ns / 1000);

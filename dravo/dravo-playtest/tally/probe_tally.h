@@ -86,7 +86,7 @@ struct ProbeTally {
 
 /// Folds one host step (its duration and its output) into the tally.
 void tally_probe_tick(ProbeTally& tally, std::chrono::nanoseconds step_time,
-                      game::TickOutput output);
+                      const game::TickOutput& output);
 
 /// The action line of one block event, if the tally recognises it, and its counters.
 void tally_block_event(ProbeTally& tally, const morva::blocks::BlockEvent& event);
