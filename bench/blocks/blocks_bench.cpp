@@ -256,8 +256,10 @@ void BM_RunBlockSystemsOnePhase(benchmark::State& state) {
 BENCHMARK(BM_RunBlockSystemsOnePhase);
 
 // The world of the catalog tick: every bound catalog block at its defaults (pets and loot with
-// the pets world's rows) on a physics world, and 8 joined players, each loaded as
-// new and with two pets out, ticked a second to settle. When the whole catalog at its defaults
+// the pets world's rows) on a physics world, and 8 joined players, each loaded as new and with
+// two pets out, ticked 200 seconds to settle: past each player's first minute (whose trading
+// save adds the player's keys) and the first round's end, by which the rooms the blocks keep
+// between ticks have grown to the game. When the whole catalog at its defaults
 // forms no world, the world is the largest set of catalog blocks that does: blocks are added in
 // catalog order, each kept when the world still forms, and the left-out ones tried again until a
 // pass keeps none (so a block that needs a later one still gets in). The error of each block
@@ -287,8 +289,10 @@ struct CatalogGame {
                 (void)mw::call_block_function(world, "pets", "equip", equip);
             }
         }
-        for (std::uint32_t t = 0; t < world.tick_hz; ++t) tick();
+        for (std::uint32_t t = 0; t < settle_seconds * world.tick_hz; ++t) tick();
     }
+
+    static constexpr std::uint32_t settle_seconds = 200;
 
     static mw::World make(std::vector<std::string>& left_out) {
         namespace testing = morva::blocks::testing;

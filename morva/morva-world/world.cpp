@@ -1,5 +1,6 @@
 #include "morva/morva-world/world.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "lib/base/assert.h"
@@ -7,10 +8,16 @@
 
 namespace morva::world {
 
-ValueList take_spare_list(World& world) {
-    if (world.spare_lists.empty()) return {};
-    ValueList list = std::move(world.spare_lists.back());
-    world.spare_lists.pop_back();
+ValueList take_spare_list(World& world, std::size_t room) {
+    std::vector<ValueList>& spare = world.spare_lists;
+    if (spare.empty()) return {};
+    // The newest list with the room, else the newest: a list too small would be grown, its
+    // room lost, where one that fits is kept.
+    auto fits = std::find_if(spare.rbegin(), spare.rend(),
+                             [room](const ValueList& list) { return list.capacity() >= room; });
+    if (fits != spare.rend() && fits != spare.rbegin()) std::iter_swap(fits, spare.rbegin());
+    ValueList list = std::move(spare.back());
+    spare.pop_back();
     return list;
 }
 

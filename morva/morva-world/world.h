@@ -219,8 +219,9 @@ inline std::optional<ecs::Entity> entity_by_id(const World& world, ScriptId id) 
 /// Whether the script id is live.
 inline bool entity_exists(const World& world, ScriptId id) { return world.script_ids.contains(id); }
 
-/// An empty value list, with the room of one kept spare when the world has one.
-ValueList take_spare_list(World& world);
+/// An empty value list, with the room of one kept spare when the world has one: one with room
+/// for at least `room` values when the world keeps such a list.
+ValueList take_spare_list(World& world, std::size_t room = 0);
 
 /// Keeps the list, emptied, for a later `take_spare_list`; frees it instead when the world keeps
 /// `spare_list_limit` already or its room is past `spare_list_room`.

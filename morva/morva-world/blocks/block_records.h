@@ -43,7 +43,7 @@ std::optional<R> record(const World& world, ScriptId entity, KindIndex C::*kind)
 /// fields, parts rebuilt); false when the op is refused (an entity that does not exist).
 template <Record R>
 bool set_record(World& world, ScriptId entity, KindIndex kind, const R& values) {
-    ValueList list = take_spare_list(world);
+    ValueList list = take_spare_list(world, blocks::table_of<R>().size());
     blocks::write_record_values(values, list);
     return apply_world_op(world, op::SetComponent{entity, kind, std::move(list)}).has_value();
 }
@@ -82,7 +82,7 @@ bool set_field(World& world, ScriptId entity, KindIndex C::*kind, M R::*member, 
 template <typename C, Record R>
 void emit_event(World& world, EventHandle C::*event, const R& payload) {
     if (const C* c = block_context<C>(world)) {
-        ValueList values = take_spare_list(world);
+        ValueList values = take_spare_list(world, blocks::table_of<R>().size());
         blocks::write_record_values(payload, values);
         emit_block_event(world, c->*event, std::move(values));
     }

@@ -1,5 +1,7 @@
 #include "morva/morva-world/entities/entities.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include "morva/morva-world/registry/kind_pools.h"
 
 namespace morva::world {
@@ -90,9 +92,10 @@ bool holds_all(const World& world, ScriptId id, ecs::Entity entity,
 
 }  // namespace
 
-std::vector<ScriptId> query_ids(const World& world, std::span<const KindIndex> kinds) {
+void query_ids_into(const World& world, std::span<const KindIndex> kinds,
+                    std::vector<ScriptId>& out) {
+    out.clear();
     const auto kind_count = world.registry.kinds.size();
-    std::vector<ScriptId> out;
     auto filter = [&](std::vector<ScriptId> candidates, bool single_kind_shortcut) {
         if (single_kind_shortcut && kinds.size() == 1) return candidates;
         std::vector<ScriptId> kept;
@@ -111,13 +114,13 @@ std::vector<ScriptId> query_ids(const World& world, std::span<const KindIndex> k
 
     // Rule 1: the smallest pool among the listed kinds without operations (ties keep the
     // earlier kind) drives, in ascending id order; a listed kind without a pool has no holders.
-    std::vector<const KindPool*> pools(kinds.size(), nullptr);
+    boost::container::small_vector<const KindPool*, 4> pools(kinds.size(), nullptr);
     std::optional<std::size_t> driver;
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         const KindIndex k = kinds[i];
         if (k >= kind_count || world.registry.kinds[k].has_ops()) continue;
         pools[i] = find_kind_pool(world, k);
-        if (!pools[i]) return out;
+        if (!pools[i]) return;
         if (!driver || pools[i]->size() < pools[*driver]->size()) driver = i;
     }
     if (driver) {
@@ -126,22 +129,29 @@ std::vector<ScriptId> query_ids(const World& world, std::span<const KindIndex> k
         for (const auto& [id, entity] : holders_ascending(world, kinds[*driver])) {
             if (holds_all(world, id, entity, kinds, pools)) out.push_back(id);
         }
-        return out;
+        return;
     }
 
     // Rule 2: the first listed engine kind's holders.
     for (KindIndex k : kinds) {
         if (k < kind_count && world.registry.kinds[k].has_ops()) {
             const auto& ids = world.registry.kinds[k].ops->ids;
-            return filter(ids ? ids(world) : std::vector<ScriptId>{}, true);
+            out = filter(ids ? ids(world) : std::vector<ScriptId>{}, true);
+            return;
         }
     }
 
     // Rule 3: every live id (an empty list keeps them all; unknown kinds filter all out).
     out.reserve(world.script_ids.size());
     for (const auto& [id, entity] : world.script_ids) out.push_back(id);
-    if (kinds.empty()) return out;
-    return filter(std::move(out), false);
+    if (kinds.empty()) return;
+    out = filter(std::move(out), false);
+}
+
+std::vector<ScriptId> query_ids(const World& world, std::span<const KindIndex> kinds) {
+    std::vector<ScriptId> out;
+    query_ids_into(world, kinds, out);
+    return out;
 }
 
 }  // namespace morva::world

@@ -46,4 +46,9 @@ void remove_holder(World& world, ScriptId id, KindIndex kind);
 /// live id; a kind index past the registry makes a non-empty list's answer empty.
 std::vector<ScriptId> query_ids(const World& world, std::span<const KindIndex> kinds);
 
+/// The same into `out` (emptied first), which keeps its room: a list reused for each query of
+/// holders of kinds without operations allocates nothing once it has held the answer.
+void query_ids_into(const World& world, std::span<const KindIndex> kinds,
+                    std::vector<ScriptId>& out);
+
 }  // namespace morva::world

@@ -63,16 +63,31 @@ bool claim_mode(World& world, ScriptId player, std::string_view owner,
     if (world.mirror || !player_entry(world, player)) return true;
     auto entity = entity_by_id(world, player);
     if (!entity) return true;
-    std::string key(base::cut_at_char_limit(owner, owner_chars));
-    Claims claims;
-    if (const Claims* held = world.store.get<Claims>(*entity)) claims = *held;
-    std::erase_if(claims.claims, [&](const ModeClaim& c) { return c.owner == key; });
+    const std::string_view key = base::cut_at_char_limit(owner, owner_chars);
+    // The claims are edited where they are held, so that a renewed claim reuses the list's room.
+    Claims* claims = world.store.get_mut<Claims>(*entity);
+    if (!claims) {
+        // Room for every owner a player may hold claims of.
+        Claims made;
+        made.claims.reserve(owner_limit);
+        world.store.insert(*entity, std::move(made));
+        claims = world.store.get_mut<Claims>(*entity);
+    }
+    std::vector<ModeClaim>& list = claims->claims;
+    const auto held = std::ranges::find(list, key, &ModeClaim::owner);
     if (mode) {
         // A 17th owner is refused whole: its claim would otherwise vanish unseen.
-        if (claims.claims.size() >= owner_limit) return false;
-        claims.claims.push_back(ModeClaim{std::move(key), *mode});
+        if (held == list.end() && list.size() >= owner_limit) return false;
+        // The renewed claim moves to the end, its owner's text kept.
+        if (held != list.end()) {
+            std::rotate(held, held + 1, list.end());
+            list.back().mode = *mode;
+        } else {
+            list.push_back(ModeClaim{std::string(key), *mode});
+        }
+    } else if (held != list.end()) {
+        list.erase(held);
     }
-    world.store.insert(*entity, std::move(claims));
     set_player_mode(world, player, is_spectator(world, player));
     return true;
 }

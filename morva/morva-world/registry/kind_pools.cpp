@@ -1,6 +1,7 @@
 #include "morva/morva-world/registry/kind_pools.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace morva::world {
 
@@ -88,7 +89,12 @@ void settle(const KindPools::Slot& slot, const KindPool& pool) {
     if (slot.sorted < order.size()) {
         const auto middle = order.begin() + static_cast<std::ptrdiff_t>(slot.sorted);
         std::sort(middle, order.end());
-        std::inplace_merge(order.begin(), middle, order.end());
+        // Merged through the slot's kept room, where `std::inplace_merge` takes a new buffer.
+        auto& merged = slot.merged;
+        merged.clear();
+        merged.reserve(order.size());
+        std::merge(order.begin(), middle, middle, order.end(), std::back_inserter(merged));
+        order.swap(merged);
         order.erase(std::unique(order.begin(), order.end()), order.end());
     }
     if (crowded(order, pool)) {
@@ -151,6 +157,8 @@ void put_kind_values(World& world, KindIndex kind, ScriptId id, ValueList values
     const bool in_order =
         slot.sorted == slot.order.size() && (slot.order.empty() || slot.order.back().first < id);
     slot.order.emplace_back(id, *entity);
+    // The merge room grows with the order, so that a later settle finds it ready.
+    if (slot.merged.capacity() < slot.order.capacity()) slot.merged.reserve(slot.order.capacity());
     if (in_order) slot.sorted = slot.order.size();
     // Keeps the order's size bounded by the holders even when no query ever settles it.
     if (crowded(slot.order, pool)) settle(slot, pool);
@@ -161,7 +169,12 @@ void remove_kind_values(World& world, KindIndex kind, ScriptId id) {
     const KindPools::Slot* slot = slot_of(pools, kind);
     if (!slot) return;
     if (auto entity = entity_of(world, pools, id)) {
-        world.store.pool_at<ValueList>(slot->pool)->erase(*entity);
+        KindPool& pool = *world.store.pool_at<ValueList>(slot->pool);
+        // The dropped list is kept for a later write or event, as a replaced one is.
+        ValueList dropped;
+        if (ValueList* held = pool.find(*entity)) dropped.swap(*held);
+        pool.erase(*entity);
+        keep_spare_list(world, std::move(dropped));
     }
 }
 

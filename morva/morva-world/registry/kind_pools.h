@@ -63,6 +63,9 @@ struct KindPools {
         /// query on a const world settles it (the world has one owner thread).
         mutable std::vector<HolderEntry> order;
         mutable std::size_t sorted = 0;
+        /// The room the order is merged through, kept so that settling allocates nothing once
+        /// it has held the holders.
+        mutable std::vector<HolderEntry> merged;
     };
     std::vector<std::optional<Slot>> kinds;
     IdIndex ids;

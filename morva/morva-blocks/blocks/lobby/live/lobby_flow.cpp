@@ -85,8 +85,10 @@ void idle_check(world::World& world, LobbyState& state, std::span<const ScriptId
     const double threshold_ticks =
         std::clamp(static_cast<double>(world.tick_hz) * settings.afk_seconds, 0.0, 4294967295.0);
     const auto threshold = static_cast<std::uint32_t>(threshold_ticks);
+    // Room for every entry, so that players sitting out together allocate nothing.
     std::vector<std::pair<ScriptId, bool>>& noted = lobby_scratch(world).noted;
     noted.clear();
+    noted.reserve(state.entries.size());
     for (auto& [id, e] : state.entries) {
         const auto now_at = entry_position(world, id);
         const bool by_event = std::find(named.begin(), named.end(), id) != named.end();

@@ -131,7 +131,10 @@ bool check_round_end(world::World& world) {
 void clear_contestants(world::World& world) {
     const auto kind = world::kind_of(world, &RoundsContext::contestant);
     if (!kind) return;
-    for (ScriptId id : world::query_ids(world, std::span(&*kind, 1))) {
+    // The holders are listed into the world's scratch first, as the removals change the pool.
+    std::vector<ScriptId>& cleared = rounds_scratch(world).cleared;
+    world::query_ids_into(world, std::span(&*kind, 1), cleared);
+    for (ScriptId id : cleared) {
         (void)world::apply_world_op(world, world::op::RemoveComponent{id, *kind});
         mark_seen_alive(world, id, false);
     }

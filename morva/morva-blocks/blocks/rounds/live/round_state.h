@@ -48,6 +48,8 @@ struct RoundsScratch {
     std::vector<ScriptId> players;
     std::vector<ScriptId> remaining;
     std::vector<ScriptId> contestants;
+    /// The contestants a round's end clears.
+    std::vector<ScriptId> cleared;
 };
 
 /// The world's rounds scratch, made on first use.
