@@ -441,6 +441,30 @@ TEST(Tick, EventsTakenBackLeaveEachStepItsOwn) {
     EXPECT_EQ(step_world(world).size(), 1u);
 }
 
+// A list taken for a number of values is the newest spare one with that room, so that a write
+// of a long record does not grow a short list while a long one waits; without one that fits it
+// is the newest, and without spare lists a new list.
+TEST(Tick, SpareListsGiveTheRoomAskedFor) {
+    World world = core_world();
+    const auto keep_room = [&world](std::size_t room) {
+        ValueList list;
+        list.reserve(room);
+        keep_spare_list(world, std::move(list));
+    };
+    for (const std::size_t room : {2, 20, 4}) keep_room(room);
+    struct Take {
+        std::size_t room;
+        std::size_t capacity;  // of the list given
+    };
+    const Take takes[] = {{10, 20}, {3, 4}, {3, 2}, {0, 0}};
+    for (const Take& take : takes) {
+        const ValueList list = take_spare_list(world, take.room);
+        EXPECT_TRUE(list.empty());
+        EXPECT_EQ(list.capacity(), take.capacity) << take.room;
+    }
+    EXPECT_TRUE(world.spare_lists.empty());
+}
+
 TEST(Tick, MirrorWorldQueuesNothing) {
     World world = core_world({}, WorldOptions{.mirror = true});
     auto [key, id] = *join_player_entity(world, "Ann");
