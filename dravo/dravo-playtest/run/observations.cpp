@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "lib/base/text.h"
+#include "morva/morva-blocks/blocks/lighting/lighting_records.h"
 #include "morva/morva-blocks/blocks/physics_play/live/carry.h"
 #include "morva/morva-blocks/blocks/vehicles/live/status.h"
 #include "morva/morva-blocks/live/behaviours.h"
@@ -88,9 +89,12 @@ void observe_tick(ProbeTally& tally, const game::GameHost& host,
     const morva::world::KnownEvents& known = world.known_events;
     for (const auto& e : out.events) {
         std::optional<std::string> text;
-        if (known.weather_changed.matches(e) && e.payload.size() == 2) {
-            text = fmt::format("weather {} to {}", weather_name(world, e.payload[0]),
-                               weather_name(world, e.payload[1]));
+        using Change = morva::blocks::WeatherChange;
+        if (known.weather_changed.matches(e) && e.payload.size() == Change::table().size()) {
+            text = fmt::format(
+                "weather {} to {}",
+                weather_name(world, *morva::blocks::held_field(e.payload, &Change::from)),
+                weather_name(world, *morva::blocks::held_field(e.payload, &Change::to)));
         } else if (known.dawn.matches(e)) {
             text = "dawn";
         } else if (known.dusk.matches(e)) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/respawn/respawn_records.h"
 #include "morva/morva-playtest/state/terms.h"
 #include "morva/morva-playtest/tally/report_text.h"
 
@@ -32,11 +33,12 @@ void tally_course_tick(CourseTally& tally, const std::vector<CourseBot>& bots, s
     if (tally.progress.size() < bots.size()) tally.progress.resize(bots.size());
     for (const auto& event : events) {
         if (!checkpoint_reached.matches(event)) continue;
-        if (event.payload.size() < 2) continue;
-        const schema::EntityRef* who = event.payload[0].as_entity();
-        const std::int64_t* checkpoint = event.payload[1].as_int();
-        if (!who || !who->id || !checkpoint) continue;
-        const auto bot = std::ranges::find(bots, *who->id, &CourseBot::script_id);
+        const auto who = blocks::field_of(event.payload, &blocks::CheckpointReached::player);
+        const schema::Value* order =
+            blocks::held_field(event.payload, &blocks::CheckpointReached::order);
+        const std::int64_t* checkpoint = order ? order->as_int() : nullptr;
+        if (!who || !checkpoint) continue;
+        const auto bot = std::ranges::find(bots, *who, &CourseBot::script_id);
         if (bot == bots.end()) continue;
         const std::size_t j = static_cast<std::size_t>(bot - bots.begin());
         BotProgress& p = tally.progress[j];

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morva/morva-blocks/blocks/abilities/ability_records.h"
 #include "morva/morva-playtest/state/terms.h"
 #include "morva/morva-playtest/tally/report_text.h"
 #include "morva/morva-world/blocks/world_events.h"
@@ -100,8 +101,11 @@ void note_tick_events(PredictionTally& tally, const PredictionEvents& watched,
         if (pressed == "sprint" || pressed == "crouch") continue;
         const schema::Value name = schema::Value::string(pressed);
         const bool ability = std::ranges::any_of(events, [&](const blocks::BlockEvent& a) {
-            return (w.cast.matches(a) || w.refused.matches(a)) && names_bot(a, script_id) &&
-                   a.payload.size() >= 2 && schema::values_equal(a.payload[1], name);
+            const schema::Value* id =
+                w.cast.matches(a)      ? blocks::held_field(a.payload, &blocks::AbilityCast::id)
+                : w.refused.matches(a) ? blocks::held_field(a.payload, &blocks::AbilityRefused::id)
+                                       : nullptr;
+            return id && names_bot(a, script_id) && schema::values_equal(*id, name);
         });
         if (ability) continue;
         action = true;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "lib/base/text.h"
+#include "morva/morva-blocks/blocks/tutorial/tutorial_records.h"
 #include "morva/morva-playtest/state/terms.h"
 #include "morva/morva-playtest/tally/report_text.h"
 
@@ -45,14 +46,21 @@ StepCounts& step_counts(TutorialTally& tally, std::string_view tutorial, std::in
 
 void tally_tutorial_event(TutorialTally& tally, TutorialEvent event,
                           const schema::ValueList& payload, std::uint64_t tick) {
-    if (payload.size() < 2) return;
-    const std::string* id = payload[1].as_str();
+    // A step's events carry its number; a tutorial's end carries none.
+    using Step = blocks::TutorialStepEvent;
+    using Ended = blocks::TutorialEnded;
+    const bool of_a_step =
+        event == TutorialEvent::step_started || event == TutorialEvent::step_done;
+    const schema::Value* held_id = of_a_step ? blocks::held_field(payload, &Step::id)
+                                             : blocks::held_field(payload, &Ended::id);
+    const std::string* id = held_id ? held_id->as_str() : nullptr;
     if (!id) return;
     std::int64_t step = 0;
-    if (payload.size() >= 3) {
-        if (const std::int64_t* s = payload[2].as_int()) step = *s;
-    }
-    const schema::Value& player = payload[0];
+    if (const schema::Value* held = of_a_step ? blocks::held_field(payload, &Step::step) : nullptr;
+        held && held->as_int())
+        step = *held->as_int();
+    const schema::Value& player = of_a_step ? *blocks::held_field(payload, &Step::player)
+                                            : *blocks::held_field(payload, &Ended::player);
     if (event == TutorialEvent::step_started) {
         ++step_counts(tally, *id, step).reached;
         OpenStep open{player, *id, step, tick};

@@ -1,13 +1,14 @@
 #include "morva/morva-world/registry/engine_kinds.h"
 
 #include <array>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
+#include "morva/morva-blocks/blocks/transform/transform_block.h"
+#include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/registry/engine_values.h"
 #include "morva/morva-world/registry/kind_ops_generic.h"
-#include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/registry/value_read.h"
 #include "morva/morva-world/vehicles/vehicle_values.h"
 
@@ -96,9 +97,9 @@ void transform_set(World& world, ScriptId id, ValueList values) {
     auto entity = generic::live_entity(world, id);
     if (!entity) return;
     Transform t;
-    t.position = read::finite_vec3(read::at(values, 0), Vec3{});
-    float yaw = read::finite_number(read::at(values, 1), 0.0f);
-    if (auto rotation = checked_rotation(read::at(values, 2))) {
+    t.position = read::finite_vec3(read::field(values, &blocks::TransformRecord::position), Vec3{});
+    float yaw = read::finite_number(read::field(values, &blocks::TransformRecord::yaw), 0.0f);
+    if (auto rotation = checked_rotation(read::field(values, &blocks::TransformRecord::rotation))) {
         const Transform* current = world.store.get<Transform>(*entity);
         schema::Quat held = current ? current->rotation : schema::Quat{};
         // A yaw edit arrives with the unchanged rotation beside it: then the yaw wins.
@@ -146,8 +147,7 @@ bool transform_set_field(World& world, ScriptId id, std::size_t field, const Val
         if (checked && (!(*checked == held) || std::memcmp(&*checked, &held, sizeof held) == 0)) {
             const Vec3* p = value.as_vec3();
             const Value position = Value::vec3(p ? *p : current->position);
-            world.store.insert(*entity,
-                               Transform{read::finite_vec3(&position, Vec3{}), *checked});
+            world.store.insert(*entity, Transform{read::finite_vec3(&position, Vec3{}), *checked});
             return true;
         }
     }

@@ -191,9 +191,8 @@ std::expected<std::vector<ListedGoal>, std::string> read_guide_goals(const world
         ListedGoal goal;
         goal.goal.key = keys[n];
         const Value* targets = list_at(args, 2, n);
-        const auto entity = targets && targets->as_list()
-                                ? entity_of(item_at(*targets->as_list(), 0))
-                                : std::nullopt;
+        const auto entity =
+            targets && targets->as_list() ? entity_of(optional_item(*targets)) : std::nullopt;
         if (entity) {
             if (!world::position_of(world, *entity))
                 return std::unexpected(

@@ -58,7 +58,7 @@ std::expected<MarkSpec, std::string> read_mark_spec(std::span<const Value> args,
     spec.label = arg_text(args, start + 2);
     spec.color = spec.kind == NavigationKind::objective ? objective_color : default_mark_color;
     if (const Value* colors = item_at(args, start + 1); colors && colors->as_list()) {
-        if (const Value* first = item_at(*colors->as_list(), 0); first && first->as_color()) {
+        if (const Value* first = optional_item(*colors); first && first->as_color()) {
             const schema::Rgb& c = *first->as_color();
             spec.color = {c.r, c.g, c.b};
         }
