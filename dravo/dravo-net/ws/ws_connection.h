@@ -257,24 +257,41 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
     void send_within(Outbound item, std::chrono::milliseconds limit, Done done) {
         write_item_ = std::move(item);
         timed_out_ = false;
-        write_timer_.expires_after(limit);
-        write_timer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
-            if (ec) return;
-            self->timed_out_ = true;
-            beast::error_code ignored;
-            beast::get_lowest_layer(self->ws_).socket().close(ignored);
-        });
+        write_pending_ = true;
+        write_deadline_ = Clock::now() + limit;
+        watch_write();
         const auto pieces = write_item_.pieces();
         const std::array<asio::const_buffer, 2> buffers{
             asio::buffer(pieces[0].data(), pieces[0].size()),
             asio::buffer(pieces[1].data(), pieces[1].size())};
         ws_.async_write(buffers,
                         [self = this->shared_from_this(), done](beast::error_code ec, std::size_t) {
-                            self->write_timer_.cancel();
+                            self->write_pending_ = false;
                             self->write_item_.head.reset();
                             if (self->ended_) return;
                             done(!ec && !self->timed_out_);
                         });
+    }
+
+    // The write timer is not set for every write: a wait, once armed, stays until it fires at
+    // the deadline it was armed for, and only a write with an earlier deadline moves it. On
+    // firing it ends a write still under way past its deadline, waits again for a later write
+    // under way, or rests until the next write. A writer at the tick's pace so arms it once a
+    // time-out, not once a message.
+    void watch_write() {
+        if (write_watch_armed_ && write_timer_.expiry() <= write_deadline_) return;
+        write_watch_armed_ = true;
+        write_timer_.expires_at(write_deadline_);
+        write_timer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
+            // Moved to an earlier deadline (a wait of its own is armed) or the connection ended.
+            if (ec) return;
+            self->write_watch_armed_ = false;
+            if (self->ended_ || !self->write_pending_ || self->timed_out_) return;
+            if (Clock::now() < self->write_deadline_) return self->watch_write();
+            self->timed_out_ = true;
+            beast::error_code ignored;
+            beast::get_lowest_layer(self->ws_).socket().close(ignored);
+        });
     }
 
     // Sends what is still queued for at most the flush time, then closes with the room's reason.
@@ -355,6 +372,8 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
     beast::flat_buffer message_;
     Clock::time_point last_read_{};
     Clock::time_point flush_deadline_{};
+    /// The deadline of the write under way, or of the last one.
+    Clock::time_point write_deadline_{};
     asio::steady_timer idle_timer_;
     asio::steady_timer write_timer_;
     Outbound write_item_;
@@ -363,6 +382,8 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
     bool read_ready_ = false;
     bool writing_ = false;
     bool timed_out_ = false;
+    bool write_pending_ = false;
+    bool write_watch_armed_ = false;
     bool closing_ = false;
     bool reported_ = false;
     bool ended_ = false;

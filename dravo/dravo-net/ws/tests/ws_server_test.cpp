@@ -397,6 +397,37 @@ TEST(WsServer, SlowReaderEndsWithWriteTimeout) {
               closed_line(connected.conn, "write timeout"));
 }
 
+// Writes that each finish at once, at a pace, for longer than the write limit (400 ms): the
+// limit bounds each write, not the time since the first; a stall after them still ends it.
+TEST(WsServer, SteadyWritesOutlastTheWriteLimitAndAStallAfterThemTimesOut) {
+    Server server;
+    asio::io_context client_io;
+    auto ws = std::make_unique<Client>(client_io);
+    ws->next_layer().open(tcp::v4());
+    ws->next_layer().set_option(asio::socket_base::receive_buffer_size(4096));
+    ws->next_layer().connect({asio::ip::make_address("127.0.0.1"), server.port()});
+    ws->handshake("127.0.0.1", "/");
+    auto connected = server.connected();
+    ::testing::internal::CaptureStderr();
+    beast::flat_buffer buffer;
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(enqueue_reliable(connected.handle, {ServerMessage::Kick{"x"}}));
+        ws->read(buffer);
+        EXPECT_EQ(buffer.size(), 3u);
+        buffer.clear();
+        // A ping, so that the idle limit does not end it either.
+        ws->ping({});
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_TRUE(server.quiet(10ms));
+    const ServerMessage chunk{ServerMessage::BundleChunk{0, Bytes(262144, 1)}};
+    for (int i = 0; i < 64; ++i) ASSERT_TRUE(enqueue_reliable(connected.handle, chunk));
+    const auto closed = server.next();
+    EXPECT_EQ(closed.kind.index(), 2u);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              closed_line(connected.conn, "write timeout"));
+}
+
 TEST(WsServer, DroppedHandleStillSendsWhatIsQueued) {
     Server server;
     asio::io_context client_io;
