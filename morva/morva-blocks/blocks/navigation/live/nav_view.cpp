@@ -304,10 +304,12 @@ std::optional<NavigationView> gather_view(const world::World& world, ScriptId vi
             if ((c.mark_class == MarkClass::objective) == objectives) pick.offer(c);
         }
     }
-    // Players and NPCs give no objectives: they are read only while the view has room.
-    if (!pick.full()) {
-        const bool teammates = s.show_teammates && s.auto_on(AutoMark::teammates) && !team.empty();
-        const auto team_kind = world::kind_of(world, &NavigationContext::team);
+    // Players and NPCs give no objectives: they are read only while the view has room. A
+    // player is marked only by a team (a teammate's or an enemy's), so without a team kind, or
+    // with neither shown, the players are not walked.
+    const bool teammates = s.show_teammates && s.auto_on(AutoMark::teammates) && !team.empty();
+    const auto team_kind = world::kind_of(world, &NavigationContext::team);
+    if (!pick.full() && team_kind && (teammates || s.show_enemies)) {
         for (ScriptId other : world::active_player_ids(world)) {
             if (pick.full()) break;
             if (other == viewer || !sight.sees(other)) continue;
