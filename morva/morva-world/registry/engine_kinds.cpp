@@ -167,6 +167,42 @@ EngineFieldWriter engine_field_writer(const blocks::KindOps& ops) {
     return nullptr;
 }
 
+namespace {
+
+// An engine get and the in-place reader that gives the same values.
+struct EngineReader {
+    std::optional<ValueList> (*get)(const World&, ScriptId);
+    ValueReader read_into;
+};
+
+template <class C, ValueList (*to_values)(const C&), void (*into)(const C&, ValueList&)>
+constexpr EngineReader engine_reader() {
+    return {&generic::kind_get<C, to_values>, &generic::kind_get_into<C, into>};
+}
+
+constexpr EngineReader engine_readers[] = {
+    engine_reader<Transform, transform_values, transform_values_into>(),
+    engine_reader<Part, part_values, part_values_into>(),
+    engine_reader<Player, player_values, player_values_into>(),
+    engine_reader<ModeOf, mode_of_values, mode_of_values_into>(),
+    engine_reader<SpeedScale, speed_scale_values, speed_scale_values_into>(),
+    engine_reader<Placements, placements_values, placements_values_into>(),
+    engine_reader<Motion, motion_values, motion_values_into>(),
+    engine_reader<MoveEffects, move_effects_values, move_effects_values_into>(),
+};
+
+}  // namespace
+
+ValueReader engine_value_reader(const blocks::KindOps& ops) {
+    using Get = std::optional<ValueList> (*)(const World&, ScriptId);
+    const Get* get = ops.get.target<Get>();
+    if (!get) return nullptr;
+    for (const EngineReader& reader : engine_readers) {
+        if (*get == reader.get) return reader.read_into;
+    }
+    return nullptr;
+}
+
 std::vector<ScriptId> ids_with_motion(const World& world) {
     return generic::kind_ids<Motion>(world);
 }

@@ -40,6 +40,16 @@ bool transform_set_field(World& world, ScriptId id, std::size_t field, const Val
 using EngineFieldWriter = bool (*)(World&, ScriptId, std::size_t, const Value&);
 EngineFieldWriter engine_field_writer(const blocks::KindOps& ops);
 
+/// An engine kind's values of an entity written over a list, its items (and their strings and
+/// lists) assigned in place; false, and the list untouched, for an unmapped id or an entity
+/// without the component.
+using ValueReader = bool (*)(const World& world, ScriptId id, ValueList& out);
+
+/// The in-place reader of a kind whose get is still the engine's own conversion and has one
+/// (Transform, Part, Player, PlayerMode, SpeedScale, Placements, Motion, MoveEffects), or null
+/// (then reads go through `get`).
+ValueReader engine_value_reader(const blocks::KindOps& ops);
+
 // Holders of one typed component, ascending script ids (the ids operations of those kinds).
 std::vector<ScriptId> ids_with_motion(const World& world);
 std::vector<ScriptId> ids_with_part_material(const World& world);

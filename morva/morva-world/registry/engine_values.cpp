@@ -55,6 +55,30 @@ std::size_t column_length(const ValueList& v, M R::*column) {
     return items ? items->size() : 0;
 }
 
+// The reading conversions that write over a list: the fresh list of one.
+template <class C>
+ValueList values_of(const C& c, void (*into)(const C&, ValueList&)) {
+    ValueList out;
+    into(c, out);
+    return out;
+}
+
+// A text written over an item, into the string it holds when it holds one.
+void put_string(Value& item, const std::string& text) {
+    if (std::string* held = item.as_str()) {
+        *held = text;
+    } else {
+        item = Value::string(text);
+    }
+}
+
+// The list the item holds, as it is (to be written over), or an empty one put in its place.
+ValueList& held_list(Value& item) {
+    if (ValueList* held = item.as_list()) return *held;
+    item = Value::list({});
+    return *item.as_list();
+}
+
 }  // namespace
 
 Rgb default_part_color() {
@@ -72,81 +96,116 @@ Rgb default_part_color() {
 
 // ---- reading ----
 
-ValueList transform_values(const Transform& c) {
-    return {Value::vec3(c.position), Value::number(rotation::rotation_yaw(c.rotation)),
-            Value::rotation(c.rotation)};
+void transform_values_into(const Transform& c, ValueList& out) {
+    out.resize(3);
+    out[0] = Value::vec3(c.position);
+    out[1] = Value::number(rotation::rotation_yaw(c.rotation));
+    out[2] = Value::rotation(c.rotation);
 }
 
-ValueList part_values(const Part& c) {
-    return {
-        Value::enumeration(c.shape),        Value::vec3(c.size),       Value::color(c.color),
-        Value::enumeration(c.body),         Value::boolean(c.visible), Value::boolean(c.collide),
-        Value::boolean(c.platform_momentum)};
+ValueList transform_values(const Transform& c) { return values_of(c, transform_values_into); }
+
+void part_values_into(const Part& c, ValueList& out) {
+    out.resize(7);
+    out[0] = Value::enumeration(c.shape);
+    out[1] = Value::vec3(c.size);
+    out[2] = Value::color(c.color);
+    out[3] = Value::enumeration(c.body);
+    out[4] = Value::boolean(c.visible);
+    out[5] = Value::boolean(c.collide);
+    out[6] = Value::boolean(c.platform_momentum);
 }
 
-ValueList player_values(const Player& c) {
-    return {Value::string(c.name), Value::boolean(c.frozen), Value::number(c.size),
-            Value::number(c.size_seconds)};
+ValueList part_values(const Part& c) { return values_of(c, part_values_into); }
+
+void player_values_into(const Player& c, ValueList& out) {
+    out.resize(4);
+    put_string(out[0], c.name);
+    out[1] = Value::boolean(c.frozen);
+    out[2] = Value::number(c.size);
+    out[3] = Value::number(c.size_seconds);
 }
 
-ValueList mode_of_values(const ModeOf& c) {
-    return {Value::enumeration(static_cast<std::uint16_t>(c.mode)), Value::boolean(c.spectator)};
+ValueList player_values(const Player& c) { return values_of(c, player_values_into); }
+
+void mode_of_values_into(const ModeOf& c, ValueList& out) {
+    out.resize(2);
+    out[0] = Value::enumeration(static_cast<std::uint16_t>(c.mode));
+    out[1] = Value::boolean(c.spectator);
 }
 
-ValueList speed_scale_values(const SpeedScale& c) { return {Value::number(c.scale)}; }
+ValueList mode_of_values(const ModeOf& c) { return values_of(c, mode_of_values_into); }
 
-ValueList placements_values(const Placements& c) { return {Value::integer(c.count)}; }
+void speed_scale_values_into(const SpeedScale& c, ValueList& out) {
+    out.resize(1);
+    out[0] = Value::number(c.scale);
+}
+
+ValueList speed_scale_values(const SpeedScale& c) { return values_of(c, speed_scale_values_into); }
+
+void placements_values_into(const Placements& c, ValueList& out) {
+    out.resize(1);
+    out[0] = Value::integer(c.count);
+}
+
+ValueList placements_values(const Placements& c) { return values_of(c, placements_values_into); }
 
 ValueList spawn_point_values(const SpawnPoint& c) { return {Value::string(c.team)}; }
 
 ValueList water_values(const Water& c) { return {Value::vec3(c.current)}; }
 
-ValueList motion_values(const Motion& c) {
-    ValueList moves;
+void motion_values_into(const Motion& c, ValueList& out) {
+    out.resize(9);
+    out[0] = Value::enumeration(static_cast<std::uint16_t>(c.state));
+    out[1] = Value::number(c.stamina);
+    ValueList& moves = held_list(out[2]);
+    moves.clear();
     for (std::uint16_t bit = 0; bit < 8; ++bit) {
         if (c.moves & (1u << bit)) moves.push_back(Value::enumeration(bit));
     }
-    return {Value::enumeration(static_cast<std::uint16_t>(c.state)),
-            Value::number(c.stamina),
-            Value::list(std::move(moves)),
-            Value::vec3(c.velocity),
-            Value::integer(c.jumps),
-            Value::vec3(c.slip),
-            Value::vec3(c.platform_velocity),
-            Value::vec3(c.platform_swing),
-            Value::number(c.platform_turn)};
+    out[3] = Value::vec3(c.velocity);
+    out[4] = Value::integer(c.jumps);
+    out[5] = Value::vec3(c.slip);
+    out[6] = Value::vec3(c.platform_velocity);
+    out[7] = Value::vec3(c.platform_swing);
+    out[8] = Value::number(c.platform_turn);
 }
+
+ValueList motion_values(const Motion& c) { return values_of(c, motion_values_into); }
 
 ValueList climbable_values(const Climbable&) { return {}; }
 
 ValueList launch_pad_values(const LaunchPad& c) { return {Value::vec3(c.velocity)}; }
 
-ValueList move_effects_values(const MoveEffects& c) {
-    std::vector<ValueList> cols(16);
-    for (auto& col : cols) col.reserve(c.effects.size());
-    for (const MoveEffect& e : c.effects) {
-        cols[0].push_back(Value::integer(e.id));
-        cols[1].push_back(Value::string(e.key));
-        cols[2].push_back(Value::integer(e.start));
-        cols[3].push_back(Value::integer(e.until));
-        cols[4].push_back(Value::enumeration(static_cast<std::uint16_t>(e.stack)));
-        cols[5].push_back(Value::number(e.speed));
-        cols[6].push_back(Value::number(e.jump));
-        cols[7].push_back(Value::number(e.gravity));
-        cols[8].push_back(Value::number(e.friction));
-        cols[9].push_back(Value::vec3(e.force));
-        cols[10].push_back(Value::vec3(e.flow));
-        cols[11].push_back(Value::number(e.bounce));
-        cols[12].push_back(Value::boolean(e.freeze));
-        cols[13].push_back(Value::vec3(e.to.value_or(Vec3{})));
-        cols[14].push_back(Value::boolean(e.to.has_value()));
-        cols[15].push_back(Value::vec3(e.blink.value_or(Vec3{})));
+void move_effects_values_into(const MoveEffects& c, ValueList& out) {
+    out.resize(16);
+    ValueList* cols[16];
+    for (std::size_t i = 0; i < 16; ++i) {
+        cols[i] = &held_list(out[i]);
+        cols[i]->resize(c.effects.size());
     }
-    ValueList out;
-    out.reserve(cols.size());
-    for (auto& col : cols) out.push_back(Value::list(std::move(col)));
-    return out;
+    for (std::size_t i = 0; i < c.effects.size(); ++i) {
+        const MoveEffect& e = c.effects[i];
+        (*cols[0])[i] = Value::integer(e.id);
+        put_string((*cols[1])[i], e.key);
+        (*cols[2])[i] = Value::integer(e.start);
+        (*cols[3])[i] = Value::integer(e.until);
+        (*cols[4])[i] = Value::enumeration(static_cast<std::uint16_t>(e.stack));
+        (*cols[5])[i] = Value::number(e.speed);
+        (*cols[6])[i] = Value::number(e.jump);
+        (*cols[7])[i] = Value::number(e.gravity);
+        (*cols[8])[i] = Value::number(e.friction);
+        (*cols[9])[i] = Value::vec3(e.force);
+        (*cols[10])[i] = Value::vec3(e.flow);
+        (*cols[11])[i] = Value::number(e.bounce);
+        (*cols[12])[i] = Value::boolean(e.freeze);
+        (*cols[13])[i] = Value::vec3(e.to.value_or(Vec3{}));
+        (*cols[14])[i] = Value::boolean(e.to.has_value());
+        (*cols[15])[i] = Value::vec3(e.blink.value_or(Vec3{}));
+    }
 }
+
+ValueList move_effects_values(const MoveEffects& c) { return values_of(c, move_effects_values_into); }
 
 ValueList pushes_values(const Pushes& c) {
     ValueList ticks, pushes;

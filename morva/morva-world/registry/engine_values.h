@@ -34,6 +34,18 @@ ValueList lingering_values(const Lingering& c);
 ValueList part_material_values(const PartMaterial& c);
 ValueList part_model_values(const PartModel& c);
 
+// Reading written over a list: the same values as the conversion above, the list's items (and
+// their strings and lists) assigned in place, so that a list that held the kind's values before
+// takes the new ones without allocating.
+void transform_values_into(const Transform& c, ValueList& out);
+void part_values_into(const Part& c, ValueList& out);
+void player_values_into(const Player& c, ValueList& out);
+void mode_of_values_into(const ModeOf& c, ValueList& out);
+void speed_scale_values_into(const SpeedScale& c, ValueList& out);
+void placements_values_into(const Placements& c, ValueList& out);
+void motion_values_into(const Motion& c, ValueList& out);
+void move_effects_values_into(const MoveEffects& c, ValueList& out);
+
 // Writing: values to component.
 Part part_from_values(const ValueList& v);
 Player player_from_values(const ValueList& v);

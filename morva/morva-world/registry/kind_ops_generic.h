@@ -30,6 +30,18 @@ std::optional<ValueList> kind_get(const World& world, ScriptId id) {
     return to_values(*component);
 }
 
+/// `kind_get` written over `out` by a conversion that assigns in place; false (and `out`
+/// untouched) for an unmapped id or an entity without the component.
+template <class C, void (*into)(const C&, ValueList&)>
+bool kind_get_into(const World& world, ScriptId id, ValueList& out) {
+    auto entity = live_entity(world, id);
+    if (!entity) return false;
+    const C* component = world.store.get<C>(*entity);
+    if (!component) return false;
+    into(*component, out);
+    return true;
+}
+
 template <class C>
 bool kind_has(const World& world, ScriptId id) {
     auto entity = live_entity(world, id);

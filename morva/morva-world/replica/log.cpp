@@ -1,17 +1,24 @@
 #include "morva/morva-world/replica/log.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
+#include <memory>
+#include <span>
+#include <utility>
+
+#include "morva/morva-world/folders/folders.h"
 
 namespace morva::world {
 
 namespace {
 
 // The kinds whose value lists differ between two records (present in one only, or unequal),
-// ascending: one walk of the two ordered records side by side. Empty exactly when the records
-// are equal; nothing is allocated then.
-std::vector<KindIndex> differing_kinds(const ComponentRecord& a, const ComponentRecord& b) {
-    std::vector<KindIndex> out;
+// ascending, written over `out`: one walk of the two ordered records side by side. Empty
+// exactly when the records are equal.
+void differing_kinds_into(const ComponentRecord& a, const ComponentRecord& b,
+                          std::vector<KindIndex>& out) {
+    out.clear();
     auto ia = a.begin();
     auto ib = b.begin();
     while (ia != a.end() || ib != b.end()) {
@@ -25,29 +32,77 @@ std::vector<KindIndex> differing_kinds(const ComponentRecord& a, const Component
             ++ib;
         }
     }
+}
+
+// A record to write a new version over: a spare one (one of `kinds` kinds among the next few
+// when there is such), else a new one.
+std::shared_ptr<ComponentRecord> take_record(ReplicaSpares& spares, std::size_t kinds) {
+    std::vector<std::shared_ptr<ComponentRecord>>& records = spares.records;
+    if (spares.next == records.size()) return std::make_shared<ComponentRecord>();
+    const std::size_t ahead = std::min(records.size(), spares.next + 4);
+    for (std::size_t i = spares.next; i < ahead; ++i) {
+        if (records[i]->size() == kinds) {
+            std::swap(records[i], records[spares.next]);
+            break;
+        }
+    }
+    return std::move(records[spares.next++]);
+}
+
+// Gives back the record taken last, unused.
+void give_back(ReplicaSpares& spares, std::shared_ptr<ComponentRecord> record) {
+    if (spares.next > 0) {
+        spares.records[--spares.next] = std::move(record);
+    } else {
+        spares.records.push_back(std::move(record));
+    }
+}
+
+// A kind list holding `kinds`, on the storage of a spare one.
+std::vector<KindIndex> kind_list(ReplicaSpares& spares, const std::vector<KindIndex>& kinds) {
+    std::vector<KindIndex> out;
+    if (!spares.kind_lists.empty()) {
+        out = std::move(spares.kind_lists.back());
+        spares.kind_lists.pop_back();
+    }
+    out.assign(kinds.begin(), kinds.end());
     return out;
 }
 
-// `record_entity_version` given what the caller compared the record with: `kinds` are the
-// kinds differing from `compared`, used when that is the version the new one follows.
-void store_version(ReplicaLog& log, ScriptId id, std::uint32_t tick,
-                   std::optional<ComponentRecord> record, const ComponentRecord* compared,
-                   std::vector<KindIndex> kinds) {
+// Keeps what a version leaving the log owns alone.
+void recycle(ReplicaSpares& spares, EntityVersion& version) {
+    if (version.record && version.record.use_count() == 1) {
+        spares.records.push_back(std::const_pointer_cast<ComponentRecord>(std::move(version.record)));
+    }
+    if (version.changed_kinds) spares.kind_lists.push_back(std::move(*version.changed_kinds));
+}
+
+// Appends a version of the id whose version list is `list` given what the caller compared the
+// record with: `kinds` (when given) are the kinds differing from `compared`, used when that is
+// the version the new one follows. A null record: the entity is absent.
+void store_version(ReplicaLog& log, std::vector<EntityVersion>& list, std::uint32_t tick,
+                   std::shared_ptr<ComponentRecord> record, const ComponentRecord* compared,
+                   const std::vector<KindIndex>* kinds) {
     // What the writers worked out from the versions is stale from here on.
     ++log.generation;
-    std::vector<EntityVersion>& list = log.versions[id];
     // A version of the same tick is replaced: the new one then follows the one before it.
     const bool replaced = !list.empty() && list.back().tick == tick;
-    if (replaced) list.pop_back();
+    if (replaced) {
+        recycle(log.spares, list.back());
+        list.pop_back();
+    }
     const ComponentRecord* previous = list.empty() ? nullptr : list.back().record.get();
     EntityVersion version;
     version.tick = tick;
     if (record && previous) {
-        version.changed_kinds = !replaced && compared == previous
-                                    ? std::move(kinds)
-                                    : differing_kinds(*previous, *record);
+        if (!replaced && kinds && compared == previous) {
+            version.changed_kinds = kind_list(log.spares, *kinds);
+        } else {
+            differing_kinds_into(*previous, *record, log.spares.differing);
+            version.changed_kinds = kind_list(log.spares, log.spares.differing);
+        }
     }
-    if (record) version.record = std::make_shared<const ComponentRecord>(std::move(*record));
+    version.record = std::move(record);
     list.push_back(std::move(version));
 }
 
@@ -55,6 +110,44 @@ const ComponentRecord* last_record(const ReplicaLog& log, ScriptId id) {
     auto it = log.versions.find(id);
     if (it == log.versions.end() || it->second.empty()) return nullptr;
     return it->second.back().record.get();
+}
+
+// Reads the entity's values of each kind of its last record into `spares.current` (null:
+// absent; in place for kinds without operations, else in `spares.read`) and writes the kinds
+// whose values differ from the record's over `spares.differing`.
+void read_over_last(const World& world, ScriptId id, const ComponentRecord& last,
+                    std::span<const ValueReader> readers, ReplicaSpares& spares) {
+    spares.current.clear();
+    spares.differing.clear();
+    if (spares.read.size() < last.size()) spares.read.resize(last.size());
+    std::size_t i = 0;
+    for (const auto& [kind, values] : last) {
+        const schema::ValueList* now = read_kind_values(world, id, kind, readers, spares.read[i++]);
+        spares.current.push_back(now);
+        if (!now || !schema::value_lists_equal(*now, values)) spares.differing.push_back(kind);
+    }
+}
+
+// The record of what `read_over_last` read over `last`, on a spare record.
+std::shared_ptr<ComponentRecord> record_of_read(const ComponentRecord& last,
+                                                ReplicaSpares& spares) {
+    std::size_t present = 0;
+    for (const schema::ValueList* now : spares.current) present += now ? 1 : 0;
+    std::shared_ptr<ComponentRecord> record = take_record(spares, present);
+    RecordRefill refill(*record);
+    std::size_t i = 0;
+    for (const auto& entry : last) {
+        const schema::ValueList* now = spares.current[i];
+        schema::ValueList& read = spares.read[i++];
+        if (!now) continue;
+        if (now == &read) {
+            std::swap(refill.at(entry.first), read);
+        } else {
+            refill.at(entry.first) = *now;
+        }
+    }
+    refill.finish();
+    return record;
 }
 
 // Sorted union of two ascending id lists.
@@ -70,8 +163,8 @@ void merge_into(std::vector<ScriptId>& into, const std::vector<ScriptId>& more) 
 ReplicaLog init_replica_log(ReplicaSnapshot snapshot, std::uint64_t window) {
     ReplicaLog log;
     for (const auto& [id, record] : snapshot.entities) {
-        log.versions[id].push_back(EntityVersion{
-            std::nullopt, std::make_shared<const ComponentRecord>(record), snapshot.tick});
+        log.versions[id].push_back(
+            EntityVersion{std::nullopt, std::make_shared<ComponentRecord>(record), snapshot.tick});
     }
     log.base = std::move(snapshot);
     log.window = window;
@@ -106,12 +199,19 @@ const EntityVersion* version_at(const ReplicaLog& log, ScriptId id, std::uint32_
 
 void record_entity_version(ReplicaLog& log, ScriptId id, std::uint32_t tick,
                            std::optional<ComponentRecord> record) {
-    store_version(log, id, tick, std::move(record), nullptr, {});
+    store_version(log, log.versions[id], tick,
+                  record ? std::make_shared<ComponentRecord>(std::move(*record)) : nullptr,
+                  nullptr, nullptr);
 }
 
 void commit_tick(ReplicaLog& log, std::uint32_t tick, std::vector<ScriptId> changed_ids) {
     ++log.generation;
     if (!log.first_tick) log.first_tick = tick;
+    ReplicaSpares& spares = log.spares;
+    // The records taken since the last commit leave the spare list.
+    spares.records.erase(spares.records.begin(),
+                         spares.records.begin() + static_cast<std::ptrdiff_t>(spares.next));
+    spares.next = 0;
     // A second commit at the same tick (a reset and a scan of one tick) joins the first, so
     // that ring positions keep matching ticks.
     if (!log.ring.empty() && log.ring.back().tick == tick) {
@@ -119,28 +219,34 @@ void commit_tick(ReplicaLog& log, std::uint32_t tick, std::vector<ScriptId> chan
     } else {
         log.ring.push_back(TickRecord{std::move(changed_ids), tick});
     }
+    const std::size_t newest_changes = log.ring.back().changed_ids.size();
     while (log.ring.size() > log.window + 1) {
+        spares.changed_ids = std::move(log.ring.front().changed_ids);
+        spares.changed_ids.clear();
         log.ring.pop_front();
         const TickRecord& oldest = log.ring.front();
         for (ScriptId id : oldest.changed_ids) {
             auto it = log.versions.find(id);
             if (it == log.versions.end() || it->second.empty()) continue;
             std::vector<EntityVersion>& list = it->second;
-            // Keep the entity's state at the oldest retained tick and everything after it.
-            auto keep = list.end();
-            for (auto v = list.end(); v != list.begin();) {
-                --v;
-                if (v->tick <= oldest.tick) {
-                    keep = v;
-                    break;
-                }
+            // Keep the entity's state at the oldest retained tick and everything after it: the
+            // versions before the last one not after that tick go (ticks ascend).
+            std::size_t after = 0;
+            while (after < list.size() && list[after].tick <= oldest.tick) ++after;
+            if (after > 1) {
+                const auto gone = static_cast<std::ptrdiff_t>(after - 1);
+                for (auto v = list.begin(); v != list.begin() + gone; ++v) recycle(spares, *v);
+                list.erase(list.begin(), list.begin() + gone);
             }
-            if (keep != list.end()) list.erase(list.begin(), keep);
             if (list.size() == 1 && list.front().tick <= oldest.tick && !list.front().record) {
                 log.versions.erase(it);
             }
         }
     }
+    // Spares for about two ticks like this one.
+    const std::size_t keep = 2 * newest_changes + 64;
+    if (spares.records.size() > keep) spares.records.resize(keep);
+    if (spares.kind_lists.size() > keep) spares.kind_lists.resize(keep);
 }
 
 void reset_replica_log(ReplicaLog& log, const ReplicaSnapshot& snapshot) {
@@ -169,38 +275,51 @@ void reset_replica_log(ReplicaLog& log, const ReplicaSnapshot& snapshot) {
 }
 
 void track_changes(ReplicaLog& log, World& world) {
-    std::optional<std::vector<ScannedChange>> ids;
-    if (log.tracker) ids = changed_entities(*log.tracker, world);
-    if (ids) {
+    ReplicaSpares& spares = log.spares;
+    if (log.tracker && changed_entities(*log.tracker, world, spares.scanned)) {
         const std::uint32_t tick = world.tick;
-        const std::vector<KindIndex>& kinds = log.tracker->kinds;
-        std::vector<ScriptId> changed;
-        std::vector<KindIndex> held;
-        for (const ScannedChange& scanned : *ids) {
+        const ChangeTracker& tracker = *log.tracker;
+        std::vector<ScriptId> changed = std::move(spares.changed_ids);
+        changed.clear();
+        for (const ScannedChange& scanned : spares.scanned) {
             const ScriptId id = scanned.id;
-            const ComponentRecord* last = last_record(log, id);
-            // The last record holds what the entity held at the last scan; with the same
-            // component set now it holds the same kinds.
-            const bool same_kinds = scanned.same_components && last;
-            if (same_kinds) {
-                held.clear();
-                for (const auto& entry : *last) held.push_back(entry.first);
-            }
-            std::optional<ComponentRecord> record =
-                write_entity(world, id, same_kinds ? std::span<const KindIndex>(held) : kinds);
-            // The kinds changed from the last version, worked out once: empty, the record is
-            // the last one again.
-            std::vector<KindIndex> differing;
-            if (record) {
-                if (last) {
-                    differing = differing_kinds(*last, *record);
-                    if (differing.empty()) continue;
+            auto it = log.versions.find(id);
+            const ComponentRecord* last = it == log.versions.end() || it->second.empty()
+                                              ? nullptr
+                                              : it->second.back().record.get();
+            // The kinds changed from the last version end in `spares.differing`, worked out
+            // once: none, the record is the last one again.
+            std::shared_ptr<ComponentRecord> record;
+            if (scanned.same_components && last) {
+                // The last record holds what the entity held at the last scan; with the same
+                // component set now it holds the same kinds: compared where they are, a
+                // record is written only when they differ.
+                const auto entity = entity_by_id(world, id);
+                if (entity && !world.store.has<Disabled>(*entity)) {
+                    read_over_last(world, id, *last, tracker.readers, spares);
+                    if (spares.differing.empty()) continue;
+                    record = record_of_read(*last, spares);
                 }
-            } else if (!last) {
-                continue;
+            } else {
+                record = take_record(spares, last ? last->size() : 0);
+                if (!write_entity_into(world, id, tracker.kinds, tracker.readers, *record,
+                                       spares.read.empty() ? spares.read.emplace_back()
+                                                           : spares.read.front())) {
+                    give_back(spares, std::move(record));
+                    record = nullptr;
+                }
+                if (record && last) {
+                    differing_kinds_into(*last, *record, spares.differing);
+                    if (spares.differing.empty()) {
+                        give_back(spares, std::move(record));
+                        continue;
+                    }
+                }
             }
+            if (!record && !last) continue;
+            if (it == log.versions.end()) it = log.versions.try_emplace(id).first;
             changed.push_back(id);
-            store_version(log, id, tick, std::move(record), last, std::move(differing));
+            store_version(log, it->second, tick, std::move(record), last, &spares.differing);
         }
         commit_tick(log, tick, std::move(changed));
         return;
@@ -208,8 +327,11 @@ void track_changes(ReplicaLog& log, World& world) {
     reset_replica_log(log, write_snapshot(world));
     ChangeTracker tracker;
     tracker.kinds = replicated_kinds(world.registry);
+    tracker.readers = value_readers(world.registry);
     tracker.world_id = world.store.id();
-    tracker.seen = scan_world_changes(tracker, world, nullptr);
+    std::vector<SeenEntity> seen;
+    scan_world_changes(tracker, world, nullptr, seen);
+    tracker.seen = std::move(seen);
     tracker.last_scan_tick = world.store.change_tick();
     world.store.advance_tick();
     log.tracker = std::move(tracker);

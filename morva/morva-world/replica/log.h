@@ -27,7 +27,9 @@
 
 namespace morva::world {
 
-/// A stored, shared, immutable entity record.
+/// A stored, shared, immutable entity record. The log makes each one as a (non-const)
+/// `ComponentRecord` and refills it once its version left the window, when nothing else holds
+/// it.
 using EntityRecord = std::shared_ptr<const ComponentRecord>;
 
 /// One entry of an entity's history.
@@ -84,6 +86,37 @@ struct ChangeTracker {
     std::uint64_t world_id = 0;
     /// The store's change tick as read at the last scan (before it was advanced).
     ecs::Tick last_scan_tick = 0;
+    /// The seen list before the last, kept for its storage: the next scan writes over it.
+    std::vector<SeenEntity> spare_seen;
+    /// The in-place reader of each registry kind at the tracker's making (`value_readers`).
+    std::vector<ValueReader> readers;
+};
+
+/// What the change tracking keeps between ticks for its storage, so that a tick whose entities
+/// only change values allocates nothing: the records and kind lists of versions that left the
+/// window and that nothing else held, the id list of the tick record that left the ring, and
+/// the buffers of one pass. A copy of a log starts without any.
+struct ReplicaSpares {
+    ReplicaSpares() = default;
+    ReplicaSpares(const ReplicaSpares&) {}
+    ReplicaSpares& operator=(const ReplicaSpares&) { return *this; }
+    ReplicaSpares(ReplicaSpares&&) = default;
+    ReplicaSpares& operator=(ReplicaSpares&&) = default;
+    ~ReplicaSpares() = default;
+
+    /// Records to refill, in the order their versions left; those before `next` were taken.
+    std::vector<std::shared_ptr<ComponentRecord>> records;
+    std::size_t next = 0;
+    /// Kind lists of versions that left, to hold a new version's changed kinds.
+    std::vector<std::vector<KindIndex>> kind_lists;
+    /// The changed ids of the next tick record.
+    std::vector<ScriptId> changed_ids;
+    // One pass: the scanned ids, the kinds differing from an entity's last record, the entity's
+    // values of each kind of that record (null: absent) and the lists read by kind operations.
+    std::vector<ScannedChange> scanned;
+    std::vector<KindIndex> differing;
+    std::vector<const schema::ValueList*> current;
+    std::vector<schema::ValueList> read;
 };
 
 struct UpdateCache;
@@ -114,6 +147,8 @@ struct ReplicaLog {
     mutable std::shared_ptr<RelevanceFrame> relevance_frame;
     /// The buffers the shared updates are written over, given back by their last holders.
     mutable std::shared_ptr<UpdatePool> update_pool;
+    /// What the change tracking reuses.
+    ReplicaSpares spares;
 };
 
 /// The log of a freshly built world: every snapshot entity gets one version at the snapshot's
@@ -192,14 +227,16 @@ void record_entity_version(ReplicaLog& log, ScriptId id, std::uint32_t tick,
 /// Appends the tick record and trims the ring and the versions to the window.
 void commit_tick(ReplicaLog& log, std::uint32_t tick, std::vector<ScriptId> changed_ids);
 
-/// The ids to serialise since the tracker's scan, ascending, with the new seen list; none when
-/// the tracker belongs to another world or other replicated kinds.
-std::optional<std::vector<ScannedChange>> changed_entities(ChangeTracker& tracker, World& world);
+/// The ids to serialise since the tracker's scan, ascending, written over `collected`, with the
+/// new seen list; false (nothing changed) when the tracker belongs to another world or other
+/// replicated kinds.
+bool changed_entities(ChangeTracker& tracker, World& world,
+                      std::vector<ScannedChange>& collected);
 
-/// Walks the world's live ids; when `collected` is given, fills it with the ids that are new,
-/// gone, of another component set or written since the tracker's last scan. Returns the new
-/// seen list.
-std::vector<SeenEntity> scan_world_changes(const ChangeTracker& tracker, const World& world,
-                                           std::vector<ScannedChange>* collected);
+/// Walks the world's live ids; when `collected` is given, appends to it the ids that are new,
+/// gone, of another component set or written since the tracker's last scan. Writes the new
+/// seen list over `now`.
+void scan_world_changes(const ChangeTracker& tracker, const World& world,
+                        std::vector<ScannedChange>* collected, std::vector<SeenEntity>& now);
 
 }  // namespace morva::world

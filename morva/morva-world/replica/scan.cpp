@@ -6,10 +6,25 @@
 
 namespace morva::world {
 
-std::vector<SeenEntity> scan_world_changes(const ChangeTracker& tracker, const World& world,
-                                           std::vector<ScannedChange>* collected) {
+namespace {
+
+// Whether `kinds` are exactly the registry's replicated kinds, ascending.
+bool same_replicated_kinds(const ComponentRegistry& registry, const std::vector<KindIndex>& kinds) {
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < registry.kinds.size(); ++k) {
+        if (!registry.kinds[k].replicated) continue;
+        if (at == kinds.size() || kinds[at] != k) return false;
+        ++at;
+    }
+    return at == kinds.size();
+}
+
+}  // namespace
+
+void scan_world_changes(const ChangeTracker& tracker, const World& world,
+                        std::vector<ScannedChange>* collected, std::vector<SeenEntity>& now) {
     const ecs::World& store = world.store;
-    std::vector<SeenEntity> now;
+    now.clear();
     now.reserve(world.script_ids.size());
     auto old = tracker.seen.begin();
     const auto old_end = tracker.seen.end();
@@ -32,17 +47,18 @@ std::vector<SeenEntity> scan_world_changes(const ChangeTracker& tracker, const W
     if (collected) {
         for (; old != old_end; ++old) collected->push_back({old->id});
     }
-    return now;
 }
 
-std::optional<std::vector<ScannedChange>> changed_entities(ChangeTracker& tracker, World& world) {
-    if (world.store.id() != tracker.world_id) return std::nullopt;
-    if (replicated_kinds(world.registry) != tracker.kinds) return std::nullopt;
-    std::vector<ScannedChange> collected;
-    tracker.seen = scan_world_changes(tracker, world, &collected);
+bool changed_entities(ChangeTracker& tracker, World& world,
+                      std::vector<ScannedChange>& collected) {
+    if (world.store.id() != tracker.world_id) return false;
+    if (!same_replicated_kinds(world.registry, tracker.kinds)) return false;
+    collected.clear();
+    scan_world_changes(tracker, world, &collected, tracker.spare_seen);
+    tracker.seen.swap(tracker.spare_seen);
     tracker.last_scan_tick = world.store.change_tick();
     world.store.advance_tick();
-    return collected;
+    return true;
 }
 
 }  // namespace morva::world

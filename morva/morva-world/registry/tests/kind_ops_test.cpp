@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <numbers>
+#include <set>
+#include <string>
 
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/registry/engine_components.h"
@@ -180,6 +182,13 @@ TEST(KindSet, TableOfCases) {
         EXPECT_TRUE(schema::value_lists_equal(*got, c.expected))
             << c.name << ": got " << show(*got) << ", want " << show(c.expected);
         EXPECT_TRUE(has_component(world, id, k)) << c.name;
+        // The in-place read over a list of other values gives the same.
+        if (const ValueReader read = engine_value_reader(*world.registry.kinds[k].ops)) {
+            ValueList over = {S(std::string(40, 'o')), L({I(1), S("x")}), I(3), L({}), S("y")};
+            ASSERT_TRUE(read(world, id, over)) << c.name;
+            EXPECT_TRUE(schema::value_lists_equal(over, *got))
+                << c.name << ": read " << show(over) << ", got " << show(*got);
+        }
     }
 }
 
@@ -225,9 +234,16 @@ TEST(KindSet, MoveEffectsColumns) {
                        L({V(1, 2, 3), V(fnan, 0, 0), V(9, 9, 9)}),
                        L({B(true), B(true), B(false)}),
                        L({V(0, 0, 0), V(0, 0, 80)})};
+    // An in-place read over the columns of another list of effects.
+    set_component(world, id, k, {L({I(1), I(2)}), L({S(std::string(30, 'a')), S("b")})});
+    ValueList over;
+    const ValueReader read = engine_value_reader(*world.registry.kinds[k].ops);
+    ASSERT_TRUE(read && read(world, id, over));
     set_component(world, id, k, input);
     auto got = get_component(world, id, k);
     ASSERT_TRUE(got);
+    ASSERT_TRUE(read(world, id, over));
+    EXPECT_TRUE(schema::value_lists_equal(over, *got)) << show(over);
     ASSERT_EQ(got->size(), 16u);
     for (const Value& column : *got) EXPECT_EQ(column.as_list()->size(), 16u);
     auto item = [&](int col, int i) { return (*(*got)[col].as_list())[i]; };
@@ -435,6 +451,20 @@ TEST(EveryEngineKind, OperationsAgreeWithEachOther) {
         EXPECT_FALSE(ops.has(world, a)) << name;
         EXPECT_FALSE(ops.get(world, a)) << name;
         EXPECT_TRUE(ops.ids(world).empty()) << name;
+        // The kinds with an in-place read; without the component it leaves the list as it was.
+        const ValueReader read = engine_value_reader(ops);
+        EXPECT_EQ(read != nullptr, std::set<std::string_view>({"Transform", "Part", "Player",
+                                                               "PlayerMode", "SpeedScale",
+                                                               "Placements", "Motion",
+                                                               "MoveEffects"})
+                                       .contains(name))
+            << name;
+        ValueList untouched = {S("kept")};
+        if (read) {
+            EXPECT_FALSE(read(world, a, untouched)) << name;
+            EXPECT_FALSE(read(world, 77, untouched)) << name;
+            EXPECT_TRUE(schema::value_lists_equal(untouched, {S("kept")})) << name;
+        }
         ops.set(world, b, {});
         ops.set(world, a, {});
         ops.set(world, 77, {});  // unmapped: nothing
@@ -515,6 +545,10 @@ TEST(KindSet, TransformFieldWriteInPlaceMatchesSetOfWithField) {
     replaced.set = [](World&, ScriptId, ValueList) {};
     EXPECT_EQ(engine_field_writer(replaced), nullptr);
     EXPECT_EQ(engine_field_writer(*engine_kind_ops("Part")), nullptr);
+    // A replaced get has no in-place read: it may give other values.
+    blocks::KindOps own_get = *engine_kind_ops("Transform");
+    own_get.get = [](const World&, ScriptId) { return std::optional<ValueList>(ValueList{}); };
+    EXPECT_EQ(engine_value_reader(own_get), nullptr);
 }
 
 }  // namespace

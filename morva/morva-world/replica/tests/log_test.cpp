@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "morva/morva-world/registry/engine_kinds.h"
+
 #include "morva/morva-world/replica/view.h"
 #include "morva/morva-world/tests/replica_world.h"
 
@@ -40,8 +45,13 @@ TEST(ReplicaSnapshot, DisabledAbsentEmptyRecordsAndKindOrder) {
     ASSERT_EQ(one.size(), 2u);  // the hidden kind is not replicated
     EXPECT_EQ(one.begin()->first, r.a);
     EXPECT_TRUE(s.entities.at(2).empty());
-    EXPECT_FALSE(write_entity(r.world, 3, std::vector<KindIndex>{r.a}));
-    EXPECT_FALSE(write_entity(r.world, 99, std::vector<KindIndex>{r.a}));
+    const std::vector<KindIndex> only_a = {r.a};
+    const std::vector<ValueReader> readers = value_readers(r.world.registry);
+    ComponentRecord record;
+    ValueList spare;
+    EXPECT_FALSE(write_entity_into(r.world, 3, only_a, readers, record, spare));
+    EXPECT_FALSE(write_entity_into(r.world, 99, only_a, readers, record, spare));
+    EXPECT_TRUE(record.empty());
     r.disable(3, false);
     EXPECT_EQ(write_snapshot(r.world).entities.at(3).size(), 1u);
 }
@@ -174,7 +184,9 @@ TEST(ReplicaLog, ScanTellsValueWritesFromNewComponentSets) {
     for (const Step& step : steps) {
         step.run(r);
         ++r.world.tick;
-        EXPECT_EQ(changed_entities(*log.tracker, r.world), step.collected) << step.what;
+        std::vector<ScannedChange> collected = {{77, true}};  // written over
+        EXPECT_TRUE(changed_entities(*log.tracker, r.world, collected)) << step.what;
+        EXPECT_EQ(collected, step.collected) << step.what;
     }
 }
 
@@ -261,6 +273,73 @@ TEST(ReplicaLog, RingTrimming) {
     EXPECT_EQ(log.first_tick, 1u);
     // Entity 1's state at the oldest tick is kept (its tick-50 version), then tick 80.
     EXPECT_EQ(log.versions.at(1).front().tick, 50u);
+}
+
+// Many ticks past the window, so that versions leave it and their records are refilled: values
+// that change every tick (a text growing and shrinking, an engine kind read through its
+// in-place reader), a kind removed and added back, an entity disabled, one destroyed and one
+// spawned. A record a writer still holds is never refilled.
+TEST(ReplicaLog, RefilledRecordsEqualFreshOnesAndHeldOnesStay) {
+    ReplicaWorld r;
+    const KindIndex motion = *register_component(
+        r.world.registry, ComponentDef{"Motion", {}, true, engine_kind_ops("Motion")},
+        std::string("engine"));
+    for (ScriptId id : {1, 2, 3}) {
+        r.spawn_id(id);
+        r.write(id, r.a, {I(0)});
+        set_component(r.world, id, motion, {E(0), F(0)});
+    }
+    ReplicaLog log = r.log();
+    r.step(log);
+    EntityRecord held;
+    ComponentRecord held_then;
+    for (std::uint32_t t = 2; t <= 120; ++t) {
+        for (ScriptId id : {1, 4}) {
+            if (!entity_exists(r.world, id)) continue;
+            r.write(id, r.a, {I(t)});
+            set_component(r.world, id, motion, {E(t % 3), F(0.5 * t)});
+            if (t % 9 == 4) {
+                r.remove(id, r.b);
+            } else {
+                r.write(id, r.b, {S(std::string(t % 40, 'x'))});
+            }
+        }
+        // Entity 2 is written every tick and changes every third.
+        r.write(2, r.a, {I(t / 3)});
+        set_component(r.world, 2, motion, {E(1), F(1)});
+        if (t == 30) r.disable(2, true);
+        if (t == 36) r.disable(2, false);
+        if (t == 50) r.destroy(3);
+        if (t == 52) r.spawn_id(4);
+        r.step(log);
+        if (t == 5) {
+            held = log.versions.at(1).back().record;
+            held_then = *held;
+        }
+        for (const auto& [id, list] : log.versions) {
+            for (std::size_t v = 0; v < list.size(); ++v) {
+                const ComponentRecord* record = list[v].record.get();
+                if (record && record == held.get()) {
+                    EXPECT_TRUE(id == 1 && list[v].tick == 5) << t;  // only its own version
+                }
+                if (v == 0 || !list[v].changed_kinds) continue;
+                std::vector<KindIndex> fresh = schema::changed_kinds(*list[v - 1].record, *record);
+                std::sort(fresh.begin(), fresh.end());
+                EXPECT_EQ(*list[v].changed_kinds, fresh) << t << " " << id;
+            }
+        }
+        const ReplicaSnapshot now = write_snapshot(r.world);
+        TickView view(log, newest_tick(log));
+        ASSERT_EQ(view.ids().size(), now.entities.size()) << t;
+        for (const auto& [id, record] : now.entities) {
+            ASSERT_TRUE(view.get(id)) << t << " " << id;
+            EXPECT_TRUE(schema::component_values_equal(*view.get(id), record)) << t << " " << id;
+        }
+    }
+    // The versions that left were kept to be refilled, all but the one still held.
+    EXPECT_FALSE(log.spares.records.empty());
+    ASSERT_EQ(held.use_count(), 1);  // left the log long ago
+    EXPECT_TRUE(schema::component_values_equal(*held, held_then));
 }
 
 TEST(ReplicaLog, Queries) {
