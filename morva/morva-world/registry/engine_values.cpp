@@ -205,7 +205,9 @@ void move_effects_values_into(const MoveEffects& c, ValueList& out) {
     }
 }
 
-ValueList move_effects_values(const MoveEffects& c) { return values_of(c, move_effects_values_into); }
+ValueList move_effects_values(const MoveEffects& c) {
+    return values_of(c, move_effects_values_into);
+}
 
 ValueList pushes_values(const Pushes& c) {
     ValueList ticks, pushes;

@@ -72,7 +72,8 @@ std::vector<KindIndex> kind_list(ReplicaSpares& spares, const std::vector<KindIn
 // Keeps what a version leaving the log owns alone.
 void recycle(ReplicaSpares& spares, EntityVersion& version) {
     if (version.record && version.record.use_count() == 1) {
-        spares.records.push_back(std::const_pointer_cast<ComponentRecord>(std::move(version.record)));
+        spares.records.push_back(
+            std::const_pointer_cast<ComponentRecord>(std::move(version.record)));
     }
     if (version.changed_kinds) spares.kind_lists.push_back(std::move(*version.changed_kinds));
 }
@@ -200,8 +201,8 @@ const EntityVersion* version_at(const ReplicaLog& log, ScriptId id, std::uint32_
 void record_entity_version(ReplicaLog& log, ScriptId id, std::uint32_t tick,
                            std::optional<ComponentRecord> record) {
     store_version(log, log.versions[id], tick,
-                  record ? std::make_shared<ComponentRecord>(std::move(*record)) : nullptr,
-                  nullptr, nullptr);
+                  record ? std::make_shared<ComponentRecord>(std::move(*record)) : nullptr, nullptr,
+                  nullptr);
 }
 
 void commit_tick(ReplicaLog& log, std::uint32_t tick, std::vector<ScriptId> changed_ids) {
@@ -301,10 +302,10 @@ void track_changes(ReplicaLog& log, World& world) {
                     record = record_of_read(*last, spares);
                 }
             } else {
+                if (spares.read.empty()) spares.read.emplace_back();
                 record = take_record(spares, last ? last->size() : 0);
                 if (!write_entity_into(world, id, tracker.kinds, tracker.readers, *record,
-                                       spares.read.empty() ? spares.read.emplace_back()
-                                                           : spares.read.front())) {
+                                       spares.read.front())) {
                     give_back(spares, std::move(record));
                     record = nullptr;
                 }

@@ -230,8 +230,7 @@ void commit_tick(ReplicaLog& log, std::uint32_t tick, std::vector<ScriptId> chan
 /// The ids to serialise since the tracker's scan, ascending, written over `collected`, with the
 /// new seen list; false (nothing changed) when the tracker belongs to another world or other
 /// replicated kinds.
-bool changed_entities(ChangeTracker& tracker, World& world,
-                      std::vector<ScannedChange>& collected);
+bool changed_entities(ChangeTracker& tracker, World& world, std::vector<ScannedChange>& collected);
 
 /// Walks the world's live ids; when `collected` is given, appends to it the ids that are new,
 /// gone, of another component set or written since the tracker's last scan. Writes the new

@@ -49,8 +49,7 @@ void scan_world_changes(const ChangeTracker& tracker, const World& world,
     }
 }
 
-bool changed_entities(ChangeTracker& tracker, World& world,
-                      std::vector<ScannedChange>& collected) {
+bool changed_entities(ChangeTracker& tracker, World& world, std::vector<ScannedChange>& collected) {
     if (world.store.id() != tracker.world_id) return false;
     if (!same_replicated_kinds(world.registry, tracker.kinds)) return false;
     collected.clear();

@@ -40,7 +40,9 @@ std::vector<ValueReader> value_readers(const ComponentRegistry& registry) {
 const schema::ValueList* read_kind_values(const World& world, ScriptId id, KindIndex kind,
                                           std::span<const ValueReader> readers,
                                           schema::ValueList& spare) {
-    if (kind < readers.size() && readers[kind]) return readers[kind](world, id, spare) ? &spare : nullptr;
+    if (kind < readers.size() && readers[kind]) {
+        return readers[kind](world, id, spare) ? &spare : nullptr;
+    }
     if (const schema::ValueList* held = component_values(world, id, kind)) return held;
     auto values = get_component(world, id, kind);
     if (!values) return nullptr;

@@ -453,11 +453,10 @@ TEST(EveryEngineKind, OperationsAgreeWithEachOther) {
         EXPECT_TRUE(ops.ids(world).empty()) << name;
         // The kinds with an in-place read; without the component it leaves the list as it was.
         const ValueReader read = engine_value_reader(ops);
-        EXPECT_EQ(read != nullptr, std::set<std::string_view>({"Transform", "Part", "Player",
-                                                               "PlayerMode", "SpeedScale",
-                                                               "Placements", "Motion",
-                                                               "MoveEffects"})
-                                       .contains(name))
+        EXPECT_EQ(read != nullptr,
+                  std::set<std::string_view>({"Transform", "Part", "Player", "PlayerMode",
+                                              "SpeedScale", "Placements", "Motion", "MoveEffects"})
+                      .contains(name))
             << name;
         ValueList untouched = {S("kept")};
         if (read) {

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "morva/morva-world/registry/engine_kinds.h"
-
 #include "morva/morva-world/replica/view.h"
 #include "morva/morva-world/tests/replica_world.h"
 
