@@ -379,16 +379,19 @@ TEST(WsServer, QueueOverflowClosesWithTheRoomsReasonWhenItAsks) {
     }
 }
 
-TEST(WsServer, SlowReaderEndsWithWriteTimeout) {
-    Server server;
-    asio::io_context client_io;
-    auto ws = std::make_unique<Client>(client_io);
+// A client whose socket takes in at most a few KiB unread, so that large writes stall.
+std::unique_ptr<Client> connect_small_reader(asio::io_context& io, std::uint16_t port) {
+    auto ws = std::make_unique<Client>(io);
     ws->next_layer().open(tcp::v4());
     ws->next_layer().set_option(asio::socket_base::receive_buffer_size(4096));
-    ws->next_layer().connect({asio::ip::make_address("127.0.0.1"), server.port()});
+    ws->next_layer().connect({asio::ip::make_address("127.0.0.1"), port});
     ws->handshake("127.0.0.1", "/");
-    auto connected = server.connected();
-    ::testing::internal::CaptureStderr();
+    return ws;
+}
+
+// Queues 16 MiB for a reader that takes none of it: the connection ends with a write time-out
+// (standard error captured since `CaptureStderr`).
+void expect_write_timeout(Server& server, NetEvent::Connected& connected) {
     const ServerMessage chunk{ServerMessage::BundleChunk{0, Bytes(262144, 1)}};
     for (int i = 0; i < 64; ++i) ASSERT_TRUE(enqueue_reliable(connected.handle, chunk));
     const auto closed = server.next();
@@ -397,16 +400,21 @@ TEST(WsServer, SlowReaderEndsWithWriteTimeout) {
               closed_line(connected.conn, "write timeout"));
 }
 
+TEST(WsServer, SlowReaderEndsWithWriteTimeout) {
+    Server server;
+    asio::io_context client_io;
+    auto ws = connect_small_reader(client_io, server.port());
+    auto connected = server.connected();
+    ::testing::internal::CaptureStderr();
+    expect_write_timeout(server, connected);
+}
+
 // Writes that each finish at once, at a pace, for longer than the write limit (400 ms): the
 // limit bounds each write, not the time since the first; a stall after them still ends it.
 TEST(WsServer, SteadyWritesOutlastTheWriteLimitAndAStallAfterThemTimesOut) {
     Server server;
     asio::io_context client_io;
-    auto ws = std::make_unique<Client>(client_io);
-    ws->next_layer().open(tcp::v4());
-    ws->next_layer().set_option(asio::socket_base::receive_buffer_size(4096));
-    ws->next_layer().connect({asio::ip::make_address("127.0.0.1"), server.port()});
-    ws->handshake("127.0.0.1", "/");
+    auto ws = connect_small_reader(client_io, server.port());
     auto connected = server.connected();
     ::testing::internal::CaptureStderr();
     beast::flat_buffer buffer;
@@ -420,12 +428,7 @@ TEST(WsServer, SteadyWritesOutlastTheWriteLimitAndAStallAfterThemTimesOut) {
         std::this_thread::sleep_for(50ms);
     }
     EXPECT_TRUE(server.quiet(10ms));
-    const ServerMessage chunk{ServerMessage::BundleChunk{0, Bytes(262144, 1)}};
-    for (int i = 0; i < 64; ++i) ASSERT_TRUE(enqueue_reliable(connected.handle, chunk));
-    const auto closed = server.next();
-    EXPECT_EQ(closed.kind.index(), 2u);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              closed_line(connected.conn, "write timeout"));
+    expect_write_timeout(server, connected);
 }
 
 TEST(WsServer, DroppedHandleStillSendsWhatIsQueued) {
