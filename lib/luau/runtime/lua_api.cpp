@@ -209,13 +209,22 @@ void push_function(lua_State* lua, std::function<int(lua_State*)> body) {
 // --- userdata kinds ---------------------------------------------------------------------------
 
 namespace {
-// The registry slot of the kind `type_name`'s metatable, or 0. Kinds are few and their names
-// short, so a linear search beats interning the name on every argument check.
-int kind_slot(lua_State* lua, std::string_view type_name) {
-    for (const auto& kind : detail::impl_of(lua).kinds) {
-        if (kind.name == type_name) return kind.slot;
+// The kind `type_name`, or null. Kinds are few and their names short: a linear search beats
+// interning the name on every argument check, and the hint of the name's characters mostly
+// spares even that.
+const State::Impl::Kind* find_kind(State::Impl& impl, std::string_view type_name) {
+    auto& hint = impl.kind_hints[(reinterpret_cast<std::uintptr_t>(type_name.data()) >> 3) %
+                                 impl.kind_hints.size()];
+    if (hint.data == type_name.data() && hint.position < impl.kinds.size() &&
+        impl.kinds[hint.position].name == type_name) {
+        return &impl.kinds[hint.position];
     }
-    return 0;
+    for (std::size_t k = 0; k < impl.kinds.size(); ++k) {
+        if (impl.kinds[k].name != type_name) continue;
+        hint = {type_name.data(), k};
+        return &impl.kinds[k];
+    }
+    return nullptr;
 }
 
 void free_owned_storage(void* storage, std::size_t align) {
@@ -257,8 +266,8 @@ void set_host_pointer(lua_State* lua, void* pointer) {
 void* host_pointer(lua_State* lua) { return detail::impl_of(lua).host_pointer; }
 
 void push_userdata_metatable(lua_State* lua, std::string_view type_name) {
-    if (int slot = kind_slot(lua, type_name); slot != 0) {
-        lua_rawgeti(lua, LUA_REGISTRYINDEX, slot);
+    if (const auto* kind = find_kind(detail::impl_of(lua), type_name)) {
+        lua_rawgeti(lua, LUA_REGISTRYINDEX, kind->slot);
         return;
     }
     lua_newtable(lua);
@@ -266,9 +275,10 @@ void push_userdata_metatable(lua_State* lua, std::string_view type_name) {
     lua_setfield(lua, -2, "__type");
     lua_pushliteral(lua, "locked");
     lua_setfield(lua, -2, "__metatable");
+    const void* metatable = lua_topointer(lua, -1);
     lua_pushvalue(lua, -1);
     int slot = luaL_ref(lua, LUA_REGISTRYINDEX);
-    detail::impl_of(lua).kinds.push_back({std::string(type_name), slot});
+    detail::impl_of(lua).kinds.push_back({std::string(type_name), slot, metatable});
 }
 
 namespace {
@@ -329,11 +339,10 @@ UserdataHeader* new_owned_block(lua_State* lua, std::string_view type_name, std:
 
 UserdataHeader* userdata_header(lua_State* lua, int index, std::string_view type_name) {
     if (lua_type(lua, index) != LUA_TUSERDATA) return nullptr;
-    int slot = kind_slot(lua, type_name);
-    if (slot == 0 || !lua_getmetatable(lua, index)) return nullptr;
-    lua_rawgeti(lua, LUA_REGISTRYINDEX, slot);
-    bool same = lua_rawequal(lua, -1, -2) != 0;
-    lua_pop(lua, 2);
+    const auto* kind = find_kind(impl_of(lua), type_name);
+    if (kind == nullptr || !lua_getmetatable(lua, index)) return nullptr;
+    bool same = lua_topointer(lua, -1) == kind->metatable;
+    lua_pop(lua, 1);
     return same ? static_cast<UserdataHeader*>(lua_touserdata(lua, index)) : nullptr;
 }
 

@@ -3,6 +3,7 @@
 // the openers of the library parts. Internal to lib/luau/runtime.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,14 +56,24 @@ struct State::Impl {
     std::string last_traceback;  ///< filled by the message handler of protected calls
     bool sandboxed = false;
     int frozen_slot = 0;  ///< registry slot of the read-only table map (proxy -> contents)
-    /// A userdata kind: its type name, the registry slot of its metatable and whether that
-    /// metatable has the collector's `__gc` yet (only kinds with owned storage need it).
+    /// A userdata kind: its type name, the registry slot of its metatable, the metatable's
+    /// address (the registry keeps it, so it stays put) and whether that metatable has the
+    /// collector's `__gc` yet (only kinds with owned storage need it).
     struct Kind {
         std::string name;
         int slot = 0;
+        const void* metatable = nullptr;
         bool finalized = false;
     };
     std::vector<Kind> kinds;
+    /// Where the kind a name's characters found last is (lua_api.cpp), by the characters'
+    /// address: callers name kinds with the same few constants. An entry is only a hint, taken
+    /// once the kind's name is checked to be the one asked for.
+    struct KindHint {
+        const char* data = nullptr;
+        std::size_t position = 0;
+    };
+    std::array<KindHint, 16> kind_hints{};
     /// Size and alignment of a block of owned object storage.
     struct OwnedBlock {
         std::size_t size = 0;
