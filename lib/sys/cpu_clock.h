@@ -17,9 +17,12 @@ std::chrono::nanoseconds thread_cpu_time();
 /// less than the CPU time actually used (a thread cannot use more CPU time than passes) and at
 /// most `window` more. Past the window, or on another thread, it reads the thread clock again.
 /// Answers never go back: a real reading below an earlier answer gives that answer again.
+/// While the thread runs, monotonic time and CPU time pass alike: an answer runs ahead only by
+/// the time the thread sat descheduled since the real reading, which the window bounds. The
+/// default window is half the shortest script budget (0.1 ms).
 class BoundedCpuClock {
 public:
-    explicit BoundedCpuClock(std::chrono::nanoseconds window = std::chrono::microseconds(20))
+    explicit BoundedCpuClock(std::chrono::nanoseconds window = std::chrono::microseconds(50))
         : window_(window) {}
 
     std::chrono::nanoseconds now();
