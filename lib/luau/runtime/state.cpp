@@ -209,9 +209,11 @@ void collect_when_near_limit(State& state, const State::Impl& impl) {
         state.collect_garbage();
 }
 
-// Whether the registry's coroutine set under `key` (closed, handed to a script) holds `thread`.
-bool thread_marked(lua_State* lua, const char* key, const Ref& thread) {
-    lua_getfield(lua, LUA_REGISTRYINDEX, key);
+// Whether the coroutine set in the registry slot `slot` (closed, handed to a script) holds
+// `thread`.
+bool thread_marked(lua_State* lua, int slot, const Ref& thread) {
+    if (slot == 0) return false;
+    lua_rawgeti(lua, LUA_REGISTRYINDEX, slot);
     bool marked = false;
     if (lua_istable(lua, -1)) {
         push_ref(lua, thread);
@@ -346,8 +348,8 @@ bool State::returned(const Ref& thread) {
     if (lua_getstack(co, 0, &frame) > 0) return false;
     // A coroutine a script closed, or one it was handed (it may keep it and later see another
     // call's coroutine in it), serves no other call.
-    return !thread_marked(lua, detail::k_closed_key, thread) &&
-           !thread_marked(lua, detail::k_handed_key, thread);
+    return !thread_marked(lua, impl_->closed_slot, thread) &&
+           !thread_marked(lua, impl_->handed_slot, thread);
 }
 
 ThreadStatus State::thread_status(const Ref& thread) {
@@ -357,7 +359,7 @@ ThreadStatus State::thread_status(const Ref& thread) {
     lua_pop(lua, 1);
     if (co == nullptr) return ThreadStatus::Dead;
     if (co == lua) return ThreadStatus::Running;
-    if (thread_marked(lua, detail::k_closed_key, thread)) return ThreadStatus::Dead;
+    if (thread_marked(lua, impl_->closed_slot, thread)) return ThreadStatus::Dead;
     int status = lua_status(co);
     if (status == LUA_YIELD) return ThreadStatus::Suspended;
     if (status != 0) return ThreadStatus::Dead;

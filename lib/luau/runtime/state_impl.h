@@ -49,6 +49,12 @@ struct State::Impl {
     int load_slot = 0;       ///< registry slot of the protected chunk loader
     int traceback_slot = 0;  ///< registry slot of the message handler of protected calls
     int helpers_slot = 0;    ///< registry slot of the helper table handed to every loader
+    /// Registry slots of the function whose one upvalue is the count of nested resumes, of the
+    /// closed coroutines and of those coroutine.running handed to a script (both weak keys); 0
+    /// before the wrappers open (lib_wrappers.cpp). Slots, not names: resumes read them all.
+    int nesting_slot = 0;
+    int closed_slot = 0;
+    int handed_slot = 0;
     /// The helper table's Lua functions and those they reach through upvalues (all made once,
     /// when the state opens), sorted: the frames that coroutine.yield refuses to leave.
     std::vector<const void*> helper_functions;
@@ -115,11 +121,6 @@ inline constexpr const char* k_counted_eq_key = "luau.countedeq";
 /// The chunk name of the function below the script's at the bottom of coroutines that
 /// coroutine.wrap makes: a position naming it is no position.
 inline constexpr const char* k_coroutine_start_source = "=[luau coroutine]";
-/// A function whose one upvalue is the count of nested resumes (see lib_wrappers.cpp).
-inline constexpr const char* k_nesting_key = "luau.nesting";
-inline constexpr const char* k_closed_key = "luau.closed";  ///< closed coroutines (weak keys)
-/// Coroutines that coroutine.running handed to a script (weak keys).
-inline constexpr const char* k_handed_key = "luau.handed";
 inline constexpr const char* k_proxies_key = "luau.proxies";  ///< newproxy values (weak keys)
 inline constexpr const char* k_bit32_inline_key = "luau.bit32inline";  ///< see lib_bit32.cpp
 inline constexpr const char* k_vector_meta_key = "luau.vectormeta";    ///< vectors' metamethods

@@ -465,7 +465,7 @@ void open_wrappers(lua_State* lua) {
     lua_pushcfunction(lua, reword);
     push_weak_table(lua);
     lua_pushvalue(lua, -1);
-    lua_setfield(lua, LUA_REGISTRYINDEX, k_closed_key);
+    impl_of(lua).closed_slot = luaL_ref(lua, LUA_REGISTRYINDEX);
     push_weak_table(lua);
     lua_getglobal(lua, "typeof");
     lua_pushcfunction(lua, refine_at);
@@ -479,11 +479,11 @@ void open_wrappers(lua_State* lua) {
     lua_pushcfunction(lua, hand_out);
     push_weak_table(lua);
     lua_pushvalue(lua, -1);
-    lua_setfield(lua, LUA_REGISTRYINDEX, k_handed_key);
+    impl_of(lua).handed_slot = luaL_ref(lua, LUA_REGISTRYINDEX);
     lua_call(lua, 10, 3);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_counted_eq_key);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_body_yield_key);
-    lua_setfield(lua, LUA_REGISTRYINDEX, k_nesting_key);
+    impl_of(lua).nesting_slot = luaL_ref(lua, LUA_REGISTRYINDEX);
     lua_getglobal(lua, "coroutine");
     lua_getfield(lua, -1, "yield");
     lua_setfield(lua, LUA_REGISTRYINDEX, k_raw_yield_key);
@@ -504,7 +504,9 @@ namespace {
 // Pushes the function whose one upvalue is the count; false, pushing nothing, before the
 // wrappers opened.
 bool push_nesting_holder(lua_State* lua) {
-    lua_getfield(lua, LUA_REGISTRYINDEX, k_nesting_key);
+    const int slot = impl_of(lua).nesting_slot;
+    if (slot == 0) return false;
+    lua_rawgeti(lua, LUA_REGISTRYINDEX, slot);
     if (lua_isfunction(lua, -1)) return true;
     lua_pop(lua, 1);
     return false;
