@@ -124,6 +124,25 @@ void run_tasks_and_systems(ScriptHost& host) {
             return;
         }
         const SystemQuery query = system_query(system, *world);
+        if (query.ids.empty()) continue;
+        // The field names of the argument tables, made once for all the system's calls.
+        luau::Ref names;
+        auto named = luau::protected_call(*host.lua, [&](lua_State* l) {
+            lua_newtable(l);
+            int count = 0;
+            for (const SystemDescriptor& descriptor : query.descriptors) {
+                for (const morva::schema::FieldDef& field : descriptor.fields) {
+                    lua_pushlstring(l, field.name.data(), field.name.size());
+                    lua_rawseti(l, -2, ++count);
+                }
+            }
+            names = luau::ref_at(l, -1);
+            lua_pop(l, 1);
+        });
+        if (!named) {
+            report_host_error(host, named.error());
+            return;
+        }
         SystemArgs values;
         for (morva::world::ScriptId id : query.ids) {
             if (!may_run(host, system.script)) break;
@@ -141,19 +160,27 @@ void run_tasks_and_systems(ScriptHost& host) {
                 morva::world::ScriptId id;
                 const SystemArgs& values;
                 const SystemQuery& query;
+                const luau::Ref& names;
                 bool built = false;
-            } call{dt, id, values, query};
+            } call{dt, id, values, query, names};
             // One captured pointer: the callback is held without an allocation.
             auto thread = host.lua->new_thread(
                 system.function,
                 [c = &call](lua_State* l) {
                     const auto count = static_cast<int>(c->values.values.size());
-                    luaL_checkstack(l, count + 2, "system arguments");
+                    luaL_checkstack(l, count + 3, "system arguments");
+                    luau::push_ref(l, c->names);
+                    const int names_index = lua_gettop(l);
                     lua_pushnumber(l, c->dt);
                     push_entity(l, c->id);
+                    int first_name = 1;
                     for (std::size_t k = 0; k < c->values.values.size(); ++k) {
-                        component_to_lua(l, c->query.descriptors[k].fields, *c->values.values[k]);
+                        const auto& fields = c->query.descriptors[k].fields;
+                        component_to_lua(l, fields, *c->values.values[k], names_index,
+                                         first_name);
+                        first_name += static_cast<int>(fields.size());
                     }
+                    lua_remove(l, names_index);
                     c->built = true;
                     return count + 2;
                 },

@@ -27,6 +27,12 @@ void value_to_lua(lua_State* lua, const morva::schema::Value& value,
 /// Pushes a new table of field name to value, for the positions both lists have.
 void component_to_lua(lua_State* lua, std::span<const morva::schema::FieldDef> fields,
                       std::span<const morva::schema::Value> values);
+/// Like `component_to_lua`, with the names of `fields` taken from the list table at
+/// `names_index`, from its item `first_name` on (made once for many calls: pushing a name
+/// hashes it).
+void component_to_lua(lua_State* lua, std::span<const morva::schema::FieldDef> fields,
+                      std::span<const morva::schema::Value> values, int names_index,
+                      int first_name);
 
 /// A script number as a value: an integer when it is a whole number in the integer range, else
 /// a number.
