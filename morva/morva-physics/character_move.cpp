@@ -230,22 +230,27 @@ MoveOutcome EnginePhysicsWorld::move_character_body_with(BodyHandle handle, Vec3
 
     const btTransform current = body.getWorldTransform();
     // The slides, steps and ground probes of a short move stay near where it starts; a sweep
-    // that leaves the gathered box walks the broadphase itself.
-    bool around = false;
+    // that leaves the gathered box walks the broadphase itself. A region the caller gathered
+    // that holds the box serves as well: no body changed since it was walked.
+    const GatheredRegion* around = nullptr;
     const float travel = to_bt(translation).length();
     if (travel <= gathered_move) {
         btVector3 low, high;
         body.getCollisionShape()->getAabb(current, low, high);
         const float reach = travel + max_step + snap_distance + step_width + 4.0f * offset;
         const btVector3 grow(reach, reach, reach);
-        around = gather_bounds_into(*world_, low - grow, high + grow, move_room_);
+        if (gathered_ && gathered_holds(*gathered_, low - grow, high + grow)) {
+            around = &*gathered_;
+        } else if (gather_bounds_into(*world_, low - grow, high + grow, move_room_)) {
+            around = &move_room_;
+        }
     }
     MoveSweeper sweeper{*world_,
                         with_obstacles ? obstacle_world_.get() : nullptr,
                         *body.getCollisionShape(),
                         current.getRotation(),
                         filter,
-                        around ? &move_room_ : nullptr};
+                        around};
     SupportTrack track;
     bool grounded = false;
     btVector3 end = walk(sweeper, current.getOrigin(), to_bt(translation), track, grounded);

@@ -83,14 +83,6 @@ struct FilteredContacts : btCollisionWorld::ContactResultCallback {
     }
 };
 
-// Whether the gathered box holds the box from `low` to `high` (false when either is NaN).
-bool gathered_holds(const GatheredRegion& gathered, const btVector3& low, const btVector3& high) {
-    for (int i = 0; i < 3; ++i) {
-        if (!(low[i] >= gathered.low[i] && high[i] <= gathered.high[i])) return false;
-    }
-    return true;
-}
-
 // How far apart (m) the two boxes lie along the axis that parts them most; 0 or less when they
 // overlap, and when a bound is NaN.
 float bounds_gap(const btVector3& low_a, const btVector3& high_a, const btVector3& low_b,
@@ -487,6 +479,13 @@ std::optional<BodyHandle> handle_of(const btCollisionObject* object) {
     const auto* entry = static_cast<const BodyEntry*>(object->getUserPointer());
     if (!entry) return std::nullopt;
     return entry->handle;
+}
+
+bool gathered_holds(const GatheredRegion& gathered, const btVector3& low, const btVector3& high) {
+    for (int i = 0; i < 3; ++i) {
+        if (!(low[i] >= gathered.low[i] && high[i] <= gathered.high[i])) return false;
+    }
+    return true;
 }
 
 void visit_bounds(const btCollisionWorld& world, const GatheredRegion* gathered,

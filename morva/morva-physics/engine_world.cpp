@@ -107,7 +107,7 @@ BodyEntry* EnginePhysicsWorld::find(BodyHandle handle) const {
 
 void EnginePhysicsWorld::refresh() {
     // Every change of a body passes here or through `place`: a gathered region is stale.
-    gathered_.reset();
+    end_gather();
     if (deferred_) {
         refresh_pending_ = true;
         return;
@@ -139,7 +139,7 @@ void EnginePhysicsWorld::refresh_bounds(BodyEntry& entry) {
 }
 
 void EnginePhysicsWorld::set_deferred_updates(bool deferred) {
-    gathered_.reset();
+    end_gather();
     deferred_ = deferred;
     // While deferred, new bodies are not tested against the tree one by one as they are added:
     // the batch's refresh pairs them all in one walk of the tree.
@@ -154,7 +154,7 @@ void EnginePhysicsWorld::set_deferred_updates(bool deferred) {
 void EnginePhysicsWorld::step_physics(float dt) {
     if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
     time_step_ = dt;
-    gathered_.reset();
+    end_gather();
     show_hidden();
     if (dt > 0.0f) {
         world_->stepSimulation(dt, 0);
@@ -249,7 +249,7 @@ void EnginePhysicsWorld::set_body_shape(BodyHandle handle, const ShapeDesc& shap
 }
 
 void EnginePhysicsWorld::place(BodyEntry& entry, const btTransform& pose) {
-    gathered_.reset();
+    end_gather();
     entry.body->setWorldTransform(pose);
     entry.body->setInterpolationWorldTransform(pose);
     entry.motion->setWorldTransform(pose);

@@ -114,6 +114,9 @@ std::optional<GatheredRegion> gather_bounds(const btCollisionWorld& world, const
 bool gather_bounds_into(const btCollisionWorld& world, const btVector3& low, const btVector3& high,
                         GatheredRegion& region);
 
+/// Whether the gathered box holds the box from `low` to `high` (false when either is NaN).
+bool gathered_holds(const GatheredRegion& gathered, const btVector3& low, const btVector3& high);
+
 /// Hands `callback` the colliders of `world` whose bounds may meet the box from `low` to
 /// `high`: those of `gathered` whose bounds meet it when its box holds the query's, else those
 /// of a broadphase walk.

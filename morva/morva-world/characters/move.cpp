@@ -29,6 +29,10 @@ namespace {
 
 constexpr float ladder_reach = 0.65f;
 constexpr float wall_reach = 0.55f;
+// How far (m) around the character's bounds a move gathers the colliders for its queries: the
+// ladder and wall probes, the push out of overlaps and a body move of up to about 0.85 m (the
+// controller gathers for itself beyond that).
+constexpr float move_reach = 1.5f;
 // The speed a ladder's top hop leaves the ground with: a jump of the default height (m/s).
 const float ledge_hop = std::sqrt(40.0f * MoveSettings{}.jump_height);
 
@@ -341,6 +345,23 @@ bool kit_moves_player(World& world, ScriptId player, const ControlInput& input) 
     }
     return false;
 }
+
+// The colliders around the character, walked once for the queries of its move until a body
+// changes (see `PhysicsWorld::gather_region`): the answers stay the same.
+class MoveGather {
+  public:
+    MoveGather(const PhysicsWorld& physics, BodyHandle body) : physics_(physics) {
+        const physics::Bounds bounds = physics.body_bounds(body);
+        const Vec3 grow{move_reach, move_reach, move_reach};
+        physics.gather_region(bounds.min - grow, bounds.max + grow);
+    }
+    ~MoveGather() { physics_.end_gather(); }
+    MoveGather(const MoveGather&) = delete;
+    MoveGather& operator=(const MoveGather&) = delete;
+
+  private:
+    const PhysicsWorld& physics_;
+};
 
 // Step: what the move starts from: the stored body, move memory and motion, whether the
 // player is frozen, the input with its non-finite parts dropped, the shape, the settings and
@@ -681,6 +702,7 @@ void move_character(World& world, ScriptId player, const ControlInput& input, st
     if (!stored_body || !world.physics) return;
 
     MoveStep s{world, player, *entity, input, tick, scratch};
+    const MoveGather gathered(*world.physics, stored_body->body);
     gather_step(s, *stored_body);
     gather_modifiers(s);
     prepare_controls(s);
