@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "morva/morva-physics/gather_scope.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/move_effects_read.h"
@@ -345,23 +346,6 @@ bool kit_moves_player(World& world, ScriptId player, const ControlInput& input) 
     }
     return false;
 }
-
-// The colliders around the character, walked once for the queries of its move until a body
-// changes (see `PhysicsWorld::gather_region`): the answers stay the same.
-class MoveGather {
-  public:
-    MoveGather(const PhysicsWorld& physics, BodyHandle body) : physics_(physics) {
-        const physics::Bounds bounds = physics.body_bounds(body);
-        const Vec3 grow{move_reach, move_reach, move_reach};
-        physics.gather_region(bounds.min - grow, bounds.max + grow);
-    }
-    ~MoveGather() { physics_.end_gather(); }
-    MoveGather(const MoveGather&) = delete;
-    MoveGather& operator=(const MoveGather&) = delete;
-
-  private:
-    const PhysicsWorld& physics_;
-};
 
 // Step: what the move starts from: the stored body, move memory and motion, whether the
 // player is frozen, the input with its non-finite parts dropped, the shape, the settings and
@@ -702,7 +686,11 @@ void move_character(World& world, ScriptId player, const ControlInput& input, st
     if (!stored_body || !world.physics) return;
 
     MoveStep s{world, player, *entity, input, tick, scratch};
-    const MoveGather gathered(*world.physics, stored_body->body);
+    // The colliders around the character, walked once for the queries of its move until a
+    // body changes: the answers stay the same.
+    const physics::Bounds bounds = world.physics->body_bounds(stored_body->body);
+    const Vec3 grow{move_reach, move_reach, move_reach};
+    const physics::GatherScope gathered(world.physics.get(), bounds.min - grow, bounds.max + grow);
     gather_step(s, *stored_body);
     gather_modifiers(s);
     prepare_controls(s);

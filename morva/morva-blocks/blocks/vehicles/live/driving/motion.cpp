@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 
-#include "morva/morva-blocks/blocks/vehicles/live/driving/gather.h"
 #include "morva/morva-blocks/blocks/vehicles/reads/vehicles_context.h"
+#include "morva/morva-physics/gather_scope.h"
 #include "morva/morva-rotation/rotation.h"
 #include "morva/morva-world/characters/move_queries.h"
 #include "morva/morva-world/queries/world_ops.h"
@@ -264,8 +264,9 @@ MotionOutcome vehicle_motion(const World& world, const MotionInput& in) {
     // them (the footprint, the slide and its guard, the ground rays and the righting).
     const float travel = (std::hypot(vx, vz) + std::fabs(vy) + 1.0f) * 2.0f * dt;
     const float across = hw + hl + 2.5f + (std::isfinite(travel) ? travel : 0.0f);
-    const RegionGather gather(
-        world, {p.x - across, p.y - hh - fit.clearance - 1.5f - travel, p.z - across},
+    const physics::GatherScope gather(
+        world.physics.get(),
+        {p.x - across, p.y - hh - fit.clearance - 1.5f - travel, p.z - across},
         {p.x + across, p.y + hh + 2.5f + travel, p.z + across});
     const ProbeWorld probe(world);
 

@@ -3,12 +3,12 @@
 #include <numbers>
 
 #include "morva/morva-blocks/blocks/vehicles/live/driving/drive.h"
-#include "morva/morva-blocks/blocks/vehicles/live/driving/gather.h"
 #include "morva/morva-blocks/blocks/vehicles/live/queries.h"
 #include "morva/morva-blocks/blocks/vehicles/live/system/autopilot.h"
 #include "morva/morva-blocks/blocks/vehicles/live/system/system.h"
 #include "morva/morva-blocks/blocks/vehicles/reads/vehicles_context.h"
 #include "morva/morva-blocks/blocks/vehicles/vehicle_records.h"
+#include "morva/morva-physics/gather_scope.h"
 #include "morva/morva-world/blocks/block_records.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/queries/queries.h"
@@ -171,8 +171,9 @@ void autopilot_step(World& world) {
             filter.parts = true;
             filter.max_distance = reach;
             const float angles[3] = {h + 0.45f, h, h - 0.45f};
-            const RegionGather gather(world, {nose.x - reach, nose.y - 0.01f, nose.z - reach},
-                                      {nose.x + reach, nose.y + 0.01f, nose.z + reach});
+            const physics::GatherScope gather(world.physics.get(),
+                                             {nose.x - reach, nose.y - 0.01f, nose.z - reach},
+                                             {nose.x + reach, nose.y + 0.01f, nose.z + reach});
             for (int k = 0; k < 3; ++k) {
                 auto hit = shape_cast(world, RayQuery{}, nose, forward(angles[k]), filter);
                 if (hit) dist[k] = hit->distance;
