@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -104,6 +105,48 @@ struct Room {
     }
 };
 
+// Walks `walker` until their middle is within `reach` of (x, z) on the ground: straight at it,
+// and whenever the props wedge them (no headway over a second) a step back and to one side,
+// longer each time and to the other side the next, before going straight again.
+bool approach(e2e::PlayClient& walker, double x, double z, double reach) {
+    double best = std::numeric_limits<double>::infinity();
+    int stalled = 0, detours = 0;
+    for (int i = 0; i < 900; ++i) {
+        const auto at = walker.position();
+        if (!at) {
+            if (!walker.idle()) return false;
+            continue;
+        }
+        const double dx = x - at->x, dz = z - at->z, d = std::hypot(dx, dz);
+        if (d <= reach) return true;
+        if (d < best - 0.1) {
+            best = d;
+            stalled = 0;
+        } else if (++stalled == 30) {
+            ++detours;
+            const double side = detours % 2 == 1 ? 1.0 : -1.0;
+            dravo::net::InputState step;
+            step.move_x = static_cast<float>((-dx - side * dz) / (d * std::sqrt(2.0)));
+            step.move_z = static_cast<float>((-dz + side * dx) / (d * std::sqrt(2.0)));
+            for (int s = 0; s < 10 * detours; ++s) {
+                if (!walker.exchange(step)) return false;
+            }
+            best = std::numeric_limits<double>::infinity();
+            stalled = 0;
+            continue;
+        }
+        dravo::net::InputState input;
+        input.move_x = static_cast<float>(dx / d);
+        input.move_z = static_cast<float>(dz / d);
+        if (!walker.exchange(input)) return false;
+    }
+    const auto at = walker.position();
+    return walker.fail("never reached (" + std::to_string(x) + ", " + std::to_string(z) +
+                       ") from " +
+                       (at ? "(" + std::to_string(at->x) + ", " + std::to_string(at->z) + ")"
+                           : std::string("nowhere")));
+}
+
 // `seeker` turns to `target`, aims at their middle from the eye point and presses primary.
 void aim_and_press(e2e::PlayClient& seeker, std::uint32_t target) {
     const auto at = seeker.position_of(target);
@@ -137,9 +180,9 @@ void tag(Room& room, e2e::PlayClient& seeker, std::uint32_t hider, const std::st
         const double dx = target->x - me->x, dz = target->z - me->z;
         const double d = std::hypot(dx, dz);
         if (d > 3.2) {
-            // Straight at the hider until within the tagging distance: a point short of them can
-            // lie against a wall that stops the seeker half a metre away.
-            ASSERT_TRUE(seeker.walk_to(target->x, target->z, 3.0)) << seeker.failure;
+            // At the hider until within the tagging distance: a point short of them can lie
+            // against a wall that stops the seeker half a metre away.
+            ASSERT_TRUE(approach(seeker, target->x, target->z, 3.0)) << seeker.failure;
             ASSERT_TRUE(seeker.idle_for(5)) << seeker.failure;
         }
         ASSERT_NO_FATAL_FAILURE(aim_and_press(seeker, hider));
@@ -237,7 +280,7 @@ TEST(CliStarterProphunt, TaggingEveryHiderWinsForTheSeekersAndTheClockForTheHide
         const auto me = bold.position();
         ASSERT_TRUE(at && me);
         const double dx = me->x - at->x, dz = me->z - at->z, d = std::hypot(dx, dz);
-        ASSERT_TRUE(bold.walk_to(at->x + dx / d * 2.5, at->z + dz / d * 2.5, 0.4))
+        ASSERT_TRUE(approach(bold, at->x + dx / d * 2.5, at->z + dz / d * 2.5, 0.4))
             << bold.failure;
     }
     marks = room.marks();
