@@ -36,19 +36,11 @@ Players.onJoined(function(player: Entity)
     setStage(player, 0)
 end)
 
--- A player touches a hazard when the body's middle is within the hazard's box grown by the
--- body's reach.
-local function touches(body: Vector3, centre: Vector3, size: Vector3): boolean
-    local d = body - centre
-    return math.abs(d.X) <= size.X / 2 + BODY_REACH
-        and math.abs(d.Y) <= size.Y / 2 + BODY_REACH
-        and math.abs(d.Z) <= size.Z / 2 + BODY_REACH
-end
-
 -- The hazards' boxes of this tick (`hazardsAt` is the tick's time), gathered before the
 -- players' system, which checks each player against them: a player's place is read once a
--- tick, not once per hazard.
-local hazardBoxes: { { centre: Vector3, size: Vector3 } } = {}
+-- tick, not once per hazard. A box is its centre and its half size grown by the body's reach,
+-- as plain numbers: a player touches a hazard when the body's middle is within that box.
+local hazardBoxes: { { number } } = {}
 local hazardsAt = -1
 
 World.system("obby_hazards", { "Hazard", "Transform", "Part" }, function(_dt, _hazard: Entity, _tag, place, part)
@@ -57,7 +49,11 @@ World.system("obby_hazards", { "Hazard", "Transform", "Part" }, function(_dt, _h
         hazardsAt = now
         table.clear(hazardBoxes)
     end
-    table.insert(hazardBoxes, { centre = place.position, size = part.size })
+    local centre, size = place.position, part.size
+    table.insert(hazardBoxes, {
+        centre.X, centre.Y, centre.Z,
+        size.X / 2 + BODY_REACH, size.Y / 2 + BODY_REACH, size.Z / 2 + BODY_REACH,
+    })
 end)
 
 -- Every touched hazard counts and sends the player back; the place is read again after each.
@@ -65,8 +61,10 @@ local function touchHazards(player: Entity, body: Vector3)
     if hazardsAt ~= World.time() then
         return
     end
+    local x, y, z = body.X, body.Y, body.Z
     for _, box in hazardBoxes do
-        local run = if touches(body, box.centre, box.size) then World.get(player, "RunState") else nil
+        local touched = math.abs(x - box[1]) <= box[4] and math.abs(y - box[2]) <= box[5] and math.abs(z - box[3]) <= box[6]
+        local run = if touched then World.get(player, "RunState") else nil
         if run then
             World.set(player, "RunState", "hazards", run.hazards + 1)
             spawning.respawn(player)
@@ -74,7 +72,7 @@ local function touchHazards(player: Entity, body: Vector3)
             if not now then
                 return
             end
-            body = now.position
+            x, y, z = now.position.X, now.position.Y, now.position.Z
         end
     end
 end
