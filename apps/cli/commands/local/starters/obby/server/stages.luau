@@ -56,34 +56,33 @@ World.system("obby_hazards", { "Hazard", "Transform", "Part" }, function(_dt, _h
     })
 end)
 
--- Every touched hazard counts and sends the player back; the place is read again after each.
-local function touchHazards(player: Entity, body: Vector3)
-    if hazardsAt ~= World.time() then
+-- Every touched hazard counts and sends the player back; the place (x, y, z) is read again
+-- after each. `now` is the tick's time.
+local function touchHazards(player: Entity, x: number, y: number, z: number, now: number)
+    if hazardsAt ~= now then
         return
     end
-    local x, y, z = body.X, body.Y, body.Z
     for _, box in hazardBoxes do
         local touched = math.abs(x - box[1]) <= box[4] and math.abs(y - box[2]) <= box[5] and math.abs(z - box[3]) <= box[6]
         local run = if touched then World.get(player, "RunState") else nil
         if run then
             World.set(player, "RunState", "hazards", run.hazards + 1)
             spawning.respawn(player)
-            local now = World.get(player, "Transform")
-            if not now then
+            local place = World.get(player, "Transform")
+            if not place then
                 return
             end
-            x, y, z = now.position.X, now.position.Y, now.position.Z
+            x, y, z = place.position.X, place.position.Y, place.position.Z
         end
     end
 end
 
--- Where each stage's checkpoint is this tick (false where it has none), found once a tick for
--- every player.
-local checkpointPlaces: { [number]: Vector3 | false } = {}
+-- Where each stage's checkpoint is this tick, as its x, y and z (false where it has none),
+-- found once a tick for every player.
+local checkpointPlaces: { [number]: { number } | false } = {}
 local checkpointsAt = -1
 
-local function checkpointPlace(stage: number): Vector3?
-    local now = World.time()
+local function checkpointPlace(stage: number, now: number): { number }?
     if now ~= checkpointsAt then
         checkpointsAt = now
         table.clear(checkpointPlaces)
@@ -92,21 +91,28 @@ local function checkpointPlace(stage: number): Vector3?
     if known == nil then
         local checkpoint = checkpointAt(stage)
         local at = if checkpoint then World.get(checkpoint, "Transform") else nil
-        known = if at then at.position else false
+        known = if at then { at.position.X, at.position.Y, at.position.Z } else false
         checkpointPlaces[stage] = known
     end
     return if known then known else nil
 end
 
--- Checkpoints are reached in order: only the next one counts. Then the hazards.
+-- Checkpoints are reached in order: only the next one counts. Then the hazards. The player's
+-- place is read once, as numbers.
 World.system("obby_checkpoints", { "StageProgress", "Transform" }, function(_dt, player: Entity, progress, place)
+    local now = World.time()
+    local body = place.position
+    local x, y, z = body.X, body.Y, body.Z
     if progress.stage < STAGES then
-        local at = checkpointPlace(progress.stage + 1)
-        if at and (at - place.position).Magnitude <= CHECKPOINT_REACH then
-            setStage(player, progress.stage + 1)
+        local at = checkpointPlace(progress.stage + 1, now)
+        if at then
+            local dx, dy, dz = at[1] - x, at[2] - y, at[3] - z
+            if math.sqrt((dx * dx + dy * dy) + dz * dz) <= CHECKPOINT_REACH then
+                setStage(player, progress.stage + 1)
+            end
         end
     end
-    touchHazards(player, place.position)
+    touchHazards(player, x, y, z, now)
 end)
 
 Players.onAction("restart", function(player: Entity)
