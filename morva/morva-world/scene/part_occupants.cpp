@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <vector>
 
 #include "morva/morva-world/vehicles/vehicle_hooks.h"
 #include "morva/morva-world/vehicles/vehicle_lookups.h"
@@ -78,12 +78,18 @@ std::optional<VehicleReach> next_vehicle_reach(VehicleReachWalk& walk) {
 std::vector<std::vector<ScriptId>> part_occupants(const World& world,
                                                   const std::vector<ScriptId>& ids, float margin) {
     const float m = margin > 0 ? margin : 0.0f;
-    std::set<ScriptId> characters;
-    for (const auto& [key, record] : world.players.records) characters.insert(record.entity);
+    // The players' characters, ascending: one list a call, not a node per player.
+    std::vector<ScriptId> characters;
+    characters.reserve(world.players.records.size());
+    for (const auto& [key, record] : world.players.records) characters.push_back(record.entity);
+    std::sort(characters.begin(), characters.end());
+    const auto is_character = [&](ScriptId id) {
+        return std::binary_search(characters.begin(), characters.end(), id);
+    };
     std::vector<physics::Bounds> player_boxes;
     if (world.physics) {
         for (const auto& [handle, owner] : world.body_index) {
-            if (characters.count(owner) != 0) {
+            if (is_character(owner)) {
                 player_boxes.push_back(world.physics->body_bounds(handle));
             }
         }
@@ -114,7 +120,7 @@ std::vector<std::vector<ScriptId>> part_occupants(const World& world,
                                           });
             if (near) {
                 for (const ScriptId other : part_overlap_ids(world, id, m)) {
-                    if (characters.count(other) != 0) occupants.push_back(other);
+                    if (is_character(other)) occupants.push_back(other);
                 }
             }
         }
