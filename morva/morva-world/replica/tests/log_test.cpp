@@ -145,16 +145,20 @@ TEST(ReplicaLog, RecordsOnlyRealChanges) {
         if (one_changed) {
             EXPECT_EQ(last_version(log, 1).changed_kinds, step.kinds_of_1) << step.what;
         }
+        // After every step the log's newest state is the world's snapshot: a kind left
+        // unwritten is carried into a new record as it was.
+        TickView now(log, newest_tick(log));
+        const ReplicaSnapshot s = write_snapshot(r.world);
+        EXPECT_EQ(now.ids().size(), s.entities.size()) << step.what;
+        for (const auto& [id, record] : s.entities) {
+            const ComponentRecord* held = now.get(id);
+            EXPECT_TRUE(held && schema::component_values_equal(*held, record))
+                << step.what << ": " << id;
+        }
     }
     EXPECT_FALSE(last_version(log, 2).record);  // destroyed
     EXPECT_FALSE(last_version(log, 5).changed_kinds);
-    // The log's newest state is the world's snapshot.
-    TickView now(log, newest_tick(log));
-    ReplicaSnapshot s = write_snapshot(r.world);
-    EXPECT_EQ(now.ids(), (std::vector<ScriptId>{1, 5}));
-    for (auto& [id, record] : s.entities) {
-        EXPECT_TRUE(schema::component_values_equal(*now.get(id), record)) << id;
-    }
+    EXPECT_EQ(TickView(log, newest_tick(log)).ids(), (std::vector<ScriptId>{1, 5}));
 }
 
 TEST(ReplicaLog, ScanTellsValueWritesFromNewComponentSets) {
