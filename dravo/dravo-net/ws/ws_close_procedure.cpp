@@ -26,7 +26,7 @@ class Deadline {
         timer_.async_wait([&ws](beast::error_code ec) {
             if (ec) return;
             beast::error_code ignored;
-            beast::get_lowest_layer(ws).socket().close(ignored);
+            lowest_socket(ws).close(ignored);
         });
     }
     ~Deadline() { timer_.cancel(); }

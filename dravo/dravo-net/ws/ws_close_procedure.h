@@ -4,7 +4,9 @@
 // and waiting for the end of a connection whose peer has sent one, each within one deadline.
 
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/stream.hpp>
+#include <boost/beast/core/stream_traits.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <boost/beast/websocket/stream.hpp>
@@ -24,11 +26,23 @@ using WsTlsStream =
     boost::beast::websocket::stream<boost::asio::ssl::stream<boost::beast::tcp_stream>>;
 
 /// The served WebSocket connections, over plain TCP and over TLS, with their frame headers
-/// watched.
+/// watched. A plain one sits right on its socket: its handshake's time limit is a timer of its
+/// own, and after the handshake nothing between the WebSocket and the socket keeps time.
 using WsServedPlainStream =
-    boost::beast::websocket::stream<WatchedStream<boost::beast::tcp_stream>>;
+    boost::beast::websocket::stream<WatchedStream<boost::asio::ip::tcp::socket>>;
 using WsServedTlsStream = boost::beast::websocket::stream<
     WatchedStream<boost::asio::ssl::stream<boost::beast::tcp_stream>>>;
+
+/// The TCP socket at the bottom of a stream's layers.
+template <class Stream>
+boost::asio::ip::tcp::socket& lowest_socket(Stream& stream) {
+    auto& lowest = boost::beast::get_lowest_layer(stream);
+    if constexpr (requires { lowest.socket(); }) {
+        return lowest.socket();
+    } else {
+        return lowest;
+    }
+}
 
 /// The limit of each close procedure in total.
 inline constexpr std::chrono::milliseconds ws_close_limit{1000};

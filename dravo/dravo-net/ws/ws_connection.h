@@ -47,7 +47,7 @@ inline constexpr std::size_t max_message = 65536;
 /// Beast's own read and write buffers (bytes).
 inline constexpr std::size_t io_buffer = 131072;
 
-using PlainStream = beast::tcp_stream;
+using PlainStream = tcp::socket;
 using TlsStream = asio::ssl::stream<beast::tcp_stream>;
 
 /// One connection task; `Next` is the layer under the WebSocket (plain TCP or TLS).
@@ -67,13 +67,14 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
           t_(timeouts),
           config_(std::move(config)),
           idle_timer_(ws_.get_executor()),
-          write_timer_(ws_.get_executor()) {}
+          write_timer_(ws_.get_executor()),
+          handshake_timer_(ws_.get_executor()) {}
 
     void start() {
         beast::error_code ignored;
-        beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), ignored);
+        lowest_socket(ws_).set_option(tcp::no_delay(true), ignored);
         if constexpr (tls) {
-            beast::get_lowest_layer(ws_).expires_after(t_.tls_handshake);
+            limit_handshake(t_.tls_handshake);
             ws_.next_layer().next_layer().async_handshake(
                 asio::ssl::stream_base::server,
                 [self = this->shared_from_this()](beast::error_code ec) {
@@ -85,8 +86,32 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
     }
 
   private:
+    // Bounds what is under way from now on to `limit`: past it the socket is closed.
+    void limit_handshake(std::chrono::milliseconds limit) {
+        if constexpr (tls) {
+            beast::get_lowest_layer(ws_).expires_after(limit);
+        } else {
+            handshake_timer_.expires_after(limit);
+            handshake_timer_.async_wait(
+                [weak = this->weak_from_this()](beast::error_code ec) {
+                    auto self = weak.lock();
+                    if (ec || !self) return;
+                    beast::error_code ignored;
+                    lowest_socket(self->ws_).close(ignored);
+                });
+        }
+    }
+
+    void end_handshake_limit() {
+        if constexpr (tls) {
+            beast::get_lowest_layer(ws_).expires_never();
+        } else {
+            handshake_timer_.cancel();
+        }
+    }
+
     void read_upgrade() {
-        beast::get_lowest_layer(ws_).expires_after(t_.ws_handshake);
+        limit_handshake(t_.ws_handshake);
         http::async_read(ws_.next_layer(), buffer_, request_,
                          [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
                              if (!ec) self->accept();
@@ -123,13 +148,12 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
             ws_.next_layer(), *answer,
             [self = this->shared_from_this(), answer](beast::error_code, std::size_t) {
                 beast::error_code ignored;
-                beast::get_lowest_layer(self->ws_).socket().shutdown(tcp::socket::shutdown_send,
-                                                                     ignored);
+                lowest_socket(self->ws_).shutdown(tcp::socket::shutdown_send, ignored);
             });
     }
 
     void registered() {
-        beast::get_lowest_layer(ws_).expires_never();
+        end_handshake_limit();
         // The closing handshake Beast runs for a peer's Close is bounded like our own.
         websocket::stream_base::timeout limits{};
         limits.handshake_timeout = t_.close_procedure;
@@ -290,7 +314,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
             if (Clock::now() < self->write_deadline_) return self->watch_write();
             self->timed_out_ = true;
             beast::error_code ignored;
-            beast::get_lowest_layer(self->ws_).socket().close(ignored);
+            lowest_socket(self->ws_).close(ignored);
         });
     }
 
@@ -355,7 +379,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
         write_timer_.cancel();
         report_end(reason);
         beast::error_code ignored;
-        beast::get_lowest_layer(ws_).socket().close(ignored);
+        lowest_socket(ws_).close(ignored);
     }
 
     websocket::stream<WatchedStream<Next>> ws_;
@@ -376,6 +400,8 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
     Clock::time_point write_deadline_{};
     asio::steady_timer idle_timer_;
     asio::steady_timer write_timer_;
+    /// The plain connection's handshake limit (over TLS the stream under it keeps time).
+    asio::steady_timer handshake_timer_;
     Outbound write_item_;
     beast::error_code read_result_;
     bool reading_ = false;
