@@ -95,7 +95,8 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
             handshake_timer_.async_wait(
                 [weak = this->weak_from_this()](beast::error_code ec) {
                     auto self = weak.lock();
-                    if (ec || !self) return;
+                    // A wait that ran out just as the handshake ended finds it over.
+                    if (ec || !self || self->handshake_over_) return;
                     beast::error_code ignored;
                     lowest_socket(self->ws_).close(ignored);
                 });
@@ -106,6 +107,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
         if constexpr (tls) {
             beast::get_lowest_layer(ws_).expires_never();
         } else {
+            handshake_over_ = true;
             handshake_timer_.cancel();
         }
     }
@@ -404,6 +406,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
     asio::steady_timer handshake_timer_;
     Outbound write_item_;
     beast::error_code read_result_;
+    bool handshake_over_ = false;
     bool reading_ = false;
     bool read_ready_ = false;
     bool writing_ = false;
