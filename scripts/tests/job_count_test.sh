@@ -32,15 +32,19 @@ for row in "${cases[@]}"; do
   [ "$got" = "$want" ] || fail "$cores cores, MemAvailable $available: $got jobs, want $want"
 done
 
-# The Makefile's build and test lines, dry run, with a machine of 1000 cores whose memory is
-# this one's: the memory decides.
+# The Makefile's build and test lines, dry run, on machines whose core count a stand-in nproc
+# gives. Other tests run beside this one, so the available memory moves while it runs: a machine
+# of 3 cores gets exactly 3 jobs wherever this one has 6 GiB to spare, and a machine of 1000
+# cores gets fewer than 1000, as its memory decides.
 mkdir -p "$work/bin"
-printf '#!/bin/sh\necho 1000\n' >"$work/bin/nproc"
-chmod +x "$work/bin/nproc"
 by_memory() {
   awk '$1 == "MemAvailable:" { n = int($2 / 2097152); print (n < 1 ? 1 : n); exit }' /proc/meminfo
 }
 dry_run() {
+  local cores=$1
+  shift
+  printf '#!/bin/sh\necho %s\n' "$cores" >"$work/bin/nproc"
+  chmod +x "$work/bin/nproc"
   env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL "$@" PATH="$work/bin:$PATH" \
     make --no-print-directory -n -C "$root" test run bench fuzz 2>&1 |
     grep -E 'cmake --build|ctest '
@@ -55,12 +59,15 @@ check_lines() {
   done <<<"$lines"
 }
 before=$(by_memory)
-lines=$(dry_run -u JOBS)
+lines=$(dry_run 3 -u JOBS)
 after=$(by_memory)
-low=$((before < after ? before : after))
-high=$((before < after ? after : before))
-check_lines "default" "$low" "$high" "$lines"
-check_lines "JOBS=3 in the environment" 3 3 "$(dry_run JOBS=3)"
+if [ "$before" -ge 3 ] && [ "$after" -ge 3 ]; then
+  check_lines "3 cores" 3 3 "$lines"
+else
+  check_lines "3 cores, little memory" 1 3 "$lines"
+fi
+check_lines "1000 cores" 1 999 "$(dry_run 1000 -u JOBS)"
+check_lines "JOBS=3 in the environment" 3 3 "$(dry_run 1000 JOBS=3)"
 check_lines "JOBS=5 on the command line" 5 5 "$(
   env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL -u JOBS make --no-print-directory -n -C "$root" \
     test run bench fuzz JOBS=5 2>&1 | grep -E 'cmake --build|ctest '
