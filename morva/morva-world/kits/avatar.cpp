@@ -43,24 +43,29 @@ std::optional<ValueList> player_sprite_2d(const World& world, std::string_view t
     for (const FieldDef& f : world.registry.kinds[*kind].fields) values.push_back(f.default_value);
     if (values.size() <= s_facing) return std::nullopt;
 
+    // The game's own character is the chosen text equal to the setting's text as written, so
+    // naming the game's character brings its frame settings just as a blank text does.
     const auto* avatar = block_context<blocks::AvatarContext>(world);
-    const std::string_view own = avatar ? trimmed(avatar->settings.character) : std::string_view();
-    std::string chosen(trimmed(text));
-    const bool from_setting = chosen.empty();
-    if (from_setting) chosen = std::string(own);
+    const std::string_view own = avatar ? std::string_view(avatar->settings.character) : "";
+    const std::string_view given = trimmed(text).empty() ? own : text;
+    const bool is_own = avatar && given == own;
+    std::string chosen(trimmed(given));
     if (chosen.empty()) chosen = "stock:hero_fox";
     if (chosen.starts_with("stock:") && chosen.find('/') == std::string::npos) {
         chosen += world_view(world) == dravo::package::ViewKind::two_d_top ? "/top" : "/side";
     }
     values[s_image] = Value::string(chosen);
     values[s_facing] = Value::enumeration(1);  // camera
-    if (from_setting && !own.empty()) {
+    if (is_own) {
         const blocks::AvatarSettings& s = avatar->settings;
-        values[s_frame] = s.character_frame;
-        values[s_animations] = s.character_animations;
+        auto set_list = [&](std::size_t field, const Value& list) {
+            const ValueList* items = list.as_list();
+            if (items && !items->empty()) values[field] = list;
+        };
+        set_list(s_frame, s.character_frame);
+        set_list(s_animations, s.character_animations);
         if (s.character_ppu > 0) values[s_ppu] = Value::number(s.character_ppu);
-        const ValueList* pivot = s.character_pivot.as_list();
-        if (pivot && !pivot->empty()) values[s_pivot] = s.character_pivot;
+        set_list(s_pivot, s.character_pivot);
     }
     return values;
 }

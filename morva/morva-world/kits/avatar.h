@@ -12,9 +12,10 @@ namespace morva::world {
 
 /// The `Sprite` field values of a character: the `Sprite` defaults with `image` the trimmed
 /// text, else the avatar block's `character` setting, else "stock:hero_fox" (a stock set
-/// without a sheet gets "/top" in the 2d-top view, "/side" otherwise), facing the camera; the
-/// `character` setting also brings its frame, animations, ppu and pivot settings. None when
-/// the `Sprite` kind is not registered.
+/// without a sheet gets "/top" in the 2d-top view, "/side" otherwise), facing the camera. The
+/// game's own character (a blank text, or one equal to the `character` setting as written)
+/// also brings the frame, animations, ppu and pivot settings that are set. None when the
+/// `Sprite` kind is not registered.
 std::optional<ValueList> player_sprite_2d(const World& world, std::string_view character);
 
 /// Whether characters pass through each other: in the 2d-side view.

@@ -75,7 +75,8 @@ TEST(Avatar, SetCharacterChecksThenBuildsTheSprite) {
     ASSERT_TRUE(resolve_block_contexts(world));
     ASSERT_TRUE(call({Value::entity(p), S("")}));
     EXPECT_EQ(sprite_of(world, p)[0], S("stock:hero_fox/top"));
-    EXPECT_EQ(sprite_of(world, p)[1], L({}));  // frame settings only with the setting's image
+    // No `character` setting: the default character is still the game's own, with its frame.
+    EXPECT_EQ(sprite_of(world, p)[1], L({I(32), I(48)}));
 
     world.mirror = true;
     EXPECT_EQ(call({Value::entity(p), S("x")}).error(),
@@ -86,6 +87,50 @@ TEST(Avatar, SetCharacterChecksThenBuildsTheSprite) {
     world.store.insert(*entity_by_id(world, mine), Player{});
     ASSERT_TRUE(call({Value::entity(mine), S("images/me.png")}));
     EXPECT_EQ(sprite_of(world, mine)[0], S("images/me.png"));
+}
+
+// The game's own character is the chosen text equal to the `character` setting as written: a
+// blank text or that very text brings the game's frame settings; another text, or the same one
+// with spaces around it, is a character of its own.
+TEST(Avatar, TheGamesOwnCharacterBringsItsFrameSettings) {
+    World world = core_world();
+    ScriptId p = join_player_entity(world, "ann")->second;
+    ASSERT_FALSE(install_kit_slots(world, {{"2d", blocks::live_kits().front().hooks()}}));
+    insert_view(world, dravo::package::ViewKind::two_d_side);
+    ValueList& a = avatar_settings(world);
+    a[1] = S("stock:hero_fox");
+    a[2] = L({I(24), I(24)});
+    a[3] = L({S("run 0,1")});
+    a[4] = F(40);
+    a[5] = L({F(0.5), F(0)});
+    ASSERT_TRUE(resolve_block_contexts(world));
+    ValueList plain;  // the Sprite kind's defaults
+    for (const FieldDef& f :
+         world.registry.kinds[*component_by_name(world.registry, "Sprite")].fields) {
+        plain.push_back(f.default_value);
+    }
+
+    struct Case {
+        std::optional<std::string> text;
+        const char* image;
+        bool own;
+    };
+    for (const Case& c : std::vector<Case>{{std::nullopt, "stock:hero_fox/side", true},
+                                           {"", "stock:hero_fox/side", true},
+                                           {"stock:hero_fox", "stock:hero_fox/side", true},
+                                           {"  stock:hero_fox ", "stock:hero_fox/side", false},
+                                           {"stock:hero_mage", "stock:hero_mage/side", false}}) {
+        SCOPED_TRACE(c.text.value_or("nil"));
+        ValueList args{Value::entity(p)};
+        if (c.text) args.push_back(S(*c.text));
+        ASSERT_TRUE(set_character(world, args));
+        ValueList s = sprite_of(world, p);
+        EXPECT_EQ(s[0], S(c.image));
+        EXPECT_EQ(s[1], c.own ? L({I(24), I(24)}) : plain[1]);
+        EXPECT_EQ(s[2], c.own ? L({S("run 0,1")}) : plain[2]);
+        EXPECT_EQ(s[7], c.own ? F(40) : plain[7]);
+        EXPECT_EQ(s[6], c.own ? L({F(0.5), F(0)}) : plain[6]);
+    }
 }
 
 }  // namespace
