@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -268,6 +269,73 @@ TEST_F(AnalyzerTest, PlantedMistakesAreReportedAtTheirLine) {
             });
         EXPECT_TRUE(reported) << "line " << line << ":\n" << analysis.output;
         EXPECT_EQ(analysis.exit_code, 1) << analysis.output;
+    }
+}
+
+/// A strict script with the lines that the analyzer must refuse marked "-- refused".
+struct StrictScript {
+    const char* file;
+    const char* text;
+};
+
+// Panel's two forms under strict mode: the right calls of each side pass, a spec that is no table,
+// one without its root or with a place there is none of, and a panel that is no handle or id are
+// refused at their lines. The trading window's spec is a panel spec as Panel.show takes it.
+TEST_F(AnalyzerTest, StrictModeChecksPanelsCallsAgainstTheirSidesForm) {
+    const StrictScript scripts[] = {
+        {"server/panels.luau",
+         "--!strict\n"
+         "local Window = require(\"@std/trading_window\")\n"
+         "local p = Players.all()[1]\n"
+         "local h = Panel.show(p, { id = \"a\", place = \"modal\", title = \"A\", root = { type = "
+         "\"column\", children = { { type = \"text\", id = \"t\", text = \"Hi\" } } } })\n"
+         "h.onPress:Connect(function(player: Entity, id: string) print(player, id) end)\n"
+         "Panel.set(p, h, \"t\", { text = \"Ho\" })\n"
+         "Panel.set(p, \"a\", \"t\", { text = \"Ho\" })\n"
+         "print(Panel.remove(p, h), Panel.remove(p, \"a\"))\n"
+         "Panel.show(p, Window.spec(p, {}, 1))\n"
+         "Panel.show(42) -- refused\n"
+         "Panel.show(p, { id = \"b\" }) -- refused\n"
+         "Panel.show(p, { id = \"c\", place = \"centre\", root = { type = \"text\" } }) -- "
+         "refused\n"
+         "Panel.remove(42) -- refused\n"},
+        {"client/panels.luau",
+         "--!strict\n"
+         "local h = Panel.show({ id = \"a\", root = { type = \"row\", children = { { type = "
+         "\"button\", id = \"b\", label = \"Go\" } } } })\n"
+         "h.onClose:Connect(function(player: Entity) print(player) end)\n"
+         "Panel.set(h, \"b\", { label = \"Went\" })\n"
+         "Panel.set(\"a\", \"b\", { label = \"Went\" })\n"
+         "print(Panel.remove(h), Panel.remove(\"a\"))\n"
+         "Panel.show(42) -- refused\n"
+         "Panel.show({ id = \"b\" }) -- refused\n"
+         "Panel.show({ id = \"c\", place = \"centre\", root = { type = \"text\" } }) -- refused\n"
+         "Panel.remove(42) -- refused\n"},
+    };
+    const fs::path game = init("blank", "panels");
+    std::vector<std::string> files;
+    for (const StrictScript& script : scripts) {
+        fs::create_directories((game / script.file).parent_path());
+        std::ofstream(game / script.file, std::ios::binary) << script.text;
+        files.push_back(script.file);
+    }
+    for (Solver solver : {Solver::Default, Solver::Old}) {
+        SCOPED_TRACE(std::string(solver_name(solver)) + " solver");
+        const Analysis analysis = analyze(game, files, solver);
+        for (const StrictScript& script : scripts) {
+            std::set<int> refused;
+            std::istringstream lines(script.text);
+            int number = 0;
+            for (std::string line; std::getline(lines, line);) {
+                ++number;
+                if (line.ends_with("-- refused")) refused.insert(number);
+            }
+            std::set<int> reported;
+            for (const Finding& f : analysis.errors) {
+                if (f.file == script.file) reported.insert(f.line);
+            }
+            EXPECT_EQ(reported, refused) << script.file << ":\n" << analysis.output;
+        }
     }
 }
 

@@ -6,7 +6,10 @@
 // nothing of a member a table lacks, so every declared table and value class ends with an indexer
 // that makes any other member something a check refuses: for a table a checked function that
 // takes `never` (every call of a misspelt function is reported), for a class `NotAMember`, which
-// no parameter takes (a misspelt field is reported where it is passed on).
+// no parameter takes (a misspelt field is reported where it is passed on). A function whose forms
+// differ between the sides may be overloads instead (an intersection of function types, which
+// cannot be `@checked`): non-strict mode tests none of their calls, strict mode tests each call
+// against the form it fits, tables included, so no parameter of an overload takes `any`.
 #include "apps/cli/commands/local/script_api_text.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +128,23 @@ std::string opened_extern_type(std::string_view line) {
     return trim(line) == "with" ? name : std::string();
 }
 
+/// The function types of an overloaded member, `((A) -> R) & ((B) -> S)`: each bracketed part
+/// without its brackets; empty when the type is not an intersection of function types.
+std::vector<std::string> overloads(std::string_view type) {
+    std::string text = trim(type);
+    if (text.ends_with(",")) text.pop_back();
+    const std::vector<std::string> parts = split_top(text, '&');
+    if (parts.size() < 2) return {};
+    std::vector<std::string> arms;
+    for (const std::string& part : parts) {
+        if (!part.starts_with("(") || past_close(part, 0) != part.size()) return {};
+        std::string arm = trim(std::string_view(part).substr(1, part.size() - 2));
+        if (!arm.starts_with("(") || arm.find("->") == std::string::npos) return {};
+        arms.push_back(std::move(arm));
+    }
+    return arms;
+}
+
 /// The declaration text, statement by statement (a declared table's opening line, then each of
 /// its members): a statement whose brackets stay open goes on over the next lines. Comments are
 /// dropped.
@@ -192,8 +212,10 @@ struct SignatureCheck {
     }
 
     /// Checks the parameters of `who`'s signature: the list in its first brackets (after `self`
-    /// for a method).
-    void parameters(const std::string& who, std::string_view signature, bool method) const {
+    /// for a method). An overload's parameters are checked in strict mode alone, which tests
+    /// tables too, so there none may take `any`.
+    void parameters(const std::string& who, std::string_view signature, bool method,
+                    bool overload = false) const {
         const std::size_t open = signature.find('(');
         const std::size_t close =
             open == std::string_view::npos ? open : past_close(signature, open);
@@ -218,6 +240,12 @@ struct SignatureCheck {
             const std::vector<std::string> options = split_top(type, '|');
             const bool takes_any =
                 std::find(options.begin(), options.end(), "any") != options.end();
+            if (overload) {
+                if (takes_any) {
+                    problems.push_back(who + ": parameter " + name + " of an overload takes any");
+                }
+                continue;
+            }
             if (!takes_any && !testable(type)) {
                 problems.push_back(who + ": parameter " + name +
                                    " is a table or a function and does not take any");
@@ -252,13 +280,14 @@ constexpr std::string_view k_class_refuses_unknown = "[string]: NotAMember";
 constexpr std::string_view k_not_a_member = "NotAMember";
 
 /// What would let a mistake through, stop the analyzer or fail a correct script, one line each
-/// ("World.add: ..."): a function, method or global function that is not `@checked`, a
-/// parameter without a type, a table or function parameter of a checked function that does not
-/// take `any`, an indexer that opens a declared table or class to any member name, a table
-/// without the indexer that refuses unknown members, and a class without it that no check tests.
-/// A class that a checked parameter or method (its self) tests must have none: with it, the
-/// analyzer takes a refined value of the class (after `if e.id ~= x`) for a class and a table,
-/// whose table part it finds no value of the class, and reports the correct call.
+/// ("World.add: ..."): a function, method or global function that is not `@checked` nor a set of
+/// overloads, a parameter without a type, a table or function parameter of a checked function
+/// that does not take `any`, a parameter of an overload that takes `any`, an indexer that opens a
+/// declared table or class to any member name, a table without the indexer that refuses unknown
+/// members, and a class without it that no check tests. A class that a checked parameter or method
+/// (its self) tests must have none: with it, the analyzer takes a refined value of the class (after
+/// `if e.id ~= x`) for a class and a table, whose table part it finds no value of the class, and
+/// reports the correct call.
 std::vector<std::string> declaration_problems(std::string_view text) {
     const std::vector<std::string> all = statements(text);
     const std::set<std::string> untestable = untestable_aliases(all);
@@ -306,6 +335,11 @@ std::vector<std::string> declaration_problems(std::string_view text) {
         } else if (!table.empty() && take(rest, "    ")) {
             const std::string who = table + "." + take_name(rest);
             if (!take(rest, ": ")) continue;
+            // Overloads cannot be `@checked`; non-strict mode tests none of their calls.
+            if (const std::vector<std::string> arms = overloads(rest); !arms.empty()) {
+                for (const std::string& arm : arms) check.parameters(who, arm, false, true);
+                continue;
+            }
             const bool checked = rest.starts_with("@checked ");
             // A value member (`identity: Rotation`) is no call.
             if (!checked && !rest.starts_with("(") && !rest.starts_with("<")) continue;
@@ -431,6 +465,18 @@ TEST(ScriptApiDeclarations, TheReaderFindsWhatLetsAMistakeThrough) {
         {"a global function not checked",
          "declare function log(...: any): ()\n",
          {"log: not @checked"}},
+        {"overloads that take what they name",
+         "declare W: {\n    f: ((e: Entity, o: { a: number }) -> ()) & ((o: { a: number }) -> "
+         "()),\n    [string]: typeof(__notAMember),\n}\n",
+         {}},
+        {"an overload that takes any",
+         "declare W: {\n    f: ((e: Entity, o: { a: number } | any) -> ()) & ((o: { a: number "
+         "}) -> ()),\n    [string]: typeof(__notAMember),\n}\n",
+         {"W.f: parameter o of an overload takes any"}},
+        {"an overload's parameter without a type",
+         "declare W: {\n    f: ((e) -> ()) & ((n: number) -> ()),\n    [string]: "
+         "typeof(__notAMember),\n}\n",
+         {"W.f: parameter e has no type"}},
         {"a member over two lines",
          "declare W: {\n    f: (a: number,\n        b: { number }) -> (),\n    [string]: "
          "typeof(__notAMember),\n}\n",
@@ -503,10 +549,24 @@ TEST(ScriptApiDeclarations, TheDeclaredTablesAreTheHostsTables) {
     }
 }
 
-/// The parameter types of a declared table's function, `Table.function`, in order (a `...`
-/// parameter as "..."); none when the declaration has no such function.
-std::optional<std::vector<std::string>> declared_params(std::string_view text,
-                                                        std::string_view function) {
+/// The parameter types of one signature, `(a: A, ...any) -> R`, in order (a `...` parameter as
+/// "..."); none when the signature opens no parameter list.
+std::optional<std::vector<std::string>> signature_params(std::string_view signature) {
+    const std::size_t close = past_close(signature, 0);
+    if (!signature.starts_with("(") || close == std::string_view::npos) return std::nullopt;
+    std::vector<std::string> types;
+    for (const std::string& param : split_top(signature.substr(1, close - 2), ',')) {
+        if (param.empty()) continue;
+        const std::size_t colon = param.find(':');
+        types.push_back(param.starts_with("...") ? "..." : trim(param.substr(colon + 1)));
+    }
+    return types;
+}
+
+/// The forms of a declared table's function, `Table.function`: the parameter types of each
+/// overload in order, or of its one signature; none when the declaration has no such function.
+std::optional<std::vector<std::vector<std::string>>> declared_forms(std::string_view text,
+                                                                    std::string_view function) {
     const std::size_t dot = function.find('.');
     const std::string table(function.substr(0, dot));
     const std::string name(function.substr(dot + 1));
@@ -523,16 +583,18 @@ std::optional<std::vector<std::string>> declared_params(std::string_view text,
         }
         if (current != table || !take(rest, "    ") || take_name(rest) != name) continue;
         if (!take(rest, ": ")) continue;
-        take(rest, "@checked ");
-        const std::size_t close = past_close(rest, 0);
-        if (!rest.starts_with("(") || close == std::string_view::npos) return std::nullopt;
-        std::vector<std::string> types;
-        for (const std::string& param : split_top(rest.substr(1, close - 2), ',')) {
-            if (param.empty()) continue;
-            const std::size_t colon = param.find(':');
-            types.push_back(param.starts_with("...") ? "..." : trim(param.substr(colon + 1)));
+        std::vector<std::vector<std::string>> forms;
+        std::vector<std::string> arms = overloads(rest);
+        if (arms.empty()) {
+            take(rest, "@checked ");
+            arms.emplace_back(rest);
         }
-        return types;
+        for (const std::string& arm : arms) {
+            auto params = signature_params(arm);
+            if (!params) return std::nullopt;
+            forms.push_back(std::move(*params));
+        }
+        return forms;
     }
     return std::nullopt;
 }
@@ -573,7 +635,8 @@ void type_options(const std::map<std::string, std::string>& aliases, std::string
 }
 
 /// One argument of a call: its Luau text and what the declaration must take for it: a type name
-/// ("Entity", "string", "PanelSpec", ...), a string literal or "nil".
+/// ("Entity", "string", "PanelSpec", ...), a string literal, "nil" or a table of the fields
+/// given (`{id: string, root: PanelElement}`).
 struct Arg {
     const char* text;
     const char* type;
@@ -592,6 +655,56 @@ std::size_t required_count(const std::map<std::string, std::string>& aliases,
     return required;
 }
 
+/// The fields of a table type's text, `{ a: A, b: B?, [string]: any }`, in order: name and type,
+/// an indexer under the name "[".
+std::vector<std::pair<std::string, std::string>> table_fields(std::string_view type) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    if (!type.starts_with("{") || past_close(type, 0) != type.size()) return fields;
+    for (const std::string& field : split_top(type.substr(1, type.size() - 2), ',')) {
+        const std::size_t close = field.starts_with("[") ? field.find(']') : 0;
+        const std::size_t colon = close == std::string::npos ? close : field.find(':', close);
+        if (field.empty() || colon == std::string::npos) continue;
+        fields.emplace_back(field.starts_with("[") ? "[" : trim(field.substr(0, colon)),
+                            trim(field.substr(colon + 1)));
+    }
+    return fields;
+}
+
+/// Whether a declared type takes an argument of `type`: a type name, a string literal or a table
+/// of the fields given (`{id: string, place: "top"}`), whose fields the table type must take
+/// and which must hold every field the table type needs.
+bool takes(const std::map<std::string, std::string>& aliases, const std::string& declared,
+           const std::string& type, int depth = 0) {
+    std::set<std::string> options;
+    type_options(aliases, declared, options);
+    if (options.contains("any") || options.contains(type)) return true;
+    if (type.starts_with("\"") && options.contains("string")) return true;
+    if (!type.starts_with("{") || depth > 8) return false;
+    const auto given = table_fields(type);
+    return std::any_of(options.begin(), options.end(), [&](const std::string& option) {
+        if (!option.starts_with("{")) return false;
+        const auto fields = table_fields(option);
+        const auto field_of = [](const auto& list, const std::string& name) {
+            return std::find_if(list.begin(), list.end(),
+                                [&](const auto& field) { return field.first == name; });
+        };
+        for (const auto& [name, field_type] : fields) {
+            if (name != "[" && field_of(given, name) == given.end() &&
+                !takes(aliases, field_type, "nil", depth + 1)) {
+                return false;
+            }
+        }
+        for (const auto& [name, value] : given) {
+            auto field = field_of(fields, name);
+            if (field == fields.end()) field = field_of(fields, "[");
+            if (field == fields.end() || !takes(aliases, field->second, value, depth + 1)) {
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
 /// Why the declared parameters do not take the arguments, or empty when they do.
 std::string refusal(const std::map<std::string, std::string>& aliases,
                     const std::vector<std::string>& params, const std::vector<Arg>& args) {
@@ -603,17 +716,25 @@ std::string refusal(const std::map<std::string, std::string>& aliases,
                " arguments, not " + std::to_string(args.size());
     }
     for (std::size_t i = 0; i < args.size() && i < fixed; ++i) {
-        std::set<std::string> options;
-        type_options(aliases, params[i], options);
-        const std::string type = args[i].type;
-        const bool string_literal = type.starts_with("\"");
-        if (options.contains("any") || options.contains(type) ||
-            (string_literal && options.contains("string"))) {
-            continue;
+        if (!takes(aliases, params[i], args[i].type)) {
+            return "argument " + std::to_string(i + 1) + " is no " + params[i];
         }
-        return "argument " + std::to_string(i + 1) + " is no " + params[i];
     }
     return {};
+}
+
+/// Why no form of a declaration takes the arguments (each form's reason, joined by "; "), or
+/// empty when one does.
+std::string refusal(const std::map<std::string, std::string>& aliases,
+                    const std::vector<std::vector<std::string>>& forms,
+                    const std::vector<Arg>& args) {
+    std::string reasons;
+    for (const std::vector<std::string>& params : forms) {
+        const std::string reason = refusal(aliases, params, args);
+        if (reason.empty()) return {};
+        reasons += (reasons.empty() ? "" : "; ") + reason;
+    }
+    return reasons;
 }
 
 /// A call that a side's host takes, for a function whose parameters differ between the sides.
@@ -632,21 +753,27 @@ std::string call_text(const SideCall& call) {
 }
 
 constexpr const char* k_spec = "{id = 'p', root = {type = 'text', id = 't', text = 'Hi'}}";
+constexpr const char* k_spec_type = "{id: string, root: PanelElement}";
 
 /// Both sides' forms of every function whose parameters differ between the server and the
 /// client: the server names the player first. Each call runs after the ones before it on its
 /// side (a panel is shown before it is changed and removed).
 const std::vector<SideCall>& side_calls() {
     static const std::vector<SideCall> calls = {
-        {"Panel.show", false, {{"P", "Entity"}, {k_spec, "PanelSpec"}}},
+        {"Panel.show", false, {{"P", "Entity"}, {k_spec, k_spec_type}}},
         {"Panel.set",
          false,
-         {{"P", "Entity"}, {"'p'", "string"}, {"'t'", "string"}, {"{text = 'Ho'}", "table"}}},
+         {{"P", "Entity"},
+          {"'p'", "string"},
+          {"'t'", "string"},
+          {"{text = 'Ho'}", "{text: string}"}}},
         {"Panel.remove", false, {{"P", "Entity"}, {"'p'", "string"}}},
         {"Camera.setMode", false, {{"P", "Entity"}, {"'top_down'", "\"top_down\""}}},
         {"Camera.setMode", false, {{"P", "Entity"}, {"nil", "nil"}}},
-        {"Panel.show", true, {{k_spec, "PanelSpec"}}},
-        {"Panel.set", true, {{"'p'", "string"}, {"'t'", "string"}, {"{text = 'Ho'}", "table"}}},
+        {"Panel.show", true, {{k_spec, k_spec_type}}},
+        {"Panel.set",
+         true,
+         {{"'p'", "string"}, {"'t'", "string"}, {"{text = 'Ho'}", "{text: string}"}}},
         {"Panel.remove", true, {{"'p'", "string"}}},
         {"Camera.setMode", true, {{"'top_down'", "\"top_down\""}}},
         {"Camera.setMode", true, {}},
@@ -693,9 +820,9 @@ TEST(ScriptApiDeclarations, EachSidesFormOfAFunctionIsTakenByItsHostAndTheDeclar
             const std::string source = call_text(call);
             SCOPED_TRACE(std::string(client ? "client: " : "server: ") + source);
             EXPECT_EQ(host.run(source), "");
-            const auto params = declared_params(text, call.function);
-            ASSERT_TRUE(params) << call.function << " is not declared";
-            EXPECT_EQ(refusal(aliases, *params, call.args), "");
+            const auto forms = declared_forms(text, call.function);
+            ASSERT_TRUE(forms) << call.function << " is not declared";
+            EXPECT_EQ(refusal(aliases, *forms, call.args), "");
         }
     }
     // Each side's host refuses the other side's form, so that both forms stay in the table.
@@ -703,6 +830,43 @@ TEST(ScriptApiDeclarations, EachSidesFormOfAFunctionIsTakenByItsHostAndTheDeclar
         if (call.args.empty() || call.args[0].type != std::string_view("Entity")) continue;
         SideFixture host(true);
         EXPECT_TRUE(host.run(call_text(call)).starts_with("error: ")) << call_text(call);
+    }
+}
+
+// Panel's functions are two overloads, the server's form and the client's, that take no `any`:
+// strict mode refuses what the host refuses (a spec that is no table, one without its root or
+// with a place there is none of, a panel that is no handle or id), in either side's form.
+TEST(ScriptApiDeclarations, PanelsSidesAreOverloadsThatRefuseWhatTheHostRefuses) {
+    const std::string_view text = script_api_declarations();
+    const auto aliases = type_aliases(text);
+    for (const char* function : {"Panel.show", "Panel.set", "Panel.remove"}) {
+        const auto forms = declared_forms(text, function);
+        ASSERT_TRUE(forms) << function;
+        ASSERT_EQ(forms->size(), 2u) << function;
+        EXPECT_EQ((*forms)[0].front(), "Entity") << function;
+        EXPECT_EQ((*forms)[0].size(), (*forms)[1].size() + 1) << function;
+    }
+    constexpr const char* centre =
+        "{id = 'p', place = 'centre', root = {type = 'text', text = 'Hi'}}";
+    const SideCall wrong[] = {
+        {"Panel.show", false, {{"42", "number"}}},
+        {"Panel.show", true, {{"42", "number"}}},
+        {"Panel.show", false, {{"P", "Entity"}, {"{id = 'p'}", "{id: string}"}}},
+        {"Panel.show", true, {{"{id = 'p'}", "{id: string}"}}},
+        {"Panel.show",
+         false,
+         {{"P", "Entity"}, {centre, "{id: string, place: \"centre\", root: PanelElement}"}}},
+        {"Panel.show", true, {{centre, "{id: string, place: \"centre\", root: PanelElement}"}}},
+        {"Panel.remove", false, {{"42", "number"}}},
+        {"Panel.remove", true, {{"42", "number"}}},
+        {"Panel.remove", false, {{"P", "Entity"}, {"42", "number"}}},
+    };
+    for (const SideCall& call : wrong) {
+        const std::string source = call_text(call);
+        SCOPED_TRACE(std::string(call.client ? "client: " : "server: ") + source);
+        SideFixture host(call.client);
+        EXPECT_TRUE(host.run(source).starts_with("error: "));
+        EXPECT_NE(refusal(aliases, *declared_forms(text, call.function), call.args), "");
     }
 }
 
@@ -717,14 +881,16 @@ TEST(ScriptApiDeclarations, ACallWithNoArgumentIsRefusedByTheHostWhenTheDeclarat
         for (const auto& [table, members] : present) {
             for (const std::string& member : members) {
                 const std::string function = table + "." + member;
-                const auto params = declared_params(text, function);
-                if (!params) continue;  // a value, not a function
+                const auto forms = declared_forms(text, function);
+                if (!forms) continue;  // a value, not a function
                 // Its two sides' forms are the table above's; a task waits only inside a task.
                 if (side_differs(function) || function == "task.wait") continue;
                 const std::string out = host.run(function + "()");
                 // The other side's function.
                 if (out.find(" is only available on the ") != std::string::npos) continue;
-                const bool needs_one = required_count(aliases, *params) > 0;
+                const bool needs_one = std::all_of(
+                    forms->begin(), forms->end(),
+                    [&](const auto& params) { return required_count(aliases, params) > 0; });
                 EXPECT_EQ(out.starts_with("error: "), needs_one)
                     << (client ? "client: " : "server: ") << function << "() gives " << out;
             }
@@ -736,8 +902,11 @@ TEST(ScriptApiDeclarations, TheParameterReaderRefusesWhatTheAnalyzerRefuses) {
     const std::string text =
         "type Mode = \"a\" | \"b\"\n"
         "type Spec = { id: string }\n"
+        "type Place = \"top\" | \"modal\"\n"
+        "type Card = { id: string, place: Place?, [string]: any }\n"
         "declare T: {\n"
         "    one: @checked (spec: Spec | any) -> (),\n"
+        "    over: ((p: Entity, card: Card) -> ()) & ((card: Card) -> ()),\n"
         "    mode: @checked (mode: Mode?) -> (),\n"
         "    both: @checked (first: Entity | Mode?, mode: Mode?) -> (),\n"
         "    many: @checked (name: string, ...any) -> (),\n"
@@ -759,13 +928,26 @@ TEST(ScriptApiDeclarations, TheParameterReaderRefusesWhatTheAnalyzerRefuses) {
         {"T.both", {{"3", "number"}}, "argument 1 is no Entity | Mode?"},
         {"T.many", {{"'x'", "string"}, {"1", "number"}, {"2", "number"}}, ""},
         {"T.many", {}, "takes 1 to 1 arguments, not 0"},
+        // An overloaded function takes what one of its forms takes.
+        {"T.over", {{"P", "Entity"}, {"{id = 'c'}", "{id: string}"}}, ""},
+        {"T.over",
+         {{"{id = 'c', place = 'top', n = 1}", "{id: string, place: \"top\", n: number}"}},
+         ""},
+        {"T.over", {{"3", "number"}}, "takes 2 to 2 arguments, not 1; argument 1 is no Card"},
+        {"T.over",
+         {{"P", "Entity"}, {"{place = 'top'}", "{place: \"top\"}"}},
+         "argument 2 is no Card; takes 1 to 1 arguments, not 2"},
+        {"T.over",
+         {{"{id = 'c', place = 'side'}", "{id: string, place: \"side\"}"}},
+         "takes 2 to 2 arguments, not 1; argument 1 is no Card"},
     };
     for (const Case& c : cases) {
-        const auto params = declared_params(text, c.function);
-        ASSERT_TRUE(params) << c.function;
-        EXPECT_EQ(refusal(aliases, *params, c.args), c.refusal) << c.function;
+        const auto forms = declared_forms(text, c.function);
+        ASSERT_TRUE(forms) << c.function;
+        EXPECT_EQ(forms->size(), c.function == std::string_view("T.over") ? 2u : 1u);
+        EXPECT_EQ(refusal(aliases, *forms, c.args), c.refusal) << c.function;
     }
-    EXPECT_FALSE(declared_params(text, "T.none"));
+    EXPECT_FALSE(declared_forms(text, "T.none"));
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 -- Players.onAction and Ui on the server only; Panel on both.
 
 -- One file serves the scripts of both sides, so a function whose parameters differ
--- between the sides (Panel's, Camera.setMode: the server names the player first)
--- takes either side's form.
+-- between the sides (the server names the player first) takes either side's form:
+-- Camera.setMode in one signature, Panel's as two overloads, one per side. Strict mode
+-- and the older solver pick the overload the arguments fit and check them against it;
+-- non-strict mode of the default solver tests no overloaded call.
 
--- Every function is @checked, so that the analyzer checks its arguments in non-strict
--- mode too. A table or function parameter also takes any: the analyzer cannot test an
+-- Every other function is @checked, so that the analyzer checks its arguments in
+-- non-strict mode too. A table or function parameter also takes any: the analyzer cannot test an
 -- argument against a table or a function type, and the editor still takes the parameter
 -- types of a callback from its function type. A switch (`on`, `visible`, `shown`) takes
 -- any value as its truth, and none as false.
@@ -428,7 +430,9 @@ type PanelElement = {
     id: string?,
     -- {x, y}, each 0 to 1.
     at: { number }?,
-    children: { PanelElement }?,
+    -- A child also takes any table: the older solver types a table inside a list without
+    -- the list's item type, so its type reads as a string.
+    children: { PanelElement | { [string]: any } }?,
     [string]: any,
 }
 type PanelSpec = {
@@ -457,14 +461,14 @@ type PanelHandle = {
 }
 
 declare Panel: {
-    -- Panel.show(spec) on the client, Panel.show(player, spec) on the server.
-    show: @checked (playerOrSpec: Entity | PanelSpec | any, spec: PanelSpec? | any) -> PanelHandle,
-    -- Panel.set(panel, id, changes) on the client, Panel.set(player, panel, id, changes) on
-    -- the server.
-    set: @checked (playerOrPanel: Entity | PanelHandle | string | any, panelOrId: PanelHandle | string | any, idOrChanges: string | { [string]: any } | any, changes: { [string]: any }? | any) -> (),
-    -- Panel.remove(panel) on the client, Panel.remove(player, panel) on the server. True
+    -- Panel.show(player, spec) on the server, Panel.show(spec) on the client.
+    show: ((player: Entity, spec: PanelSpec) -> PanelHandle) & ((spec: PanelSpec) -> PanelHandle),
+    -- Panel.set(player, panel, id, changes) on the server, Panel.set(panel, id, changes) on
+    -- the client; the panel is its handle or its id.
+    set: ((player: Entity, panel: PanelHandle | string, id: string, changes: { [string]: any }) -> ()) & ((panel: PanelHandle | string, id: string, changes: { [string]: any }) -> ()),
+    -- Panel.remove(player, panel) on the server, Panel.remove(panel) on the client. True
     -- when the panel was shown.
-    remove: @checked (playerOrPanel: Entity | PanelHandle | string | any, panel: (PanelHandle | string)? | any) -> boolean,
+    remove: ((player: Entity, panel: PanelHandle | string) -> boolean) & ((panel: PanelHandle | string) -> boolean),
     [string]: typeof(__notAMember),
 }
 

@@ -1,8 +1,21 @@
 -- require("@std/trading_window"): the trade window's layout for the trading block's engine UI
 -- (a game without the trading block cannot require it). Every word comes from the block.
 export type TradeStep = { id: string, by: number, label: string }
--- A panel spec, as Panel.show takes it.
-export type TradePanel = { id: string, place: string, title: string, root: { [string]: any } }
+-- A panel spec, as Panel.show takes it: the fields of the globals' PanelSpec and PanelElement.
+type PanelElement = {
+    type: "row" | "column" | "grid" | "stack" | "space" | "text" | "image" | "bar" | "ring" | "button" | "slot",
+    id: string?,
+    at: { number }?,
+    children: { PanelElement | { [string]: any } }?,
+    [string]: any,
+}
+export type TradePanel = {
+    id: string,
+    place: ("top" | "bottom" | "left" | "right" | "center" | "sheet" | "modal")?,
+    title: string?,
+    closable: boolean?,
+    root: PanelElement,
+}
 export type StdTradingWindow = {
     -- The panel id, "trade".
     ID: string,
