@@ -13,6 +13,7 @@
 
 #include "dravo/dravo-agent/reference.h"
 #include "dravo/dravo-studio/layouts/stock_layouts.h"
+#include "morva/morva-world/package/lint.h"
 
 namespace dravo::mcp_tools {
 namespace {
@@ -38,18 +39,56 @@ TEST(Catalogue, ListedByNameWithTheirSchemas) {
     EXPECT_EQ(server->tools[1]["inputSchema"]["required"].dump(), R"(["path"])");
 }
 
-// Every reference topic a tool's texts send the agent to is there; the layouts section names
-// every built-in layout.
-TEST(Catalogue, TheReferenceTopicsTheToolsNameExist) {
-    const auto server = build_tool_router(std::make_shared<ToolServer>());
-    const std::string texts = server->tools.dump();
-    const std::regex named(R"(api_reference[ (\\"]+([a-z0-9-]+(\.[a-z0-9-]+)?))");
+// The reference topics a text names: `api_reference "x.y"`, `api_reference("x")` or
+// `api_reference x`, and the quoted names after "topic" ("a topic such as `x` or `y`").
+std::set<std::string> named_topics(const std::string& text) {
+    static const std::regex call(R"re(api_reference[ ("]+([a-z0-9-]+(\.[a-z0-9-]+)?))re");
+    static const std::regex example(
+        R"re(topics?(?: such as)? ((?:[`"][^`"]+[`"](?:, | or )?)+))re");
+    static const std::regex quoted(R"re([`"]([^`"]+)[`"])re");
     std::set<std::string> topics;
-    for (auto it = std::sregex_iterator(texts.begin(), texts.end(), named);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), call);
          it != std::sregex_iterator(); ++it) {
         topics.insert((*it)[1].str());
     }
-    EXPECT_TRUE(topics.contains("stock-3d.layouts"));
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), example);
+         it != std::sregex_iterator(); ++it) {
+        const std::string names = (*it)[1].str();
+        for (auto q = std::sregex_iterator(names.begin(), names.end(), quoted);
+             q != std::sregex_iterator(); ++q) {
+            topics.insert((*q)[1].str());
+        }
+    }
+    return topics;
+}
+
+// Every reference topic that a tool's description, a field's description or a lint advice
+// sends the agent to answers; the layouts section names every built-in layout.
+TEST(Catalogue, TheReferenceTopicsTheTextsNameAnswer) {
+    const auto server = build_tool_router(std::make_shared<ToolServer>());
+    std::vector<std::string> texts;
+    for (const auto& tool : server->tools) {
+        texts.push_back(tool["description"]);
+        const mcp::Json properties = tool["inputSchema"].value("properties", mcp::Json::object());
+        for (const auto& [field, property] : properties.items()) {
+            if (property.contains("description")) texts.push_back(property["description"]);
+        }
+    }
+    // A script that draws every advice of the lint that names a topic.
+    const auto findings = morva::world::package::lint_source(
+        "local hit = Physics.raycast(a, b)\nPhysics.overlapSphere(a, 1)\nPhysics.overlapBox(a, b)\n"
+        "Hud.button(\"go\", \"Go\")\nHud.text(\"hint\", \"Press E\")\n"
+        "local bar = require(\"@std/hotbar\")\n");
+    EXPECT_EQ(findings.size(), 6u);
+    for (const auto& finding : findings) texts.push_back(finding.message);
+
+    std::set<std::string> topics;
+    for (const std::string& text : texts) topics.merge(named_topics(text));
+    for (const std::string_view topic :
+         {"stock-3d.layouts", "ui.menus", "controls.actions", "raycasts", "controls",
+          "controls.items-and-the-item-bar", "rpg", "stock-2d"}) {
+        EXPECT_TRUE(topics.contains(std::string(topic))) << topic;
+    }
     for (const std::string& topic : topics) {
         EXPECT_FALSE(agent::api_reference_text(topic).starts_with("No topic")) << topic;
     }
