@@ -720,6 +720,9 @@ void Emitter::function_rest(AstExprFunction* func, bool explicit_self, std::stri
     // A function that calls nothing (or only library functions) cannot run long without a loop,
     // and loops check.
     if (makes_script_call(func->body)) budget_check();
+    const bool counted = counted_metamethods_.contains(func);
+    if (counted) put("local __luau_d=__luau.enter()");
+    counted_functions_.push_back(counted);
     vararg_functions_.push_back(func->vararg);
     std::vector<Loop> outer_loops = std::move(loops_);
     loops_.clear();
@@ -733,6 +736,9 @@ void Emitter::function_rest(AstExprFunction* func, bool explicit_self, std::stri
     active_locals_.pop_back();
     loops_ = std::move(outer_loops);
     vararg_functions_.pop_back();
+    counted_functions_.pop_back();
+    if (counted && (func->body->body.empty() || func->body->body.back()->kind != StatKind::return_))
+        put("__luau.leave(__luau_d)");
     at(func->end);
     put("end");
     functions_[span].end_line = line_;

@@ -9,6 +9,7 @@
 #include "lib/luau/frontend/ast_queries.h"
 #include "lib/luau/frontend/compile.h"
 #include "lib/luau/frontend/emitter.h"
+#include "lib/luau/frontend/metamethod_functions.h"
 
 namespace luau {
 namespace {
@@ -89,6 +90,7 @@ std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root,
                            ? max_upvalues - reserved_upvalues - most_visible_locals
                            : 0;
     imports_ = plan_imports(root, std::min(room, most_imports));
+    counted_metamethods_ = find_counted_metamethods(root);
     if (most_visible_locals + reserved_upvalues > max_upvalues)
         boxes_ = plan_upvalue_boxes(root, max_upvalues, reserved_upvalues);
     import_locals();
@@ -99,6 +101,7 @@ std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root,
     // chunk that calls fails at once, also where its loops are short and unchecked.
     if (makes_script_call(root)) budget_check();
     vararg_functions_.push_back(true);
+    counted_functions_.push_back(false);
     active_locals_.push_back(0);
     round_counters_.push_back(open_round_counter(root, 0));
     depth_ = 2;  // the loader's chunk and its return expression
@@ -864,6 +867,14 @@ bool Emitter::one_result_return(AstExprCall* call) {
 }
 
 void Emitter::stat_return(AstStatReturn* s) {
+    if (counted_functions_.back()) {
+        // The values first (a recursion in them goes a level deeper), then the level is left.
+        put("return __luau.leave(__luau_d");
+        if (!s->list.empty()) put(",");
+        expr_list(s->list);
+        put(")");
+        return;
+    }
     if (s->list.size() == 1 && s->list[0]->kind == ExprKind::if_else) {
         return_value(s->list[0]);
         return;

@@ -244,6 +244,12 @@ class Emitter {
     int iterator_loops_ = 0;
     std::vector<Loop> loops_;
     std::vector<bool> vararg_functions_;
+    /// Functions written as metamethods that LuaJIT's VM calls (see metamethod_functions.h),
+    /// and per function being written, innermost last, whether it is one of them: such a
+    /// function enters a level of the runtime's nesting (`__luau_d`, the level it entered at)
+    /// and sets it back at each return.
+    std::unordered_set<const AstExprFunction*> counted_metamethods_;
+    std::vector<bool> counted_functions_;
     std::optional<ParseError> error_;
     BoxPlan boxes_;
     ImportPlan imports_;

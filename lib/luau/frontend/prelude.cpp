@@ -6,7 +6,7 @@ namespace {
 
 constexpr std::string_view prelude_source = R"lua(
 local tostring_fn, raw_getmetatable, plain_getmetatable, cdata_meta, library_next, frozen,
-  table_new, counted_eq = ...
+  table_new, counted_eq, counted_call = ...
 tostring_fn = tostring_fn or tostring
 local type, next, rawget, error, select, tonumber = type, next, rawget, error, select, tonumber
 local floor, huge, table_concat = math.floor, math.huge, table.concat
@@ -41,6 +41,16 @@ counted_eq = counted_eq or function(handler, a, b)
   if handler then return handler(a, b) end
   return a == b
 end
+-- A metamethod's call that Luau makes from its C stack (concatenation, length, floor division):
+-- the runtime counts it as a level of its nesting, whose bound names the script's frame
+-- `level` levels up.
+counted_call = counted_call or function(_, handler, a, b) return handler(a, b) end
+
+-- The functions that the front end writes as metamethods which LuaJIT's VM calls itself enter
+-- a level of the same nesting (`enter` gives the level to set back) and leave it as they return.
+function helpers.enter() return 0 end
+function helpers.leave(_, ...) return ... end
+
 function helpers.eq(a, b)
   if rawequal(a, b) then
     local t = type(a)
@@ -72,7 +82,7 @@ function helpers.idiv(a, b)
     if na and nb then return floor(na / nb) end
   end
   local handler = metamethod(a, "__idiv") or metamethod(b, "__idiv")
-  if handler then return (handler(a, b)) end
+  if handler then return (counted_call(3, handler, a, b)) end
   local na, nb = typeof(a), typeof(b)
   if na == nb then error("attempt to perform arithmetic (idiv) on " .. na, 2) end
   error("attempt to perform arithmetic (idiv) on " .. na .. " and " .. nb, 2)
@@ -87,7 +97,7 @@ local function join(a, b, level)
     return a .. b
   end
   local handler = metamethod(a, "__concat") or metamethod(b, "__concat")
-  if handler then return (handler(a, b)) end
+  if handler then return (counted_call(level + 2, handler, a, b)) end
   error("attempt to concatenate " .. typeof(a) .. " with " .. typeof(b), level + 1)
 end
 
@@ -141,7 +151,7 @@ function helpers.len(v)
   local t = type(v)
   if t == "string" then return #v end
   local handler = metamethod(v, "__len")
-  if handler then return (handler(v)) end
+  if handler then return (counted_call(3, handler, v)) end
   if t == "table" then return #v end
   error("attempt to get length of a " .. typeof(v) .. " value", 2)
 end

@@ -118,6 +118,11 @@ inline constexpr const char* k_raw_yield_key = "luau.rawyield";
 inline constexpr const char* k_body_yield_key = "luau.bodyyield";
 /// The equality of objects that may have __eq, counted as a level of the resume nesting.
 inline constexpr const char* k_counted_eq_key = "luau.countedeq";
+/// A metamethod's call from a helper (`__concat`, `__len`, `__idiv`), counted the same way.
+inline constexpr const char* k_counted_call_key = "luau.countedcall";
+/// The entry and return of functions written as metamethods that LuaJIT's VM calls, counted.
+inline constexpr const char* k_meta_enter_key = "luau.metaenter";
+inline constexpr const char* k_meta_leave_key = "luau.metaleave";
 /// The chunk name of the function below the script's at the bottom of coroutines that
 /// coroutine.wrap makes: a position naming it is no position.
 inline constexpr const char* k_coroutine_start_source = "=[luau coroutine]";

@@ -248,9 +248,13 @@ end
 -- ("C stack overflow" at the script's line that compared) long before LuaJIT's stack would, and
 -- the text never names the helper.
 -- With a `handler` (the __eq of an object compared with itself) it calls that instead.
+-- Luau's count of native levels stands at one in a script's own code, and the call that takes
+-- it to 200 fails: from there a metamethod recursion runs 198 levels deep (one less inside a
+-- native level or a coroutine), as every metamethod call below counts it.
+local max_metamethod_nesting = max_nesting - 2
 local function counted_eq(handler, a, b)
     local saved = nesting
-    if saved >= max_nesting then error("C stack overflow", 3) end
+    if saved >= max_metamethod_nesting then error("C stack overflow", 3) end
     nesting = saved + 1
     local equal
     if handler then
@@ -262,8 +266,35 @@ local function counted_eq(handler, a, b)
     return equal
 end
 
--- For the native side: the count (its one upvalue), the counted yield and equality.
-return function() return nesting end, body_yield, counted_eq
+-- A metamethod's call from a helper of the front end's (`__concat`, `__len`, `__idiv`), a
+-- level of the same nesting: past the bound it fails at the script's frame `level` levels up.
+local function counted_call(level, handler, a, b)
+    local saved = nesting
+    if saved >= max_metamethod_nesting then error("C stack overflow", level) end
+    nesting = saved + 1
+    local result = handler(a, b)
+    nesting = saved
+    return result
+end
+
+-- The entry of a function that the front end writes as a metamethod which LuaJIT's VM calls
+-- (`__index`, `__newindex`, arithmetic, ordering): a level of the nesting, failing at the line
+-- that called it, which the function sets back with `leave` as it returns (an error is caught
+-- where the count is set back anyway).
+local function enter()
+    local saved = nesting
+    if saved >= max_metamethod_nesting then error("C stack overflow", 3) end
+    nesting = saved + 1
+    return saved
+end
+local function leave(saved, ...)
+    nesting = saved
+    return ...
+end
+
+-- For the native side: the count (its one upvalue), the counted yield and equality, and the
+-- counted metamethod calls.
+return function() return nesting end, body_yield, counted_eq, counted_call, enter, leave
 )lua";
 
 int reword(lua_State* lua) {
@@ -480,7 +511,10 @@ void open_wrappers(lua_State* lua) {
     push_weak_table(lua);
     lua_pushvalue(lua, -1);
     impl_of(lua).handed_slot = luaL_ref(lua, LUA_REGISTRYINDEX);
-    lua_call(lua, 10, 3);
+    lua_call(lua, 10, 6);
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_meta_leave_key);
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_meta_enter_key);
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_counted_call_key);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_counted_eq_key);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_body_yield_key);
     impl_of(lua).nesting_slot = luaL_ref(lua, LUA_REGISTRYINDEX);

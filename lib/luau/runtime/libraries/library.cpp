@@ -182,7 +182,7 @@ void open_library_parts(lua_State* lua) {
 }
 
 constexpr const char* k_length = R"lua(
-local frozen, getmetatable, type, typeof, raw_getmetatable = ...
+local frozen, getmetatable, type, typeof, raw_getmetatable, counted_call = ...
 local rawget, error = rawget, error
 return function(v)
     local mt = getmetatable(v)
@@ -193,7 +193,7 @@ return function(v)
         if type(mt) == "table" then
             local handler = rawget(mt, "__len")
             if handler then
-                local n = handler(v)
+                local n = counted_call(3, handler, v)
                 if type(n) ~= "number" then error("'__len' must return a number", 2) end
                 return n
             end
@@ -371,7 +371,8 @@ void open_prelude(lua_State* lua) {
     detail::push_frozen_map(lua);
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_table_new_key);
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_counted_eq_key);
-    lua_call(lua, 8, 1);
+    lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_counted_call_key);
+    lua_call(lua, 9, 1);
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_next_key);
     lua_setglobal(lua, "next");
     lua_insert(lua, -2);
@@ -401,8 +402,13 @@ void open_prelude(lua_State* lua) {
             if (!lua_getmetatable(l, 1)) lua_pushnil(l);
             return 1;
         });
-        lua_call(lua, 5, 1);
+        lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_counted_call_key);
+        lua_call(lua, 6, 1);
         lua_setfield(lua, -2, "len");
+        lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_meta_enter_key);
+        lua_setfield(lua, -2, "enter");
+        lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_meta_leave_key);
+        lua_setfield(lua, -2, "leave");
         detail::push_integer_constants(lua);
         lua_setfield(lua, -2, "ints");
         if (luaL_loadbuffer(lua, k_imports, std::char_traits<char>::length(k_imports),
