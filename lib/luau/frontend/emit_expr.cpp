@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <optional>
 #include <unordered_map>
@@ -847,6 +848,13 @@ void Emitter::table_items(AstExprTable* t, std::span<AstTableItem> items, bool s
     std::unordered_map<std::string_view, int> uses;
     for (const AstTableItem& item : items)
         if (item.kind == TableItemKind::record) ++uses[item.name];
+    // Luau's constructor makes the array part exactly as long as its positional values, so
+    // that `#` finds the last of them after a store of nil before it, and a table with no
+    // named fields has no free hash slot (its first new key makes the table again). LuaJIT's
+    // parser puts constant values into a template that grows by powers of two as they go in
+    // (and keeps free hash slots where nil constants went): constant positional values are
+    // then written as values it cannot fold, so that the table is made at its exact size.
+    const bool unfold = template_oversizes(items, spare_slot);
     put("{");
     for (std::size_t i = 0; i < items.size(); ++i) {
         const AstTableItem& item = items[i];
@@ -863,7 +871,13 @@ void Emitter::table_items(AstExprTable* t, std::span<AstTableItem> items, bool s
         if (i) put(",");
         switch (item.kind) {
             case TableItemKind::list:
-                expr(item.value);
+                if (unfold && constant_kind(item.value)) {
+                    put("(__luau_gm and");
+                    expr(item.value);
+                    put(")");
+                } else {
+                    expr(item.value);
+                }
                 break;
             case TableItemKind::record:
                 at(item.key_location);
@@ -890,6 +904,26 @@ void Emitter::table_items(AstExprTable* t, std::span<AstTableItem> items, bool s
     if (spare_slot) put(items.empty() ? "nil" : ",nil");
     at(t->end);
     put("}");
+}
+
+bool Emitter::template_oversizes(std::span<const AstTableItem> items, bool spare_slot) const {
+    // A run of constants that are no nil fills the template's array part by powers of two,
+    // which is exact for up to two of them or a power of two of them; a nil constant past the
+    // first leaves free hash slots behind.
+    std::size_t positional = spare_slot ? 1 : 0;
+    bool any_constant = false, any_nil = spare_slot, all_values = !spare_slot;
+    for (const AstTableItem& item : items) {
+        if (item.kind != TableItemKind::list) continue;
+        ++positional;
+        auto kind = constant_kind(item.value);
+        any_constant = any_constant || kind.has_value();
+        any_nil = any_nil || kind == ConstantKind::nil;
+        all_values = all_values && kind.has_value() && *kind != ConstantKind::nil;
+    }
+    constexpr std::size_t first_array_part = 2;
+    if (!any_constant || positional < first_array_part) return false;
+    if (any_nil) return true;
+    return positional > first_array_part && !(all_values && std::has_single_bit(positional));
 }
 
 void Emitter::record_value(const AstTableItem& item) {

@@ -164,6 +164,9 @@ class Emitter {
     /// The constructor of `items` (all of `table`'s or all but its last); a `spare_slot` is a
     /// nil positional value after them.
     void table_items(AstExprTable* table, std::span<AstTableItem> items, bool spare_slot = false);
+    /// True when LuaJIT's parser would make the array part of a constructor of `items` (and a
+    /// `spare_slot`) larger than its positional values (see `table_items`).
+    bool template_oversizes(std::span<const AstTableItem> items, bool spare_slot) const;
     /// The value of a named field of a table constructor.
     void record_value(const AstTableItem& item);
     void binary(AstExprBinary* binary);
