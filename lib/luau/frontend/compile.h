@@ -43,8 +43,8 @@ base::Result<std::string> compile_to_lua(std::string_view source, std::string_vi
 /// make again are not presized). The global `typeof`, when present, names types in error
 /// messages. The table
 /// holds `eq`, `idiv`, `concat`, `concatn`, `len`, `iter`, `tostr`, `forzero`, `fornum`, `forstep`,
-/// `span`, `pick`, `genv`, `getmetatable`, `type`, `key`, `fixlen`, `packlast`, `imports`, `u32`,
-/// `callmethod`,
+/// `span`, `pick`, `genv`, `getmetatable`, `type`, `key`, `fixlen`, `fixholes`, `packlast`,
+/// `imports`, `u32`, `callmethod`, `enter`, `leave`,
 /// `pack` and `unpack`; a runtime
 /// may replace `len`, `key`, `imports` and `u32`. `u32` holds the `bit32` functions that calls
 /// written as bit operations must be (`band` ... `rrotate`, `extract`), LuaJIT's operations

@@ -813,6 +813,8 @@ void Emitter::table(AstExprTable* t) {
         case TableLength::Kind::as_written:
             break;
         case TableLength::Kind::holes:
+            put("__luau.fixholes(");
+            break;
         case TableLength::Kind::varargs:
             // A last `...` stays in the table and gives the helper its count.
             put("__luau.fixlen(");

@@ -313,9 +313,30 @@ local function border(t, n)
   return base
 end
 
-local function measured(t, n)
+-- LuaJIT's `#` of a constructor's table whose array part holds exactly its n positional values
+-- (the front end writes such constructors so), read without `#`: compiled code may take a
+-- length it read of a table for a later `#` of it, after a new key has made it again.
+local function exact_length(t, n)
+  if t[n] ~= nil then
+    if t[n + 1] == nil then return n end
+    return #t
+  end
+  local low, high = 0, n
+  while high - low > 1 do
+    local middle = floor((low + high) / 2)
+    if t[middle] == nil then high = middle else low = middle end
+  end
+  return low
+end
+
+-- The largest array part that LuaJIT's constructors give by their own count.
+local most_exact = 2046
+
+local function measured(t, n, exact)
   local b = border(t, n)
-  if #t == b then return t end
+  local length
+  if exact and n <= most_exact then length = exact_length(t, n) else length = #t end
+  if length == b then return t end
   local others = 0
   for k in next, t do
     if not (type(k) == "number" and k >= 1 and k <= b and k % 1 == 0) then others = others + 1 end
@@ -331,6 +352,11 @@ end
 -- A constructor of n positional values and more after them: `...` as its last item.
 function helpers.fixlen(t, n, ...)
   return (measured(t, n + select("#", ...)))
+end
+
+-- A constructor of n positional values, some of them nil.
+function helpers.fixholes(t, n)
+  return (measured(t, n, true))
 end
 
 -- A constructor whose last item is a call: the table of the other items (n positional values

@@ -110,6 +110,13 @@ std::uint64_t VmInternals::table_shape(lua_State* lua, int index) const {
                                   table_shape_);
 }
 
+std::optional<std::uint32_t> VmInternals::array_positions(lua_State* lua, int index) const {
+    if (table_shape_ == 0 || lua_type(lua, index) != LUA_TTABLE) return std::nullopt;
+    auto slots = read_at<std::uint32_t>(static_cast<const unsigned char*>(lua_topointer(lua, index)),
+                                        table_shape_);
+    return slots == 0 ? 0 : slots - 1;
+}
+
 void VmInternals::locate(lua_State* lua) {
     collector_ = running_ = nullptr;
     table_shape_ = find_table_shape(lua);

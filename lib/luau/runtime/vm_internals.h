@@ -12,9 +12,11 @@
 //   trace's base before the allocator refuses memory.
 // - The array size and hash mask of a table: a sort stops when an order function makes the
 //   table resize, as Luau's does ("table modified during sorting"), which its length alone does
-//   not show (new keys resize the hash part).
+//   not show (new keys resize the hash part); table.move grows a destination's array part
+//   where Luau's grows it.
 
 #include <cstdint>
+#include <optional>
 
 extern "C" {
 #include <lua.h>
@@ -38,6 +40,9 @@ class VmInternals {
     /// The table at `index`'s array size and hash mask in one number, which changes whenever
     /// the table resizes; 0 where the fields were not found.
     std::uint64_t table_shape(lua_State* lua, int index) const;
+    /// The positions that the array part of the table at `index` holds (LuaJIT's array size
+    /// less its slot for the key 0); nullopt where the fields were not found.
+    std::optional<std::uint32_t> array_positions(lua_State* lua, int index) const;
 
     bool reads_collector() const { return collector_ != nullptr; }
     bool reads_trace_base() const { return running_ != nullptr; }

@@ -3,12 +3,17 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/number_format.h"
 #include "lib/luau/runtime/state_impl.h"
+
+extern "C" {
+#include <luajit.h>
+}
 
 namespace luau {
 namespace {
@@ -208,6 +213,85 @@ void sparse_move(lua_State* lua, int source, int destination, lua_Integer from, 
     lua_settop(lua, moved - 1);
 }
 
+// LuaJIT grows a table's array part by powers of two as keys come in; only the instruction
+// that stores a constructor's last values (a call's or `...`) sizes it to a chosen length, by
+// the positions it stores and one more. Applied to an existing table it gives that table such
+// an array part, which no other way does: the grower is
+// `function(t, ...) local a = {...} return a end` compiled, with the instruction that makes
+// the new table changed into a copy of `t`, so that it stores its values into `t` from
+// position 1 on. It runs interpreted: a compiled store of those values grows the table as any
+// other store does. A LuaJIT whose compiled function differs, or whose grower does not measure
+// as it should, gets none.
+constexpr std::string_view k_grower_source = "return function(t, ...) local a = {...} return a end";
+constexpr std::string_view k_new_table_instruction("\x34\x01\x03\x00", 4);  // TNEW 1, 3
+constexpr std::string_view k_take_table_instruction("\x12\x01\x00\x00", 4);  // MOV 1, 0
+
+int append_chunk(lua_State*, const void* data, std::size_t size, void* out) {
+    static_cast<std::string*>(out)->append(static_cast<const char*>(data), size);
+    return 0;
+}
+
+// Pushes the grower, or nil.
+void push_grower(lua_State* lua) {
+    if (luaL_loadbuffer(lua, k_grower_source.data(), k_grower_source.size(), "=[luau table]") !=
+        0) {
+        lua_error(lua);
+    }
+    lua_call(lua, 0, 1);
+    std::string chunk;
+    lua_dump(lua, append_chunk, &chunk);
+    lua_pop(lua, 1);
+    std::size_t at = chunk.find(k_new_table_instruction);
+    if (at == std::string::npos || chunk.find(k_new_table_instruction, at + 1) != std::string::npos ||
+        luaL_loadbuffer(lua, chunk.replace(at, 4, k_take_table_instruction).data(), chunk.size(),
+                        "=[luau table]") != 0) {
+        lua_pushnil(lua);
+        return;
+    }
+    luaJIT_setmode(lua, -1, LUAJIT_MODE_FUNC | LUAJIT_MODE_OFF);
+    // Checked on an empty table grown to three positions: 1 and 3 stored then measure 3.
+    lua_newtable(lua);
+    lua_pushvalue(lua, -2);
+    lua_pushvalue(lua, -2);
+    lua_pushnil(lua);
+    lua_pushnil(lua);
+    bool grown = lua_pcall(lua, 3, 0, 0) == 0;
+    if (grown) {
+        lua_pushinteger(lua, 1);
+        lua_rawseti(lua, -2, 1);
+        lua_pushinteger(lua, 3);
+        lua_rawseti(lua, -2, 3);
+        lua_rawgeti(lua, -1, 2);
+        grown = lua_isnil(lua, -1) && lua_objlen(lua, -2) == 3;
+        lua_pop(lua, 1);
+    }
+    lua_pop(lua, 1);
+    if (!grown) {
+        lua_pop(lua, 1);
+        lua_pushnil(lua);
+    }
+}
+
+// Luau grows the destination's array part to hold a move's last position where the move starts
+// inside it or right after it; a destination measures as Luau's then (`#` of a move of {1, nil,
+// 3} into {} is 3). Up to 256 positions, as the grower takes every position below the last as
+// an argument; a part that would grow by one position only grows as LuaJIT grows it.
+constexpr lua_Integer k_most_grown = 256;
+void grow_destination(lua_State* lua, int destination, lua_Integer target, lua_Integer count) {
+    if (target <= 0) return;
+    std::optional<std::uint32_t> held = detail::impl_of(lua).vm.array_positions(lua, destination);
+    lua_Integer size = target - 1 + count;
+    if (!held || target - 1 > *held || size <= lua_Integer{*held} + 1 || size > k_most_grown) return;
+    lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_grow_array_key);
+    if (!lua_isfunction(lua, -1) || !lua_checkstack(lua, static_cast<int>(size) + 1)) {
+        lua_pop(lua, 1);
+        return;
+    }
+    lua_pushvalue(lua, destination);
+    for (lua_Integer i = 1; i < size; ++i) lua_rawgeti(lua, destination, static_cast<int>(i));
+    lua_call(lua, static_cast<int>(size), 0);
+}
+
 // table.move(a1, f, e, t [, a2]) with Luau's checks on 32-bit positions.
 int table_move(lua_State* lua) {
     luaL_checktype(lua, 1, LUA_TTABLE);
@@ -222,6 +306,7 @@ int table_move(lua_State* lua) {
         lua_Integer count = to_end - from + 1;
         luaL_argcheck(lua, target <= most - count + 1, 4, "destination wrap around");
         check_writable(lua, destination);
+        grow_destination(lua, destination, target, count);
         push_table_contents(lua, 1);
         int source = lua_gettop(lua);
         constexpr lua_Integer fewest_sparse = 32;
@@ -447,6 +532,8 @@ void open_table(lua_State* lua) {
     set_function(lua, table, "clone", table_clone);
     set_function(lua, table, "freeze", table_freeze);
     set_function(lua, table, "isfrozen", table_isfrozen);
+    push_grower(lua);
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_grow_array_key);
     set_function(lua, table, "move", table_move);
     set_function(lua, table, "pack", table_pack);
     // The same function as the global unpack, but a function of its own, as in Luau.
