@@ -86,6 +86,73 @@ void for_each_child(const AstExpr* e, Visit&& visit) {
     }
 }
 
+/// Calls `on_expr` on each expression directly in `s` (conditions, values, assignment targets, a
+/// function statement's name), `on_block` on each block directly in it (bodies, a function
+/// statement's body included) and `on_stat` on an `else`'s statement; the nested nodes are the
+/// caller's.
+template <class OnExpr, class OnBlock, class OnStat>
+void for_each_stat_child(const AstStat* s, OnExpr&& on_expr, OnBlock&& on_block,
+                         OnStat&& on_stat) {
+    switch (s->kind) {
+        case StatKind::block:
+            on_block(s->as<AstStatBlock>());
+            break;
+        case StatKind::if_: {
+            const auto* i = s->as<AstStatIf>();
+            on_expr(i->condition);
+            on_block(i->then_body);
+            if (i->else_body) on_stat(i->else_body);
+            break;
+        }
+        case StatKind::while_:
+            on_expr(s->as<AstStatWhile>()->condition);
+            on_block(s->as<AstStatWhile>()->body);
+            break;
+        case StatKind::repeat:
+            on_block(s->as<AstStatRepeat>()->body);
+            on_expr(s->as<AstStatRepeat>()->condition);
+            break;
+        case StatKind::return_:
+            for (const AstExpr* e : s->as<AstStatReturn>()->list) on_expr(e);
+            break;
+        case StatKind::expr:
+            on_expr(s->as<AstStatExpr>()->expr);
+            break;
+        case StatKind::local:
+            for (const AstExpr* e : s->as<AstStatLocal>()->values) on_expr(e);
+            break;
+        case StatKind::for_: {
+            const auto* f = s->as<AstStatFor>();
+            on_expr(f->from);
+            on_expr(f->to);
+            if (f->step) on_expr(f->step);
+            on_block(f->body);
+            break;
+        }
+        case StatKind::for_in:
+            for (const AstExpr* e : s->as<AstStatForIn>()->values) on_expr(e);
+            on_block(s->as<AstStatForIn>()->body);
+            break;
+        case StatKind::assign:
+            for (const AstExpr* e : s->as<AstStatAssign>()->vars) on_expr(e);
+            for (const AstExpr* e : s->as<AstStatAssign>()->values) on_expr(e);
+            break;
+        case StatKind::compound_assign:
+            on_expr(s->as<AstStatCompoundAssign>()->var);
+            on_expr(s->as<AstStatCompoundAssign>()->value);
+            break;
+        case StatKind::function:
+            on_expr(s->as<AstStatFunction>()->name);
+            on_block(s->as<AstStatFunction>()->func->body);
+            break;
+        case StatKind::local_function:
+            on_block(s->as<AstStatLocalFunction>()->func->body);
+            break;
+        default:
+            break;  // break, continue, types
+    }
+}
+
 /// True when `block` holds a loop statement (not counting the functions it defines).
 bool contains_loop(const AstStatBlock* block);
 

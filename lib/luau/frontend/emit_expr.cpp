@@ -721,7 +721,11 @@ void Emitter::function_rest(AstExprFunction* func, bool explicit_self, std::stri
     // A function that calls nothing (or only library functions) cannot run long without a loop,
     // and loops check.
     if (makes_script_call(func->body)) budget_check();
-    const bool counted = counted_metamethods_.contains(func);
+    // The level's local needs room among LuaJIT's 200 (a function that holds nearly as many
+    // goes uncounted, as a metamethod LuaJIT's stack bounds).
+    constexpr std::size_t most_locals_for_level = 180;
+    const bool counted = counted_metamethods_.contains(func) &&
+                         count_locals(func->body) + func->args.size() < most_locals_for_level;
     if (counted) put("local __luau_d=__luau.enter()");
     counted_functions_.push_back(counted);
     vararg_functions_.push_back(func->vararg);

@@ -73,85 +73,21 @@ class Finder {
     }
 
     void stat(const AstStat* s) {
-        switch (s->kind) {
-            case StatKind::block:
-                block(s->as<AstStatBlock>());
-                break;
-            case StatKind::if_: {
-                const auto* i = s->as<AstStatIf>();
-                expr(i->condition);
-                block(i->then_body);
-                if (i->else_body) stat(i->else_body);
-                break;
-            }
-            case StatKind::while_:
-                expr(s->as<AstStatWhile>()->condition);
-                block(s->as<AstStatWhile>()->body);
-                break;
-            case StatKind::repeat:
-                block(s->as<AstStatRepeat>()->body);
-                expr(s->as<AstStatRepeat>()->condition);
-                break;
-            case StatKind::return_:
-                for (const AstExpr* e : s->as<AstStatReturn>()->list) expr(e);
-                break;
-            case StatKind::expr:
-                expr(s->as<AstStatExpr>()->expr);
-                break;
-            case StatKind::local: {
-                const auto* l = s->as<AstStatLocal>();
-                for (std::size_t i = 0; i < l->values.size(); ++i) {
-                    const AstExpr* value = skip_wrappers(l->values[i]);
-                    if (const auto* f = value->as<AstExprFunction>(); f && i < l->vars.size())
-                        local_functions_[l->vars[i]] = f;
-                    expr(l->values[i]);
-                }
-                break;
-            }
-            case StatKind::for_: {
-                const auto* f = s->as<AstStatFor>();
-                expr(f->from);
-                expr(f->to);
-                if (f->step) expr(f->step);
-                block(f->body);
-                break;
-            }
-            case StatKind::for_in: {
-                const auto* f = s->as<AstStatForIn>();
-                for (const AstExpr* e : f->values) expr(e);
-                block(f->body);
-                break;
-            }
-            case StatKind::assign: {
-                const auto* a = s->as<AstStatAssign>();
-                for (std::size_t i = 0; i < a->vars.size(); ++i) {
-                    if (i < a->values.size() && target_is_vm_metamethod(a->vars[i]))
-                        stored(a->values[i]);
-                    expr(a->vars[i]);
-                }
-                for (const AstExpr* e : a->values) expr(e);
-                break;
-            }
-            case StatKind::compound_assign:
-                expr(s->as<AstStatCompoundAssign>()->var);
-                expr(s->as<AstStatCompoundAssign>()->value);
-                break;
-            case StatKind::function: {
-                const auto* f = s->as<AstStatFunction>();
-                if (target_is_vm_metamethod(f->name)) found.insert(f->func);
-                expr(f->name);
-                block(f->func->body);
-                break;
-            }
-            case StatKind::local_function: {
-                const auto* f = s->as<AstStatLocalFunction>();
-                local_functions_[f->name] = f->func;
-                block(f->func->body);
-                break;
-            }
-            default:
-                break;
+        if (const auto* l = s->as<AstStatLocal>()) {
+            for (std::size_t i = 0; i < l->values.size() && i < l->vars.size(); ++i)
+                if (const auto* f = skip_wrappers(l->values[i])->as<AstExprFunction>())
+                    local_functions_[l->vars[i]] = f;
+        } else if (const auto* a = s->as<AstStatAssign>()) {
+            for (std::size_t i = 0; i < a->vars.size() && i < a->values.size(); ++i)
+                if (target_is_vm_metamethod(a->vars[i])) stored(a->values[i]);
+        } else if (const auto* f = s->as<AstStatFunction>()) {
+            if (target_is_vm_metamethod(f->name)) found.insert(f->func);
+        } else if (const auto* lf = s->as<AstStatLocalFunction>()) {
+            local_functions_[lf->name] = lf->func;
         }
+        for_each_stat_child(
+            s, [this](const AstExpr* e) { expr(e); }, [this](const AstStatBlock* b) { block(b); },
+            [this](const AstStat* inner) { stat(inner); });
     }
 
     void expr(const AstExpr* e) {
