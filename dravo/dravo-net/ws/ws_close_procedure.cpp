@@ -95,12 +95,4 @@ asio::awaitable<void> drain_ws_close(WsTlsStream& ws, std::chrono::milliseconds 
     return drain_within(ws, limit);
 }
 
-asio::awaitable<void> drain_ws_close(WsServedPlainStream& ws, std::chrono::milliseconds limit) {
-    return drain_within(ws, limit);
-}
-
-asio::awaitable<void> drain_ws_close(WsServedTlsStream& ws, std::chrono::milliseconds limit) {
-    return drain_within(ws, limit);
-}
-
 }  // namespace dravo::net

@@ -70,10 +70,5 @@ boost::asio::awaitable<void> drain_ws_close(WsPlainStream& ws,
 /// The same over TLS.
 boost::asio::awaitable<void> drain_ws_close(WsTlsStream& ws,
                                             std::chrono::milliseconds limit = ws_close_limit);
-/// The same on served connections.
-boost::asio::awaitable<void> drain_ws_close(WsServedPlainStream& ws,
-                                            std::chrono::milliseconds limit = ws_close_limit);
-boost::asio::awaitable<void> drain_ws_close(WsServedTlsStream& ws,
-                                            std::chrono::milliseconds limit = ws_close_limit);
 
 }  // namespace dravo::net

@@ -2,14 +2,16 @@
 // One WebSocket connection on Beast, plain or over TLS, for the two .cpp files that serve them
 // (it pulls in Beast): an object driven by completion handlers that waits on its socket, its
 // two queues (through a posted wake-up) and its idle deadline, and never on the room. A frame
-// header that declares more than the message limit closes it as a protocol error at once; on
-// a loopback listener an upgrade request for another host gets 421, one that names no host (no
-// Host, two, or a malformed one) 400. A connection that ends by this side's own decision (a
-// protocol error, the idle time-out) or by the peer's Close is reported ended at once, and the
-// close procedure runs on after that within its limit: a player's leave never waits for a peer
-// that does not answer, nor for a write under way to a peer that reads nothing. A close the
-// room asked for is reported when the procedure is done, as the room has already let the
-// player go.
+// header that declares more than the message limit, and a text message whatever its text,
+// close it as a protocol error at once; on a loopback listener an upgrade request for another
+// host gets 421, one that names no host (no Host, two, or a malformed one) 400. A connection
+// that ends by this side's own decision (a protocol error, the idle time-out) or by the peer's
+// Close is reported ended at once, and the close procedure runs on after that within its
+// limit: a player's leave never waits for a peer that does not answer, nor for a write under
+// way to a peer that reads nothing. After the peer's Close, Beast answers it and shuts this
+// side of the stream, then waits for the peer's end; a peer that waits for ours instead is cut
+// off once the close procedure's limit has passed. A close the room asked for is reported when
+// the procedure is done, as the room has already let the player go.
 
 #include <array>
 #include <boost/asio.hpp>
@@ -68,7 +70,8 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
           config_(std::move(config)),
           idle_timer_(ws_.get_executor()),
           write_timer_(ws_.get_executor()),
-          handshake_timer_(ws_.get_executor()) {}
+          handshake_timer_(ws_.get_executor()),
+          drain_timer_(ws_.get_executor()) {}
 
     void start() {
         beast::error_code ignored;
@@ -92,14 +95,13 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
             beast::get_lowest_layer(ws_).expires_after(limit);
         } else {
             handshake_timer_.expires_after(limit);
-            handshake_timer_.async_wait(
-                [weak = this->weak_from_this()](beast::error_code ec) {
-                    auto self = weak.lock();
-                    // A wait that ran out just as the handshake ended finds it over.
-                    if (ec || !self || self->handshake_over_) return;
-                    beast::error_code ignored;
-                    lowest_socket(self->ws_).close(ignored);
-                });
+            handshake_timer_.async_wait([weak = this->weak_from_this()](beast::error_code ec) {
+                auto self = weak.lock();
+                // A wait that ran out just as the handshake ended finds it over.
+                if (ec || !self || self->handshake_over_) return;
+                beast::error_code ignored;
+                lowest_socket(self->ws_).close(ignored);
+            });
         }
     }
 
@@ -166,7 +168,9 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
         std::weak_ptr<WsConnection> weak = this->shared_from_this();
         ws_.control_callback([weak](websocket::frame_type kind, beast::string_view) {
             auto self = weak.lock();
-            if (self && kind != websocket::frame_type::close) self->last_read_ = Clock::now();
+            if (!self) return;
+            if (kind == websocket::frame_type::close) return self->peer_closing();
+            self->last_read_ = Clock::now();
         });
         reg_ = register_connection(sink_, peer_, foreign_origin_);
         last_read_ = Clock::now();
@@ -177,8 +181,13 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
         };
         reg_.out.set_notify(wake);
         reg_.close.set_notify(wake);
-        // Called inside a read's completion, before Beast sees the header: the turn is posted.
-        ws_.next_layer().watch(max_message, wake);
+        // Called inside a read's completion, before Beast sees the header: the refusal is
+        // posted, and comes after the outcome of the bytes before the frame.
+        ws_.next_layer().watch(max_message, [weak, ex = ws_.get_executor()] {
+            asio::post(ex, [weak] {
+                if (auto self = weak.lock()) self->refuse();
+            });
+        });
         request_ = {};
         buffer_.consume(buffer_.size());
         start_read();
@@ -192,7 +201,10 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
         ws_.async_read_some(message_, room,
                             [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
                                 self->reading_ = false;
-                                if (self->ended_ || self->closing_) return;
+                                if (self->ended_) return;
+                                // Beast has answered the peer's Close and the stream is over.
+                                if (self->peer_closed_) return self->end("peer closed");
+                                if (self->closing_) return;
                                 self->last_read_ = Clock::now();
                                 self->read_result_ = ec;
                                 // A write under way does not hold a read outcome back: a
@@ -228,7 +240,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
             }
             if (reg_.close.finished()) close_open_ = false;
         }
-        if (read_ready_ || ws_.next_layer().oversized()) {
+        if (read_ready_) {
             read_ready_ = false;
             handle_read();
             if (ended_ || closing_) return;
@@ -252,12 +264,10 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
     }
 
     void handle_read() {
-        if (ws_.next_layer().oversized())
-            return close_now(1002, "protocol error", "protocol error");
         const beast::error_code ec = read_result_;
         if (ec) {
-            if (ec == websocket::error::closed) return drain_then_end();
-            if (ec == asio::error::eof || ec == http::error::end_of_stream) {
+            if (ec == websocket::error::closed || ec == asio::error::eof ||
+                ec == http::error::end_of_stream) {
                 return end("peer closed");
             }
             return end("read error");
@@ -350,13 +360,25 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
              end_reason = std::move(end_reason)](std::exception_ptr) { self->end(end_reason); });
     }
 
-    // The peer sent a Close: Beast answers it while the rest is read and discarded.
-    void drain_then_end() {
+    // The peer's Close has come, inside the read under way, which goes on to answer it and to
+    // end the stream (after a write under way). The room hears of it at once; the read has the
+    // close procedure's limit to end, past which the socket is closed.
+    void peer_closing() {
+        if (ended_ || closing_) return;
         closing_ = true;
+        peer_closed_ = true;
         report_end("peer closed");
-        asio::co_spawn(
-            ws_.get_executor(), drain_ws_close(ws_, t_.close_procedure),
-            [self = this->shared_from_this()](std::exception_ptr) { self->end("peer closed"); });
+        drain_timer_.expires_after(t_.close_procedure);
+        drain_timer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
+            if (!ec) self->end("peer closed");
+        });
+    }
+
+    // A text message or a frame declared too large: held back from Beast, answered at once
+    // with our own Close, even while a write is under way.
+    void refuse() {
+        if (ended_ || closing_) return;
+        close_now(1002, "protocol error", "protocol error");
     }
 
     // This side ends the connection: the room hears of it at once, then the close procedure.
@@ -379,6 +401,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
         ended_ = true;
         idle_timer_.cancel();
         write_timer_.cancel();
+        drain_timer_.cancel();
         report_end(reason);
         beast::error_code ignored;
         lowest_socket(ws_).close(ignored);
@@ -404,6 +427,8 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
     asio::steady_timer write_timer_;
     /// The plain connection's handshake limit (over TLS the stream under it keeps time).
     asio::steady_timer handshake_timer_;
+    /// The limit of the end that follows the peer's Close.
+    asio::steady_timer drain_timer_;
     Outbound write_item_;
     beast::error_code read_result_;
     bool handshake_over_ = false;
@@ -414,6 +439,8 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
     bool write_pending_ = false;
     bool write_watch_armed_ = false;
     bool closing_ = false;
+    /// The peer's Close came while the connection was open.
+    bool peer_closed_ = false;
     bool reported_ = false;
     bool ended_ = false;
     bool close_open_ = true;

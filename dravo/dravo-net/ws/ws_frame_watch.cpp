@@ -9,6 +9,7 @@ namespace dravo::net {
 namespace {
 
 constexpr std::uint8_t op_continuation = 0;
+constexpr std::uint8_t op_text = 1;
 constexpr std::uint8_t op_binary = 2;
 constexpr std::uint8_t op_close = 8;
 constexpr std::uint8_t op_pong = 10;
@@ -23,7 +24,7 @@ bool sendable_close_code(std::uint16_t code) {
 }  // namespace
 
 std::size_t FrameWatch::feed(std::span<const std::uint8_t> bytes) {
-    if (broken_) return 0;
+    if (broken_ || text_) return 0;
     std::size_t at = 0;
     while (at < bytes.size() && !oversized_) {
         if (payload_left_ > 0) {
@@ -56,15 +57,22 @@ std::size_t FrameWatch::feed(std::span<const std::uint8_t> bytes) {
                             : short_length == 127 ? 8
                                                   : 0);
         }
-        if (header_read_ == header_size_ && !header_done()) {
-            broken_ = true;
-            return at - 1;
+        if (header_read_ == header_size_) {
+            const Verdict verdict = header_done();
+            if (verdict != Verdict::pass) {
+                if (verdict == Verdict::text) {
+                    text_ = true;
+                } else {
+                    broken_ = true;
+                }
+                return at - 1;
+            }
         }
     }
     return bytes.size();
 }
 
-bool FrameWatch::header_done() {
+FrameWatch::Verdict FrameWatch::header_done() {
     const bool fin = (header_[0] & 0x80) != 0;
     const bool reserved_bits = (header_[0] & 0x70) != 0;
     const std::uint8_t opcode = header_[0] & 0x0F;
@@ -77,28 +85,29 @@ bool FrameWatch::header_done() {
         length = 0;
         for (int i = 2; i < 10; ++i) length = (length << 8) | header_[i];
     }
-    if (reserved_bits || !masked) return false;
+    if (reserved_bits || !masked) return Verdict::broken;
     if ((short_length == 126 && length < 126) || (short_length == 127 && length < 65536)) {
-        return false;
+        return Verdict::broken;
     }
     std::copy_n(header_ + header_size_ - 4, 4, mask_);
     payload_left_ = length;
     close_ = false;
     if (opcode >= op_close) {
-        if (opcode > op_pong || !fin || length > control_limit) return false;
+        if (opcode > op_pong || !fin || length > control_limit) return Verdict::broken;
         if (opcode == op_close) {
-            if (length == 1) return false;
+            if (length == 1) return Verdict::broken;
             close_ = true;
             close_size_ = 0;
         }
-        return true;
+        return Verdict::pass;
     }
-    if (opcode > op_binary) return false;
-    if ((opcode == op_continuation) != in_message_) return false;
+    if (opcode > op_binary) return Verdict::broken;
+    if ((opcode == op_continuation) != in_message_) return Verdict::broken;
+    if (opcode == op_text) return Verdict::text;
     in_message_ = !fin;
     message_ = opcode == op_continuation ? message_ + std::min(length, limit_ + 1) : length;
     if (length > limit_ || message_ > limit_) oversized_ = true;
-    return true;
+    return Verdict::pass;
 }
 
 bool FrameWatch::close_payload_done() const {

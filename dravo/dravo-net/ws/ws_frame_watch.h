@@ -12,6 +12,10 @@
 // and a Close whose payload is one byte, names a code no peer may send or carries a reason that
 // is not UTF-8. The WebSocket library would answer these with a Close of its own; the
 // connection ends without one, so the watch holds such a frame back from it.
+//
+// A text message is no breach of the framing, but the connection refuses every one alike: the
+// watch holds back the first frame of one as well, so that the WebSocket library, which would
+// check its text and refuse bad text with a Close of its own, never sees it.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,9 +29,9 @@ class FrameWatch {
     explicit FrameWatch(std::uint64_t limit) : limit_(limit) {}
 
     /// Takes the next bytes of the stream; how many of them may go on to the WebSocket: all of
-    /// them, or once a frame breaks the protocol, those before the byte that showed it (and
-    /// none of any later call). Once a declared length passed the limit, later bytes all pass
-    /// unread.
+    /// them, or once a frame breaks the protocol or starts a text message, those before the
+    /// byte that showed it (and none of any later call). Once a declared length passed the
+    /// limit, later bytes all pass unread.
     std::size_t feed(std::span<const std::uint8_t> bytes);
 
     /// A declared length passed the limit.
@@ -36,9 +40,13 @@ class FrameWatch {
     /// A frame broke the protocol.
     bool broken() const { return broken_; }
 
+    /// A text message started (and was held back).
+    bool text() const { return text_; }
+
   private:
-    /// False when the header just completed breaks the protocol.
-    bool header_done();
+    enum class Verdict { pass, broken, text };
+    /// What the header just completed shows.
+    Verdict header_done();
     /// False when the Close payload just completed breaks the protocol.
     bool close_payload_done() const;
 
@@ -60,6 +68,7 @@ class FrameWatch {
     std::size_t close_size_ = 0;
     bool oversized_ = false;
     bool broken_ = false;
+    bool text_ = false;
 };
 
 }  // namespace dravo::net

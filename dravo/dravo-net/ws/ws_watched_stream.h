@@ -5,6 +5,9 @@
 // header arrives instead of when its payload has come (or never). A frame that breaks the
 // protocol never reaches Beast, which would answer it with a Close: the bytes before it do,
 // and then every read fails with `errc::protocol_error`, which Beast reports as it stands.
+// Nor does a text message, which Beast would check and, as bad text, answer with a Close of its
+// own: from its frame on, what arrives is read and discarded until the stream ends or fails,
+// so that the connection can close with its own code while Beast's read waits.
 
 #include <algorithm>
 #include <boost/asio/async_result.hpp>
@@ -38,15 +41,15 @@ class WatchedStream {
     Next& next_layer() noexcept { return next_; }
     const Next& next_layer() const noexcept { return next_; }
 
-    /// From now on, reads frame headers; `oversized` runs once, inside a read's completion,
-    /// when a declared length passes `limit`.
-    void watch(std::uint64_t limit, std::function<void()> oversized) {
+    /// From now on, reads frame headers; `refused` runs once, inside a read's completion,
+    /// when a declared length passes `limit` or a text message starts.
+    void watch(std::uint64_t limit, std::function<void()> refused) {
         watch_.emplace(limit);
-        oversized_ = std::move(oversized);
+        refused_ = std::move(refused);
     }
 
-    /// A declared length passed the limit.
-    bool oversized() const { return watch_ && watch_->oversized(); }
+    /// A declared length passed the limit, or a text message started.
+    bool refused() const { return watch_ && (watch_->oversized() || watch_->text()); }
 
     template <class Buffers, class Token>
     auto async_read_some(const Buffers& buffers, Token&& token) {
@@ -64,7 +67,7 @@ class WatchedStream {
     struct ReadOp {
         WatchedStream& stream;
         Buffers buffers;
-        enum class Step { start, reading, refusing } step = Step::start;
+        enum class Step { start, reading, refusing, discarding } step = Step::start;
 
         template <class Self>
         void operator()(Self& self, boost::beast::error_code ec = {}, std::size_t size = 0) {
@@ -75,16 +78,26 @@ class WatchedStream {
                         boost::asio::post(stream.get_executor(), std::move(self));
                         return;
                     }
-                    step = Step::reading;
+                    step = stream.text() ? Step::discarding : Step::reading;
                     stream.next_.async_read_some(buffers, std::move(self));
                     return;
                 case Step::reading: {
                     const std::size_t passed = stream.seen(buffers, size);
                     if (passed == 0 && stream.broken()) return self.complete(breach(), 0);
+                    if (passed == 0 && stream.text() && !ec) {
+                        step = Step::discarding;
+                        stream.next_.async_read_some(buffers, std::move(self));
+                        return;
+                    }
                     return self.complete(ec, passed);
                 }
                 case Step::refusing:
                     return self.complete(breach(), 0);
+                case Step::discarding:
+                    // Nothing read from here on reaches Beast.
+                    if (ec) return self.complete(ec, 0);
+                    stream.next_.async_read_some(buffers, std::move(self));
+                    return;
             }
         }
     };
@@ -94,6 +107,7 @@ class WatchedStream {
     }
 
     bool broken() const { return watch_ && watch_->broken(); }
+    bool text() const { return watch_ && watch_->text(); }
 
     // Feeds the bytes read to the watch; how many of them go on to Beast.
     template <class Buffers>
@@ -108,8 +122,12 @@ class WatchedStream {
                 watch_->feed(std::span(static_cast<const std::uint8_t*>(piece.data()), take));
             passed += fed;
             if (watch_->broken()) return passed;
+            if (watch_->text()) {
+                if (refused_) std::exchange(refused_, {})();
+                return passed;
+            }
             if (watch_->oversized()) {
-                if (oversized_) std::exchange(oversized_, {})();
+                if (refused_) std::exchange(refused_, {})();
                 return size;
             }
         }
@@ -118,7 +136,7 @@ class WatchedStream {
 
     Next next_;
     std::optional<FrameWatch> watch_;
-    std::function<void()> oversized_;
+    std::function<void()> refused_;
 };
 
 /// Beast's closing of the stream under a WebSocket reaches through to the layer below.

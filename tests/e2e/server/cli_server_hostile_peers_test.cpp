@@ -1,8 +1,9 @@
 // Clients that misbehave against the real game server of `dev --headless`: players who join
 // and drop their connection before the next tick, a frame header declaring 1 GiB, frames that
 // break the framing itself, clients refused for broken messages that keep their sockets open
-// (also beside a player who plays on), connections still open when the server stops, and
-// upgrade requests for another host or for none.
+// (also beside a player who plays on), connections still open when the server stops, players
+// who close or send bad text and wait for the server's end, and upgrade requests for another
+// host or for none.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -397,6 +398,58 @@ TEST(CliServerHostilePeers, AProtocolErrorBesideAPlayingPlayerIsItsLeaveAtOnce) 
         }
         EXPECT_EQ(count(dev.err, "player 2 left (connection 2)\n"), 1u) << dev.err;
     }
+}
+
+// A joined player whose client sends a Close (1000 or 1001) and then waits for the server to
+// end the connection, as a client should, or sends a text message that is not UTF-8, while its
+// snapshots stream: each gets its Close (its own code back, or 1002 "protocol error") and the
+// end of the stream, and its leave follows at once, well before the 2 s write limit.
+TEST(CliServerHostilePeers, APlayersCloseOrBadTextIsAnsweredAndEndedAtOnce) {
+    Server server("blank");
+    ASSERT_NE(server.port, 0);
+    e2e::Running& dev = *server.dev;
+    const std::string host = "127.0.0.1:" + std::to_string(server.port);
+    struct Case {
+        const char* name;
+        std::uint8_t opcode;
+        std::vector<std::uint8_t> payload;
+        std::uint16_t code;
+        std::string reason;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"close 1000", 8, {0x03, 0xE8}, 1000, "", "peer closed"},
+        {"close 1001", 8, {0x03, 0xE9, 'b', 'y', 'e'}, 1001, "", "peer closed"},
+        {"text not UTF-8", 1, {'h', 0xC3, 0x28, 0xFF}, 1002, "protocol error", "protocol error"},
+    };
+    int conn = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = std::to_string(++conn);
+        auto peer = RawPeer::connect(server.port);
+        ASSERT_TRUE(peer) << peer.error();
+        ASSERT_EQ(peer->upgrade(host), 101u);
+        ASSERT_TRUE(peer->send_frame(2, join_bytes("p" + id)));
+        ASSERT_TRUE(dev.wait_for_err(" joined as player (connection " + id + ")\n")) << dev.err;
+        // Snapshots are under way.
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(peer->next(10s));
+        const auto sent = std::chrono::steady_clock::now();
+        ASSERT_TRUE(peer->send_frame(c.opcode, c.payload));
+        auto close = peer->close_frame(10s);
+        ASSERT_TRUE(close) << close.error() << "\n" << dev.err;
+        EXPECT_EQ(close->code, c.code);
+        EXPECT_EQ(close->reason, c.reason);
+        EXPECT_TRUE(dev.wait_for_err(" left (connection " + id + ")\n", 10s)) << dev.err;
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, 1500ms) << dev.err;
+        EXPECT_NE(dev.err.find("connection " + id + " closed: " + c.line + "\n"), std::string::npos)
+            << dev.err;
+        // Nothing follows the Close but the end of the stream.
+        auto after = peer->next(10s);
+        ASSERT_FALSE(after);
+        EXPECT_EQ(after.error(), "the server closed the connection");
+    }
+    EXPECT_EQ(dev.stop(SIGINT), 0) << dev.err;
+    EXPECT_EQ(dev.err.find("write timeout"), std::string::npos) << dev.err;
 }
 
 TEST(CliServerHostilePeers, UpgradesAreAnsweredOnlyForThisMachinesNames) {

@@ -72,7 +72,6 @@ TEST(FrameWatch, DeclaredLengthsPastTheLimitAreSeenAtTheHeader) {
         {"a header declaring one byte more", header(2, limit + 1), true},
         {"a header declaring 1 GiB", header(2, 1ull << 30), true},
         {"a header declaring 2^63", header(2, 1ull << 63), true},
-        {"a text header declaring too much", header(1, limit + 1), true},
         {"a message of two frames at the limit",
          join({frame(2, limit / 2, false), frame(0, limit / 2)}), false},
         {"a message whose second frame passes it",
@@ -86,7 +85,6 @@ TEST(FrameWatch, DeclaredLengthsPastTheLimitAreSeenAtTheHeader) {
          join({frame(8, 0), close_frame(1000, "bye"), close_frame(1013, "\xc3\xbc"),
                close_frame(3000, ""), close_frame(4999, "x")}),
          false},
-        {"a text frame", frame(1, 5), false},
     };
     for (const Case& c : cases) {
         FrameWatch whole(limit);
@@ -115,6 +113,38 @@ TEST(FrameWatch, PayloadBytesAreNeverReadAsHeaders) {
     EXPECT_EQ(watch.feed(header(3, 1)), 6u);
     EXPECT_TRUE(watch.oversized());
     EXPECT_FALSE(watch.broken());
+}
+
+// A text message is held back from the header of its first frame, whatever its length and
+// text: the bytes before the header's last byte pass, nothing after; it is no breach.
+TEST(FrameWatch, TextMessagesAreHeldBackFromTheirFirstHeader) {
+    const Bytes good = join({frame(2, 3), frame(9, 2)});
+    struct Case {
+        std::string name;
+        Bytes text;
+        std::size_t passes;
+    };
+    const Case cases[] = {
+        {"a text frame", frame(1, 5), 5},
+        {"an empty text frame", frame(1, 0), 5},
+        {"the first of several text frames", join({frame(1, 3, false), frame(0, 3)}), 5},
+        {"a text header declaring too much", header(1, limit + 1), 13},
+        {"a text frame of 200 bytes", frame(1, 200), 7},
+    };
+    for (const Case& c : cases) {
+        const Bytes stream = join({good, c.text, good});
+        FrameWatch whole(limit);
+        EXPECT_EQ(whole.feed(stream), good.size() + c.passes) << c.name;
+        EXPECT_TRUE(whole.text()) << c.name;
+        EXPECT_FALSE(whole.broken()) << c.name;
+        EXPECT_FALSE(whole.oversized()) << c.name;
+        EXPECT_EQ(whole.feed(good), 0u) << c.name;
+        FrameWatch bytewise(limit);
+        std::size_t passed = 0;
+        for (const std::uint8_t byte : stream) passed += bytewise.feed(std::span(&byte, 1));
+        EXPECT_EQ(passed, good.size() + c.passes) << c.name << " (byte by byte)";
+        EXPECT_TRUE(bytewise.text()) << c.name;
+    }
 }
 
 // Each frame that breaks the protocol, after a good frame: the bytes up to the one that shows

@@ -296,6 +296,90 @@ TEST(WsServer, FrameLevelBreachesEndAtOnceWithoutAClose) {
     }
 }
 
+// The frames the server sent, unmasked: opcode and payload each.
+std::vector<std::pair<int, Bytes>> server_frames(const Bytes& bytes) {
+    std::vector<std::pair<int, Bytes>> frames;
+    std::size_t at = 0;
+    while (at + 2 <= bytes.size()) {
+        std::size_t header = 2;
+        std::size_t length = bytes[at + 1] & 0x7F;
+        if (length == 126 && at + 4 <= bytes.size()) {
+            header = 4;
+            length = std::size_t{bytes[at + 2]} << 8 | bytes[at + 3];
+        }
+        if (length > 125 && header == 2) break;  // none of the frames here is that long
+        if (at + header + length > bytes.size()) break;
+        const auto begin = bytes.begin() + static_cast<std::ptrdiff_t>(at + header);
+        frames.emplace_back(bytes[at] & 0x0F,
+                            Bytes(begin, begin + static_cast<std::ptrdiff_t>(length)));
+        at += header + length;
+    }
+    return frames;
+}
+
+// A peer that sends a Close and then waits for the server to end the connection, as a client
+// should, and peers that send a text message, good text or not, while the room goes on queuing
+// messages at a tick's pace: each gets its Close (the peer's own code back, or 1002), then the
+// end of the stream, and the room hears of the end at once, all well before the write limit.
+TEST(WsServer, APeersCloseOrTextEndsAtOnceForAPeerThatWaitsForTheServer) {
+    struct Case {
+        const char* what;
+        Bytes frame;
+        int code;
+        const char* reason;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"Close 1000", raw_frame(0x88, Bytes{0x03, 0xE8}), 1000, "", "peer closed"},
+        {"Close 1001", raw_frame(0x88, testing::cat(Bytes{0x03, 0xE9}, testing::text_bytes("bye"))),
+         1001, "", "peer closed"},
+        {"good text", raw_frame(0x81, testing::text_bytes("h\xC3\xA9")), 1002, "protocol error",
+         "protocol error"},
+        {"text that is not UTF-8", raw_frame(0x81, Bytes{'h', 0xC3, 0x28, 0xFF}), 1002,
+         "protocol error", "protocol error"},
+    };
+    WsTimeouts timeouts;
+    timeouts.write = 5000ms;
+    timeouts.idle = 10000ms;
+    for (const Case& c : cases) {
+        Server server(timeouts);
+        asio::io_context client_io;
+        ::testing::internal::CaptureStderr();
+        auto ws = connect(client_io, server.port());
+        auto connected = server.connected();
+        tcp::socket& raw = ws->next_layer();
+        asio::write(raw, asio::buffer(c.frame));
+        const auto sent = std::chrono::steady_clock::now();
+        Bytes back;
+        beast::error_code end;
+        bool ended = false;
+        asio::async_read(raw, asio::dynamic_buffer(back), [&](beast::error_code ec, std::size_t) {
+            end = ec;
+            ended = true;
+        });
+        while (!ended && std::chrono::steady_clock::now() - sent < 4000ms) {
+            (void)enqueue_unreliable(connected.handle, {ServerMessage::VoiceOn{true}});
+            client_io.run_for(20ms);
+        }
+        const auto took = std::chrono::steady_clock::now() - sent;
+        ASSERT_TRUE(ended) << c.what;
+        EXPECT_EQ(end, asio::error::eof) << c.what << ": " << end.message();
+        EXPECT_LT(took, 3000ms) << c.what;
+        const auto frames = server_frames(back);
+        ASSERT_FALSE(frames.empty()) << c.what;
+        const auto& [opcode, payload] = frames.back();
+        ASSERT_EQ(opcode, 8) << c.what << ": " << testing::hex_of(back);
+        ASSERT_GE(payload.size(), 2u) << c.what;
+        EXPECT_EQ(payload[0] << 8 | payload[1], c.code) << c.what;
+        EXPECT_EQ(std::string(payload.begin() + 2, payload.end()), c.reason) << c.what;
+        // The room heard of the end by the time the stream ended.
+        auto closed = server.next();
+        EXPECT_EQ(closed.kind.index(), 2u) << c.what;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), closed_line(connected.conn, c.line))
+            << c.what;
+    }
+}
+
 TEST(WsServer, IdleTimeoutAndPingsKeepAlive) {
     Server server;
     asio::io_context client_io;
