@@ -163,6 +163,32 @@ TEST(WsTls, ServesTheChainAndRenewsForLaterConnections) {
     EXPECT_EQ(served_chain(*third), (std::vector<std::string>{"renewed"}));
 }
 
+// A peer that sends a Close over TLS and then waits for the server's end: it gets the answer
+// and the end of the stream, and the room hears "peer closed" at once, not at a time-out.
+TEST(WsTls, APeersCloseIsAnsweredAndEndedAtOnce) {
+    const auto key = ec_key();
+    TlsServer server({cert_pem(make_cert("leaf", key)), key_pem(key)});
+    asio::io_context client_io;
+    asio::ssl::context ctx(asio::ssl::context::tls_client);
+    ctx.set_verify_mode(asio::ssl::verify_none);
+    auto ws = connect_tls(client_io, ctx, server.port());
+    ASSERT_TRUE(server.next());  // Connected
+    ::testing::internal::CaptureStderr();
+    // Close 1000, masked with a zero key.
+    const std::uint8_t close[] = {0x88, 0x82, 0, 0, 0, 0, 0x03, 0xE8};
+    asio::write(ws->next_layer(), asio::buffer(close));
+    std::vector<std::uint8_t> back;
+    beast::error_code end;
+    asio::read(ws->next_layer(), asio::dynamic_buffer(back), end);
+    EXPECT_TRUE(end == asio::error::eof || end == asio::ssl::error::stream_truncated)
+        << end.message();
+    EXPECT_EQ(back, (std::vector<std::uint8_t>{0x88, 0x02, 0x03, 0xE8}));
+    const auto closed = server.next();
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(closed->kind.index(), 2u);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "connection 1 closed: peer closed\n");
+}
+
 TEST(WsTls, SilentTcpIsDroppedAfterTheTlsHandshakeLimit) {
     const auto key = ec_key();
     TlsServer server({cert_pem(make_cert("leaf", key)), key_pem(key)});
