@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <deque>
+#include <expected>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -85,6 +86,23 @@ struct Server {
     std::string url() const { return "ws://127.0.0.1:" + std::to_string(port); }
 };
 
+// A raw peer upgraded and joined as `name`, once the server says connection `conn` joined.
+std::expected<RawPeer, std::string> joined_raw_peer(Server& server, const std::string& name,
+                                                    int conn) {
+    auto peer = RawPeer::connect(server.port);
+    if (!peer) return peer;
+    const auto status = peer->upgrade("127.0.0.1:" + std::to_string(server.port));
+    if (!status || *status != 101) return std::unexpected("the upgrade was not answered 101");
+    if (auto sent = peer->send_frame(2, join_bytes(name)); !sent) {
+        return std::unexpected(sent.error());
+    }
+    if (!server.dev->wait_for_err(" joined as player (connection " + std::to_string(conn) +
+                                  ")\n")) {
+        return std::unexpected("no join:\n" + server.dev->err);
+    }
+    return peer;
+}
+
 TEST(CliServerHostilePeers, JoiningAndDroppingBeforeTheNextTickMakesNoScriptFail) {
     for (const std::string starter : {"obby", "platformer-2d", "topdown-2d", "management-2d"}) {
         SCOPED_TRACE(starter);
@@ -156,11 +174,8 @@ TEST(CliServerHostilePeers, AFrameThatBreaksTheFramingEndsAPlayerWithoutAClose) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string id = std::to_string(++conn);
-        auto peer = RawPeer::connect(server.port);
+        auto peer = joined_raw_peer(server, c.name, conn);
         ASSERT_TRUE(peer) << peer.error();
-        ASSERT_EQ(peer->upgrade("127.0.0.1:" + std::to_string(server.port)), 101u);
-        ASSERT_TRUE(peer->send_frame(2, join_bytes(c.name)));
-        ASSERT_TRUE(dev.wait_for_err(" joined as player (connection " + id + ")\n")) << dev.err;
         ASSERT_TRUE(peer->send_raw(c.frame));
         // What was sent before comes; then the connection ends without a Close.
         auto close = peer->close_frame(10s);
@@ -408,7 +423,6 @@ TEST(CliServerHostilePeers, APlayersCloseOrBadTextIsAnsweredAndEndedAtOnce) {
     Server server("blank");
     ASSERT_NE(server.port, 0);
     e2e::Running& dev = *server.dev;
-    const std::string host = "127.0.0.1:" + std::to_string(server.port);
     struct Case {
         const char* name;
         std::uint8_t opcode;
@@ -426,11 +440,8 @@ TEST(CliServerHostilePeers, APlayersCloseOrBadTextIsAnsweredAndEndedAtOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string id = std::to_string(++conn);
-        auto peer = RawPeer::connect(server.port);
+        auto peer = joined_raw_peer(server, "p" + id, conn);
         ASSERT_TRUE(peer) << peer.error();
-        ASSERT_EQ(peer->upgrade(host), 101u);
-        ASSERT_TRUE(peer->send_frame(2, join_bytes("p" + id)));
-        ASSERT_TRUE(dev.wait_for_err(" joined as player (connection " + id + ")\n")) << dev.err;
         // Snapshots are under way.
         for (int i = 0; i < 5; ++i) ASSERT_TRUE(peer->next(10s));
         const auto sent = std::chrono::steady_clock::now();

@@ -60,6 +60,13 @@ Bytes join(std::initializer_list<Bytes> parts) {
     return out;
 }
 
+// How many bytes of `stream` pass when they come one at a time; the watch is left as they leave it.
+std::size_t passed_bytewise(FrameWatch& watch, const Bytes& stream) {
+    std::size_t passed = 0;
+    for (const std::uint8_t byte : stream) passed += watch.feed(std::span(&byte, 1));
+    return passed;
+}
+
 TEST(FrameWatch, DeclaredLengthsPastTheLimitAreSeenAtTheHeader) {
     struct Case {
         std::string name;
@@ -140,9 +147,8 @@ TEST(FrameWatch, TextMessagesAreHeldBackFromTheirFirstHeader) {
         EXPECT_FALSE(whole.oversized()) << c.name;
         EXPECT_EQ(whole.feed(good), 0u) << c.name;
         FrameWatch bytewise(limit);
-        std::size_t passed = 0;
-        for (const std::uint8_t byte : stream) passed += bytewise.feed(std::span(&byte, 1));
-        EXPECT_EQ(passed, good.size() + c.passes) << c.name << " (byte by byte)";
+        EXPECT_EQ(passed_bytewise(bytewise, stream), good.size() + c.passes)
+            << c.name << " (byte by byte)";
         EXPECT_TRUE(bytewise.text()) << c.name;
     }
 }
@@ -195,9 +201,8 @@ TEST(FrameWatch, FramesThatBreakTheProtocolAreHeldBackFromTheByteThatShowsIt) {
         EXPECT_EQ(whole.feed(good), 0u) << c.name;
         // The same bytes one at a time.
         FrameWatch bytewise(limit);
-        std::size_t passed = 0;
-        for (const std::uint8_t byte : stream) passed += bytewise.feed(std::span(&byte, 1));
-        EXPECT_EQ(passed, good.size() + c.passes) << c.name << " (byte by byte)";
+        EXPECT_EQ(passed_bytewise(bytewise, stream), good.size() + c.passes)
+            << c.name << " (byte by byte)";
     }
 }
 
