@@ -7,7 +7,7 @@ namespace morva::blocks {
 
 struct BallsSettings {
     /// Downward pull on balls (m/s²).
-    float gravity = 0;
+    float gravity = 20;
     bool operator==(const BallsSettings&) const = default;
 };
 

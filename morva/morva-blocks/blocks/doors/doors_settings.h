@@ -7,9 +7,9 @@ namespace morva::blocks {
 
 struct DoorsSettings {
     /// How far a player reaches a door (m).
-    double range = 0;
+    double range = 3;
     /// A routed press opens and closes the door (else it is only reported).
-    bool automatic = false;
+    bool automatic = true;
     bool operator==(const DoorsSettings&) const = default;
 };
 

@@ -7,13 +7,13 @@
 namespace morva::blocks {
 
 struct GuideSettings {
-    bool hud = false;
+    bool hud = true;
     /// Seconds without progress before the goal on show counts as stuck; 0 for never.
-    double stuck_seconds = 0;
+    double stuck_seconds = 12;
     /// Metres a player must move from the stuck anchor to count as progress.
-    float stuck_metres = 0;
+    float stuck_metres = 2;
     /// Seconds a goal rests after the player was stuck on it.
-    double stuck_rest = 0;
+    double stuck_rest = 30;
     /// Seconds a reached goal rests; 0 gives it a reached mark instead.
     double reached_rest = 0;
     /// Seconds the guide holds at a reached goal.

@@ -33,34 +33,34 @@ struct WindPair {
 
 /// The game's lighting settings.
 struct LightingSettings {
-    schema::Rgb ambient;
-    schema::Rgb sun_color;
-    double sun_intensity = 0;
+    schema::Rgb ambient{0.4f, 0.4f, 0.4f};
+    schema::Rgb sun_color{1, 1, 1};
+    double sun_intensity = 0.6;
     /// Sun height (degrees).
-    double sun_pitch = 0;
+    double sun_pitch = 60;
     /// Sun direction (degrees).
-    double sun_yaw = 0;
-    schema::Rgb fog_color;
+    double sun_yaw = 31;
+    schema::Rgb fog_color{0.5f, 0.5f, 0.5f};
     /// Fog distance (m); 0 is no fog.
     double fog_distance = 0;
     bool cycle = false;
     /// Real minutes per in-game day; 0 stops the clock.
-    double day_minutes = 0;
+    double day_minutes = 12;
     /// The hour a new sky starts at, in [0, 24).
-    double start_hour = 0;
+    double start_hour = 9;
     std::uint16_t sky = 0;
     std::uint16_t weather = 0;
     bool weather_auto = false;
     /// Weights of the automatic pick, in weather order.
-    std::vector<std::int64_t> weather_chances;
+    std::vector<std::int64_t> weather_chances{60, 25, 0, 10, 5, 0};
     /// The `wind` setting as given (a list of x and z).
-    Value wind_setting;
+    Value wind_setting = Value::list({Value::number(1), Value::number(0)});
     /// Steady wind (m/s): y 0, horizontal length at most 10.
-    schema::Vec3 wind;
+    schema::Vec3 wind{1, 0, 0};
     bool clock = false;
     std::uint16_t skybox = 0;
     /// 0 to 1.
-    double weather_fog = 0;
+    double weather_fog = 1;
     bool operator==(const LightingSettings&) const = default;
 };
 

@@ -9,15 +9,15 @@ namespace morva::blocks {
 
 struct PuzzlesSettings {
     /// The most nodes a scene may hold.
-    std::int64_t max_nodes = 0;
+    std::int64_t max_nodes = 512;
     /// A round's start resets every puzzle.
-    bool reset_on_round = false;
+    bool reset_on_round = true;
     /// Presses work their inputs (else they are only reported).
-    bool automatic = false;
+    bool automatic = true;
     /// Inputs flash their colour as they change.
-    bool feedback = false;
+    bool feedback = true;
     /// The block's panel is shown.
-    bool ui = false;
+    bool ui = true;
     bool operator==(const PuzzlesSettings&) const = default;
 };
 

@@ -77,6 +77,9 @@ LightingSettings former_lighting_settings(std::span<const Value> values) {
         return v && v->as_bool() && *v->as_bool();
     };
     LightingSettings out;
+    // The former reader started from a record that held no weights and no wind list.
+    out.weather_chances.clear();
+    out.wind_setting = Value();
     out.ambient = colour_at(0, {0.4f, 0.4f, 0.4f});
     out.sun_color = colour_at(1, {1, 1, 1});
     out.fog_color = colour_at(5, {0.5f, 0.5f, 0.5f});
