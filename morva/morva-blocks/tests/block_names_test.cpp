@@ -1,10 +1,11 @@
 // A block is known by name only in its own home: the one list (block_list.inc), its folder
-// under blocks/ and tests. The code that runs every block alike (the block machinery below and
-// above the world, the script host, the game host, the server, the bots and the play tests)
-// reads what it needs of a block from the block's declaration, by its fields and hooks, and
-// finds events by handle. A quoted block name in that code's C++ source fails here, outside
-// comments, unless the place stands in the list below of places not yet moved home; a listed
-// place that no longer names its block fails too, so that the list only shrinks.
+// under blocks/, its kit and tests. Every other library (the block machinery below and above
+// the world, the script host, the game host, the server, the client, the bots, the tools and the
+// play tests) reads what it needs of a block from the block's declaration, by its fields, hooks
+// and context, and finds events by handle. A quoted block name in any library's or program's
+// C++ source fails here, outside comments, unless the place stands in the list below of places
+// not yet moved home or of texts that only share a block's name; a listed place that no longer
+// names its block fails too, so that the list only shrinks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,18 +33,16 @@ const std::set<std::string, std::less<>>& block_names() {
     return names;
 }
 
-// The folders of the code that runs every block alike, from the project root.
-constexpr std::string_view machinery[] = {
-    "morva/morva-blocks", "morva/morva-world",  "morva/morva-zib",    "morva/morva-playtest",
-    "dravo/dravo-game",   "dravo/dravo-server", "dravo/dravo-script", "dravo/dravo-playtest",
-};
+// The folders that hold the libraries and programs, from the project root: each folder in them
+// is one library or program, and all are read.
+constexpr std::string_view library_roots[] = {"apps", "dravo", "lib", "morva", "tools"};
 
-// Homes inside those folders: each block's folder (which may name the sister blocks it builds
-// on), the kits (which name the blocks they switch on) and the list itself.
+// Homes among them: each block's folder (which may name the sister blocks it builds on), the
+// kits and the kits' own libraries (which name the blocks they switch on) and the list itself.
 bool is_home(const std::string& path) {
     return path.starts_with("morva/morva-blocks/blocks/") ||
-           path.starts_with("morva/morva-blocks/kits/") ||
-           path == "morva/morva-blocks/block_list.inc";
+           path.starts_with("morva/morva-blocks/kits/") || path.starts_with("morva/kit-2d/") ||
+           path.starts_with("morva/morva-kit-rpg/") || path == "morva/morva-blocks/block_list.inc";
 }
 
 bool is_test_code(const std::string& path) {
@@ -74,11 +73,11 @@ std::vector<std::string> quoted_texts(std::string_view line) {
 
 using Places = std::map<std::string, std::set<std::string>>;
 
-// Every quoted block name of the machinery's source, by file.
+// Every quoted block name of the libraries' and programs' source, by file.
 Places named_blocks() {
     const fs::path root(TOVLEN_SOURCE_DIR);
     Places found;
-    for (std::string_view folder : machinery) {
+    for (std::string_view folder : library_roots) {
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
             if (!entry.is_regular_file()) continue;
             const std::string ext = entry.path().extension().string();
@@ -127,6 +126,40 @@ const Places& pending() {
         {"morva/morva-world/scene/client_ui.cpp", {"interact"}},             // format: the press
         {"morva/morva-world/scene/sprite_calls.cpp", {"sprites"}},           // format: a function
         {"morva/morva-world/spawning/spawning_calls.cpp", {"respawn"}},      // format: a function
+        // The same in the other libraries and programs: the builder agent's lookup of a game
+        // document's pin by its block's name, and texts of a format (the agent's reference
+        // topics and a prompt's words, the tools' answers and examples, a panel kind on the
+        // wire, a stock category, an effect's name, a web path, an avatar's or a menu's field).
+        {"apps/cli/commands/local_commands.cpp", {"runs"}},  // format: a folder
+        {"dravo/dravo-agent/reference_topics.cpp",           // format: the reference's topics
+         {"abilities",   "balls",   "camera",   "crafting",     "currency", "drag",
+          "effects",     "emotes",  "guide",    "leaderboards", "lobby",    "movement",
+          "navigation",  "npcs",    "optics",   "pets",         "places",   "plots",
+          "progression", "respawn", "rpg",      "runs",         "save",     "sprites",
+          "teams",       "trading", "vehicles", "weapons"}},
+        {"dravo/dravo-mcp/answer_debug.cpp", {"rpg"}},    // format: an answer's field
+        {"dravo/dravo-mcp/maps/view.cpp", {"maps"}},      // format: an answer's field
+        {"dravo/dravo-mcp/tools/texts.cpp", {"avatar"}},  // format: a tool's example
+        {"dravo/dravo-net/messages/ui_message.h", {"crafting", "inventory", "shop"}},  // format
+        {"dravo/dravo-package/action_def.cpp", {"interact"}},          // format: the press
+        {"dravo/dravo-package/action_rules.cpp", {"interact"}},        // format: the press
+        {"dravo/dravo-package/bundle/bundle_writer.cpp", {"maps"}},    // format: a folder
+        {"dravo/dravo-package/bundle/part_checks.cpp", {"maps"}},      // format: a section
+        {"dravo/dravo-package/loader/sections_folder.cpp", {"maps"}},  // format: a section
+        {"dravo/dravo-package/save/file_writes.cpp", {"maps"}},        // format: a folder
+        {"dravo/dravo-platform-api/testing/fake_services.cpp", {"leaderboards"}},  // format: a path
+        {"dravo/dravo-stock3d/stock_library.h", {"vehicles"}},      // format: a stock category
+        {"dravo/dravo-studio/doc/doc_from_package.cpp", {"maps"}},  // format: a section
+        {"morva/morva-agent/rpg_impact.cpp", {"rpg"}},              // the kit's pin by name
+        {"morva/morva-agent/topic_gate.cpp", {"build", "camera", "health"}},  // format: words
+        {"morva/morva-avatar/starter/avatar_fields.cpp", {"build"}},  // format: an avatar's field
+        {"morva/morva-effects/effect_tables.h", {"respawn"}},         // format: an effect
+        {"morva/morva-gameui/menu_check.cpp", {"currency"}},          // format: a menu's field
+        {"morva/morva-studio/world_mirror.cpp", {"maps"}},            // format: a section
+        {"morva/morva-studio/world_mirror.h", {"maps"}},              // format: a section
+        {"morva/morva-tilemap/read.cpp", {"maps"}},                   // format: a section
+        {"tools/stock3d-import/models.cpp", {"vehicles"}},            // format: a stock category
+        {"tools/tovlen-test/luau_views.cpp", {"interact"}},           // format: the press
     };
     return places;
 }

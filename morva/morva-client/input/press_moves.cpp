@@ -7,12 +7,13 @@
 #include "morva/morva-avatar/clips/builtin_clips.h"
 #include "morva/morva-blocks/blocks/abilities/reads/abilities_context.h"
 #include "morva/morva-blocks/blocks/abilities/reads/ability_reads.h"
+#include "morva/morva-blocks/blocks/effects/reads/effects_context.h"
 #include "morva/morva-blocks/blocks/emotes/live/emote_lookups.h"
+#include "morva/morva-blocks/blocks/emotes/reads/emotes_context.h"
 #include "morva/morva-blocks/blocks/inventory/reads/inventory_context.h"
+#include "morva/morva-blocks/blocks/presses/reads/presses_context.h"
 #include "morva/morva-blocks/blocks/weapons/live/weapon_state.h"
 #include "morva/morva-blocks/settings/config_reads.h"
-#include "morva/morva-blocks/blocks/effects/reads/effects_context.h"
-#include "morva/morva-blocks/blocks/presses/reads/presses_context.h"
 #include "morva/morva-world/actions/actions.h"
 #include "morva/morva-world/actions/press_layout.h"
 #include "morva/morva-world/actions/press_routing.h"
@@ -99,16 +100,6 @@ void equip_and_use(InventoryRecord& record, const World& world, const world::Con
     if (!blocks::declared_move_is_empty(use.move)) moves.push_back(use.move);
 }
 
-// The hold move of a short emote: frozen for its length, replacing an earlier hold.
-DeclaredMove emote_hold_move(double seconds) {
-    DeclaredMove move;
-    move.key = "emotes";
-    move.freeze = true;
-    move.stack = 2;
-    move.seconds = seconds > 0 ? seconds : 0;
-    return move;
-}
-
 void pick_emote(ActionState& state, const World& world, ScriptId player, std::uint8_t position,
                 double now, std::vector<DeclaredMove>& moves) {
     const blocks::EmotesContext* emotes = blocks::emotes_context(world);
@@ -150,7 +141,7 @@ void pick_emote(ActionState& state, const World& world, ScriptId player, std::ui
     }
     const bool short_hold = !loop && seconds <= 2;
     state.playing_emote = PlayingEmote{id, now, short_hold};
-    if (blocks::declared_move_is_empty(move) && short_hold) move = emote_hold_move(seconds);
+    if (blocks::declared_move_is_empty(move) && short_hold) move = blocks::emote_hold_move(seconds);
     if (!blocks::declared_move_is_empty(move)) moves.push_back(std::move(move));
 }
 

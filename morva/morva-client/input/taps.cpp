@@ -38,15 +38,9 @@ std::optional<world::RaycastHit> cast(const ClientWorld& cw, const Ray& ray) {
     return world::shape_cast(cw.world, world::RayQuery{}, ray.first, ray.second, filter);
 }
 
-bool uses_drag(const world::World& world) {
-    for (const std::string& name : world::block_names(world.registry)) {
-        if (name == "drag") return true;
-    }
-    return false;
-}
-
 bool drag_usable(const ClientWorld& cw, bool holds_placeable) {
-    return uses_drag(cw.world) && blocks::drag_in_play(cw.world) &&
+    // The drag block's `play` setting, which a game without the block leaves off.
+    return blocks::drag_in_play(cw.world) &&
            blocks::drags_in_play_view(cw.world, cw.local_player) && !holds_placeable;
 }
 

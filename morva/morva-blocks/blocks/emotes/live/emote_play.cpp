@@ -58,17 +58,12 @@ void hold_for_emote(world::World& world, ScriptId player, bool on, double second
     const bool listed = std::find(state.held.begin(), state.held.end(), player) != state.held.end();
     if (!on) {
         if (!listed) return;
-        const Value args[] = {Value::entity(player), Value::string("emotes")};
+        const Value args[] = {Value::entity(player), Value::string(std::string(emote_hold_key))};
         (void)world::call_function(world, &EmotesContext::clear_move, args);
         std::erase(state.held, player);
         return;
     }
-    DeclaredMove hold;
-    hold.key = "emotes";
-    hold.freeze = true;
-    hold.stack = 2;  // replace
-    hold.seconds = seconds > 0 ? std::min(seconds, 3600.0) : 0.0;
-    world::apply_server_move(world, player, hold, {0, 0, -1});
+    world::apply_server_move(world, player, emote_hold_move(seconds), {0, 0, -1});
     if (!listed) world.store.resource_or_insert<EmoteState>().held.push_back(player);
 }
 

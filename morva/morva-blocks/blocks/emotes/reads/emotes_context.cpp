@@ -1,5 +1,6 @@
 #include "morva/morva-blocks/blocks/emotes/reads/emotes_context.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "morva/morva-blocks/blocks/emotes/emote_records.h"
@@ -43,6 +44,15 @@ const EmoteSettings& emote_settings(const world::World& world) {
     static const EmoteSettings defaults = read_emote_settings({});
     const EmotesContext* c = emotes_context(world);
     return c ? c->settings : defaults;
+}
+
+DeclaredMove emote_hold_move(double seconds) {
+    DeclaredMove move;
+    move.key = std::string(emote_hold_key);
+    move.freeze = true;
+    move.stack = 2;  // replace
+    move.seconds = seconds > 0 ? std::min(seconds, 3600.0) : 0.0;
+    return move;
 }
 
 const GameEmote* game_emote(const world::World& world, std::string_view id) {

@@ -55,6 +55,13 @@ inline const EmotesContext* emotes_context(const world::World& world) {
 /// The game's emote settings (the defaults when the game does not use the block).
 const EmoteSettings& emote_settings(const world::World& world);
 
+/// The key of the hold move a short emote freezes its player with.
+inline constexpr std::string_view emote_hold_key = "emotes";
+
+/// The hold move of a short emote: frozen for its length (at most an hour), replacing an earlier
+/// hold. The server applies it and the client foresees it alike.
+DeclaredMove emote_hold_move(double seconds);
+
 /// The first `animations` row of that id; null when the game has none.
 const GameEmote* game_emote(const world::World& world, std::string_view id);
 
