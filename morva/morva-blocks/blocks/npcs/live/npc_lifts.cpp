@@ -91,7 +91,9 @@ void move_lift_cars(World& world) {
         }
     }
     const NpcsContext* c = npcs_context(world);
-    const std::optional<TransformFields> transform = c ? c->transform_fields : std::nullopt;
+    // Read where the context holds it: a copy of the optional is one the optimiser cannot see
+    // set before its use below, and warns about.
+    const TransformFields* transform = c && c->transform_fields ? &*c->transform_fields : nullptr;
     for (const ScriptId car : holders_of(world, &NpcsContext::lift)) {
         const std::optional<CarEntry> entry = lift_car(world, car);
         const std::optional<schema::Vec3> at = npc_position(world, car);
