@@ -3,15 +3,12 @@
 // (Luau -> `@blocks/<block>`.fn -> native -> back) with an entity and with numeric arguments;
 // beside a native that only answers and one that only reads two numbers; one phase of block
 // systems over the whole catalog; a whole-catalog tick of a game world (every bound block with
-// its real behaviour, pets with rows, joined players with pets out), with each block's own
-// allocations beside the total; and building a game's bound block list. The "allocs" counter
-// is the heap allocations per call (per tick for the catalog tick).
+// its real behaviour, pets with rows, an entity for each declared component, joined players with
+// pets out), with each block's own allocations beside the total; and building a game's bound block
+// list. The "allocs" counter is the heap allocations per call (per tick for the catalog tick).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 
 #include "bench/counted_allocations.h"
@@ -19,14 +16,11 @@
 #include "dravo/dravo-script/values/entity_handle.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-blocks/block_list.h"
-#include "morva/morva-blocks/blocks/save/live/player_saves.h"
 #include "morva/morva-blocks/live/behaviours.h"
-#include "morva/morva-blocks/live/tests/pets_drive.h"
 #include "morva/morva-blocks/settings/settings_steps.h"
+#include "morva/morva-blocks/tests/catalog_game.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/new_world.h"
-#include "morva/morva-world/players/joins.h"
-#include "morva/morva-world/tick/tick.h"
 
 namespace {
 
@@ -255,147 +249,34 @@ void BM_RunBlockSystemsOnePhase(benchmark::State& state) {
 }
 BENCHMARK(BM_RunBlockSystemsOnePhase);
 
-// The world of the catalog tick: every bound catalog block at its defaults (pets and loot with
-// the pets world's rows) on a physics world, and 8 joined players, each loaded as new and with
-// two pets out, ticked 200 seconds to settle: past each player's first minute (whose trading
-// save adds the player's keys) and the first round's end, by which the rooms the blocks keep
-// between ticks have grown to the game. When the whole catalog at its defaults
-// forms no world, the world is the largest set of catalog blocks that does: blocks are added in
-// catalog order, each kept when the world still forms, and the left-out ones tried again until a
-// pass keeps none (so a block that needs a later one still gets in). The error of each block
-// left out goes to stderr and the benchmark's label names them, so the figure is never read as
-// the whole catalog's when it is not.
-struct CatalogGame {
-    // Before the world, which `make` builds and which fills it.
-    std::vector<std::string> left_out;
-    mw::World world;
-    std::vector<mw::ScriptId> players;
-
-    CatalogGame() : world(make(left_out)) {
-        for (int i = 0; i < 8; ++i) {
-            const mw::ScriptId id = mw::join_player_entity(world, "p" + std::to_string(i))->second;
-            (void)morva::blocks::load_as_new_player(world, id);
-            players.push_back(id);
-        }
-        world.tick = 1;
-        tick();
-        for (const mw::ScriptId id : players) {
-            for (const char* kind : {"cat", "owl"}) {
-                const Value give[] = {Value::entity(id), Value::string(kind)};
-                (void)mw::call_block_function(world, "pets", "give", give);
-            }
-            for (const std::int64_t pet : {1, 2}) {
-                const Value equip[] = {Value::entity(id), Value::integer(pet)};
-                (void)mw::call_block_function(world, "pets", "equip", equip);
-            }
-        }
-        for (std::uint32_t t = 0; t < settle_seconds * world.tick_hz; ++t) tick();
-    }
-
-    static constexpr std::uint32_t settle_seconds = 200;
-
-    static mw::World make(std::vector<std::string>& left_out) {
-        namespace testing = morva::blocks::testing;
-        mw::World pets = testing::pets_world(16);
-        // The pets world's setups for pets and loot, every other catalog block at its defaults.
-        std::vector<testing::BlockSetup> setups;
-        const std::vector<morva::blocks::BlockDescriptor> catalog = morva::blocks::bound_catalog();
-        // The catalog repeats core blocks (transform) that the catalog world always has.
-        const std::vector<morva::blocks::BlockDescriptor> core = morva::blocks::bound_core_blocks();
-        const auto is_core = [&core](const std::string& name) {
-            return std::ranges::any_of(core, [&name](const auto& c) { return c.name == name; });
-        };
-        for (const auto& d : catalog) {
-            if (is_core(d.name)) continue;
-            testing::BlockSetup setup{d.name.c_str(), {}, {}};
-            if (const auto* config = mw::block_entry(pets, d.name);
-                config && (d.name == "pets" || d.name == "loot")) {
-                setup.tables = config->table_rows;
-            }
-            setups.push_back(std::move(setup));
-        }
-        auto whole = testing::try_catalog_world(setups, 16);
-        if (whole) return std::move(*whole);
-        std::fprintf(stderr, "catalog tick: the whole catalog forms no world: %s\n",
-                     whole.error().to_string().c_str());
-
-        std::vector<testing::BlockSetup> kept;
-        std::vector<testing::BlockSetup> pending = std::move(setups);
-        std::map<std::string, std::string> errors;
-        for (bool grew = true; grew && !pending.empty();) {
-            grew = false;
-            std::vector<testing::BlockSetup> still;
-            for (testing::BlockSetup& setup : pending) {
-                kept.push_back(setup);
-                auto made = testing::try_catalog_world(kept, 16);
-                if (made) {
-                    grew = true;
-                    continue;
-                }
-                errors[setup.name] = made.error().to_string();
-                kept.pop_back();
-                still.push_back(std::move(setup));
-            }
-            pending = std::move(still);
-        }
-        for (const testing::BlockSetup& setup : pending) {
-            std::fprintf(stderr, "catalog tick: left out %s: %s\n", setup.name,
-                         errors[setup.name].c_str());
-            left_out.emplace_back(setup.name);
-        }
-        // The setups' order is the catalog's again, so kind indices follow the catalog as in the
-        // whole world.
-        std::vector<testing::BlockSetup> ordered;
-        for (const auto& d : catalog) {
-            for (const testing::BlockSetup& setup : kept) {
-                if (d.name == setup.name) ordered.push_back(setup);
-            }
-        }
-        return testing::catalog_world(ordered, 16);
-    }
-
-    // One tick of the block systems, both phases, and the events they queued dropped.
-    void tick() {
-        ++world.tick;
-        mw::run_block_systems(world, 0);
-        mw::run_block_systems(world, 1);
-        mw::drop_events(world);
-    }
-};
-
+// The catalog tick: the catalog game of `testing::CatalogGame` (every bound catalog block at its
+// defaults, pets and loot with rows, one part for each declared component, 8 players with pets
+// out, settled 200 seconds). The label names any block left out of the world and any component
+// no entity could hold, so the figure is never read as the whole catalog's when it is not.
 void BM_CatalogTick(benchmark::State& state) {
-    CatalogGame game;
+    morva::blocks::testing::CatalogGame game;
     const std::uint64_t before = bench::allocations_so_far();
-    for (auto _ : state) game.tick();
+    for (auto _ : state) morva::blocks::testing::tick_blocks(game.world);
     report_allocations(state, before);
     // Each block's share: its systems run alone, block by block, over a second of ticks.
-    std::map<std::string, std::uint64_t> by_block;
-    for (std::uint32_t t = 0; t < game.world.tick_hz; ++t) {
-        ++game.world.tick;
-        for (const std::uint8_t phase : {0, 1}) {
-            for (std::size_t b = 0; b < game.world.blocks.size(); ++b) {
-                const auto& systems = game.world.blocks[b].descriptor.systems;
-                const std::uint64_t start = bench::allocations_so_far();
-                for (const auto& system : systems) {
-                    if (system.phase == phase && system.run) system.run(game.world);
-                }
-                by_block[game.world.blocks[b].descriptor.name] +=
-                    bench::allocations_so_far() - start;
-            }
-        }
-        mw::drop_events(game.world);
-    }
+    const auto by_block = morva::blocks::testing::allocations_by_block(
+        game.world, game.world.tick_hz, bench::allocations_so_far);
     for (const auto& [block, count] : by_block) {
         if (count == 0) continue;
         state.counters["allocs." + block] =
             static_cast<double>(count) / static_cast<double>(game.world.tick_hz);
     }
     state.counters["blocks"] = static_cast<double>(game.world.blocks.size());
+    std::string label;
     if (!game.left_out.empty()) {
-        std::string label = "left out:";
+        label = "left out:";
         for (const std::string& block : game.left_out) label += " " + block;
-        state.SetLabel(label);
     }
+    if (!game.refused.empty()) {
+        label += label.empty() ? "no entity holds:" : "; no entity holds:";
+        for (const std::string& component : game.refused) label += " " + component;
+    }
+    if (!label.empty()) state.SetLabel(label);
 }
 BENCHMARK(BM_CatalogTick)->Unit(benchmark::kMicrosecond);
 
