@@ -39,18 +39,30 @@ const char* beam_ending_name(BeamEnding ending) {
 BeamPath trace_beam(const BeamContext& context, Vec3 origin, Vec3 direction, float max_distance,
                     std::uint32_t max_bounces) {
     BeamPath path;
+    std::vector<Vec3> incoming;
+    trace_beam_into(context, origin, direction, max_distance, max_bounces, path, incoming);
+    return path;
+}
+
+void trace_beam_into(const BeamContext& context, Vec3 origin, Vec3 direction, float max_distance,
+                     std::uint32_t max_bounces, BeamPath& path, std::vector<Vec3>& incoming) {
+    path.hit.reset();
+    path.points.clear();
+    path.mirrors.clear();
+    path.distance = 0;
+    path.ending = BeamEnding::Range;
     path.points.push_back(origin);
     auto unit = normalised(direction);
     if (!finite(origin) || !unit) {
         path.points.push_back(origin);
-        return path;
+        return;
     }
     Vec3 dir = *unit;
     const std::uint32_t bounces = std::min<std::uint32_t>(max_bounces, 64);
     const float range = std::min(std::max(max_distance, 0.0f), 2000.0f);
     std::optional<BodyHandle> left_out = context.source;
     // The incoming direction of each reflection, for the loop test.
-    std::vector<Vec3> incoming;
+    incoming.clear();
     float remaining = 0.0f;
     while (true) {
         remaining = range - path.distance;
@@ -68,21 +80,21 @@ BeamPath trace_beam(const BeamContext& context, Vec3 origin, Vec3 direction, flo
         path.hit = hit->body;
         if (context.source && hit->body == *context.source) {
             path.ending = BeamEnding::Source;
-            return path;
+            return;
         }
         auto entry = context.bodies.find(hit->body);
         if (entry != context.bodies.end() && entry->second.kind == 1) {
             path.ending = BeamEnding::Receiver;
-            return path;
+            return;
         }
         if (entry == context.bodies.end() || entry->second.kind != 0) {
             path.ending = BeamEnding::Blocker;
-            return path;
+            return;
         }
         auto facing = normalised(entry->second.facing);
         if (!facing) {
             path.ending = BeamEnding::Blocker;
-            return path;
+            return;
         }
         float c = dot(hit->normal, *facing);
         Vec3 reflect_on;
@@ -92,19 +104,19 @@ BeamPath trace_beam(const BeamContext& context, Vec3 origin, Vec3 direction, flo
             reflect_on = *facing * -1.0f;
         } else {
             path.ending = BeamEnding::Blocker;
-            return path;
+            return;
         }
         for (std::size_t j = 0; j < path.mirrors.size(); ++j) {
             const BeamMirror& m = path.mirrors[j];
             if (m.body == hit->body && distance(m.position, hit->point) <= 0.001f &&
                 distance(incoming[j], dir) <= 0.0001f) {
                 path.ending = BeamEnding::Loop;
-                return path;
+                return;
             }
         }
         if (path.mirrors.size() >= bounces) {
             path.ending = BeamEnding::Bounces;
-            return path;
+            return;
         }
         path.mirrors.push_back(BeamMirror{hit->body, hit->point, reflect_on});
         incoming.push_back(dir);
@@ -116,7 +128,6 @@ BeamPath trace_beam(const BeamContext& context, Vec3 origin, Vec3 direction, flo
     path.hit.reset();
     path.distance = range;
     path.ending = BeamEnding::Range;
-    return path;
 }
 
 }  // namespace morva::world

@@ -72,6 +72,11 @@ struct BeamContext {
 BeamPath trace_beam(const BeamContext& context, Vec3 origin, Vec3 direction, float max_distance,
                     std::uint32_t max_bounces);
 
+/// The same written into `path`, whose lists keep their room, with `incoming` the room of the
+/// reflections' incoming directions: a trace then allocates nothing once both have grown.
+void trace_beam_into(const BeamContext& context, Vec3 origin, Vec3 direction, float max_distance,
+                     std::uint32_t max_bounces, BeamPath& path, std::vector<Vec3>& incoming);
+
 /// The name of an ending: "receiver", "blocker", "source", "range", "bounces" or "loop".
 const char* beam_ending_name(BeamEnding ending);
 

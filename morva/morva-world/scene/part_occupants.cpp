@@ -42,6 +42,19 @@ float distance_squared(Vec3 p, const physics::Bounds& box) {
 
 float reach_of(float radius) { return radius * 1.001f + 0.001f; }
 
+// Whether some seat is in a live vehicle: riders are gathered only then, and this walk of the
+// seats takes no room.
+bool any_rider(const World& world) {
+    const auto* seats = world.store.pool<Seat>();
+    if (seats == nullptr) return false;
+    for (const ecs::Entity e : seats->entities()) {
+        const Seat* seat = world.store.get<Seat>(e);
+        const auto vehicle = seat ? entity_by_id(world, seat->vehicle) : std::nullopt;
+        if (vehicle && world.store.get<Vehicle>(*vehicle)) return true;
+    }
+    return false;
+}
+
 // The riders of every vehicle whose box overlaps the part's body.
 void add_riders(const World& world, const PartBody& part, const std::vector<VehicleReach>& reaches,
                 float m, std::vector<ScriptId>& occupants) {
@@ -77,16 +90,25 @@ std::optional<VehicleReach> next_vehicle_reach(VehicleReachWalk& walk) {
 
 std::vector<std::vector<ScriptId>> part_occupants(const World& world,
                                                   const std::vector<ScriptId>& ids, float margin) {
+    PartOccupantsRoom room;
+    std::vector<std::vector<ScriptId>> out;
+    part_occupants_into(world, ids, margin, room, out);
+    return out;
+}
+
+void part_occupants_into(const World& world, std::span<const ScriptId> ids, float margin,
+                         PartOccupantsRoom& room, std::vector<std::vector<ScriptId>>& out) {
     const float m = margin > 0 ? margin : 0.0f;
     // The players' characters, ascending: one list a call, not a node per player.
-    std::vector<ScriptId> characters;
-    characters.reserve(world.players.records.size());
+    std::vector<ScriptId>& characters = room.characters;
+    characters.clear();
     for (const auto& [key, record] : world.players.records) characters.push_back(record.entity);
     std::sort(characters.begin(), characters.end());
     const auto is_character = [&](ScriptId id) {
         return std::binary_search(characters.begin(), characters.end(), id);
     };
-    std::vector<physics::Bounds> player_boxes;
+    std::vector<physics::Bounds>& player_boxes = room.player_boxes;
+    player_boxes.clear();
     if (world.physics) {
         for (const auto& [handle, owner] : world.body_index) {
             if (is_character(owner)) {
@@ -94,16 +116,19 @@ std::vector<std::vector<ScriptId>> part_occupants(const World& world,
             }
         }
     }
-    const auto riders = riders_by_vehicle(world);
-    std::vector<VehicleReach> reaches;
+    const auto riders =
+        any_rider(world) ? riders_by_vehicle(world) : std::map<ScriptId, std::vector<ScriptId>>{};
+    std::vector<VehicleReach>& reaches = room.reaches;
+    reaches.clear();
     if (world.physics) {
         VehicleReachWalk walk{&world, riders.begin(), riders.end(), m};
         while (auto reach = next_vehicle_reach(walk)) reaches.push_back(std::move(*reach));
     }
-    std::vector<std::vector<ScriptId>> out;
-    out.reserve(ids.size());
-    for (const ScriptId id : ids) {
-        std::vector<ScriptId> occupants;
+    out.resize(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const ScriptId id = ids[i];
+        std::vector<ScriptId>& occupants = out[i];
+        occupants.clear();
         const auto entity = entity_by_id(world, id);
         const Part* part = entity ? world.store.get<Part>(*entity) : nullptr;
         if (part != nullptr && !player_boxes.empty()) {
@@ -128,9 +153,7 @@ std::vector<std::vector<ScriptId>> part_occupants(const World& world,
         if (body != nullptr && !reaches.empty()) add_riders(world, *body, reaches, m, occupants);
         std::sort(occupants.begin(), occupants.end());
         occupants.erase(std::unique(occupants.begin(), occupants.end()), occupants.end());
-        out.push_back(std::move(occupants));
     }
-    return out;
 }
 
 }  // namespace morva::world::scene

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "morva/morva-world/world.h"
@@ -40,5 +41,18 @@ std::optional<VehicleReach> next_vehicle_reach(VehicleReachWalk& walk);
 /// margin (m) counts as 0.
 std::vector<std::vector<ScriptId>> part_occupants(const World& world,
                                                   const std::vector<ScriptId>& ids, float margin);
+
+/// The room `part_occupants_into` works in, which its caller keeps between calls.
+struct PartOccupantsRoom {
+    std::vector<ScriptId> characters;
+    std::vector<physics::Bounds> player_boxes;
+    std::vector<VehicleReach> reaches;
+};
+
+/// `part_occupants` written into `out` (one list per id, each list keeping its room), in the
+/// caller's room: a call allocates nothing once the room has grown to the world, while no player
+/// comes near a part and no vehicle carries riders.
+void part_occupants_into(const World& world, std::span<const ScriptId> ids, float margin,
+                         PartOccupantsRoom& room, std::vector<std::vector<ScriptId>>& out);
 
 }  // namespace morva::world::scene

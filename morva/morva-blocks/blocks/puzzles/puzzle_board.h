@@ -2,11 +2,11 @@
 // The puzzles block's memory between ticks (the `Board`, one store resource per world): the
 // graph the evaluation order was built from, each node id's run-time state, the look each part
 // had when the puzzle first saw it, and the states last applied to wired parts and shown on
-// inputs. Every writer takes the board out of the world, works on it and puts it back; nothing
-// of it is saved (saved nodes keep only their world flags).
+// inputs. Every writer works on the world's board where it is held; nothing of it is saved
+// (saved nodes keep only their world flags).
 //
 // `state_at` points into `states`: a map's elements stay where they are when other elements
-// are inserted and when the map is moved (taking the board out and putting it back), so the
+// are inserted and when the map is moved, so the
 // pointers hold until an element is erased, which only `resolve_positions`' caller does (the
 // rebuild prunes the states of ids that left the graph) and which it follows by resolving the
 // positions again.

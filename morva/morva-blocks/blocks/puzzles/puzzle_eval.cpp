@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <set>
 
 namespace morva::blocks {
 
@@ -128,10 +127,12 @@ bool sequence_value(NodeState& state, const PuzzleNode& node, std::span<const st
         state.progress = 0;
         state.order_seen = order;
     }
-    std::set<std::string_view> walked;
     for (std::size_t i = 0; i < node.inputs.size() && i < inputs.size(); ++i) {
         const std::string& id = node.inputs[i];
-        if (!walked.insert(id).second || !reads.rose(inputs[i])) continue;
+        // An id listed twice is walked once, at its first place.
+        const auto earlier = node.inputs.begin() + static_cast<std::ptrdiff_t>(i);
+        if (std::find(node.inputs.begin(), earlier, id) != earlier || !reads.rose(inputs[i]))
+            continue;
         state.progress =
             step_sequence(order, std::min<std::uint64_t>(state.progress, order.size()), id);
         if (state.progress >= order.size()) {
@@ -152,9 +153,16 @@ bool counter_value(NodeState& state, const PuzzleNode& node, std::span<const std
 
 PuzzleEvaluation evaluate_puzzle(Board& board, std::span<const PuzzleNode> nodes, double now,
                                  std::span<const std::int64_t> plate_bodies) {
-    if (board.state_at.size() != nodes.size()) resolve_positions(board, nodes, board.wires);
     PuzzleEvaluation eval;
-    eval.last_outputs.resize(nodes.size(), false);
+    evaluate_puzzle_into(board, nodes, now, plate_bodies, eval);
+    return eval;
+}
+
+void evaluate_puzzle_into(Board& board, std::span<const PuzzleNode> nodes, double now,
+                          std::span<const std::int64_t> plate_bodies, PuzzleEvaluation& eval) {
+    if (board.state_at.size() != nodes.size()) resolve_positions(board, nodes, board.wires);
+    eval.last_outputs.assign(nodes.size(), false);
+    eval.changed.clear();
     const std::vector<NodeState*>& states = board.state_at;
     for (std::size_t p = 0; p < nodes.size(); ++p)
         eval.last_outputs[p] = states[p] && states[p]->on;
@@ -209,7 +217,6 @@ PuzzleEvaluation evaluate_puzzle(Board& board, std::span<const PuzzleNode> nodes
         state.on = output;
         eval.outputs[p] = output;
     }
-    return eval;
 }
 
 }  // namespace morva::blocks

@@ -36,4 +36,8 @@ struct PuzzleEvaluation {
 PuzzleEvaluation evaluate_puzzle(Board& board, std::span<const PuzzleNode> nodes, double now,
                                  std::span<const std::int64_t> plate_bodies);
 
+/// The same written into `eval`, whose lists keep their room from one tick to the next.
+void evaluate_puzzle_into(Board& board, std::span<const PuzzleNode> nodes, double now,
+                          std::span<const std::int64_t> plate_bodies, PuzzleEvaluation& eval);
+
 }  // namespace morva::blocks

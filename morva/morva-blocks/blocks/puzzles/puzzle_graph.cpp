@@ -30,91 +30,142 @@ bool same_wire(const Wire& a, const Wire& b) {
 
 namespace {
 
+// A text field of the record read into `out`, which keeps its room.
+template <typename R>
+void read_text(std::string& out, std::span<const Value> values, std::string R::*member) {
+    const std::string_view text = field_of(values, member);
+    out.assign(text.data(), text.size());
+}
+
+// A number, flag or index of the record as its table's row reads it (the puzzle records' number
+// rows take integers too), without making the rest of the record.
+template <typename R, typename M>
+M scalar_of(std::span<const Value> values, M R::*member) {
+    const FieldTable<R>& table = table_of<R>();
+    const std::size_t at = *table.position_of(member);
+    R record{};
+    if (at >= values.size() || !table.row(at).read(record, values[at]))
+        table.row(at).set_default(record);
+    return record.*member;
+}
+
+// A list-of-texts field of the record read into `out` item for item as the record's table
+// reads its lists (an item of another kind reads as the empty text), each item keeping its
+// room.
+template <typename R>
+void read_texts(std::vector<std::string>& out, std::span<const Value> values,
+                std::vector<std::string> R::*member) {
+    const FieldTable<R>& table = table_of<R>();
+    const schema::FieldDef& def = table.row(*table.position_of(member)).def;
+    const schema::FieldType& element =
+        def.type.as_list() ? def.type.as_list()->element() : def.type;
+    const Value* held = held_field(values, member);
+    const ValueList* items =
+        held && held->as_list() ? held->as_list() : def.default_value.as_list();
+    std::size_t n = 0;
+    if (items) {
+        for (const Value& item : *items) {
+            if (n == out.size()) out.emplace_back();
+            if (!field_table_detail::read_into(out[n], element, item)) out[n].clear();
+            ++n;
+        }
+    }
+    out.resize(n);
+}
+
 // The parts every node kind's record has.
 template <typename R>
-void take_common(PuzzleNode& node, R& record) {
-    node.id = std::move(record.id);
-    node.solved = record.solved;
-    node.saved = record.saved;
+void read_common(PuzzleNode& node, std::span<const Value> values) {
+    read_text(node.id, values, &R::id);
+    node.solved = scalar_of(values, &R::solved);
+    node.saved = scalar_of(values, &R::saved);
 }
 
 }  // namespace
 
 PuzzleNode node_from_values(PuzzleKind kind, ScriptId entity, std::span<const Value> values) {
     PuzzleNode node;
-    node.kind = kind;
-    node.entity = entity;
-    switch (kind) {
-        case PuzzleKind::Button: {
-            ButtonRecord r = read_record<ButtonRecord>(values);
-            node.hold_seconds = r.hold_seconds;
-            take_common(node, r);
-            break;
-        }
-        case PuzzleKind::Lever: {
-            LeverRecord r = read_record<LeverRecord>(values);
-            node.on = r.on;
-            take_common(node, r);
-            break;
-        }
-        case PuzzleKind::Plate: {
-            PlateRecord r = read_record<PlateRecord>(values);
-            node.weight = r.weight;
-            take_common(node, r);
-            break;
-        }
-        case PuzzleKind::Keyhole: {
-            KeyholeRecord r = read_record<KeyholeRecord>(values);
-            node.item = std::move(r.item);
-            node.consume = r.consume;
-            node.used = r.used;
-            take_common(node, r);
-            break;
-        }
-        case PuzzleKind::Timer: {
-            TimerRecord r = read_record<TimerRecord>(values);
-            node.input = std::move(r.input);
-            node.seconds = r.seconds;
-            node.mode = r.mode == 0   ? TimerMode::delay
-                        : r.mode == 1 ? TimerMode::pulse
-                                      : TimerMode::clock;
-            take_common(node, r);
-            break;
-        }
-        case PuzzleKind::Gate: {
-            GateRecord r = read_record<GateRecord>(values);
-            node.op = std::move(r.op);
-            node.inputs = std::move(r.inputs);
-            take_common(node, r);
-            break;
-        }
-        case PuzzleKind::Sequence: {
-            SequenceRecord r = read_record<SequenceRecord>(values);
-            node.inputs = std::move(r.inputs);
-            node.order = std::move(r.order);
-            take_common(node, r);
-            break;
-        }
-        case PuzzleKind::Counter: {
-            CounterRecord r = read_record<CounterRecord>(values);
-            node.input = std::move(r.input);
-            node.target = r.target;
-            take_common(node, r);
-            break;
-        }
-    }
+    read_node(node, kind, entity, values);
     return node;
 }
 
+void read_node(PuzzleNode& node, PuzzleKind kind, ScriptId entity, std::span<const Value> values) {
+    // Every field back to a made node's, the texts and lists keeping their room.
+    node.kind = kind;
+    node.entity = entity;
+    node.hold_seconds = 0;
+    node.on = false;
+    node.weight = 0;
+    node.item.clear();
+    node.consume = false;
+    node.used = false;
+    node.input.clear();
+    node.seconds = 0;
+    node.mode = TimerMode::delay;
+    node.target = 0;
+    node.op.clear();
+    switch (kind) {
+        case PuzzleKind::Button:
+            node.hold_seconds = scalar_of(values, &ButtonRecord::hold_seconds);
+            read_common<ButtonRecord>(node, values);
+            break;
+        case PuzzleKind::Lever:
+            node.on = scalar_of(values, &LeverRecord::on);
+            read_common<LeverRecord>(node, values);
+            break;
+        case PuzzleKind::Plate:
+            node.weight = scalar_of(values, &PlateRecord::weight);
+            read_common<PlateRecord>(node, values);
+            break;
+        case PuzzleKind::Keyhole:
+            read_text(node.item, values, &KeyholeRecord::item);
+            node.consume = scalar_of(values, &KeyholeRecord::consume);
+            node.used = scalar_of(values, &KeyholeRecord::used);
+            read_common<KeyholeRecord>(node, values);
+            break;
+        case PuzzleKind::Timer: {
+            read_text(node.input, values, &TimerRecord::input);
+            node.seconds = scalar_of(values, &TimerRecord::seconds);
+            const std::uint16_t mode = scalar_of(values, &TimerRecord::mode);
+            node.mode = mode == 0   ? TimerMode::delay
+                        : mode == 1 ? TimerMode::pulse
+                                    : TimerMode::clock;
+            read_common<TimerRecord>(node, values);
+            break;
+        }
+        case PuzzleKind::Gate:
+            read_text(node.op, values, &GateRecord::op);
+            read_texts(node.inputs, values, &GateRecord::inputs);
+            read_common<GateRecord>(node, values);
+            break;
+        case PuzzleKind::Sequence:
+            read_texts(node.inputs, values, &SequenceRecord::inputs);
+            read_texts(node.order, values, &SequenceRecord::order);
+            read_common<SequenceRecord>(node, values);
+            break;
+        case PuzzleKind::Counter:
+            read_text(node.input, values, &CounterRecord::input);
+            node.target = scalar_of(values, &CounterRecord::target);
+            read_common<CounterRecord>(node, values);
+            break;
+    }
+    if (kind != PuzzleKind::Gate && kind != PuzzleKind::Sequence) node.inputs.clear();
+    if (kind != PuzzleKind::Sequence) node.order.clear();
+}
+
 Wire wire_from_values(ScriptId part, std::span<const Value> values) {
-    WiredRecord r = read_record<WiredRecord>(values);
     Wire wire;
-    wire.part = part;
-    wire.input = std::move(r.input);
-    wire.action = static_cast<PuzzlesAction>(std::min<std::uint16_t>(r.action, 5));
-    wire.value = r.value;
-    wire.seconds = base::narrow_to_f32(r.seconds);
+    read_wire_values(wire, part, values);
     return wire;
+}
+
+void read_wire_values(Wire& wire, ScriptId part, std::span<const Value> values) {
+    wire.part = part;
+    read_text(wire.input, values, &WiredRecord::input);
+    wire.action = static_cast<PuzzlesAction>(
+        std::min<std::uint16_t>(scalar_of(values, &WiredRecord::action), 5));
+    wire.value = scalar_of(values, &WiredRecord::value);
+    wire.seconds = base::narrow_to_f32(scalar_of(values, &WiredRecord::seconds));
 }
 
 std::vector<std::string> node_inputs(const PuzzleNode& node) {

@@ -110,8 +110,15 @@ bool same_wire(const Wire& a, const Wire& b);
 /// The node an entity's component values describe.
 PuzzleNode node_from_values(PuzzleKind kind, ScriptId entity, std::span<const Value> values);
 
+/// The same read into a node that keeps the room of its texts and lists (every field rewritten):
+/// what a tick reads into the nodes it kept from the last.
+void read_node(PuzzleNode& node, PuzzleKind kind, ScriptId entity, std::span<const Value> values);
+
 /// The wire a part's `Wired` values describe: an action index above 5 reads as `event`.
 Wire wire_from_values(ScriptId part, std::span<const Value> values);
+
+/// The same read into a wire that keeps the room of its input text.
+void read_wire_values(Wire& wire, ScriptId part, std::span<const Value> values);
 
 /// The ids a node reads, repeats kept: a Timer's or Counter's `input` when not empty, a Gate's
 /// `inputs`, a Sequence's `inputs` then its `order`; none for the input kinds.

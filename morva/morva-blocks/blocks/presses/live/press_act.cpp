@@ -25,10 +25,16 @@ using world::World;
 
 namespace {
 
-// The keys of the game's declared actions and their press ids, kept between ticks.
+// What the presses system keeps between ticks, so that a tick without presses allocates
+// nothing: the game's actions its entries were made from, the entries, their keys and press
+// ids, and the room of the joined players and of the tick's presses.
 struct PressesScratch {
+    std::vector<dravo::package::ActionDef> made_from;
+    std::vector<PressEntry> entries;
     std::vector<std::string> keys;
     ActionPresses actions;
+    std::vector<ScriptId> players;
+    std::vector<std::pair<ScriptId, std::size_t>> pressed;
 };
 
 // The player in an action press's payload.
@@ -53,7 +59,7 @@ void accept_press(World& world, ScriptId player, std::vector<PressClockItem>& cl
     world::apply_press_move(world, player, entry.move, aim, world.tick);
 }
 
-void interaction_moves(World& world, double now) {
+void interaction_moves(World& world, double now, std::vector<ScriptId>& players) {
     const auto kind = world::kind_of(world, &PressesContext::interact_move);
     if (!kind) return;
     const auto holders = world::holders_ascending(world, *kind);
@@ -61,7 +67,8 @@ void interaction_moves(World& world, double now) {
             return world::component_values(world, h.first, *kind) != nullptr;
         }))
         return;
-    for (ScriptId player : world::joined_player_ids(world)) {
+    world::joined_player_ids_into(world, players);
+    for (ScriptId player : players) {
         const auto claim = world::current_interaction(world, player);
         if (!claim || claim->kind != press_kind::interaction_move) continue;
         const auto entry = interact_move_of(world, player);
@@ -72,12 +79,20 @@ void interaction_moves(World& world, double now) {
     }
 }
 
-void declared_actions(World& world, double now) {
-    const std::vector<PressEntry> entries = action_entries(world::game_actions(world));
+void declared_actions(World& world, double now, PressesScratch& scratch) {
+    // The entries are made again only when the game's actions changed.
+    const world::GameActions* game = world.store.resource<world::GameActions>();
+    const std::span<const dravo::package::ActionDef> actions =
+        game ? std::span<const dravo::package::ActionDef>(game->actions)
+             : std::span<const dravo::package::ActionDef>();
+    if (!std::ranges::equal(scratch.made_from, actions)) {
+        scratch.made_from.assign(actions.begin(), actions.end());
+        scratch.entries = action_entries(actions);
+    }
+    const std::vector<PressEntry>& entries = scratch.entries;
     if (entries.empty()) return;
     // The entries' keys are the game's action ids; their presses are found by id, the ids kept
     // for the world's presses context.
-    PressesScratch& scratch = world.store.resource_or_insert<PressesScratch>();
     const bool same_keys = std::ranges::equal(scratch.keys, entries, {}, {}, &PressEntry::key);
     if (!same_keys) {
         scratch.keys.clear();
@@ -85,15 +100,17 @@ void declared_actions(World& world, double now) {
         scratch.actions = ActionPresses{};
     }
     scratch.actions.refresh<PressesContext>(world, scratch.keys);
-    std::vector<std::pair<ScriptId, const PressEntry*>> pressed;
+    std::vector<std::pair<ScriptId, std::size_t>>& pressed = scratch.pressed;
+    pressed.clear();
     for (const BlockEvent& event : world.events) {
         const auto which = scratch.actions.pressed(event);
         if (!which) continue;
         if (const auto player = field_of(event.payload, &PlayerPress::player))
-            pressed.emplace_back(*player, &entries[*which]);
+            pressed.emplace_back(*player, *which);
     }
-    for (const auto& [player, entry] : pressed) {
+    for (const auto& [player, at] : pressed) {
         if (!world::is_player(world, player).first) continue;
+        const PressEntry* entry = &entries[at];
         std::vector<PressClockItem> clock = press_clock_of(world, player);
         const bool off_ground = is_off_ground_move(world, player);
         if (press_cooling(clock, entry->key, now)) {
@@ -113,8 +130,9 @@ void declared_actions(World& world, double now) {
 
 void presses_act(World& world) {
     const double now = world::scene::world_time(world);
-    interaction_moves(world, now);
-    declared_actions(world, now);
+    PressesScratch& scratch = world.store.resource_or_insert<PressesScratch>();
+    interaction_moves(world, now, scratch.players);
+    declared_actions(world, now, scratch);
 }
 
 std::optional<std::string> interaction_move_label(const World& world, ScriptId player) {

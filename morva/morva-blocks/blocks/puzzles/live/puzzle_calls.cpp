@@ -49,18 +49,16 @@ BlockCallResult puzzles_state(World& world, ValueList args) {
 BlockCallResult puzzles_set(World& world, ValueList args) {
     const auto node = find_node(world, args);
     if (!node) return std::unexpected(node.error());
-    Board board = take_board(world);
+    Board& board = puzzle_board(world);
     set_node(world, board, *node, bool_of(item_at(args, 1)));
-    put_board(world, std::move(board));
     return std::nullopt;
 }
 
 BlockCallResult puzzles_pulse(World& world, ValueList args) {
     const auto node = find_node(world, args);
     if (!node) return std::unexpected(node.error());
-    Board board = take_board(world);
+    Board& board = puzzle_board(world);
     node_state(board, node->id).pulse = true;
-    put_board(world, std::move(board));
     return std::nullopt;
 }
 
@@ -103,14 +101,13 @@ BlockCallResult puzzles_wire(World& world, ValueList args) {
             record_values(WiredRecord{input, static_cast<std::uint16_t>(*action), offset, 1})});
     if (!written) return std::unexpected(written.error().message());
 
-    Board board = take_board(world);
+    Board& board = puzzle_board(world);
     remember_origin(world, board, *part);
     if (old) {
         unwire_part(world, board, *old);
     } else {
         board.applied.erase(*part);
     }
-    put_board(world, std::move(board));
     return Value::boolean(true);
 }
 

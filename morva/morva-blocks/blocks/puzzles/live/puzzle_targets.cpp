@@ -27,9 +27,7 @@ void clear_world_flag(World& world, const PuzzleNode& node) {
 
 }  // namespace
 
-Board take_board(World& world) { return world.store.take_resource<Board>().value_or(Board{}); }
-
-void put_board(World& world, Board board) { world.store.insert_resource(std::move(board)); }
+Board& puzzle_board(World& world) { return world.store.resource_or_insert<Board>(); }
 
 void set_node(World& world, Board& board, const PuzzleNode& node, bool on) {
     remember_origin(world, board, node.entity);
@@ -72,7 +70,7 @@ void set_world_flag(World& world, Board& board, const PuzzleNode& node) {
 
 void reset_puzzles(World& world) {
     const std::vector<PuzzleNode> nodes = read_puzzle_nodes(world);
-    Board board = take_board(world);
+    Board& board = puzzle_board(world);
     for (const PuzzleNode& node : nodes) {
         remember_origin(world, board, node.entity);
         const auto before = board.states.find(node.id);
@@ -92,7 +90,6 @@ void reset_puzzles(World& world) {
         if (node.saved) clear_world_flag(world, node);
     }
     board.flashes.clear();
-    put_board(world, std::move(board));
 }
 
 void reset_on_round_start(World& world, std::span<const BlockEvent> events) {

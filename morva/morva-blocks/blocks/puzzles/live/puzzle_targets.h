@@ -1,10 +1,9 @@
 #pragma once
-// What the puzzles block does to the world outside its board: taking the board out and putting
-// it back, forcing a node on or off, keeping and clearing saved nodes' world flags through the
-// save block, resetting every puzzle, and driving a wired part's target (doors through the
-// doors block, moving parts through the effects block's tween, lights, visibility, droppers,
-// emitters and spawners). Other blocks are called by name; their answers are dropped, and an
-// absent block answers as absent.
+// What the puzzles block does to the world outside its board: the world's board, forcing a node on
+// or off, keeping and clearing saved nodes' world flags through the save block, resetting every
+// puzzle, and driving a wired part's target (doors through the doors block, moving parts through
+// the effects block's tween, lights, visibility, droppers, emitters and spawners). Other blocks are
+// called by name; their answers are dropped, and an absent block answers as absent.
 
 #include <span>
 
@@ -13,11 +12,9 @@
 
 namespace morva::blocks {
 
-/// Removes the world's board and gives it; a new empty one when the world has none.
-Board take_board(world::World& world);
-
-/// Stores the board as the world's, replacing any.
-void put_board(world::World& world, Board board);
+/// The world's board, where it is held (made empty on first use). Every writer works on it in
+/// place; none of them runs inside another.
+Board& puzzle_board(world::World& world);
 
 /// Forces a node on or off: a Button is pressed (or its press cleared), a Lever's `on` or a
 /// Keyhole's `used` written, a Plate, Timer or Gate latched, a Sequence done or not, a Counter

@@ -42,15 +42,16 @@ constexpr schema::Rgb input_tint{1.0f, 0.62f, 0.12f};
 // A Timer's `ends_at` is rewritten only when it moves by more than this (s).
 constexpr double ends_at_slack = 0.001;
 
-std::vector<PuzzleNode> nodes_within(const World& world, std::int64_t max_nodes) {
-    std::vector<PuzzleNode> nodes = read_puzzle_nodes(world);
-    if (max_nodes < 0) {
-        nodes.clear();
-    } else if (nodes.size() > static_cast<std::uint64_t>(max_nodes)) {
-        nodes.resize(static_cast<std::size_t>(max_nodes));
-    }
-    return nodes;
-}
+// The room one tick works in, kept between ticks (a world resource) so that a quiet tick
+// allocates nothing: the nodes and wires read afresh, the joined players, the bodies on each
+// plate and the evaluation.
+struct PuzzlesScratch {
+    std::vector<PuzzleNode> nodes;
+    std::vector<Wire> wires;
+    std::vector<ScriptId> players;
+    std::vector<std::int64_t> plate_counts;
+    PuzzleEvaluation eval;
+};
 
 template <class Map>
 void prune_to_live(const World& world, Map& map) {
@@ -133,10 +134,12 @@ PressResult press_keyhole(World& world, ScriptId player, ScriptId entity,
 }
 
 // Step 5: each joined player's routed puzzle press, ascending ids; true when an event was raised.
-bool handle_presses(World& world, Board& board, bool automatic, double now) {
+bool handle_presses(World& world, Board& board, bool automatic, double now,
+                    std::vector<ScriptId>& players) {
     bool any = false;
     const float reach = puzzle_press_reach(world);
-    for (ScriptId player : world::joined_player_ids(world)) {
+    world::joined_player_ids_into(world, players);
+    for (ScriptId player : players) {
         const auto claim = world::current_interaction(world, player);
         if (!claim || claim->kind != press_kind::puzzle_input) continue;
         const auto entity = world::aimed_entity(world, player, reach);
@@ -172,10 +175,10 @@ bool handle_presses(World& world, Board& board, bool automatic, double now) {
     return any;
 }
 
-// How many joined players and grabbable bodies stand on each indexed Plate.
-std::vector<std::int64_t> plate_bodies(const World& world, const Board& board,
-                                       const std::vector<PuzzleNode>& nodes) {
-    std::vector<std::int64_t> counts(nodes.size(), 0);
+// How many joined players and grabbable bodies stand on each indexed Plate, into `counts`.
+void plate_bodies(const World& world, const Board& board, const std::vector<PuzzleNode>& nodes,
+                  std::vector<std::int64_t>& counts) {
+    counts.assign(nodes.size(), 0);
     const auto grabbable = world::kind_of(world, &PuzzlesContext::grabbable);
     for (std::size_t p = 0; p < nodes.size(); ++p) {
         if (nodes[p].kind != PuzzleKind::Plate) continue;
@@ -187,7 +190,6 @@ std::vector<std::int64_t> plate_bodies(const World& world, const Board& board,
                 ++counts[p];
         }
     }
-    return counts;
 }
 
 // The `ends_at` of each evaluated Timer that shows its time, written when it moved.
@@ -313,25 +315,28 @@ void drive_wires(World& world, Board& board, const std::vector<Wire>& wires,
 
 void puzzles_evaluate(World& world) {
     const PuzzlesSettings& settings = puzzles_settings(world);
-    std::vector<PuzzleNode> nodes = nodes_within(world, settings.max_nodes);
-    const std::vector<Wire> wires = read_wires(world);
+    PuzzlesScratch& scratch = world.store.resource_or_insert<PuzzlesScratch>();
+    std::vector<PuzzleNode>& nodes = scratch.nodes;
+    std::vector<Wire>& wires = scratch.wires;
+    read_puzzle_nodes_into(world, settings.max_nodes, nodes);
+    read_wires_into(world, wires);
     if (nodes.empty() && wires.empty()) return;
     const double now = world::scene::world_time(world);
 
-    Board board = take_board(world);
+    Board& board = puzzle_board(world);
     if (!graph_unchanged(board, nodes, wires)) rebuild_board(world, board, nodes, wires);
     const bool restored = restore_saved_nodes(world, board, nodes);
-    const bool pressed = handle_presses(world, board, settings.automatic, now);
+    const bool pressed = handle_presses(world, board, settings.automatic, now, scratch.players);
     // Toggled levers and used keyholes show in the same tick.
-    if (restored || pressed) nodes = nodes_within(world, settings.max_nodes);
+    if (restored || pressed) read_puzzle_nodes_into(world, settings.max_nodes, nodes);
 
-    const PuzzleEvaluation eval =
-        evaluate_puzzle(board, nodes, now, plate_bodies(world, board, nodes));
+    plate_bodies(world, board, nodes, scratch.plate_counts);
+    PuzzleEvaluation& eval = scratch.eval;
+    evaluate_puzzle_into(board, nodes, now, scratch.plate_counts, eval);
     show_timers(world, board, nodes, eval.display);
     raise_events(world, board, nodes, eval);
     if (settings.feedback) show_feedback(world, board, nodes, eval, now);
     drive_wires(world, board, wires, eval);
-    put_board(world, std::move(board));
 }
 
 }  // namespace morva::blocks

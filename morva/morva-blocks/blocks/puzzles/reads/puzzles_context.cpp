@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "morva/morva-blocks/blocks/doors/doors_settings.h"
 #include "morva/morva-blocks/blocks/inventory/inventory_state.h"
@@ -104,17 +105,26 @@ const PuzzlesSettings& puzzles_settings(const World& world) {
 
 std::vector<PuzzleNode> read_puzzle_nodes(const World& world) {
     std::vector<PuzzleNode> nodes;
+    read_puzzle_nodes_into(world, std::numeric_limits<std::int64_t>::max(), nodes);
+    return nodes;
+}
+
+void read_puzzle_nodes_into(const World& world, std::int64_t max_nodes,
+                            std::vector<PuzzleNode>& nodes) {
+    std::size_t n = 0;
     const PuzzlesContext* c = puzzles_context(world);
-    if (!c) return nodes;
-    for (std::size_t k = 0; k < puzzle_kind_count; ++k) {
+    const auto limit = static_cast<std::uint64_t>(std::max<std::int64_t>(max_nodes, 0));
+    for (std::size_t k = 0; c && k < puzzle_kind_count; ++k) {
         const world::KindIndex kind = c->nodes[k];
         for (const auto& [id, entity] : world::holders_ascending(world, kind)) {
+            if (n >= limit) break;
             const ValueList* values = world::component_values(world, id, kind);
             if (!values) continue;
-            nodes.push_back(node_from_values(static_cast<PuzzleKind>(k), id, *values));
+            if (n == nodes.size()) nodes.emplace_back();
+            read_node(nodes[n++], static_cast<PuzzleKind>(k), id, *values);
         }
     }
-    return nodes;
+    nodes.resize(n);
 }
 
 std::optional<Wire> read_wire(const World& world, ScriptId part) {
@@ -127,13 +137,21 @@ std::optional<Wire> read_wire(const World& world, ScriptId part) {
 
 std::vector<Wire> read_wires(const World& world) {
     std::vector<Wire> wires;
-    const auto kind = world::kind_of(world, &PuzzlesContext::wired);
-    if (!kind) return wires;
-    for (const auto& [id, entity] : world::holders_ascending(world, *kind)) {
-        if (const ValueList* values = world::component_values(world, id, *kind))
-            wires.push_back(wire_from_values(id, *values));
-    }
+    read_wires_into(world, wires);
     return wires;
+}
+
+void read_wires_into(const World& world, std::vector<Wire>& wires) {
+    std::size_t n = 0;
+    if (const auto kind = world::kind_of(world, &PuzzlesContext::wired)) {
+        for (const auto& [id, entity] : world::holders_ascending(world, *kind)) {
+            const ValueList* values = world::component_values(world, id, *kind);
+            if (!values) continue;
+            if (n == wires.size()) wires.emplace_back();
+            read_wire_values(wires[n++], id, *values);
+        }
+    }
+    wires.resize(n);
 }
 
 std::optional<Value> component_field(const World& world, ScriptId entity,

@@ -72,11 +72,19 @@ const PuzzlesSettings& puzzles_settings(const world::World& world);
 /// skipped), entities ascending within a kind.
 std::vector<PuzzleNode> read_puzzle_nodes(const world::World& world);
 
+/// The same read into `nodes`, at most `max_nodes` of them (none for a negative count): the
+/// nodes it held are read over in place, keeping their room.
+void read_puzzle_nodes_into(const world::World& world, std::int64_t max_nodes,
+                            std::vector<PuzzleNode>& nodes);
+
 /// The part's wire; none without the `Wired` kind or component.
 std::optional<Wire> read_wire(const world::World& world, ScriptId part);
 
 /// Every wired part's wire, ascending parts.
 std::vector<Wire> read_wires(const world::World& world);
+
+/// The same read into `wires`, whose wires are read over in place, keeping their room.
+void read_wires_into(const world::World& world, std::vector<Wire>& wires);
 
 /// A copy of the field of the entity's component; none without the field or the component.
 std::optional<Value> component_field(const world::World& world, ScriptId entity,

@@ -271,7 +271,8 @@ void touch(world::World& world) {
     std::vector<ScriptId>& parts = scratch.parts;
     parts.clear();
     for (const CheckpointEntry& e : entries) parts.push_back(e.entity);
-    const auto touchers = world::scene::part_occupants(world, parts, 0.05f);
+    std::vector<std::vector<ScriptId>>& touchers = scratch.touchers;
+    world::scene::part_occupants_into(world, parts, 0.05f, scratch.occupants_room, touchers);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         for (ScriptId p : touchers[i]) {
             if (!world::is_player(world, p).first || dead(world, p)) continue;

@@ -40,7 +40,9 @@ void checkpoint_entries_into(const world::World& world, std::vector<CheckpointEn
             out.push_back(*entry);
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+    // Entities are unique, so the order is total and a plain sort (which takes no room of its
+    // own, unlike a stable one) gives the one order.
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
         return a.order != b.order ? a.order < b.order : a.entity < b.entity;
     });
 }

@@ -11,6 +11,7 @@
 #include "morva/morva-blocks/blocks/respawn/reads/respawn_context.h"
 #include "morva/morva-blocks/blocks/respawn/respawn_records.h"
 #include "morva/morva-world/blocks/block_context.h"
+#include "morva/morva-world/scene/part_occupants.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
@@ -46,6 +47,9 @@ struct RespawnScratch {
     std::vector<ScriptId> candidates;
     std::vector<CheckpointEntry> checkpoints;
     std::vector<ScriptId> parts;
+    /// Who touches each checkpoint part, and the room that reading works in.
+    std::vector<std::vector<ScriptId>> touchers;
+    world::scene::PartOccupantsRoom occupants_room;
 };
 
 /// The world's respawn scratch, made on first use.

@@ -31,7 +31,9 @@ void rewind_step(world::World& world) {
             held->samples.push_back(sample);
             continue;
         }
+        // The whole history's room at once: a history grows to its length without moving.
         Rewind history;
+        history.samples.reserve(rewind_samples);
         history.samples.push_back(sample);
         world.store.insert(*entity, std::move(history));
     }

@@ -14,19 +14,18 @@ namespace morva::blocks {
 /// empty for an id without a live entity or `Occupants`.
 std::span<const ScriptId> occupants_of(const world::World& world, ScriptId zone);
 
-/// Replaces the zone's `Occupants` whole (ids ascending, each once); nothing for an id without
-/// an entity.
-void set_occupants(world::World& world, ScriptId zone, std::vector<ScriptId> ids);
+/// Replaces the zone's `Occupants` whole (ids ascending, each once), in the room it held;
+/// nothing for an id without an entity.
+void set_occupants(world::World& world, ScriptId zone, std::span<const ScriptId> ids);
 
 /// Keeps `Zone.players` equal to the ids, writing only when it differs.
-void write_zone_players(world::World& world, ScriptId zone, const std::vector<ScriptId>& ids);
+void write_zone_players(world::World& world, ScriptId zone, std::span<const ScriptId> ids);
 
-/// Per zone (ascending ids), the players touching it now: on foot within the margin, or
-/// riding a vehicle whose box meets the zone's collider. A zone in a switched-off folder is
-/// out of play and touched by nobody.
-std::vector<std::pair<ScriptId, std::vector<ScriptId>>> zone_touches(const world::World& world);
-
-/// One run of the tracking: every `Leave` of this tick, then every `Enter`.
+/// One run of the tracking: per zone (ascending ids), the players touching it now (on foot
+/// within the margin, or riding a vehicle whose box meets the zone's collider; a zone in a
+/// switched-off folder is out of play and touched by nobody) against its occupants, then every
+/// `Leave` of this tick and every `Enter`. Its lists are kept between ticks, so a tick in which
+/// nobody comes near a zone allocates nothing.
 void track_zones(world::World& world);
 
 }  // namespace morva::blocks

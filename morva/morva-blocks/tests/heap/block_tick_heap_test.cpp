@@ -1,0 +1,64 @@
+// The heap allocations of a settled block tick, counted by the process's own `operator new`
+// (bench/counted_allocations.cpp, linked into this binary alone): the catalog game, with one
+// entity for each declared component, and an idle puzzle board tick without allocating, each
+// block's systems counted apart so that a failure names the block. A block whose tick still
+// allocates stands in the list below with the code that does; a listed block that no longer
+// allocates fails too, so that the list only shrinks.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "bench/counted_allocations.h"
+#include "morva/morva-blocks/tests/catalog_game.h"
+
+namespace morva::blocks {
+namespace {
+
+constexpr std::uint32_t counted_ticks = 30;
+
+// The blocks whose settled tick still allocates: in each, what the block calls below it that
+// takes no room of its caller yet.
+const std::map<std::string, std::string, std::less<>> still_allocating = {
+    {"balls", "the ball solver's islands and outcomes, the ball scene and the physics queries"},
+    {"dropper", "the physics world's overlap queries of the collectors"},
+    {"npcs", "the character movement of the NPCs and its physics queries"},
+};
+
+// The components no entity of a game may hold as the catalog game spawns them: the server's
+// own kinds.
+const std::set<std::string, std::less<>> server_kinds = {"Player", "Bot", "Phase"};
+
+void expect_no_allocations(world::World& world, bool whole_ticks) {
+    for (const auto& [block, count] :
+         testing::allocations_by_block(world, counted_ticks, bench::allocations_so_far)) {
+        if (still_allocating.contains(block)) {
+            EXPECT_GT(count, 0u) << "the " << block
+                                 << " systems no longer allocate: drop it from the list";
+        } else {
+            EXPECT_EQ(count, 0u) << "the " << block << " systems allocate in a steady tick";
+        }
+    }
+    if (!whole_ticks) return;
+    const std::uint64_t before = bench::allocations_so_far();
+    for (std::uint32_t t = 0; t < counted_ticks; ++t) testing::tick_blocks(world);
+    EXPECT_EQ(bench::allocations_so_far() - before, 0u) << "whole ticks allocate";
+}
+
+TEST(BlockTickHeap, SettledCatalogGameWithEveryComponentAllocatesNothing) {
+    testing::CatalogGame game;
+    EXPECT_TRUE(game.left_out.empty());
+    // Every declared component but the server's own is held by some entity of the world.
+    for (const std::string& name : game.refused)
+        EXPECT_TRUE(server_kinds.contains(name)) << name << " was refused";
+    expect_no_allocations(game.world, still_allocating.empty());
+}
+
+TEST(BlockTickHeap, IdlePuzzleBoardAllocatesNothing) {
+    world::World world = testing::idle_puzzle_world();
+    expect_no_allocations(world, true);
+}
+
+}  // namespace
+}  // namespace morva::blocks
