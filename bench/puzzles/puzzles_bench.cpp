@@ -1,7 +1,8 @@
 // A quiet puzzle tick: 512 nodes (levers, or-gates over them, delay timers, counters and
 // sequences) and 256 wired parts, nothing pressed and nothing changing, after the graph was
-// built. And the press routing of one tick for 50 players on real physics whose interact
-// button goes down together, each aiming at a door, a puzzle button, a shop or nothing.
+// built, with its heap allocations per tick ("allocs"). And the press routing of one tick for 50
+// players on real physics whose interact button goes down together, each aiming at a door, a puzzle
+// button, a shop or nothing.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "bench/bench_text.h"
+#include "bench/counted_allocations.h"
 #include "morva/morva-blocks/blocks/puzzles/live/puzzle_tick.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/actions/press_routing.h"
@@ -109,10 +111,14 @@ void BM_QuietPuzzleTick(benchmark::State& state) {
         blocks::puzzles_evaluate(w);
         ++w.tick;
     }
+    const std::uint64_t before = bench::allocations_so_far();
     for (auto _ : state) {
         blocks::puzzles_evaluate(w);
         ++w.tick;
     }
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(bench::allocations_so_far() - before),
+                           benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_QuietPuzzleTick)->Unit(benchmark::kMicrosecond);
 
