@@ -5,8 +5,8 @@
 // declares, holding it at its defaults; 8 joined players, each loaded as new and with two pets
 // out; ticked 200 seconds to settle, past each player's first minute and the first round's
 // end, by which the rooms the blocks keep between ticks have grown to the game) and an idle
-// puzzle board (5 nodes and 4 wired parts, nothing pressed). A block tick of either allocates
-// nothing once settled.
+// puzzle board (5 nodes and 4 wired parts, nothing pressed). The heap test holds each block's
+// settled tick of either to no allocations.
 
 #include <algorithm>
 #include <cstdint>
