@@ -2,8 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/queries/queries.h"
+#include "morva/morva-world/world.h"
 
 namespace morva::playtest {
 
@@ -28,19 +33,56 @@ std::optional<std::string> team_name_of(const world::World& world, ScriptId id) 
     return std::nullopt;
 }
 
+namespace {
+
+// The unit vector along `v`; none for a zero or non-finite one.
+std::optional<Vec3> unit_of(Vec3 v) {
+    const float length = rotation::length(v);
+    if (!std::isfinite(length) || !(length > 0.0f)) return std::nullopt;
+    return Vec3{v.x / length, v.y / length, v.z / length};
+}
+
+// What a bot's casts meet: every entity's body but the bot's own, and the fixed scenery that
+// no entity owns (a kit's floors and walls, such as a tile map's), which the world's queries
+// leave out but which the bot stands on and walks into all the same.
+bool seen_by(const world::World& world, ScriptId bot, physics::BodyHandle body) {
+    const auto owner = world.body_index.find(body);
+    return owner == world.body_index.end() || owner->second != bot;
+}
+
+// A hit as sight keeps it: scenery is the hit of no entity (0).
+world::RaycastHit sight_hit(const world::World& world, const physics::RayHit& hit) {
+    const auto owner = world.body_index.find(hit.body);
+    const ScriptId entity = owner == world.body_index.end() ? 0 : owner->second;
+    return world::RaycastHit{entity, hit.point, hit.normal, hit.distance};
+}
+
+// One cast of a ray (no shape) or of a shape, as the world's queries check their arguments.
+std::optional<world::RaycastHit> sight_cast(const world::World& world, ScriptId bot,
+                                            const physics::ShapeDesc* shape, Vec3 from,
+                                            Vec3 direction, float length) {
+    const auto unit = unit_of(direction);
+    if (!world.physics || !unit || !rotation::finite(from) || !(length >= 0.0f))
+        return std::nullopt;
+    const float reach = std::min(length, world::query_reach_limit);
+    const auto seen = [&](physics::BodyHandle body) { return seen_by(world, bot, body); };
+    const auto hit = shape ? world.physics->cast_shape(*shape, from, *unit, reach, seen)
+                           : world.physics->cast_ray_filtered(from, *unit, reach, seen);
+    if (!hit) return std::nullopt;
+    return sight_hit(world, *hit);
+}
+
+}  // namespace
+
 std::optional<world::RaycastHit> BotCaster::ray(Vec3 from, Vec3 direction, float length) const {
     if (counts) ++counts->rays;
-    world::BodyFilter filter;
-    filter.exclude = bot;
-    return world::raycast(world, from, direction, length, filter);
+    return sight_cast(world, bot, nullptr, from, direction, length);
 }
 
 std::optional<world::RaycastHit> BotCaster::sphere(Vec3 from, Vec3 direction, float length) const {
     if (counts) ++counts->sphere_casts;
-    world::QueryFilter filter;
-    filter.exclude = {bot};
-    filter.max_distance = length;
-    return world::shape_cast(world, world::SphereQuery{0.35f}, from, direction, filter);
+    const physics::ShapeDesc ball = physics::BallShape{0.35f};
+    return sight_cast(world, bot, &ball, from, direction, length);
 }
 
 std::optional<Vec3> BotCaster::walkable_below(Vec3 from, float length) const {

@@ -25,7 +25,9 @@ const Fn* find_bot_query(std::string_view name) {
     return blocks::block_behaviours().bot_query<Fn>(name);
 }
 
-/// Casts for one bot, each ignoring the bot's own entity and counted when counts are kept.
+/// Casts for one bot, each ignoring the bot's own entity and counted when counts are kept. They
+/// meet every other entity's body and also the fixed scenery that no entity owns (a tile map's
+/// floor and walls), as the hit of entity 0.
 struct BotCaster {
     const world::World& world;
     ScriptId bot = 0;

@@ -9,6 +9,7 @@
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-playtest/sight/view.h"
+#include "morva/morva-world/kits/kit_engine.h"
 #include "morva/morva-world/players/player_mode.h"
 
 namespace morva::playtest {
@@ -68,6 +69,44 @@ TEST(BotSight, FanWallsAndRingOnAFloorWithAWall) {
     ASSERT_EQ(view.clearance.size(), 8u);
     EXPECT_NEAR(view.clearance[0], 2.0f - 0.35f, 0.1f);
     for (int k = 2; k <= 6; ++k) EXPECT_EQ(view.clearance[k], 20.0f) << k;
+}
+
+// A kit's fixed scenery (a tile map's floor and walls) belongs to no entity, and the world's
+// queries never meet it; the bot stands on it and walks into it all the same, so it sees it as
+// it sees parts: the same scene built either way gives the same ground, walls and ring.
+TEST(BotSight, SceneryWithoutAnEntityIsSeenAsPartsAre) {
+    struct Box {
+        Vec3 centre, size;
+    };
+    // A floor, and a wall 2 m ahead (toward −Z) with a gap beside it to the right.
+    const std::vector<Box> scene = {{{0, -0.5f, 0}, {40, 1, 40}}, {{-1, 1.5f, -2.5f}, {4, 3, 1}}};
+    std::vector<BotView> views;
+    for (const bool parts : {true, false}) {
+        SightWorld w;
+        for (const Box& b : scene) {
+            if (parts) {
+                w.part(b.centre, b.size);
+            } else {
+                ASSERT_TRUE(world::add_fixed_box(
+                    w.world, b.centre, {b.size.x / 2, b.size.y / 2, b.size.z / 2}));
+            }
+        }
+        const ScriptId bot = w.join(0, 0);
+        views.push_back(w.see(bot, sight::look_ahead | sight::probe_walls | sight::want_clearance));
+    }
+    for (const BotView& view : views) ASSERT_TRUE(view.on_foot);
+    const FootView& part = *views[0].on_foot;
+    const FootView& scenery = *views[1].on_foot;
+    ASSERT_TRUE(scenery.ground_below);
+    EXPECT_NEAR(*scenery.ground_below, 0.0f, 0.01f);
+    EXPECT_EQ(scenery.ground_ahead, part.ground_ahead);
+    EXPECT_EQ(scenery.step_safe, part.step_safe);
+    EXPECT_EQ(scenery.ground_points.size(), 56u);
+    EXPECT_EQ(scenery.ground_points, part.ground_points);
+    ASSERT_EQ(scenery.wall_points.size(), 1u);
+    EXPECT_EQ(scenery.wall_points, part.wall_points);
+    EXPECT_EQ(views[1].clearance, views[0].clearance);
+    EXPECT_LT(views[1].clearance[0], 2.0f);
 }
 
 TEST(BotSight, GapAheadIsNotStepSafeAndFanSkipsIt) {

@@ -1,0 +1,181 @@
+// In process, end to end: each 2D starter made by `tovlen-cli init`, given a bots block that
+// fills the room to three, runs on a local server on 127.0.0.1 with two fill bots allowed (as
+// host control allows them) beside one joined test client that stands still. Every fill bot
+// must walk about the level on its own: at least 8 m along the ground and through at least
+// six one-metre cells in its first 40 game seconds, on the physics floors of the platformer and
+// the top-down keep as on the tile map of the RPG town. The servers run side by side. (The
+// colony starter is not here: each of its players stays in a private base of its own, where
+// the client sees no other player.)
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "dravo/dravo-server/session/local_server.h"
+#include "dravo/dravo-server/session/options.h"
+#include "tests/e2e/support/entity_view.h"
+#include "tests/e2e/support/game_client.h"
+#include "tests/e2e/support/headless.h"
+#include "tests/e2e/support/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+/// One fill bot's walk as the client saw it over its first 40 s.
+struct Walk {
+    std::string name;
+    std::uint32_t first_tick = 0;
+    std::uint32_t last_tick = 0;
+    morva::schema::Vec3 last{};
+    /// Along the ground (x and z), leaving out jumps of more than 3 m (a respawn).
+    double metres = 0;
+    std::set<std::pair<long, long>> cells;
+};
+
+struct Outcome {
+    std::string failure;
+    std::map<std::uint32_t, Walk> bots;
+};
+
+/// The name a fill bot's player record carries in the snapshots, or empty.
+std::string bot_name(const e2e::EntityView& view) {
+    std::string name;
+    view.any([&](const morva::schema::ValueList& values) {
+        const std::string* text = values.empty() ? nullptr : values.front().as_str();
+        if (!text || !text->starts_with("[BOT]")) return false;
+        name = *text;
+        return true;
+    });
+    return name;
+}
+
+bool all_walked(const Outcome& out, std::uint32_t window) {
+    if (out.bots.size() < 2) return false;
+    for (const auto& [id, walk] : out.bots) {
+        if (walk.last_tick - walk.first_tick < window) return false;
+    }
+    return true;
+}
+
+/// Takes in where every fill bot stands at `tick`, for the first `window` ticks of each.
+void note_bots(Outcome& out, const std::map<std::uint32_t, e2e::EntityView>& seen,
+               std::uint32_t tick, std::uint32_t window) {
+    for (const auto& [id, view] : seen) {
+        const auto at = view.position();
+        if (!at) continue;
+        auto it = out.bots.find(id);
+        if (it == out.bots.end()) {
+            std::string name = bot_name(view);
+            if (name.empty()) continue;
+            it = out.bots.emplace(id, Walk{std::move(name), tick, tick, *at}).first;
+        }
+        Walk& walk = it->second;
+        if (tick - walk.first_tick > window) continue;
+        const double step = std::hypot(at->x - walk.last.x, at->z - walk.last.z);
+        if (step <= 3.0) walk.metres += step;
+        walk.last = *at;
+        walk.last_tick = tick;
+        walk.cells.insert(
+            {static_cast<long>(std::floor(at->x)), static_cast<long>(std::floor(at->z))});
+    }
+}
+
+/// Joins as a player who stands still and watches until both bots have had their 40 s.
+void watch_bots(const std::string& url, Outcome& out) {
+    auto client = e2e::GameClient::connect(url);
+    if (!client) {
+        out.failure = client.error();
+        return;
+    }
+    auto joined = (*client)->join("Ann", 30s);
+    if (!joined) {
+        out.failure = joined.error();
+        return;
+    }
+    const std::uint32_t window = 40 * std::max<std::uint32_t>(joined->welcome.tick_hz, 1);
+    std::map<std::uint32_t, e2e::EntityView> seen;
+    std::uint32_t seq = 0;
+    std::optional<std::uint32_t> acked;
+    // The bots join four game seconds apart; both then get their 40 s.
+    for (const auto end = std::chrono::steady_clock::now() + 120s;
+         !all_walked(out, window) && std::chrono::steady_clock::now() < end;) {
+        dravo::net::InputState input{.seq = ++seq};
+        if (auto sent = (*client)->send({dravo::net::ClientMessage::Input{input, acked}}); !sent) {
+            out.failure = sent.error();
+            return;
+        }
+        auto message = (*client)->next(5s);
+        if (!message) {
+            out.failure = message.error();
+            return;
+        }
+        const auto* snapshot = std::get_if<dravo::net::server_dto::Snapshot>(&message->kind);
+        if (!snapshot) continue;
+        acked = snapshot->update.tick();
+        std::set<std::uint32_t> ids;
+        for (const auto& spawned : snapshot->update.spawned()) ids.insert(spawned.id);
+        for (const auto& changed : snapshot->update.changed()) ids.insert(changed.id);
+        for (const std::uint32_t id : ids) seen[id].apply(snapshot->update, id);
+        note_bots(out, seen, *acked, window);
+    }
+    if (!all_walked(out, window)) out.failure = "fewer than two bots were seen for 40 s";
+}
+
+Outcome play(const std::string& starter) {
+    Outcome out;
+    e2e::TempDir home;
+    const fs::path dir = e2e::init_starter(home.path(), starter);
+    if (dir.empty()) {
+        out.failure = "init failed";
+        return out;
+    }
+    std::ofstream(dir / "tovlen.toml", std::ios::app)
+        << "\n[blocks.bots]\nversion = \"1\"\n[blocks.bots.settings]\nfill_to = 3\n";
+    auto options = dravo::server::dev_server_options(dir);
+    options.watch = false;
+    options.fill_bots = 2;
+    options.seed = 1;
+    auto server = dravo::server::start_local_server(options);
+    if (!server) {
+        out.failure = server.error().to_string();
+        return out;
+    }
+    watch_bots("ws://127.0.0.1:" + std::to_string(server->ready.ws_addr.port), out);
+    if (!dravo::server::stop_local_server(*server, 20s)) out.failure += " (server did not stop)";
+    return out;
+}
+
+TEST(ServerStarterBots, EveryFillBotOfEach2DStarterWalksAboutInItsFirst40Seconds) {
+    const std::vector<std::string> starters = {"platformer-2d", "topdown-2d", "rpg-2d"};
+    std::vector<Outcome> outcomes(starters.size());
+    {
+        std::vector<std::jthread> runs;
+        for (std::size_t i = 0; i < starters.size(); ++i) {
+            runs.emplace_back([&, i] { outcomes[i] = play(starters[i]); });
+        }
+    }
+    for (std::size_t i = 0; i < starters.size(); ++i) {
+        SCOPED_TRACE(starters[i]);
+        const Outcome& out = outcomes[i];
+        EXPECT_EQ(out.failure, "");
+        EXPECT_EQ(out.bots.size(), 2u);
+        for (const auto& [id, walk] : out.bots) {
+            EXPECT_GE(walk.metres, 8.0) << walk.name;
+            EXPECT_GE(walk.cells.size(), 6u) << walk.name;
+        }
+    }
+}
+
+}  // namespace
