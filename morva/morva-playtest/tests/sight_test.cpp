@@ -87,8 +87,8 @@ TEST(BotSight, SceneryWithoutAnEntityIsSeenAsPartsAre) {
             if (parts) {
                 w.part(b.centre, b.size);
             } else {
-                ASSERT_TRUE(world::add_fixed_box(
-                    w.world, b.centre, {b.size.x / 2, b.size.y / 2, b.size.z / 2}));
+                ASSERT_TRUE(world::add_fixed_box(w.world, b.centre,
+                                                 {b.size.x / 2, b.size.y / 2, b.size.z / 2}));
             }
         }
         const ScriptId bot = w.join(0, 0);

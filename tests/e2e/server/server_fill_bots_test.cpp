@@ -105,10 +105,7 @@ TEST(ServerFillBots, AllowedBotsJoinWalkAndAnswerMenusBesideAJoinedPlayer) {
             const auto* snapshot = std::get_if<dravo::net::server_dto::Snapshot>(&message->kind);
             if (!snapshot) continue;
             acked = snapshot->update.tick();
-            std::set<std::uint32_t> ids;
-            for (const auto& spawned : snapshot->update.spawned()) ids.insert(spawned.id);
-            for (const auto& changed : snapshot->update.changed()) ids.insert(changed.id);
-            for (const std::uint32_t id : ids) {
+            for (const std::uint32_t id : e2e::touched_ids(snapshot->update)) {
                 if (id == own) continue;
                 seen[id].apply(snapshot->update, id);
                 const auto at = seen[id].position();

@@ -124,10 +124,8 @@ void watch_bots(const std::string& url, Outcome& out) {
         const auto* snapshot = std::get_if<dravo::net::server_dto::Snapshot>(&message->kind);
         if (!snapshot) continue;
         acked = snapshot->update.tick();
-        std::set<std::uint32_t> ids;
-        for (const auto& spawned : snapshot->update.spawned()) ids.insert(spawned.id);
-        for (const auto& changed : snapshot->update.changed()) ids.insert(changed.id);
-        for (const std::uint32_t id : ids) seen[id].apply(snapshot->update, id);
+        for (const std::uint32_t id : e2e::touched_ids(snapshot->update))
+            seen[id].apply(snapshot->update, id);
         note_bots(out, seen, *acked, window);
     }
     if (!all_walked(out, window)) out.failure = "fewer than two bots were seen for 40 s";

@@ -6,12 +6,21 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "dravo/dravo-net/codec/decoded_update.h"
 #include "lib/base/function_ref.h"
 #include "morva/morva-schema/value.h"
 
 namespace e2e {
+
+/// The ids of the entities that an update spawns or changes, ascending.
+inline std::set<std::uint32_t> touched_ids(const dravo::net::DecodedWorldUpdate& update) {
+    std::set<std::uint32_t> ids;
+    for (const auto& spawned : update.spawned()) ids.insert(spawned.id);
+    for (const auto& changed : update.changed()) ids.insert(changed.id);
+    return ids;
+}
 
 struct EntityView {
     std::map<std::uint16_t, morva::schema::ValueList> components;
