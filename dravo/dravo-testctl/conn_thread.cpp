@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "dravo/dravo-net/ws/ws_close_procedure.h"
+#include "dravo/dravo-net/ws/ws_peer_close.h"
 #include "dravo/dravo-testctl/conn_shared.h"
 #include "dravo/dravo-testctl/ws_read.h"
 
@@ -200,7 +201,8 @@ asio::awaitable<void> writer(Ws& ws, ConnShared& shared, Loop& loop) {
 }
 
 template <class Ws>
-asio::awaitable<void> reader(Ws& ws, ConnShared& shared, Loop& loop) {
+asio::awaitable<void> reader(Ws& ws, const net::PeerCloseLimit<Ws>& peer_close, ConnShared& shared,
+                             Loop& loop) {
     for (;;) {
         ws_detail::ReadResult read = co_await ws_detail::read_message(ws);
         if (read.kind == ReadKind::Binary) {
@@ -212,12 +214,13 @@ asio::awaitable<void> reader(Ws& ws, ConnShared& shared, Loop& loop) {
         if (read.kind == ReadKind::Text || read.kind == ReadKind::TooBig) {
             loop.set_result("protocol error");
             co_await net::close_ws(ws, 1002, "protocol error");
-        } else if (read.kind == ReadKind::Closed) {
+        } else if (read.kind == ReadKind::Closed || peer_close.peer_closed()) {
+            // The read answered the hub's Close and the stream is over, ended by the hub or,
+            // for a hub that waits for us instead, by the close limit.
             const websocket::close_reason why = ws.reason();
             loop.set_result(why.code == websocket::close_code::none
                                 ? std::string("closed")
                                 : std::string(why.reason.c_str()));
-            co_await net::drain_ws_close(ws);
         } else if (read.error == asio::error::eof || read.error == http::error::end_of_stream) {
             loop.set_result("closed");
         } else {
@@ -241,7 +244,9 @@ asio::awaitable<std::string> message_loop(Ws& ws, ConnShared& shared) {
             });
         };
     }
-    asio::co_spawn(executor, reader(ws, shared, loop), asio::detached);
+    net::PeerCloseLimit<Ws> peer_close(ws);
+    peer_close.watch();
+    asio::co_spawn(executor, reader(ws, peer_close, shared, loop), asio::detached);
     asio::co_spawn(executor, writer(ws, shared, loop), asio::detached);
     while (loop.running > 0) {
         loop.finished.expires_at(asio::steady_timer::time_point::max());

@@ -1,6 +1,7 @@
 #pragma once
 // The connection thread's body: builds its runtime, connects within 5 s and runs the message
-// loop until either side ends, then stores why it ended. Internal to conn_native.
+// loop until either side ends, then stores why it ended; after the hub's Close the connection
+// ends within the close limit even if the hub holds it open. Internal to conn_native.
 
 #include <chrono>
 #include <memory>

@@ -8,6 +8,7 @@
 #include <boost/beast/http.hpp>
 
 #include "dravo/dravo-net/ws/ws_close_procedure.h"
+#include "dravo/dravo-net/ws/ws_peer_close.h"
 #include "dravo/dravo-testctl/codec.h"
 #include "dravo/dravo-testctl/ws_read.h"
 
@@ -28,9 +29,15 @@ constexpr std::uint16_t code_policy = 1008;
 // One hub connection: the WebSocket and its writer's state.
 struct Conn {
     explicit Conn(tcp::socket socket)
-        : ws(std::move(socket)), wake(ws.get_executor()), writer_end(ws.get_executor()) {}
+        : ws(std::move(socket)),
+          peer_close(ws),
+          wake(ws.get_executor()),
+          writer_end(ws.get_executor()) {}
 
     net::WsPlainStream ws;
+    /// A peer that sends its Close and then waits for the hub to end the stream is cut off
+    /// once the close procedure's limit has passed.
+    net::PeerCloseLimit<net::WsPlainStream> peer_close;
     asio::steady_timer wake;
     asio::steady_timer writer_end;
     OutboxPtr outbox = std::make_shared<Outbox>();
@@ -138,6 +145,7 @@ asio::awaitable<void> client_task(tcp::socket socket, TestHub hub, HubTimeouts t
     socket.set_option(tcp::no_delay(true), ignored);
     auto c = std::make_shared<Conn>(std::move(socket));
     if (!co_await handshake(*c, hub, t)) co_return;
+    c->peer_close.watch();
 
     // The greeting.
     ws_detail::ReadResult first;
@@ -212,10 +220,9 @@ asio::awaitable<void> client_task(tcp::socket socket, TestHub hub, HubTimeouts t
             protocol_error = true;
         } else if (read.kind == ReadKind::Text || read.kind == ReadKind::TooBig) {
             protocol_error = true;
-        } else if (read.kind == ReadKind::Closed) {
-            co_await stop_writer(*c);
-            co_await net::drain_ws_close(c->ws);
         }
+        // After the peer's Close the read has answered it and the stream is over, ended by the
+        // peer or by the close limit; a read error ends it as it stands.
         if (protocol_error) co_await protocol_close(*c, code_protocol_error, "protocol error");
         break;
     }

@@ -2,6 +2,8 @@
 // The hub's tasks on the server thread's runtime: the accept loop and one task per connection,
 // which answers the WebSocket handshake only on the hub's own path, takes the greeting within
 // 5 s, registers the peer as tool or client and then relays both ways until either side ends.
+// A peer's Close is answered and its connection ended within the close limit, even when the
+// peer waits for the hub to end it.
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>

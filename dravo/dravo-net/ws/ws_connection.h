@@ -32,6 +32,7 @@
 #include "dravo/dravo-net/origin.h"
 #include "dravo/dravo-net/server.h"
 #include "dravo/dravo-net/ws/ws_close_procedure.h"
+#include "dravo/dravo-net/ws/ws_peer_close.h"
 #include "dravo/dravo-net/ws/ws_tls_impl.h"
 #include "lib/http/host_rule.h"
 
@@ -71,7 +72,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
           idle_timer_(ws_.get_executor()),
           write_timer_(ws_.get_executor()),
           handshake_timer_(ws_.get_executor()),
-          drain_timer_(ws_.get_executor()) {}
+          peer_close_(ws_, t_.close_procedure) {}
 
     void start() {
         beast::error_code ignored;
@@ -166,12 +167,13 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
         ws_.set_option(limits);
         ws_.binary(true);
         std::weak_ptr<WsConnection> weak = this->shared_from_this();
-        ws_.control_callback([weak](websocket::frame_type kind, beast::string_view) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (kind == websocket::frame_type::close) return self->peer_closing();
-            self->last_read_ = Clock::now();
-        });
+        peer_close_.watch(
+            [weak] {
+                if (auto self = weak.lock()) self->peer_closing();
+            },
+            [weak] {
+                if (auto self = weak.lock()) self->last_read_ = Clock::now();
+            });
         reg_ = register_connection(sink_, peer_, foreign_origin_);
         last_read_ = Clock::now();
         auto wake = [weak, ex = ws_.get_executor()] {
@@ -362,16 +364,12 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
 
     // The peer's Close has come, inside the read under way, which goes on to answer it and to
     // end the stream (after a write under way). The room hears of it at once; the read has the
-    // close procedure's limit to end, past which the socket is closed.
+    // close procedure's limit to end, past which the socket is closed and the read ends too.
     void peer_closing() {
         if (ended_ || closing_) return;
         closing_ = true;
         peer_closed_ = true;
         report_end("peer closed");
-        drain_timer_.expires_after(t_.close_procedure);
-        drain_timer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
-            if (!ec) self->end("peer closed");
-        });
     }
 
     // A text message or a frame declared too large: held back from Beast, answered at once
@@ -401,7 +399,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
         ended_ = true;
         idle_timer_.cancel();
         write_timer_.cancel();
-        drain_timer_.cancel();
+        peer_close_.cancel();
         report_end(reason);
         beast::error_code ignored;
         lowest_socket(ws_).close(ignored);
@@ -428,7 +426,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Next>> {
     /// The plain connection's handshake limit (over TLS the stream under it keeps time).
     asio::steady_timer handshake_timer_;
     /// The limit of the end that follows the peer's Close.
-    asio::steady_timer drain_timer_;
+    PeerCloseLimit<websocket::stream<WatchedStream<Next>>> peer_close_;
     Outbound write_item_;
     beast::error_code read_result_;
     bool handshake_over_ = false;

@@ -1,9 +1,11 @@
 // The runner's connection against fake hubs on 127.0.0.1: refused port, a server that never
-// answers the handshake, closes from either side with their reasons, text and oversized
-// messages, and what is queued before and after the connection opens.
+// answers the handshake, closes from either side with their reasons, a hub that closes and
+// holds on, text and oversized messages, and what is queued before and after the connection
+// opens.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
@@ -178,6 +180,38 @@ void expect_close_reason(const std::string& reason) {
 TEST(TestctlConn, TheHubsCloseReasonEndsItAndEarlierMessagesStayReadable) {
     expect_close_reason("bye");
     expect_close_reason("");
+}
+
+// A hub that sends its Close and then holds the connection open: the runner answers with the
+// same code and ends the connection itself well within the generous limit, with the hub's
+// reason.
+TEST(TestctlConn, AHubThatClosesAndHoldsOnIsAnsweredAndLeft) {
+    FakeHub* self = nullptr;
+    FakeHub hub([&](Ws& ws) -> asio::awaitable<void> {
+        // Close 1000 "bye", unmasked as a server's frames are, then every byte until the end.
+        const Bytes close{0x88, 0x05, 0x03, 0xE8, 'b', 'y', 'e'};
+        co_await asio::async_write(ws.next_layer(), asio::buffer(close), use_tuple);
+        Bytes seen;
+        for (;;) {
+            std::array<std::uint8_t, 256> chunk{};
+            auto [ec, n] = co_await ws.next_layer().async_read_some(asio::buffer(chunk), use_tuple);
+            seen.insert(seen.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
+            if (ec) break;
+        }
+        self->received.push_back(std::move(seen));
+    });
+    self = &hub;
+    TestctlConn conn = open_testctl(hub.url());
+    EXPECT_EQ(wait_closed(conn, 3000ms), (ConnStatus{ConnPhase::Closed, "bye"}));
+    wait_for(hub.done);
+    ASSERT_EQ(hub.received.size(), 1u);
+    // The runner's answer, masked as a client's frames are: Close 1000.
+    const Bytes& answer = hub.received[0];
+    ASSERT_EQ(answer.size(), 8u);
+    EXPECT_EQ(answer[0], 0x88);
+    EXPECT_EQ(answer[1], 0x82);
+    EXPECT_EQ(answer[6] ^ answer[2], 0x03);
+    EXPECT_EQ(answer[7] ^ answer[3], 0xE8);
 }
 
 TEST(TestctlConn, ATextOrOversizedMessageIsAProtocolError) {

@@ -1,6 +1,6 @@
 // The hub with scripted fake tools and clients over real WebSocket connections on 127.0.0.1:
 // greeting, names, relaying and settling, "client left", two tools, protocol errors, silent
-// peers, the hub's path and coalesced views.
+// peers, peers that close and wait, the hub's path and coalesced views.
 
 #include <gtest/gtest.h>
 
@@ -216,6 +216,34 @@ TEST_F(HubFixture, ProtocolErrorsCloseWith1002) {
     // None of them stayed registered.
     auto t = tool();
     EXPECT_EQ(next(*t), clients({}));
+}
+
+// Peers that send their Close and then wait for the hub to end the connection, as a client
+// should: each gets the hub's Close with its own code back, then the end of the stream, well
+// within the generous limit, and the hub lets it go.
+TEST_F(HubFixture, APeerThatClosesAndWaitsIsAnsweredAndLetGo) {
+    struct Case {
+        std::string name;
+        std::string close;
+        Bytes answer;
+    };
+    // A peer's frames are masked; a mask of zeros leaves the payload as it is.
+    const Case cases[] = {
+        {"closes with 1000", std::string("\x88\x82\0\0\0\0\x03\xE8", 8), {0x88, 0x02, 0x03, 0xE8}},
+        {"closes with 1001 and a reason", std::string("\x88\x85\0\0\0\0\x03\xE9" "bye", 11),
+         {0x88, 0x02, 0x03, 0xE9}},
+    };
+    auto t = tool();
+    EXPECT_EQ(next(*t), clients({}));
+    for (const Case& c : cases) {
+        auto peer = client(c.name);
+        EXPECT_EQ(next(*t), clients({c.name}));
+        peer->raw_write(c.close);
+        Bytes back;
+        ASSERT_TRUE(peer->raw_until_end(3000ms, &back)) << c.name;
+        EXPECT_EQ(back, c.answer) << c.name;
+        EXPECT_EQ(next(*t), clients({})) << c.name;
+    }
 }
 
 TEST_F(HubFixture, OtherPathsAreRefusedAtTheHandshake) {
