@@ -120,8 +120,7 @@ class FakePeer {
 
     /// Reads raw bytes of the TCP stream until it ends or `limit` passes, keeping them in
     /// `seen` if given; true when it ended.
-    bool raw_until_end(std::chrono::milliseconds limit,
-                       std::vector<std::uint8_t>* seen = nullptr) {
+    bool raw_until_end(std::chrono::milliseconds limit, std::vector<std::uint8_t>* seen = nullptr) {
         bool ended = false;
         std::vector<std::uint8_t> sink(4096);
         const bool finished = run(
@@ -130,8 +129,9 @@ class FakePeer {
                 *step = [&, done, step] {
                     beast::get_lowest_layer(ws_).async_read_some(
                         asio::buffer(sink), [&, done, step](beast::error_code ec, std::size_t n) {
-                            if (seen) seen->insert(seen->end(), sink.begin(),
-                                                 sink.begin() + static_cast<std::ptrdiff_t>(n));
+                            if (seen)
+                                seen->insert(seen->end(), sink.begin(),
+                                             sink.begin() + static_cast<std::ptrdiff_t>(n));
                             if (ec) {
                                 ended = true;
                                 *step = nullptr;

@@ -224,13 +224,14 @@ TEST_F(HubFixture, ProtocolErrorsCloseWith1002) {
 TEST_F(HubFixture, APeerThatClosesAndWaitsIsAnsweredAndLetGo) {
     struct Case {
         std::string name;
-        std::string close;
+        Bytes close;
         Bytes answer;
     };
     // A peer's frames are masked; a mask of zeros leaves the payload as it is.
     const Case cases[] = {
-        {"closes with 1000", std::string("\x88\x82\0\0\0\0\x03\xE8", 8), {0x88, 0x02, 0x03, 0xE8}},
-        {"closes with 1001 and a reason", std::string("\x88\x85\0\0\0\0\x03\xE9" "bye", 11),
+        {"closes with 1000", {0x88, 0x82, 0, 0, 0, 0, 0x03, 0xE8}, {0x88, 0x02, 0x03, 0xE8}},
+        {"closes with 1001 and a reason",
+         {0x88, 0x85, 0, 0, 0, 0, 0x03, 0xE9, 'b', 'y', 'e'},
          {0x88, 0x02, 0x03, 0xE9}},
     };
     auto t = tool();
@@ -238,7 +239,7 @@ TEST_F(HubFixture, APeerThatClosesAndWaitsIsAnsweredAndLetGo) {
     for (const Case& c : cases) {
         auto peer = client(c.name);
         EXPECT_EQ(next(*t), clients({c.name}));
-        peer->raw_write(c.close);
+        peer->raw_write(std::string(c.close.begin(), c.close.end()));
         Bytes back;
         ASSERT_TRUE(peer->raw_until_end(3000ms, &back)) << c.name;
         EXPECT_EQ(back, c.answer) << c.name;
