@@ -3,9 +3,9 @@
 // that returns its argument: the JIT can inline a Luau function (`f`, kept for reference) but
 // must call a native one, through the same boundary the API's functions cross. The baseline of
 // World.get is a Luau function that builds the same table. Results go to an outer local so that
-// the JIT cannot sink the tables. World.set with a 64 KiB text for a 256-byte field costs what
-// the field holds, not what the script handed in. Each iteration makes 10,000 calls from a Luau
-// loop with the world lent.
+// the JIT cannot sink the tables. World.set with a 64 KiB text for a 256-byte field checks the
+// whole text as UTF-8 and copies what the field holds. Each iteration makes 10,000 calls from a
+// Luau loop with the world lent.
 
 #include <benchmark/benchmark.h>
 

@@ -88,13 +88,9 @@ struct ParamDecl {
     /// The function's own rule answers every value of the parameter's kind (a save key of 65
     /// bytes is refused with false, a negative amount to spend answers false): such a value
     /// reaches the native as given, a text (or a list's texts) past its limit whole and a whole
-    /// number outside its range unclamped, where any other parameter's value is cut, clamped or,
-    /// for a script's long text, refused with an error.
+    /// number outside its range unclamped, where any other parameter's value is fitted: a text
+    /// cut to its limit on a character boundary, a number clamped.
     bool as_given = false;
-    /// The function cuts the text to a limit of its own (a chat line to the room's length): a
-    /// script's text past the parameter's limit reaches it cut to that limit, where it would
-    /// otherwise be refused with an error.
-    bool cut_to_fit = false;
 };
 
 /// A component a block adds to the registry. With `ops` it is an engine kind backed by a typed
@@ -445,11 +441,10 @@ inline ParamDecl given_param(std::string name, FieldType type) {
     return p;
 }
 
-/// A text parameter the function cuts to its own limit (see `ParamDecl::cut_to_fit`).
+/// A text parameter the function cuts further to a limit of its own (a chat line to the room's
+/// length); its argument is fitted like any other, a longer text cut to the parameter's limit.
 inline ParamDecl cut_param(std::string name, FieldType type) {
-    ParamDecl p{std::move(type), std::move(name)};
-    p.cut_to_fit = true;
-    return p;
+    return param(std::move(name), std::move(type));
 }
 
 }  // namespace morva::blocks

@@ -144,8 +144,7 @@ std::expected<RemoteMessage, std::string> build_remote_payload(lua_State* lua,
                                                                std::string_view name) {
     auto schema = find_remote_event(registry, event, name);
     if (!schema) return std::unexpected(std::move(schema.error()));
-    auto values =
-        lua_table_to_fields(lua, schema->name, schema->fields, index, LongTexts::Mode::Cut);
+    auto values = lua_table_to_fields(lua, schema->name, schema->fields, index, LongTexts::Cut);
     if (!values) return std::unexpected(api_error(name, values.error()));
     RemoteMessage message{schema->name, std::move(*values)};
     auto checked = mw::package::check_remote_message({schema->name, schema->fields}, message);

@@ -110,9 +110,8 @@ int world_set(lua_State* lua, ScriptState& state) {
         }
         type = fields[position].type;
     }
-    // The field keeps what its limit holds: a longer text is read no further.
-    LongTexts cut{.mode = LongTexts::Mode::Cut};
-    auto value = lua_to_field_value(lua, 4, type, cut);
+    // The field keeps what its limit holds: a longer text is checked whole, then cut.
+    auto value = lua_to_field_value(lua, 4, type, LongTexts::Cut);
     if (!value) raise_error(lua, "World.set: {}.{}: {}", component, field_name, value.error());
     apply_or_raise(
         lua, borrow_world(lua),
@@ -139,7 +138,7 @@ int world_add(lua_State* lua, ScriptState& state) {
         fields = world.registry.kinds[kind].fields;
     }
     auto values = lua_table_to_fields(lua, kind_name, fields, fields_type == LUA_TTABLE ? 3 : 0,
-                                      LongTexts::Mode::Cut);
+                                      LongTexts::Cut);
     if (!values) raise_text(lua, api_error("World.add", values.error()));
     {
         const mw::World& world = borrow_world(lua);

@@ -84,7 +84,7 @@ int world_spawn(lua_State* lua, ScriptState& state) {
     for (const SpawnEntry& entry : entries) {
         luau::push_ref(lua, entry.fields_table);
         auto values = lua_table_to_fields(lua, entry.kind_name, entry.fields, lua_gettop(lua),
-                                          LongTexts::Mode::Cut);
+                                          LongTexts::Cut);
         lua_pop(lua, 1);
         if (!values) raise_text(lua, api_error("World.spawn", values.error()));
         components.emplace_back(entry.kind, std::move(*values));

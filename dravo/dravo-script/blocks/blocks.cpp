@@ -63,9 +63,6 @@ struct BlockCall {
     /// The count of `params`.
     int arity = 0;
     bool own_checks = false;
-    /// Whether a text argument past its parameter's limit is refused (see `refuse_long_texts`):
-    /// false for a block that cuts its own and where no parameter can hold a text.
-    bool refuses_long_texts = false;
     /// Whether every parameter is a switch, a number or an entity and the block leaves the
     /// checks of its arguments to the call: such a call can take `plain_call`.
     bool plain = false;
@@ -183,39 +180,23 @@ bool is_plain_kind(TypeKind kind) {
            kind == TypeKind::Entity;
 }
 
-// How a call's arguments take texts past their parameters' limits (see `refuse_long_texts`),
-// and the parameter of the first text refused.
-struct ArgumentTexts {
-    LongTexts long_texts;
-    std::size_t refused = 0;
-    /// The mode of a parameter that does not judge its own text.
-    LongTexts::Mode mode;
-
-    explicit ArgumentTexts(const BlockCall& call)
-        : mode(call.refuses_long_texts ? LongTexts::Mode::Refuse : LongTexts::Mode::Cut) {}
-    // The texts' mode for parameter `k`: one whose function judges its text gets it whole.
-    LongTexts& before(const BlockCall& call, std::size_t k) {
-        long_texts.mode = call.function.params[k].as_given ? LongTexts::Mode::Whole : mode;
-        return long_texts;
-    }
-    // Notes the parameter `k` when its argument brought the first refusal.
-    void after(std::size_t k, bool refused_before) {
-        if (!refused_before && long_texts.refusal) refused = k;
-    }
-};
+// How the argument for parameter `k` takes a text past the parameter's limit: one whose function
+// judges its text gets it whole, any other cut to the limit, as fitting the argument cuts it.
+// Either way the whole text is checked as UTF-8 first.
+LongTexts long_texts_of(const BlockCall& call, std::size_t k) {
+    return call.function.params[k].as_given ? LongTexts::Whole : LongTexts::Cut;
+}
 
 // The arguments at positions 1..`last` as one value per parameter, in parameter order (nil past
 // `last`); raises "<call>: argument <parameter>: <reason>" for the first that does not convert.
 void read_arguments(lua_State* lua, const BlockCall& call, std::span<const FieldDef> params,
-                    int last, Arguments& values, ArgumentTexts& texts) {
+                    int last, Arguments& values) {
     for (std::size_t k = 0; k < params.size(); ++k) {
         const int position = 1 + static_cast<int>(k);
         if (position <= last && read_plain_argument(lua, params[k], position, values)) continue;
         if (position > last) lua_pushnil(lua);
-        const bool refused_before = texts.long_texts.refusal.has_value();
         auto value = lua_to_field_value(lua, position > last ? -1 : position, params[k].type,
-                                        texts.before(call, k));
-        texts.after(k, refused_before);
+                                        long_texts_of(call, k));
         if (position > last) lua_pop(lua, 1);
         if (!value) {
             raise_error(lua, "{}: argument {}: {}", call.text(), params[k].name, value.error());
@@ -228,52 +209,29 @@ void read_arguments(lua_State* lua, const BlockCall& call, std::span<const Field
 // it is of that kind, else handed on as it is (nil and what has no plain value as an empty
 // entity) for the native to refuse in its own order. Positions past the last given are nil.
 void read_own_checked_arguments(lua_State* lua, const BlockCall& call,
-                                std::span<const FieldDef> params, int last, Arguments& values,
-                                ArgumentTexts& texts) {
+                                std::span<const FieldDef> params, int last, Arguments& values) {
     for (std::size_t k = 0; k < params.size(); ++k) {
         const int position = 1 + static_cast<int>(k);
         if (position > last || lua_isnil(lua, position)) {
             values.push_back(Value::entity(std::nullopt));
             continue;
         }
-        const bool refused_before = texts.long_texts.refusal.has_value();
-        auto fitted = lua_to_field_value(lua, position, params[k].type, texts.before(call, k));
-        texts.after(k, refused_before);
+        auto fitted = lua_to_field_value(lua, position, params[k].type, long_texts_of(call, k));
         if (fitted) {
             values.push_back(std::move(*fitted));
             continue;
         }
+        // A text for a text parameter is of its kind even when it has no plain value: a text that
+        // is not UTF-8 is refused as any call refuses it.
         auto plain = lua_to_plain_value(lua, position);
-        if (!plain) {
-            values.push_back(Value::entity(std::nullopt));
-        } else if (!morva::world::argument_kind_fits(*plain, params[k].type)) {
-            values.push_back(std::move(*plain));
-        } else {
+        const bool of_its_kind =
+            plain ? morva::world::argument_kind_fits(*plain, params[k].type)
+                  : lua_type(lua, position) == LUA_TSTRING && params[k].type.as_string();
+        if (of_its_kind) {
             raise_error(lua, "{}: argument {}: {}", call.text(), params[k].name, fitted.error());
         }
+        values.push_back(plain ? std::move(*plain) : Value::entity(std::nullopt));
     }
-}
-
-// Whether a value of the type can be or hold a text.
-bool can_hold_text(const morva::schema::FieldType& type) {
-    if (type.as_string()) return true;
-    if (const morva::schema::ListType* list = type.as_list()) return can_hold_text(list->element());
-    if (const morva::schema::RecordType* record = type.as_record()) {
-        return std::any_of(record->fields.begin(), record->fields.end(),
-                           [](const FieldDef& field) { return can_hold_text(field.type); });
-    }
-    return false;
-}
-
-// A block call cuts a text past its parameter's limit and goes ahead as if it had the whole text
-// (a save under a cut value, an item named by its first bytes): a script's longer text is
-// refused, with the argument's name and limit. The arguments were read without the long
-// texts (see `ArgumentTexts`), which noted the first. A parameter whose function judges its text
-// itself was read whole, and the function's rule answers it.
-void refuse_long_texts(lua_State* lua, const BlockCall& call, const ArgumentTexts& texts) {
-    if (!texts.long_texts.refusal) return;
-    raise_error(lua, "{}: argument {}: {}", call.text(), call.function.params[texts.refused].name,
-                *texts.long_texts.refusal);
 }
 
 // Raises the call's refusal, or pushes its result; a callback's request is kept for the block's
@@ -438,13 +396,11 @@ int call_function(lua_State* lua, BlockCall& call) {
     while (given > static_cast<std::size_t>(m) && function.params[given - 1].optional) --given;
     const std::span<const FieldDef> passed = std::span(call.params).first(given);
     Arguments values;
-    ArgumentTexts texts(call);
     if (call.own_checks) {
-        read_own_checked_arguments(lua, call, passed, m, values, texts);
+        read_own_checked_arguments(lua, call, passed, m, values);
     } else {
-        read_arguments(lua, call, passed, m, values, texts);
+        read_arguments(lua, call, passed, m, values);
     }
-    refuse_long_texts(lua, call, texts);
     morva::world::World* world = lent_world(lua);
     if (world == nullptr) raise_error(lua, "{}", k_world_not_lent);
     call.resolve(*world);
@@ -486,9 +442,6 @@ void push_raw_block_table(lua_State* lua, const std::shared_ptr<ScriptState>& st
         for (const auto& param : function.params) {
             call.params.push_back({param.type, param.name, {}});
             ++call.arity;
-            call.refuses_long_texts =
-                call.refuses_long_texts ||
-                (can_hold_text(param.type) && !param.as_given && !param.cut_to_fit);
         }
         call.plain = !own_checks &&
                      std::all_of(call.params.begin(), call.params.end(), [](const FieldDef& param) {

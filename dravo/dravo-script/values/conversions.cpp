@@ -40,29 +40,24 @@ std::string_view string_at(lua_State* lua, int index) {
     return {chars, length};
 }
 
-bool is_continuation_byte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
-// The string at `index` for a text field of at most `limit` bytes, read as `long_texts` says.
-std::expected<Value, std::string> text_value(lua_State* lua, int index, std::uint64_t limit,
-                                             LongTexts& long_texts) {
+// The string at `index`, checked whole as UTF-8, the walk charged to the running script.
+std::expected<std::string_view, std::string> utf8_at(lua_State* lua, int index) {
     std::string_view text = string_at(lua, index);
-    if (text.size() <= limit || long_texts.mode == LongTexts::Mode::Whole) {
-        charge_text_work(lua, text.size());
-        if (!base::is_valid_utf8(text)) return std::unexpected(std::string(k_not_utf8));
-        return Value::string(std::string(text));
+    charge_text_work(lua, text.size());
+    if (!base::is_valid_utf8(text)) return std::unexpected(std::string(k_not_utf8));
+    return text;
+}
+
+// The string at `index` for a text field of at most `limit` bytes: checked whole, then taken
+// whole or cut as `long_texts` says.
+std::expected<Value, std::string> text_value(lua_State* lua, int index, std::uint64_t limit,
+                                             LongTexts long_texts) {
+    auto text = utf8_at(lua, index);
+    if (!text) return std::unexpected(std::move(text.error()));
+    if (long_texts == LongTexts::Cut && text->size() > limit) {
+        *text = base::cut_at_byte_limit(*text, static_cast<std::size_t>(limit));
     }
-    // The text is read up to the first character boundary at or past the limit (a character
-    // has at most three bytes after its first): valid that far, it is taken as UTF-8.
-    std::size_t read = static_cast<std::size_t>(limit);
-    while (read < text.size() && read < limit + 4 && is_continuation_byte(text[read])) ++read;
-    charge_text_work(lua, read);
-    if (!base::is_valid_utf8(text.substr(0, read))) {
-        return std::unexpected(std::string(k_not_utf8));
-    }
-    std::string_view kept = base::cut_at_byte_limit(text, static_cast<std::size_t>(limit));
-    if (long_texts.mode == LongTexts::Mode::Cut) return Value::string(std::string(kept));
-    if (!long_texts.refusal) long_texts.refusal = long_text_refusal_text(limit, text.size());
-    return Value::string(std::string());
+    return Value::string(std::string(*text));
 }
 
 // The text with each invalid UTF-8 sequence replaced by U+FFFD.
@@ -105,7 +100,7 @@ std::expected<Value, std::string> convert_list(lua_State* lua, int index, Conver
 
 std::expected<Value, std::string> record_value(lua_State* lua, int index,
                                                const morva::schema::RecordType& record,
-                                               LongTexts& long_texts) {
+                                               LongTexts long_texts) {
     ValueList values;
     values.reserve(record.fields.size());
     charge_entry_work(lua, record.fields.size());
@@ -204,12 +199,11 @@ void component_to_lua(lua_State* lua, std::span<const FieldDef> fields,
 
 std::expected<Value, std::string> lua_to_field_value(lua_State* lua, int index,
                                                      const FieldType& type) {
-    LongTexts whole;
-    return lua_to_field_value(lua, index, type, whole);
+    return lua_to_field_value(lua, index, type, LongTexts::Whole);
 }
 
 std::expected<Value, std::string> lua_to_field_value(lua_State* lua, int index,
-                                                     const FieldType& type, LongTexts& long_texts) {
+                                                     const FieldType& type, LongTexts long_texts) {
     index = absolute_index(lua, index);
     int kind = lua_type(lua, index);
     switch (type.kind()) {
@@ -275,14 +269,13 @@ std::expected<Value, std::string> lua_to_field_value(lua_State* lua, int index,
 std::expected<ValueList, std::string> lua_table_to_fields(lua_State* lua,
                                                           std::string_view kind_name,
                                                           std::span<const FieldDef> fields,
-                                                          int index, LongTexts::Mode mode) {
+                                                          int index, LongTexts long_texts) {
     ValueList values;
     values.reserve(fields.size());
     for (const FieldDef& field : fields) values.push_back(field.default_value);
     if (index == 0) return values;
     index = absolute_index(lua, index);
     if (lua_isnoneornil(lua, index)) return values;
-    LongTexts long_texts{.mode = mode};
     luau::push_table_contents(lua, index);
     int contents = lua_gettop(lua);
     lua_pushnil(lua);
@@ -325,10 +318,9 @@ std::expected<Value, std::string> plain_value(lua_State* lua, int index, int dep
         case LUA_TNUMBER:
             return number_value(lua_tonumber(lua, index));
         case LUA_TSTRING: {
-            std::string_view text = string_at(lua, index);
-            charge_text_work(lua, text.size());
-            if (!base::is_valid_utf8(text)) return std::unexpected(std::string(k_not_utf8));
-            return Value::string(std::string(text));
+            auto text = utf8_at(lua, index);
+            if (!text) return std::unexpected(std::move(text.error()));
+            return Value::string(std::string(*text));
         }
         case LUA_TTABLE:
             if (depth >= k_max_plain_depth) {
@@ -375,10 +367,6 @@ std::expected<ValueList, std::string> next_arg_field_value(lua_State* lua,
         values.push_back(std::move(*value));
     }
     return values;
-}
-
-std::string long_text_refusal_text(std::uint64_t limit, std::uint64_t size) {
-    return fmt::format("expected a text of at most {} bytes, got {} bytes", limit, size);
 }
 
 int next_field_to_lua(lua_State* lua, std::span<const Value> values,

@@ -4,9 +4,7 @@
 // schema, and the argument and payload lists of block calls and block events. Failures are
 // texts for the caller to raise or wrap; nothing is changed on failure.
 
-#include <cstdint>
 #include <expected>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,27 +36,20 @@ void component_to_lua(lua_State* lua, std::span<const morva::schema::FieldDef> f
 /// a number.
 morva::schema::Value number_value(double number);
 
-/// What a conversion does with a text longer than its field type's byte limit. Past the limit
-/// only the character the limit cuts is read (its validity decides, with the kept part's,
-/// whether the text is UTF-8), so a long text costs what the field can hold.
-struct LongTexts {
-    enum class Mode {
-        Whole,   ///< taken whole (the caller fits or refuses it)
-        Cut,     ///< cut to the limit on a character boundary, as fitting the value cuts it
-        Refuse,  ///< converted as an empty text; `refusal` notes the first one
-    };
-    Mode mode = Mode::Whole;
-    /// In `Refuse` mode, for the first long text met: "expected a text of at most <limit>
-    /// bytes, got <size> bytes", with the text's real size.
-    std::optional<std::string> refusal;
+/// What a conversion does with a text longer than its field type's byte limit. Either way the
+/// whole text is checked as UTF-8 first, and that walk is charged to the running script's
+/// budget.
+enum class LongTexts {
+    Whole,  ///< taken whole (the caller fits it, or its function judges it)
+    Cut,    ///< cut to the limit on a character boundary, as fitting the value cuts it
 };
 
 /// The script value at `index` as a value of the field type's shape (no ranges or limits but
 /// the texts' byte limits as `long_texts` says: fitting is the schema coercion's job), else
 /// "expected <type text>, got <type name>" and its relatives. Charges the work of the texts
-/// it copies and the items it walks to the running script's budget.
+/// it checks and copies and the items it walks to the running script's budget.
 std::expected<morva::schema::Value, std::string> lua_to_field_value(
-    lua_State* lua, int index, const morva::schema::FieldType& type, LongTexts& long_texts);
+    lua_State* lua, int index, const morva::schema::FieldType& type, LongTexts long_texts);
 /// `lua_to_field_value` with texts taken whole.
 std::expected<morva::schema::Value, std::string> lua_to_field_value(
     lua_State* lua, int index, const morva::schema::FieldType& type);
@@ -66,10 +57,10 @@ std::expected<morva::schema::Value, std::string> lua_to_field_value(
 /// Every field's default, replaced by the entries of the table at `index` (none when
 /// `index` is 0 or the value there is nil): "<kind> has no field <key>" for an unknown key,
 /// "<kind>.<field>: <reason>" for a value that does not convert. Long texts are taken as
-/// `mode` says (`Whole` or `Cut`).
+/// `long_texts` says.
 std::expected<morva::schema::ValueList, std::string> lua_table_to_fields(
     lua_State* lua, std::string_view kind_name, std::span<const morva::schema::FieldDef> fields,
-    int index, LongTexts::Mode mode = LongTexts::Mode::Whole);
+    int index, LongTexts long_texts = LongTexts::Whole);
 
 /// The script value at `index` without a schema (booleans, entities, numbers, texts and
 /// lists of those), else "a kit can't take <type name>".
@@ -80,10 +71,6 @@ std::expected<morva::schema::Value, std::string> lua_to_plain_value(lua_State* l
 std::expected<morva::schema::ValueList, std::string> next_arg_field_value(
     lua_State* lua, std::string_view full_name, std::span<const morva::schema::FieldDef> params,
     int first, int last);
-
-/// "expected a text of at most <limit> bytes, got <size> bytes": the refusal of a text of
-/// `size` bytes where at most `limit` fit, for calls that refuse a text rather than cut it.
-std::string long_text_refusal_text(std::uint64_t limit, std::uint64_t size);
 
 /// Pushes one script value per event value, the k-th converted with the k-th field of
 /// `fields` when there is one; returns the count pushed.

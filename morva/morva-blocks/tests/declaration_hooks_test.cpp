@@ -12,7 +12,7 @@ namespace {
 
 TEST(DeclarationHooks, TheBlockListCarriesWhatEachDeclarationSets) {
     std::size_t always_on = 0, clocks = 0, tagged = 0, own_checks = 0, services = 0, fill_bots = 0,
-                known_functions = 0, cut_texts = 0, held_models = 0, shows_held = 0;
+                known_functions = 0, held_models = 0, shows_held = 0;
     for (const BlockDescriptor& block : core_and_catalog()) {
         always_on += block.always_on;
         clocks += !block.clock_setter.empty();
@@ -24,7 +24,6 @@ TEST(DeclarationHooks, TheBlockListCarriesWhatEachDeclarationSets) {
         for (const EventDecl& event : block.events) tagged += event.known != KnownEvent::none;
         for (const BlockFunction& function : block.functions) {
             known_functions += function.known != KnownFunction::none;
-            for (const ParamDecl& param : function.params) cut_texts += param.cut_to_fit;
         }
     }
     EXPECT_EQ(always_on, 3u);
@@ -34,7 +33,6 @@ TEST(DeclarationHooks, TheBlockListCarriesWhatEachDeclarationSets) {
     EXPECT_EQ(services, 3u);
     EXPECT_EQ(fill_bots, 1u);
     EXPECT_EQ(known_functions, 1u);
-    EXPECT_EQ(cut_texts, 2u);
     EXPECT_EQ(held_models, 1u);
     EXPECT_EQ(shows_held, 1u);
 }

@@ -142,42 +142,42 @@ TEST(BlockModules, ADeclaredResultIsOneValueEvenWhenTheBlockGivesNone) {
     EXPECT_EQ(f.take_log(), (std::vector<std::string>{"main: 1 nil true", "main: 0"}));
 }
 
-// A text past its parameter's limit is refused with the argument's name and the limit, never
-// cut and used; so is one inside a list.
-TEST(BlockModules, ALongTextIsRefusedNotCut) {
+// A text past its parameter's limit is cut to the limit on a character boundary and the call
+// goes ahead; so is one inside a list. A text that is not UTF-8 is refused wherever its bad
+// bytes lie.
+TEST(BlockModules, ALongTextIsCutAndTheCallGoesAhead) {
     DoorFixture f;
     auto errors = f.load_main(R"(
         local door = require("@blocks/door")
         log(door.label("12345678", {"abcd"}))
-        log(pcall(door.label, "123456789", {}))
-        log(pcall(door.label, string.rep("x", 100000), {}))
-        log(pcall(door.label, "a", {"abc", "abcde"}))
+        log(door.label("123456789", {}))
+        log(door.label(string.rep("x", 100000), {}))
+        log(door.label("1234567\u{e9}", {"abc", "abcde"}))
+        log(pcall(door.label, "a", {"abcde\xff"}))
     )");
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].message);
-    EXPECT_EQ(f.take_log(),
-              (std::vector<std::string>{
-                  "main: 12345678|1",
-                  "main: false door.label: argument name: expected a text of at most 8 bytes, "
-                  "got 9 bytes",
-                  "main: false door.label: argument name: expected a text of at most 8 bytes, "
-                  "got 100000 bytes",
-                  "main: false door.label: argument tags: expected a text of at most 4 bytes, "
-                  "got 5 bytes",
-              }));
+    EXPECT_EQ(f.take_log(), (std::vector<std::string>{
+                                "main: 12345678|1",
+                                "main: 12345678|0",
+                                "main: xxxxxxxx|0",
+                                "main: 1234567|2",
+                                "main: false door.label: argument tags: expected UTF-8 text",
+                            }));
 }
 
-// A long text is refused unread past its limit, so a loop of calls with 256 KiB each stays
-// within the budget; a long list is walked item by item, and that work ends the loop at the
-// budget.
-TEST(BlockModules, ALongArgumentCostsWhatTheCallReads) {
+// A long text is checked whole as UTF-8 before it is cut, and a long list is walked item by
+// item: that work counts against the budget, which ends a loop of such calls; a loop of short
+// arguments stays within it.
+TEST(BlockModules, ALongArgumentCostsItsWholeWalk) {
     struct Case {
         const char* call;
         bool timed_out;
     };
     const Case cases[] = {
-        {"pcall(door.label, big, {})", false},
-        {"pcall(door.label, 'a', {big})", false},
+        {"pcall(door.label, big, {})", true},
+        {"pcall(door.label, 'a', {big})", true},
         {"pcall(door.label, 'a', list)", true},
+        {"pcall(door.label, 'a', {'b'})", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);

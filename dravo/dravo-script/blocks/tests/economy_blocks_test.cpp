@@ -93,11 +93,10 @@ TEST(EconomyScripts, CoinsAndTheBagFromLuau) {
               }));
 }
 
-// A text past its parameter's limit is refused with the limit, never cut and used: an item name
-// of 33 or 100,000 bytes gives nothing (its first 32 bytes name another item), while one of
-// exactly 32 bytes is taken. `take` and `count` judge any text themselves: none of such an item
-// is held.
-TEST(EconomyScripts, TextsPastTheirLimitAreRefusedNotCut) {
+// A text past its parameter's limit is cut to the limit and the call goes ahead: an item name of
+// 33 or 100,000 bytes gives the item its first 32 bytes name. `take` and `count` judge any text
+// themselves: none of an item with a longer name is held.
+TEST(EconomyScripts, TextsPastTheirLimitAreCut) {
     EconomyScripts f;
     EXPECT_EQ(f.run(R"(
         local currency = require("@blocks/currency")
@@ -105,7 +104,7 @@ TEST(EconomyScripts, TextsPastTheirLimitAreRefusedNotCut) {
         local p = Players.all()[1]
         local name = string.rep("a", 32)
         for _, size in {33, 100000} do
-            log(pcall(inventory.give, p, name .. string.rep("a", size - 32), 1))
+            log(inventory.give(p, name .. string.rep("a", size - 32), 1))
         end
         log(inventory.count(p, name), inventory.give(p, name, 2), inventory.count(p, name))
         log(pcall(inventory.take, p, name .. "a", 1))
@@ -113,20 +112,18 @@ TEST(EconomyScripts, TextsPastTheirLimitAreRefusedNotCut) {
         log(pcall(currency.addNamed, p, 5, name .. "a"))
     )"),
               (std::vector<std::string>{
-                  "main: false inventory.give: argument item: expected a text of at most 32 "
-                  "bytes, got 33 bytes",
-                  "main: false inventory.give: argument item: expected a text of at most 32 "
-                  "bytes, got 100000 bytes",
-                  "main: 0 2 2",
+                  "main: 1",
+                  "main: 1",
+                  "main: 2 2 4",
                   "main: true false",
-                  "main: 2 0",
-                  "main: false currency.addNamed: argument id: expected a text of at most 32 "
-                  "bytes, got 33 bytes",
+                  "main: 4 0",
+                  "main: false no currency \"" + std::string(32, 'a') +
+                      "\": the game declares no [[currencies]]",
               }));
 }
 
-// Chat cuts a long line itself, so a script's line past the parameter's 1024 bytes is cut, not
-// refused: the posted line is the room's `max_len` (120 bytes) long.
+// Chat cuts a long line itself, past the parameter's 1024 bytes: the posted line is the room's
+// `max_len` (120 bytes) long.
 TEST(EconomyScripts, ChatKeepsCuttingALongLine) {
     testing::HostFixture f;
     f.world = morva::blocks::testing::manifest_world("[blocks.chat]\nversion = \"1\"\n");
@@ -136,18 +133,13 @@ TEST(EconomyScripts, ChatKeepsCuttingALongLine) {
         local chat = require("@blocks/chat")
         chat.onSystem(function(text) log("system", #text) end)
         log(pcall(chat.post, string.rep("x", 2000)))
-        -- A MiB is cut at the parameter's limit unread past it: a loop of them stays in budget.
-        local big = string.rep("y", 2 ^ 20)
-        for i = 1, 1000 do chat.post(big) end
     )"}},
                      f.world);
     ASSERT_FALSE(errors && !errors->empty()) << (*errors)[0].message;
     EXPECT_EQ(f.take_log(), std::vector<std::string>{"main: true"});
     const auto events = world::step_world(f.world);
-    const std::vector<std::string> lines = step_scripts(f.host, f.world, events, {}).log_lines;
-    ASSERT_EQ(lines.size(), 1001u);
-    EXPECT_EQ(lines[0], "main: system 120");
-    EXPECT_EQ(lines[1000], "main: system 120");
+    EXPECT_EQ(step_scripts(f.host, f.world, events, {}).log_lines,
+              std::vector<std::string>{"main: system 120"});
 }
 
 TEST(EconomyScripts, ShopLootPickupsAndNodesFromLuau) {

@@ -1,8 +1,8 @@
 // The work natives do over what a script hands them counts against the script's CPU budget.
 // With a budget of 0.2 ms (10,000 checks of the deterministic clock's 20 ns, where a KiB of
-// native work is a check), a loop of 1000 calls that each hand over 256 KiB takes about 2000
-// checks when the native reads no further than its field's limit, and 256,000 when it reads
-// the whole text or list: the budget ends that loop after some 40 calls.
+// native work is a check), a loop of 1000 calls that each hand over 256 KiB takes 256,000
+// checks when the native reads the whole text or list: the budget ends that loop after some 40
+// calls. A text for a field is checked whole as UTF-8 before it is cut to the field's limit.
 
 #include <gtest/gtest.h>
 
@@ -23,11 +23,15 @@ struct WorkCase {
 };
 
 const WorkCase k_work_cases[] = {
-    // Cut at the field's limit (8 bytes for Tag.label, 256 for an inferred text) unread past it.
-    {"World.set(E2, 'Tag', 'label', big)", false, false},
-    {"World.add(E3, 'Tag', {label = big})", false, false},
-    {"pcall(World.spawn, {Tag = {label = big}})", false, false},
-    {"pcall(Remote.broadcast, 'note', {text = big})", false, false},
+    // Checked whole, then cut at the field's limit (8 bytes for Tag.label, 256 for an inferred
+    // text).
+    {"World.set(E2, 'Tag', 'label', big)"},
+    {"World.add(E3, 'Tag', {label = big})"},
+    {"pcall(World.spawn, {Tag = {label = big}})"},
+    {"pcall(Remote.broadcast, 'note', {text = big})"},
+    // Short texts for those fields stay within the budget.
+    {"World.set(E2, 'Tag', 'label', 'x')", false, false},
+    {"World.add(E3, 'Tag', {label = 'x'})", false, false},
     // Read whole: names, keys, log texts, HUD texts, lists walked.
     {"pcall(World.find, big)"},
     {"pcall(World.get, E2, big)"},

@@ -51,59 +51,51 @@ std::string error_of(const Converted& converted) {
     return converted ? std::string("(converted)") : converted.error();
 }
 
-// A text past its field's limit is cut or refused reading no further than the limit and the
-// character the limit cuts: invalid bytes past that are never seen, those before it still are.
-TEST(FieldConversion, LongTextsAreCutOrRefusedAtTheLimit) {
+// A text is checked as UTF-8 whole, wherever its bad bytes lie; past its field's limit it is then
+// cut on a character boundary or taken whole.
+TEST(FieldConversion, LongTextsAreCheckedWholeThenCut) {
     EvalFixture f;
-    using Mode = LongTexts::Mode;
     struct Case {
         const char* text;  ///< a Luau expression
-        Mode mode;
+        LongTexts long_texts;
         const char* expected;  ///< the text kept, or "error: " and the conversion's refusal
-        const char* refusal = "";
     };
     const Case cases[] = {
-        {"'12345678'", Mode::Cut, "12345678"},
-        {"'12345678'", Mode::Refuse, "12345678"},
-        {"'123456789'", Mode::Cut, "12345678"},
-        {"'123456789'", Mode::Whole, "123456789"},
-        {"'123456789'", Mode::Refuse, "", "expected a text of at most 8 bytes, got 9 bytes"},
+        {"'12345678'", LongTexts::Cut, "12345678"},
+        {"'123456789'", LongTexts::Cut, "12345678"},
+        {"'123456789'", LongTexts::Whole, "123456789"},
         // A character across the limit is cut whole.
-        {"'1234567\\u{e9}'", Mode::Cut, "1234567"},
-        {"'1234567\\u{20ac}x'", Mode::Cut, "1234567"},
-        // A MiB, and one whose bytes past the cut character are no UTF-8.
-        {"string.rep('x', 2^20)", Mode::Cut, "xxxxxxxx"},
-        {"string.rep('x', 2^20)", Mode::Refuse, "",
-         "expected a text of at most 8 bytes, got 1048576 bytes"},
-        {"'123456789' .. string.rep('\\xff', 2^20)", Mode::Cut, "12345678"},
-        {"'123456789' .. string.rep('\\xff', 2^20)", Mode::Refuse, "",
-         "expected a text of at most 8 bytes, got 1048585 bytes"},
-        // Invalid bytes up to the first character boundary past the limit are still found.
-        {"'1234\\xff6789'", Mode::Cut, "error: expected UTF-8 text"},
-        {"'1234\\xff6789'", Mode::Refuse, "error: expected UTF-8 text"},
-        {"'12345678\\xff'", Mode::Cut, "12345678"},
-        {"'12345678' .. string.rep('\\x80', 10)", Mode::Cut, "error: expected UTF-8 text"},
-        {"'1234567\\xe2\\x82'", Mode::Cut, "error: expected UTF-8 text"},
+        {"'1234567\\u{e9}'", LongTexts::Cut, "1234567"},
+        {"'1234567\\u{20ac}x'", LongTexts::Cut, "1234567"},
+        {"string.rep('x', 2^20)", LongTexts::Cut, "xxxxxxxx"},
+        // Bad bytes before the cut, right at it and far past it are all found.
+        {"'1234\\xff6789'", LongTexts::Cut, "error: expected UTF-8 text"},
+        {"'12345678\\xff'", LongTexts::Cut, "error: expected UTF-8 text"},
+        {"'12345678' .. string.rep('\\x80', 10)", LongTexts::Cut, "error: expected UTF-8 text"},
+        {"'1234567\\xe2\\x82'", LongTexts::Cut, "error: expected UTF-8 text"},
+        {"string.rep('x', 2^20) .. '\\xff'", LongTexts::Cut, "error: expected UTF-8 text"},
+        {"string.rep('x', 2^20) .. '\\xff'", LongTexts::Whole, "error: expected UTF-8 text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        LongTexts long_texts{.mode = c.mode};
         auto converted = convert_expr(f, c.text, [&](lua_State* l, int index) {
-            return lua_to_field_value(l, index, FieldType::string(8), long_texts);
+            return lua_to_field_value(l, index, FieldType::string(8), c.long_texts);
         });
         const std::string got = converted ? *converted->as_str() : "error: " + converted.error();
         EXPECT_EQ(got, c.expected);
-        EXPECT_EQ(long_texts.refusal.value_or(""), c.refusal);
     }
-    // In a list the first long text is the one noted; the walk goes on.
-    LongTexts refuse{.mode = Mode::Refuse};
-    auto listed =
-        convert_expr(f, "{'ab', 'abcdefghi', string.rep('y', 20)}", [&](lua_State* l, int index) {
-            return lua_to_field_value(l, index, FieldType::list(FieldType::string(8), 10), refuse);
+    // In a list each long text is cut; a bad byte past the cut of any of them refuses the list.
+    auto list_of = [&](const std::string& expression) {
+        return convert_expr(f, expression, [&](lua_State* l, int index) {
+            return lua_to_field_value(l, index, FieldType::list(FieldType::string(8), 10),
+                                      LongTexts::Cut);
         });
+    };
+    auto listed = list_of("{'ab', 'abcdefghi', string.rep('y', 20)}");
     ASSERT_TRUE(listed);
-    EXPECT_EQ(listed->as_list()->size(), 3u);
-    EXPECT_EQ(refuse.refusal, "expected a text of at most 8 bytes, got 9 bytes");
+    EXPECT_EQ(*listed, Value::list({Value::string("ab"), Value::string("abcdefgh"),
+                                    Value::string("yyyyyyyy")}));
+    EXPECT_EQ(error_of(list_of("{'ab', 'abcdefghi\\xff'}")), "expected UTF-8 text");
 }
 
 TEST(FieldConversion, ShapesAndMismatchTexts) {
