@@ -91,6 +91,11 @@ struct ParamDecl {
     /// number outside its range unclamped, where any other parameter's value is fitted: a text
     /// cut to its limit on a character boundary, a number clamped.
     bool as_given = false;
+    /// A script's table here is refused by the call, with the wording of any argument of the
+    /// wrong kind, before anything reads it, also where the block checks its own arguments
+    /// (which otherwise hand the native the table's items): for a text or an entity that the
+    /// function's own rule would only find to be of another kind.
+    bool refuses_tables = false;
 };
 
 /// A component a block adds to the registry. With `ops` it is an engine kind backed by a typed
@@ -445,6 +450,12 @@ inline ParamDecl given_param(std::string name, FieldType type) {
 /// length); its argument is fitted like any other, a longer text cut to the parameter's limit.
 inline ParamDecl cut_param(std::string name, FieldType type) {
     return param(std::move(name), std::move(type));
+}
+
+/// The parameter with `ParamDecl::refuses_tables` set.
+inline ParamDecl refusing_tables(ParamDecl p) {
+    p.refuses_tables = true;
+    return p;
 }
 
 }  // namespace morva::blocks

@@ -18,13 +18,27 @@ namespace {
 using namespace testing;
 using morva::schema::Value;
 
-GameHost trading_host(const std::string& settings = "") {
+Package trading_package(const std::string& settings) {
     const std::string text =
         "name = \"fixture\"\nengine_api = 1\ntick_hz = 30\nmax_players = 16\n"
         "[blocks.inventory]\nversion = \"1\"\n[blocks.currency]\nversion = \"1\"\n"
         "[blocks.trading]\nversion = \"1\"\n[blocks.trading.settings]\nmin_minutes = 0\n" +
         settings + "\n[[items]]\nid = \"wood\"\n";
-    return build_ok(package_with_manifest(text));
+    return package_with_manifest(text);
+}
+
+GameHost trading_host(const std::string& settings = "") {
+    return build_ok(trading_package(settings));
+}
+
+// The build a room makes: the scripts' CPU time read from the thread's clock, 5 ms a tick.
+GameHost trading_host_on_the_clock(const std::string& settings) {
+    auto host = build_game_host(trading_package(settings), ScriptLimits{}, 7, quiet_sources());
+    if (!host) {
+        ADD_FAILURE() << kind_name(host.error().kind);
+        std::abort();
+    }
+    return std::move(*host);
 }
 
 // Holds the action (the one key the player's client names), or lets go of all keys.
@@ -47,7 +61,8 @@ struct TradingUi {
     GameHost host;
     morva::world::JoinedPlayer ann, bo;
 
-    explicit TradingUi(const std::string& settings = "") : host(trading_host(settings)) {
+    explicit TradingUi(const std::string& settings = "") : TradingUi(trading_host(settings)) {}
+    explicit TradingUi(GameHost built) : host(std::move(built)) {
         ann = *join_player(host, {"Ann", ""});
         bo = *join_player(host, {"Bo", ""});
         (void)ticks();
@@ -162,6 +177,39 @@ TEST(TradingUi, ARequestAcceptedOpensBothWindowsAndPressesTrade) {
                     net::UiReply{net::ui_reply::Panel{"trade", net::panel_event::Close{}}});
     EXPECT_EQ(t.ticks().lines, (Lines{"Ann panel remove", "Ann toast Bo cancelled the trade"}));
     EXPECT_FALSE(morva::blocks::read_trade(t.host.world, t.ann.second));
+}
+
+// Two full bags of twelve different things, eight lines offered on each side in one tick: both
+// windows are built and kept drawn under the real CPU budget, the scripts failing nowhere.
+TEST(TradingUi, FullBagsAndEightOffersStayInsideTheBudget) {
+    std::string settings = "[blocks.inventory.settings]\nslots = 12\n";
+    for (int k = 1; k <= 12; ++k) {
+        settings += "[[items]]\nid = \"thing" + std::to_string(k) + "\"\n";
+    }
+    TradingUi t(trading_host_on_the_clock(settings));
+    for (const auto* player : {&t.ann, &t.bo}) {
+        auto bar = morva::blocks::empty_bar(12);
+        for (std::size_t k = 0; k < 12; ++k) {
+            bar.items[k] = "thing" + std::to_string(k + 1);
+            bar.counts[k] = 5;
+        }
+        ASSERT_TRUE(morva::blocks::write_inventory(t.host.world, player->second, bar));
+    }
+    t.call("request", {Value::entity(t.ann.second), Value::entity(t.bo.second)});
+    t.call("accept", {Value::entity(t.bo.second), Value::entity(t.ann.second)});
+    EXPECT_EQ(t.ticks().lines, (Lines{"Ann toast Asked Bo to trade", "Bo open Trade request",
+                                      "Bo close", "Ann panel Trade with Bo",
+                                      "Bo panel Trade with Ann"}));
+    for (const auto* player : {&t.ann, &t.bo}) {
+        for (int k = 1; k <= 8; ++k) {
+            t.call("offer", {Value::entity(player->second),
+                             Value::string("thing" + std::to_string(k)), Value::integer(2)});
+        }
+    }
+    // A second and more of the quarter-second redraws of both windows.
+    (void)t.ticks(20);
+    EXPECT_EQ(morva::blocks::read_trade(t.host.world, t.ann.second)->lines.size(), 8u);
+    EXPECT_EQ(morva::blocks::read_trade(t.host.world, t.bo.second)->lines.size(), 8u);
 }
 
 TEST(TradingUi, TheTradeActionLeadsToAGiftAskedFirst) {

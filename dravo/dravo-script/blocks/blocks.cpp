@@ -221,6 +221,9 @@ void read_own_checked_arguments(lua_State* lua, const BlockCall& call,
             values.push_back(std::move(*fitted));
             continue;
         }
+        if (call.function.params[k].refuses_tables && lua_type(lua, position) == LUA_TTABLE) {
+            raise_error(lua, "{}: argument {}: {}", call.text(), params[k].name, fitted.error());
+        }
         // A text for a text parameter is of its kind even when it has no plain value: a text that
         // is not UTF-8 is refused as any call refuses it.
         auto plain = lua_to_plain_value(lua, position);

@@ -142,6 +142,36 @@ TEST(EconomyScripts, ChatKeepsCuttingALongLine) {
               std::vector<std::string>{"main: system 120"});
 }
 
+// A table where a text or a player belongs is refused the way every block call refuses a value
+// of the wrong kind, before anything reads its items; a text or a player still reaches the
+// block's own rules.
+TEST(EconomyScripts, ChatRefusesATableForATextOrAPlayer) {
+    testing::HostFixture f;
+    f.world = morva::blocks::testing::manifest_world("[blocks.chat]\nversion = \"1\"\n");
+    f.sync();
+    auto errors =
+        load_scripts(f.host, std::vector<package::Script>{{package::Side::Server, "main", R"(
+        local chat = require("@blocks/chat")
+        local big = table.create(2 ^ 18, "x")
+        log(pcall(chat.post, big))
+        log(pcall(chat.post, { "a", "b" }))
+        log(pcall(chat.mute, big, true))
+        log(pcall(chat.say, big, "hi"))
+        log(pcall(chat.mute, nil, true))
+        log(pcall(chat.post, 5))
+    )"}},
+                     f.world);
+    ASSERT_FALSE(errors && !errors->empty()) << (*errors)[0].message;
+    EXPECT_EQ(f.take_log(), (std::vector<std::string>{
+                                "main: false chat.post: argument text: expected string, got table",
+                                "main: false chat.post: argument text: expected string, got table",
+                                "main: false chat.mute: argument player: expected Entity?, got table",
+                                "main: false chat.say: argument player: expected Entity?, got table",
+                                "main: false argument 0: expected a player entity",
+                                "main: true",
+                            }));
+}
+
 TEST(EconomyScripts, ShopLootPickupsAndNodesFromLuau) {
     EconomyScripts f;
     EXPECT_EQ(f.run(R"(

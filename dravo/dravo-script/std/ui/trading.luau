@@ -72,14 +72,45 @@ local function draw(player)
 	end
 end
 
+-- Windows to draw again, drawn on the next tick: a burst of changes (eight offers in one tick,
+-- both sides ready) builds each window once, not once per change. A tick draws windows for
+-- about `SLICE` seconds of CPU time, at least one, and leaves the rest for the ticks after, so
+-- that many open windows never take the script past its budget.
+local SLICE = 0.001
+local stale = {}
+local flushing = false
+
+local function flush()
+	-- Cleared first: a draw that fails leaves the rest for the next change or redraw.
+	flushing = false
+	local start = os.clock()
+	for id, player in stale do
+		if os.clock() - start > SLICE then
+			flushing = true
+			task.delay(0, flush)
+			return
+		end
+		stale[id] = nil
+		draw(player)
+	end
+end
+
+local function later(player)
+	stale[player.id] = player
+	if not flushing then
+		flushing = true
+		task.delay(0, flush)
+	end
+end
+
 local function drawPair(player)
 	if not present(player) then
 		return
 	end
-	draw(player)
+	later(player)
 	local partner = Trading.partner(player)
 	if partner then
-		draw(partner)
+		later(partner)
 	end
 end
 
@@ -115,7 +146,7 @@ onPress = function(who, id)
 		for _, s in Window.STEPS do
 			if s.id == id then
 				steps[who.id] = s.by
-				draw(who)
+				later(who)
 			end
 		end
 		return
@@ -178,8 +209,8 @@ end)
 Trading.onStarted(function(a, b)
 	closeRequest(a)
 	closeRequest(b)
-	draw(a)
-	draw(b)
+	later(a)
+	later(b)
 end)
 Trading.onChanged(drawPair)
 Trading.onReady(drawPair)
@@ -229,13 +260,14 @@ end)
 task.every(0.25, function()
 	for _, player in Players.all() do
 		if windows[player.id] then
-			draw(player)
+			later(player)
 		end
 	end
 end)
 
 Players.onLeft(function(player)
 	steps[player.id] = nil
+	stale[player.id] = nil
 	requests[player.id] = nil
 	windows[player.id] = nil
 end)

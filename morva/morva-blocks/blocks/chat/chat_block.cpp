@@ -27,14 +27,14 @@ BlockDescriptor declare_chat_block() {
     d.events.push_back(event("System", ChatSystemLine::table()));
     d.events.back().known = KnownEvent::chat_system;
     d.events.push_back(event("MuteChanged", ChatMuteChanged::table()));
+    // A script's table for a player or a line is refused by the call, unread: the natives
+    // would only find it to be of another kind.
+    const ParamDecl player = refusing_tables(param("player", entity()));
+    const ParamDecl line = refusing_tables(cut_param("text", text(1024)));
+    d.functions.push_back(function("say", items<ParamDecl>(player, line), boolean(), {}));
+    d.functions.push_back(function("post", items<ParamDecl>(line), std::nullopt, {}));
     d.functions.push_back(
-        function("say", items<ParamDecl>(param("player", entity()), cut_param("text", text(1024))),
-                 boolean(), {}));
-    d.functions.push_back(
-        function("post", items<ParamDecl>(cut_param("text", text(1024))), std::nullopt, {}));
-    d.functions.push_back(
-        function("mute", items<ParamDecl>(param("player", entity()), param("muted", boolean())),
-                 std::nullopt, {}));
+        function("mute", items<ParamDecl>(player, param("muted", boolean())), std::nullopt, {}));
     d.checks_own_arguments = true;
     return d;
 }

@@ -145,11 +145,14 @@ std::optional<std::string_view> line_refusal(const world::World& world, ScriptId
 
 std::int64_t held_item_count(const world::World& world, ScriptId player, std::string_view id) {
     const auto bar = read_inventory(world, player);
-    if (!bar) return 0;
+    return bar ? held_item_count(*bar, id) : 0;
+}
+
+std::int64_t held_item_count(const InventoryState& bar, std::string_view id) {
     std::int64_t total = 0;
-    const std::size_t slots = std::min(bar->items.size(), bar->counts.size());
+    const std::size_t slots = std::min(bar.items.size(), bar.counts.size());
     for (std::size_t i = 0; i < slots; ++i) {
-        if (bar->items[i] == id) total += bar->counts[i];
+        if (bar.items[i] == id) total += bar.counts[i];
     }
     return total;
 }

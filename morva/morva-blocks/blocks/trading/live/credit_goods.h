@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "morva/morva-blocks/blocks/inventory/inventory_state.h"
 #include "morva/morva-blocks/blocks/trading/pending_trade.h"
 #include "morva/morva-world/world.h"
 
@@ -39,6 +40,9 @@ std::optional<std::string_view> line_refusal(const world::World& world, ScriptId
 
 /// The copies of the item in the player's bar (0 without one).
 std::int64_t held_item_count(const world::World& world, ScriptId player, std::string_view id);
+
+/// The copies of the item in a bar read already.
+std::int64_t held_item_count(const InventoryState& bar, std::string_view id);
 
 /// The held copies that count as bought with credits: the recorded count, capped by what the
 /// player holds now.

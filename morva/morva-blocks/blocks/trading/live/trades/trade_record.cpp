@@ -27,6 +27,40 @@ std::optional<OpenTrade> read_trade(const world::World& world, ScriptId player) 
     return trade;
 }
 
+std::optional<TradeLinesView> read_trade_lines(const world::World& world, ScriptId player) {
+    const auto kind = world::kind_of(world, &TradingContext::trade);
+    const ValueList* values = kind ? world::component_values(world, player, *kind) : nullptr;
+    if (!values) return std::nullopt;
+    const auto partner = field_of(*values, &TradeRecord::with);
+    if (!partner) return std::nullopt;
+    const std::span<const Value> kinds = field_of(*values, &TradeRecord::kinds);
+    const std::span<const Value> ids = field_of(*values, &TradeRecord::ids);
+    const std::span<const Value> counts = field_of(*values, &TradeRecord::counts);
+    const std::span<const Value> ticks = field_of(*values, &TradeRecord::ticks);
+    // As the record reads its parallel lists and `offer_lines` keeps their entries: a missing
+    // or odd item as the empty text or 0, numbers held to their ranges.
+    const auto text_at = [](std::span<const Value> list, std::size_t i) {
+        const std::string* text = i < list.size() ? list[i].as_str() : nullptr;
+        return text ? std::string_view(*text) : std::string_view();
+    };
+    const auto int_at = [](std::span<const Value> list, std::size_t i, std::int64_t most) {
+        const std::int64_t* n = i < list.size() ? list[i].as_int() : nullptr;
+        return n ? std::clamp<std::int64_t>(*n, 0, most) : 0;
+    };
+    static constexpr std::string_view line_kinds[] = {"item", "coins", "pet", "currency"};
+    TradeLinesView view;
+    view.partner = *partner;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const std::string_view line_kind = text_at(kinds, i);
+        if (std::ranges::find(line_kinds, line_kind) == std::end(line_kinds)) continue;
+        const std::int64_t count = int_at(counts, i, trade_count_limit);
+        if (count <= 0) continue;
+        view.lines.push_back({line_kind, text_at(ids, i), count,
+                              int_at(ticks, i, std::numeric_limits<std::uint32_t>::max())});
+    }
+    return view;
+}
+
 std::optional<ScriptId> trade_partner(const world::World& world, ScriptId player) {
     const auto kind = world::kind_of(world, &TradingContext::trade);
     const ValueList* values = kind ? world::component_values(world, player, *kind) : nullptr;

@@ -32,6 +32,23 @@ struct OpenTrade {
 /// The player's trade; none without a `Trade` or without a partner in it.
 std::optional<OpenTrade> read_trade(const world::World& world, ScriptId player);
 
+/// One offered line of a `Trade`, read where the values are held (valid as they are).
+struct OfferedLineView {
+    std::string_view kind;
+    std::string_view id;
+    std::int64_t count = 0;
+    std::int64_t tick = 0;
+};
+
+/// A player's trade partner and offered lines, read in place for the reads that need a line or
+/// two of it (a window entry, one count) rather than the whole record; none as `read_trade`.
+struct TradeLinesView {
+    ScriptId partner = 0;
+    /// The lines `read_trade` gives, in its order.
+    std::vector<OfferedLineView> lines;
+};
+std::optional<TradeLinesView> read_trade_lines(const world::World& world, ScriptId player);
+
 /// The partner of the player's trade, read in place without the rest; none as `read_trade`.
 std::optional<ScriptId> trade_partner(const world::World& world, ScriptId player);
 

@@ -34,12 +34,10 @@ std::string refusal_words(const world::World& world, ScriptId player, TradeGoodK
     return reason_words(world, player, refused->first, refused->second).value_or("");
 }
 
-std::vector<std::string> distinct_items(const world::World& world, ScriptId player) {
+std::vector<std::string> distinct_items(const InventoryState& bar) {
     std::vector<std::string> ids;
-    if (const auto bar = read_inventory(world, player)) {
-        for (const std::string& id : bar->items) {
-            if (!id.empty() && std::ranges::find(ids, id) == ids.end()) ids.push_back(id);
-        }
+    for (const std::string& id : bar.items) {
+        if (!id.empty() && std::ranges::find(ids, id) == ids.end()) ids.push_back(id);
     }
     return ids;
 }
@@ -62,9 +60,10 @@ Entry coins_entry(const world::World& world, ScriptId player) {
             "coins"};
 }
 
-Entry item_entry(const world::World& world, ScriptId player, const std::string& id) {
+Entry item_entry(const world::World& world, ScriptId player, const InventoryState& bar,
+                 const std::string& id) {
     const auto def = world::item_info(world, id);
-    const std::int64_t held = held_item_count(world, player, id);
+    const std::int64_t held = held_item_count(bar, id);
     const std::int64_t offered = offered_count(world, player, "item", id);
     const std::int64_t bought = credit_item_count(world, player, id);
     std::string refusal;
@@ -112,9 +111,9 @@ Entry pet_entry(const world::World& world, ScriptId player, std::int64_t pet) {
 
 std::int64_t offered_count(const world::World& world, ScriptId player, std::string_view kind,
                            std::string_view id) {
-    const auto trade = read_trade(world, player);
+    const auto trade = read_trade_lines(world, player);
     if (!trade) return 0;
-    for (const OfferedEntry& line : trade->lines) {
+    for (const OfferedLineView& line : trade->lines) {
         if (line.kind == kind && line.id == id) return line.count;
     }
     return 0;
@@ -124,8 +123,10 @@ std::vector<std::string> bag_entry(const world::World& world, ScriptId player, s
     if (index < 0) return {};
     if (index == 0) return coins_tradable(world) ? coins_entry(world, player) : Entry{};
     auto at = static_cast<std::uint64_t>(index - 1);
-    const std::vector<std::string> items = distinct_items(world, player);
-    if (at < items.size()) return item_entry(world, player, items[at]);
+    // The bar is read once for the entry's place and its counts.
+    const auto bar = read_inventory(world, player);
+    const std::vector<std::string> items = bar ? distinct_items(*bar) : std::vector<std::string>{};
+    if (at < items.size()) return item_entry(world, player, *bar, items[at]);
     at -= items.size();
     const std::vector<std::string> currencies = tradable_currencies(world);
     if (at < currencies.size()) return currency_row(world, player, currencies[at]);

@@ -100,16 +100,22 @@ std::optional<std::string> reason_words(const world::World& world, ScriptId view
     const auto found = std::ranges::find(table, reason, &Words::code);
     if (found == table.end()) return std::nullopt;
     std::string text(viewer == subject || found->others.empty() ? found->own : found->others);
+    // Most words fill nothing: each filling is looked up only when its key is there.
+    const auto has = [&](std::string_view key) { return text.find(key) != std::string::npos; };
     const TradingSettings& settings = trading_settings_of(world);
-    replace_all(text, "{name}", player_name(world, subject).value_or(""));
-    if (text.find("{n}") != std::string::npos) {
+    if (has("{name}")) replace_all(text, "{name}", player_name(world, subject).value_or(""));
+    if (has("{n}")) {
         const std::int64_t left = settings.min_minutes - trader_of(world, subject).minutes;
         replace_all(text, "{unit}", left == 1 ? "minute" : "minutes");
         replace_all(text, "{n}", std::to_string(std::max<std::int64_t>(left, 0)));
     }
-    replace_all(text, "{Currency}", capitalized_currency(settings.currency));
+    if (has("{Currency}")) {
+        replace_all(text, "{Currency}", capitalized_currency(settings.currency));
+    }
     replace_all(text, "{currency}", settings.currency);
-    replace_all(text, "{max_offer}", std::to_string(settings.max_offer));
+    if (has("{max_offer}")) {
+        replace_all(text, "{max_offer}", std::to_string(settings.max_offer));
+    }
     return text;
 }
 

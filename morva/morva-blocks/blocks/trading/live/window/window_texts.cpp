@@ -213,23 +213,25 @@ std::vector<std::string> trade_window(const world::World& world, ScriptId player
 
 std::vector<std::string> offered_entry(const world::World& world, ScriptId player, bool theirs,
                                        std::int64_t index) {
-    auto trade = read_trade(world, player);
+    // One line is wanted: the lines are read in place, not the whole record.
+    auto trade = read_trade_lines(world, player);
     if (!trade || index < 1) return {};
     ScriptId owner = player;
     if (theirs) {
         owner = trade->partner;
-        trade = read_trade(world, owner);
+        trade = read_trade_lines(world, owner);
         if (!trade) return {};
     }
     std::int64_t seen = 0;
-    for (const OfferedEntry& line : trade->lines) {
+    for (const OfferedLineView& line : trade->lines) {
         if (line.kind == "coins" || ++seen != index) continue;
         const std::string count = std::to_string(line.count);
         const std::string fresh =
             flag(theirs && std::int64_t{world.tick} < line.tick + std::int64_t{world.tick_hz});
+        const std::string id(line.id);
         if (line.kind == "pet") {
-            const auto label = pet_label(world, owner, line.id);
-            return {"pet:" + line.id,
+            const auto label = pet_label(world, owner, id);
+            return {"pet:" + id,
                     label ? label->label : "",
                     label ? label->icon : "",
                     count,
@@ -238,7 +240,7 @@ std::vector<std::string> offered_entry(const world::World& world, ScriptId playe
                     "pet"};
         }
         if (line.kind == "currency") {
-            CurrencyEntry head = currency_entry(world, line.id);
+            CurrencyEntry head = currency_entry(world, id);
             return {std::move(head.name),
                     std::move(head.label),
                     std::move(head.icon),
@@ -247,10 +249,10 @@ std::vector<std::string> offered_entry(const world::World& world, ScriptId playe
                     fresh,
                     "currency"};
         }
-        const auto def = world::item_info(world, line.id);
-        return {line.id,
+        const auto def = world::item_info(world, id);
+        return {id,
                 def.name,
-                def.icon.empty() ? line.id : def.icon,
+                def.icon.empty() ? id : def.icon,
                 count,
                 std::to_string(static_cast<int>(def.rarity)),
                 fresh,
