@@ -63,5 +63,42 @@ TEST(QuestsUi, StartAndCompletionNotices) {
                                         "toast +50 XP, +20 coins"}));
 }
 
+// A full quest table all active at once: the log opens with the rows a menu holds, the
+// active quests first.
+TEST(QuestsUi, TheLogOfAFullTableOpensWithTheRowsAMenuHolds) {
+    std::string text =
+        "name = \"fixture\"\nengine_api = 1\ntick_hz = 30\nmax_players = 16\n"
+        "[blocks.save]\nversion = \"1\"\n[blocks.quests]\nversion = \"1\"\n";
+    for (int k = 1; k <= 256; ++k) {
+        const std::string id = "q" + std::to_string(k);
+        text += "[[quests]]\nid = \"" + id + "\"\n[[quest_steps]]\nquest = \"" + id +
+                "\"\ntext = \"Find it\"\ncounter = \"" + id + "\"\n";
+    }
+    GameHost host = build_ok(package_with_manifest(text));
+    auto joined = join_player(host, {"Ann", ""});
+    ASSERT_TRUE(joined);
+    for (int k = 1; k <= 256; ++k) {
+        const std::array args{Value::entity(joined->second),
+                              Value::string("q" + std::to_string(k))};
+        ASSERT_TRUE(morva::world::call_block_function(host.world, "quests", "start", args));
+    }
+    (void)notices(host, joined->first);
+    const std::array player{Value::entity(joined->second)};
+    ASSERT_TRUE(morva::world::call_block_function(host.world, "quests", "openLog", player));
+    std::vector<std::size_t> rows;
+    for (int i = 0; i < 3; ++i) {
+        TickOutput out = host_tick(host);
+        EXPECT_TRUE(out.script_errors.empty())
+            << (out.script_errors.empty() ? "" : out.script_errors[0].message);
+        for (const auto& [to, message] : out.ui) {
+            const auto* open = std::get_if<net::ui::kind::Open>(&message);
+            const auto* list = open ? std::get_if<net::ui::menu_body::List>(&open->menu.body)
+                                    : nullptr;
+            if (list) rows.push_back(list->rows.size());
+        }
+    }
+    EXPECT_EQ(rows, std::vector<std::size_t>{200});
+}
+
 }  // namespace
 }  // namespace dravo::game

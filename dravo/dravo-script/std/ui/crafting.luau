@@ -35,6 +35,22 @@ local function toast(player, text)
 	Ui.toast(player, text, { icon = "hammer" })
 end
 
+-- A recipe's ingredients, asked of the block once a load: they come from the recipes table,
+-- which a load fixes.
+local needsOf = {}
+local function ingredientsOf(id)
+	local ingredients = needsOf[id]
+	if ingredients == nil then
+		ingredients = {}
+		for _, need in Crafting.needs(id) do
+			local needItem, needCount = itemOf(need)
+			table.insert(ingredients, { item = needItem, count = needCount })
+		end
+		needsOf[id] = ingredients
+	end
+	return ingredients
+end
+
 -- The menu's recipe entries, or nil when the station is gone.
 local function recipeEntries(player, station)
 	local ok, ids = pcall(Crafting.recipes, station)
@@ -45,15 +61,10 @@ local function recipeEntries(player, station)
 	for _, id in ids do
 		local def = recipeDefs[id]
 		local item, count = itemOf(if def then def.output else id)
-		local ingredients = {}
-		for _, need in Crafting.needs(id) do
-			local needItem, needCount = itemOf(need)
-			table.insert(ingredients, { item = needItem, count = needCount })
-		end
 		table.insert(entries, {
 			id = id,
 			output = { item = item, count = count },
-			ingredients = ingredients,
+			ingredients = ingredientsOf(id),
 			max = math.max(1, Crafting.canCraft(player, id)),
 			description = Crafting.lock(player, id),
 		})

@@ -37,6 +37,8 @@ local function rewardsText(id)
 	return table.concat(parts, ", ")
 end
 
+local MENU_ROWS = 200
+
 local function logRows(player)
 	local rows = {}
 	local questLog = World.get(player, "QuestLog")
@@ -63,6 +65,10 @@ local function logRows(player)
 	end
 	if #rows == 0 then
 		rows = { { id = "none", cells = { "No quests yet" }, pickable = false } }
+	end
+	-- A menu holds at most MENU_ROWS rows: the active quests come first and stay.
+	for i = #rows, MENU_ROWS + 1, -1 do
+		rows[i] = nil
 	end
 	return rows
 end
