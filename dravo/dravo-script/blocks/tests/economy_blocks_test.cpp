@@ -122,20 +122,25 @@ TEST(EconomyScripts, TextsPastTheirLimitAreCut) {
               }));
 }
 
+// A world with the chat block and the server script `main` loaded into `f`.
+void load_chat_script(testing::HostFixture& f, const char* source) {
+    f.world = morva::blocks::testing::manifest_world("[blocks.chat]\nversion = \"1\"\n");
+    f.sync();
+    auto errors =
+        load_scripts(f.host, std::vector<package::Script>{{package::Side::Server, "main", source}},
+                     f.world);
+    ASSERT_FALSE(errors && !errors->empty()) << (*errors)[0].message;
+}
+
 // Chat cuts a long line itself, past the parameter's 1024 bytes: the posted line is the room's
 // `max_len` (120 bytes) long.
 TEST(EconomyScripts, ChatKeepsCuttingALongLine) {
     testing::HostFixture f;
-    f.world = morva::blocks::testing::manifest_world("[blocks.chat]\nversion = \"1\"\n");
-    f.sync();
-    auto errors =
-        load_scripts(f.host, std::vector<package::Script>{{package::Side::Server, "main", R"(
+    load_chat_script(f, R"(
         local chat = require("@blocks/chat")
         chat.onSystem(function(text) log("system", #text) end)
         log(pcall(chat.post, string.rep("x", 2000)))
-    )"}},
-                     f.world);
-    ASSERT_FALSE(errors && !errors->empty()) << (*errors)[0].message;
+    )");
     EXPECT_EQ(f.take_log(), std::vector<std::string>{"main: true"});
     const auto events = world::step_world(f.world);
     EXPECT_EQ(step_scripts(f.host, f.world, events, {}).log_lines,
@@ -147,10 +152,7 @@ TEST(EconomyScripts, ChatKeepsCuttingALongLine) {
 // block's own rules.
 TEST(EconomyScripts, ChatRefusesATableForATextOrAPlayer) {
     testing::HostFixture f;
-    f.world = morva::blocks::testing::manifest_world("[blocks.chat]\nversion = \"1\"\n");
-    f.sync();
-    auto errors =
-        load_scripts(f.host, std::vector<package::Script>{{package::Side::Server, "main", R"(
+    load_chat_script(f, R"(
         local chat = require("@blocks/chat")
         local big = table.create(2 ^ 18, "x")
         log(pcall(chat.post, big))
@@ -159,9 +161,7 @@ TEST(EconomyScripts, ChatRefusesATableForATextOrAPlayer) {
         log(pcall(chat.say, big, "hi"))
         log(pcall(chat.mute, nil, true))
         log(pcall(chat.post, 5))
-    )"}},
-                     f.world);
-    ASSERT_FALSE(errors && !errors->empty()) << (*errors)[0].message;
+    )");
     EXPECT_EQ(f.take_log(), (std::vector<std::string>{
                                 "main: false chat.post: argument text: expected string, got table",
                                 "main: false chat.post: argument text: expected string, got table",
