@@ -10,7 +10,8 @@ if(MOLD_PROGRAM)
   add_link_options("-fuse-ld=mold")
 endif()
 
-add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+set(TOVLEN_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+add_compile_options(${TOVLEN_WARNING_FLAGS})
 
 # With TOVLEN_WERROR (the CI build of `make test` sets it) a compiler warning in the project's
 # libraries and programs fails the build. The tests' own code is left out (tovlen_test,
@@ -19,7 +20,9 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initi
 # GCC's flow-based warnings (uninitialized values, object sizes, allocation pairs) stay
 # warnings: the sanitizers' instrumentation makes them fire on correct code, in the standard
 # library's and Boost's templates too (GCC's manual advises against -Werror with sanitizers);
-# the Release build of `make run` and `make bench`, which has no sanitizer, shows them.
+# the Release build of `make run` and `make bench`, which has no sanitizer, shows them, and the
+# test build compiles the sources where they were once found as that build does, with -Werror
+# (cmake/ReleaseWarnings.cmake).
 option(TOVLEN_WERROR "Fail the build on a compiler warning outside the tests" OFF)
 if(TOVLEN_WERROR)
   add_compile_options(-Werror)

@@ -94,7 +94,14 @@ Closest segment_box(const btVector3& p, const btVector3& q, const btVector3& hal
         }
     }
     cuts[count++] = 1.0f;
-    std::sort(cuts, cuts + count);
+    // At most eight cuts: an insertion sort (std::sort's branch for long ranges, which these
+    // never reach, draws a bounds warning from GCC's optimizer).
+    for (int k = 1; k < count; ++k) {
+        const float u = cuts[k];
+        int at = k;
+        for (; at > 0 && cuts[at - 1] > u; --at) cuts[at] = cuts[at - 1];
+        cuts[at] = u;
+    }
     float best_u = 1.0f;
     for (int k = 0; k + 1 < count; ++k) {
         const float lo = cuts[k], hi = cuts[k + 1];
