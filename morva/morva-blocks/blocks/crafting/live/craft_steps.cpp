@@ -98,7 +98,8 @@ bool near_station(const world::World& world, ScriptId player, std::string_view k
     const auto at = world::position_of(world, player);
     if (!station || !at) return false;
     const CraftingContext* c = crafting_context(world);
-    const auto part = c && c->part_size ? c->part : std::nullopt;
+    std::optional<world::KindIndex> part;
+    if (c && c->part_size) part = c->part;
     const double range = station_range(world);
     for (ScriptId id : world::query_ids(world, std::span(&*station, 1))) {
         const ValueList* values = world::component_values(world, id, *station);

@@ -27,7 +27,8 @@ bool names_entity(const world::World& world, std::string_view name) {
 void check_tutorial_scene(const world::World& world, const BlockConfig& tutorial,
                           SceneFindings& out) {
     const TutorialContext* c = tutorial_context(world);
-    const std::optional<world::KindIndex> zone = c ? c->zone : std::nullopt;
+    std::optional<world::KindIndex> zone;
+    if (c) zone = c->zone;
     const std::vector<TutorialStepRow> step_rows = tutorial_step_rows(tutorial);
     for (const Tutorial& t : read_tutorials(tutorial_rows(tutorial), step_rows)) {
         // The row index of each parsed step: the k-th row naming the tutorial that parses.
