@@ -24,11 +24,11 @@ packages=(
 )
 
 # `--fuzz` adds the compiler of the libFuzzer targets; `--test` adds the headless browser of
-# the interop tests.
+# the interop tests and the fuzzing header that the fuzz targets' replay tests compile with.
 for arg in "$@"; do
   case "$arg" in
     --fuzz) packages+=(clang-16 libclang-rt-16-dev) ;;
-    --test) packages+=(chromium) ;;
+    --test) packages+=(chromium libclang-rt-16-dev) ;;
   esac
 done
 

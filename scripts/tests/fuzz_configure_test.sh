@@ -28,12 +28,14 @@ if [ ! -s "$sources" ]; then
   echo "FAIL: the fuzz build lists no fuzz sources"
   exit 1
 fi
-# Tracked files when this is a clone, else every file below the source folders.
+# A fuzz entry point is a definition of the entry function (the test build's replay driver only
+# declares it). Tracked files when this is a clone, else every file below the source folders.
+entry_definition='LLVMFuzzerTestOneInput\(.*\) *\{'
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  entries=$(git grep -l -e 'LLVMFuzzerTestOneInput' -- '*.cpp' '*.cc')
+  entries=$(git grep -l -E -e "$entry_definition" -- '*.cpp' '*.cc')
 else
-  entries=$(grep -rl --include='*.cpp' --include='*.cc' --exclude-dir=build \
-    -e 'LLVMFuzzerTestOneInput' .)
+  entries=$(grep -rlE --include='*.cpp' --include='*.cc' --exclude-dir=build \
+    -e "$entry_definition" .)
 fi
 root=$(pwd -P)
 orphans=0

@@ -63,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                                                     {"pets"},
                                                                                     {"shop"},
                                                                                     {"lobby"},
+                                                                                    {"health"},
                                                                                     {"abilities"},
                                                                                     {"vehicles"},
                                                                                     {"rounds"}});

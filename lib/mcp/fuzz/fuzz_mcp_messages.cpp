@@ -13,6 +13,26 @@
 
 namespace asio = boost::asio;
 
+namespace {
+
+// Writing the arguments walks every level a body may hold.
+asio::awaitable<std::optional<mcp::CallOutcome>> call(std::string name, mcp::Json arguments) {
+    if (name == "x") co_return mcp::CallOutcome(mcp::ToolResult::text(arguments.dump()));
+    co_return std::nullopt;
+}
+
+// The server of every session, built once (out of line: GCC gives a coroutine lambda inside
+// the entry point's own lambda the same symbol twice).
+std::shared_ptr<const mcp::Server> fuzz_server() {
+    auto s = std::make_shared<mcp::Server>();
+    s->name = "fuzz";
+    s->version = "0";
+    s->call = call;
+    return s;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     auto read = mcp::read_message(text);
@@ -22,18 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (read->kind != mcp::MessageKind::request) return 0;
     const mcp::Json& message = read->json;
-    static const auto server = [] {
-        auto s = std::make_shared<mcp::Server>();
-        s->name = "fuzz";
-        s->version = "0";
-        s->call = [](std::string name,
-                     mcp::Json arguments) -> asio::awaitable<std::optional<mcp::CallOutcome>> {
-            // Writing the arguments walks every level a body may hold.
-            if (name == "x") co_return mcp::CallOutcome(mcp::ToolResult::text(arguments.dump()));
-            co_return std::nullopt;
-        };
-        return std::shared_ptr<const mcp::Server>(s);
-    }();
+    static const std::shared_ptr<const mcp::Server> server = fuzz_server();
     mcp::Session session(server);
     asio::io_context io;
     auto future = asio::co_spawn(io, session.answer(message), asio::use_future);
