@@ -14,6 +14,7 @@ set(_tovlen_release_warning_sources
   morva/morva-physics/engine_pair_casts.cpp
   morva/morva-blocks/blocks/tutorial/reads/tutorial_scene_check.cpp
   morva/morva-blocks/blocks/crafting/live/craft_steps.cpp
+  morva/morva-blocks/blocks/places/live/place_bases.cpp
 )
 
 function(tovlen_release_warning_check)

@@ -131,8 +131,12 @@ std::optional<std::map<ScriptId, ScriptId>> copy_template(world::World& world, c
                                                           const std::string& map, world::PlayerKey owner,
                                                           std::uint32_t slot, Vec3 offset) {
     const PlacesContext* c = places_context(world);
-    const auto transform = c ? c->transform : std::nullopt;
-    const auto position = c ? c->transform_position : std::nullopt;
+    std::optional<world::KindIndex> transform;
+    std::optional<std::size_t> position;
+    if (c) {
+        transform = c->transform;
+        position = c->transform_position;
+    }
     const auto phase = world::phase_kind(world);
     std::map<ScriptId, ScriptId> template_ids, copies;
     for (const TemplateEntity& e : t.entities) template_ids.emplace(e.id, e.id);
