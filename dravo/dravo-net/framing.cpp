@@ -39,11 +39,9 @@ std::array<std::uint8_t, 4> frame_length(std::size_t len) {
 }
 
 std::vector<std::uint8_t> frame_message(std::span<const std::uint8_t> message) {
-    const auto length = frame_length(message.size());
-    std::vector<std::uint8_t> out;
-    out.reserve(4 + message.size());
-    out.insert(out.end(), length.begin(), length.end());
-    out.insert(out.end(), message.begin(), message.end());
+    std::vector<std::uint8_t> out(4 + message.size());
+    std::ranges::copy(frame_length(message.size()), out.begin());
+    std::ranges::copy(message, out.begin() + 4);
     return out;
 }
 
