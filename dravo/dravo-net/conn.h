@@ -49,9 +49,12 @@ using OwnBytes = boost::container::small_vector<std::uint8_t, 48>;
 // Moving an item moves its tail, which holds up to 48 bytes in place: GCC's optimizer cannot see
 // that a tail held in place is no longer, takes the copy of those bytes in Boost's small_vector,
 // inlined into Outbound's implicit move, for an overread of the room, and warns in a Release
-// build wherever an item is moved. The move reads only the bytes the tail holds.
+// build wherever an item is moved. The move reads only the bytes the tail holds. (Clang has no
+// such warning.)
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
 /// One item of a connection's outbound queue: an encoded server message, `head` then `tail`
 /// (either may be empty). A message of its own is all head.
 struct Outbound {
@@ -69,7 +72,9 @@ struct Outbound {
     /// The message's bytes in one buffer (a copy: for readers that decode it, never the sockets).
     std::vector<std::uint8_t> joined() const;
 };
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 /// A close the connection is asked for; an overflow close gives way to a reason the room asks
 /// for before the connection acts on it.
