@@ -15,6 +15,7 @@ set(_tovlen_release_warning_sources
   morva/morva-blocks/blocks/tutorial/reads/tutorial_scene_check.cpp
   morva/morva-blocks/blocks/crafting/live/craft_steps.cpp
   morva/morva-blocks/blocks/places/live/place_bases.cpp
+  morva/morva-blocks/blocks/npcs/live/npc_lifts.cpp
   dravo/dravo-net/conn.cpp
   dravo/dravo-net/framing.cpp
   dravo/dravo-net/webtransport/server_wt_session.cpp
