@@ -201,17 +201,16 @@ std::map<const btCollisionObject*, FilteredContacts::Deepest> contacts_of(
     return std::move(contacts.deepest);
 }
 
-// The colliders that `filter` lets through and `shape` at `pose` touches or overlaps (a
-// contact at distance 0 or less): GJK decides the pairs it can, Bullet's contact test the rest.
-std::vector<const btCollisionObject*> touching(const btCollisionWorld& world,
-                                               const GatheredRegion* gathered,
-                                               const btCollisionShape& shape,
-                                               const btTransform& pose, const QueryFilter& filter) {
+// The handles of the bodies that `filter` lets through and `shape` at `pose` touches or
+// overlaps (a contact at distance 0 or less), appended to `found` as the walk meets them: GJK
+// decides the pairs it can, Bullet's contact test the rest.
+void touching(const btCollisionWorld& world, const GatheredRegion* gathered,
+              const btCollisionShape& shape, const btTransform& pose, const QueryFilter& filter,
+              std::vector<BodyHandle>& found) {
     btCollisionObject probe;
     probe.setCollisionShape(const_cast<btCollisionShape*>(&shape));
     probe.setWorldTransform(pose);
     FilteredContacts contacts(filter, &probe);
-    std::vector<const btCollisionObject*> found;
     for_each_candidate(world, gathered, shape, pose, contacts,
                        [&](const btCollisionObject* object, Meeting meeting) {
                            if (meeting == Meeting::apart) return;
@@ -223,9 +222,8 @@ std::vector<const btCollisionObject*> touching(const btCollisionWorld& world,
                                    return;
                                }
                            }
-                           found.push_back(object);
+                           if (auto handle = handle_of(object)) found.push_back(*handle);
                        });
-    return found;
 }
 
 // Convex colliders whose bounds lie farther than this (m) from a sweep's bounds are left out
@@ -797,31 +795,37 @@ std::optional<RayHit> EnginePhysicsWorld::cast_shape(const ShapeDesc& shape, Vec
                   hit_normal(hit->normal, hit->distance, *dir)};
 }
 
-std::vector<BodyHandle> EnginePhysicsWorld::overlapping(const ShapeDesc& shape, Vec3 position,
-                                                        Quat rotation,
-                                                        const BodyFilterRef* accept) const {
+void EnginePhysicsWorld::overlapping(const ShapeDesc& shape, Vec3 position, Quat rotation,
+                                     const BodyFilterRef* accept,
+                                     std::vector<BodyHandle>& found) const {
+    found.clear();
     auto built = query_shape(shape);
     btTransform pose(to_bt(normalised_rotation(rotation)), to_bt(position));
     QueryFilter filter;
     filter.accept = accept;
-    std::vector<BodyHandle> found;
-    for (const btCollisionObject* object :
-         touching(*world_, gathered_ ? &*gathered_ : nullptr, *built->root, pose, filter)) {
-        if (auto handle = handle_of(object)) found.push_back(*handle);
-    }
+    touching(*world_, gathered_ ? &*gathered_ : nullptr, *built->root, pose, filter, found);
     std::sort(found.begin(), found.end());
-    return found;
 }
 
 std::vector<BodyHandle> EnginePhysicsWorld::bodies_in_shape(const ShapeDesc& shape, Vec3 position,
                                                             Quat rotation) const {
-    return overlapping(shape, position, rotation, nullptr);
+    std::vector<BodyHandle> found;
+    overlapping(shape, position, rotation, nullptr, found);
+    return found;
 }
 
 std::vector<BodyHandle> EnginePhysicsWorld::bodies_in_shape_filtered(const ShapeDesc& shape,
                                                                      Vec3 position, Quat rotation,
                                                                      BodyFilterRef accept) const {
-    return overlapping(shape, position, rotation, &accept);
+    std::vector<BodyHandle> found;
+    overlapping(shape, position, rotation, &accept, found);
+    return found;
+}
+
+void EnginePhysicsWorld::bodies_in_shape_into(const ShapeDesc& shape, Vec3 position,
+                                              Quat rotation, BodyFilterRef accept,
+                                              std::vector<BodyHandle>& found) const {
+    overlapping(shape, position, rotation, accept ? &accept : nullptr, found);
 }
 
 std::vector<Penetration> EnginePhysicsWorld::penetrations(const ShapeDesc& shape, Vec3 position,

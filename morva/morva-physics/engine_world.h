@@ -228,6 +228,8 @@ class EnginePhysicsWorld final : public PhysicsWorld {
     std::vector<BodyHandle> bodies_in_shape_filtered(const ShapeDesc& shape, Vec3 position,
                                                      Quat rotation,
                                                      BodyFilterRef accept) const override;
+    void bodies_in_shape_into(const ShapeDesc& shape, Vec3 position, Quat rotation,
+                              BodyFilterRef accept, std::vector<BodyHandle>& found) const override;
     std::optional<RayHit> cast_ray(Vec3 origin, Vec3 direction, float max_distance,
                                    std::optional<BodyHandle> leave_out) const override;
     std::optional<RayHit> cast_ray_filtered(Vec3 origin, Vec3 direction, float max_distance,
@@ -267,8 +269,9 @@ class EnginePhysicsWorld final : public PhysicsWorld {
                               const QueryFilter& filter) const;
     std::vector<Penetration> penetrations(const ShapeDesc& shape, Vec3 position, Quat rotation,
                                           const BodyFilterRef* accept) const;
-    std::vector<BodyHandle> overlapping(const ShapeDesc& shape, Vec3 position, Quat rotation,
-                                        const BodyFilterRef* accept) const;
+    /// The bodies the shape touches at the pose, ascending, into `found` (cleared first).
+    void overlapping(const ShapeDesc& shape, Vec3 position, Quat rotation,
+                     const BodyFilterRef* accept, std::vector<BodyHandle>& found) const;
     /// The built shape of a query: plain shapes come from a small cache of the latest ones.
     std::shared_ptr<const BuiltShape> query_shape(const ShapeDesc& shape) const;
 

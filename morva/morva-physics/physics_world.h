@@ -60,6 +60,13 @@ class PhysicsWorld {
         if (accept) std::erase_if(found, [&accept](BodyHandle b) { return !accept(b); });
         return found;
     }
+    /// As `bodies_in_shape_filtered` (every body when `accept` is empty), into `found`: cleared
+    /// first and its room kept, so that a caller's steady queries allocate nothing.
+    virtual void bodies_in_shape_into(const ShapeDesc& shape, Vec3 position, Quat rotation,
+                                      BodyFilterRef accept, std::vector<BodyHandle>& found) const {
+        found = accept ? bodies_in_shape_filtered(shape, position, rotation, accept)
+                       : bodies_in_shape(shape, position, rotation);
+    }
     /// The first body along the ray (`max_distance` in m), leaving out `leave_out`.
     virtual std::optional<RayHit> cast_ray(Vec3 origin, Vec3 direction, float max_distance,
                                            std::optional<BodyHandle> leave_out) const = 0;

@@ -453,6 +453,7 @@ TEST(PhysicsQueries, GatheredRegionsChangeNoAnswer) {
     auto accept_all = [](BodyHandle) { return true; };
     const BodyPredicate odd = [](BodyHandle h) { return h % 2 == 1; };
     // Every query, written as text so that two runs compare whole.
+    std::vector<BodyHandle> room;
     auto answers = [&] {
         std::vector<std::string> out;
         auto ray = [&](const std::optional<RayHit>& h) {
@@ -473,13 +474,20 @@ TEST(PhysicsQueries, GatheredRegionsChangeNoAnswer) {
                       ShapeDesc{BoxShape{{0.4f, 0.4f, 0.9f}}}}) {
                     std::string line = "in";
                     std::vector<BodyHandle> odd_ones;
-                    for (BodyHandle b : w->bodies_in_shape(shape, at, about_z(0.3f))) {
+                    const auto all = w->bodies_in_shape(shape, at, about_z(0.3f));
+                    for (BodyHandle b : all) {
                         line += " " + std::to_string(b);
                         if (odd(b)) odd_ones.push_back(b);
                     }
                     // The filtered overlap is the overlap cut to the accepted bodies.
                     EXPECT_EQ(w->bodies_in_shape_filtered(shape, at, about_z(0.3f), odd), odd_ones)
                         << line;
+                    // Written into room that holds the last query's answer, the same answers.
+                    w->bodies_in_shape_into(shape, at, about_z(0.3f), nullptr, room);
+                    EXPECT_EQ(room, all) << line;
+                    w->bodies_in_shape_into(shape, at, about_z(0.3f), odd, room);
+                    EXPECT_EQ(room, odd_ones) << line;
+                    room.push_back(999);
                     for (const Penetration& p : w->shape_penetrations(shape, at, identity)) {
                         line += " p" + std::to_string(p.body) + ":" + std::to_string(p.depth);
                     }

@@ -45,24 +45,33 @@ std::optional<std::pair<physics::BodyHandle, std::uint8_t>> part_body_handle(con
 }
 
 std::vector<ScriptId> part_overlap_ids(const World& world, ScriptId id, float margin) {
+    std::vector<ScriptId> ids;
+    std::vector<physics::BodyHandle> bodies;
+    part_overlap_ids_into(world, id, margin, ids, bodies);
+    return ids;
+}
+
+void part_overlap_ids_into(const World& world, ScriptId id, float margin,
+                           std::vector<ScriptId>& ids, std::vector<physics::BodyHandle>& bodies) {
+    ids.clear();
+    bodies.clear();
     const auto entity = entity_by_id(world, id);
-    if (!entity || !world.physics) return {};
+    if (!entity || !world.physics) return;
     const Part* part = world.store.get<Part>(*entity);
-    if (part == nullptr) return {};
+    if (part == nullptr) return;
     Transform pose;
     if (const Transform* transform = world.store.get<Transform>(*entity)) pose = *transform;
     QueryShape shape = part_query_shape(world, id, *part);
     if (std::holds_alternative<NoShape>(shape)) shape = part_primitive_shape(*part);
     const float m = std::isnan(margin) ? 0.0f : std::max(margin, 0.0f);
-    std::vector<ScriptId> ids;
-    for (const physics::BodyHandle handle :
-         world.physics->bodies_in_shape(grow(shape, m), pose.position, pose.rotation)) {
+    world.physics->bodies_in_shape_into(grow(shape, m), pose.position, pose.rotation, nullptr,
+                                        bodies);
+    for (const physics::BodyHandle handle : bodies) {
         const auto owner = entity_of_body(world, handle);
         if (owner && *owner != id) ids.push_back(*owner);
     }
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    return ids;
 }
 
 }  // namespace morva::world::scene

@@ -22,7 +22,6 @@ constexpr std::uint32_t counted_ticks = 30;
 // takes no room of its caller yet.
 const std::map<std::string, std::string, std::less<>> still_allocating = {
     {"balls", "the ball solver's islands and outcomes, the ball scene and the physics queries"},
-    {"dropper", "the physics world's overlap queries of the collectors"},
     {"npcs", "the character movement of the NPCs and its physics queries"},
 };
 

@@ -30,12 +30,23 @@ constexpr float touch_margin = 0.05f;
 constexpr std::int64_t u32_max = 4294967295;
 
 // The room the system keeps from tick to tick (a world resource), so that a steady tick
-// allocates nothing: the holders of one kind at a time and the ores moved this tick. Only the
-// system and the player-left hook use it, never code that their writes call into.
+// allocates nothing: the holders of one kind at a time, the ores moved this tick, and the parts
+// touching one collector or conveyor with the bodies of that query. Only the system and the
+// player-left hook use it, never code that their writes call into.
 struct DropperScratch {
     std::vector<ScriptId> ids;
     std::vector<ScriptId> moved;
+    std::vector<ScriptId> touching;
+    std::vector<physics::BodyHandle> bodies;
 };
+
+// The parts that touch the part, into the scratch (see `part_overlap_ids`).
+const std::vector<ScriptId>& touching(world::World& world, ScriptId part) {
+    DropperScratch& scratch = world.store.resource_or_insert<DropperScratch>();
+    world::scene::part_overlap_ids_into(world, part, touch_margin, scratch.touching,
+                                        scratch.bodies);
+    return scratch.touching;
+}
 
 // The holders of the kind into the scratch, ascending; the ids are kept first because the
 // passes destroy and spawn entities.
@@ -98,7 +109,7 @@ void collect(world::World& world, const DropperContext& c) {
         const ValueList* values = world::component_values(world, collector, c.collector);
         if (!values) continue;
         const double multiplier = field_of(*values, &CollectorRecord::multiplier);
-        for (ScriptId id : world::scene::part_overlap_ids(world, collector, touch_margin)) {
+        for (ScriptId id : touching(world, collector)) {
             if (const auto ore = read_ore(world, c.ore, id)) sell_ore(world, id, *ore, multiplier);
         }
     }
@@ -116,7 +127,7 @@ void convey(world::World& world, const DropperContext& c) {
         const double speed = values ? field_of(*values, &ConveyorRecord::speed) : 2;
         const schema::Vec3 step =
             rotation::rotate_vector(transform->rotation, {0, 0, static_cast<float>(-speed / rate)});
-        for (ScriptId id : world::scene::part_overlap_ids(world, conveyor, touch_margin)) {
+        for (ScriptId id : touching(world, conveyor)) {
             if (!world::has_component(world, id, c.ore)) continue;
             if (std::find(moved.begin(), moved.end(), id) != moved.end()) continue;
             moved.push_back(id);
