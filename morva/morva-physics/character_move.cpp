@@ -201,6 +201,7 @@ MoveOutcome EnginePhysicsWorld::move_character_body_with(BodyHandle handle, Vec3
 
     QueryFilter filter;
     filter.skip_a = &body;
+    filter.contacts = &contact_room_;
     if (options.exclude && *options.exclude != handle) {
         auto it = bodies_.find(*options.exclude);
         if (it != bodies_.end()) filter.skip_b = it->second->body.get();

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 
 #include "morva/morva-physics/engine_world.h"
 
@@ -51,15 +50,11 @@ float query_length(float max_distance) {
 struct FilteredContacts : btCollisionWorld::ContactResultCallback {
     const QueryFilter& filter;
     const btCollisionObject* query;
-    // Deepest contact per collider, ordered by collider for a stable walk afterwards.
-    struct Deepest {
-        float distance;
-        btVector3 point_on_other;
-        btVector3 normal_from_other;
-    };
-    std::map<const btCollisionObject*, Deepest> deepest;
+    // Deepest contact per collider, in the order the colliders were first met.
+    std::vector<ContactHit>& deepest;
 
-    FilteredContacts(const QueryFilter& f, const btCollisionObject* q) : filter(f), query(q) {
+    FilteredContacts(const QueryFilter& f, const btCollisionObject* q, std::vector<ContactHit>& d)
+        : filter(f), query(q), deepest(d) {
         m_collisionFilterGroup = f.group;
         m_collisionFilterMask = f.mask;
     }
@@ -77,11 +72,22 @@ struct FilteredContacts : btCollisionWorld::ContactResultCallback {
         btVector3 normal = query_is_a ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
         btVector3 point = query_is_a ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA();
         float distance = cp.getDistance();
-        auto [it, fresh] = deepest.try_emplace(other, Deepest{distance, point, normal});
-        if (!fresh && distance < it->second.distance) it->second = Deepest{distance, point, normal};
+        const ContactHit hit{other, distance, point, normal};
+        const auto it = std::find_if(deepest.begin(), deepest.end(),
+                                     [other](const ContactHit& c) { return c.object == other; });
+        if (it == deepest.end()) {
+            deepest.push_back(hit);
+        } else if (distance < it->distance) {
+            *it = hit;
+        }
         return 0.0f;
     }
 };
+
+// The room a query's contacts go to: the filter's, else `own`.
+std::vector<ContactHit>& contact_room(const QueryFilter& filter, std::vector<ContactHit>& own) {
+    return filter.contacts ? *filter.contacts : own;
+}
 
 // How far apart (m) the two boxes lie along the axis that parts them most; 0 or less when they
 // overlap, and when a bound is NaN.
@@ -184,21 +190,22 @@ void contact_pair(const btCollisionWorld& world, btCollisionObject& probe,
 }
 
 // The deepest contact with each collider that `shape` at `pose` touches or overlaps, as
-// Bullet's contact test finds it; colliders GJK shows apart are left out without one.
-std::map<const btCollisionObject*, FilteredContacts::Deepest> contacts_of(
-    const btCollisionWorld& world, const GatheredRegion* gathered, const btCollisionShape& shape,
-    const btTransform& pose, const QueryFilter& filter) {
+// Bullet's contact test finds it, into `out` (cleared first); colliders GJK shows apart are left
+// out without one.
+void contacts_of(const btCollisionWorld& world, const GatheredRegion* gathered,
+                 const btCollisionShape& shape, const btTransform& pose, const QueryFilter& filter,
+                 std::vector<ContactHit>& out) {
+    out.clear();
     btCollisionObject probe;
     probe.setCollisionShape(const_cast<btCollisionShape*>(&shape));
     probe.setWorldTransform(pose);
-    FilteredContacts contacts(filter, &probe);
+    FilteredContacts contacts(filter, &probe, out);
     for_each_candidate(world, gathered, shape, pose, contacts,
                        [&](const btCollisionObject* object, Meeting meeting) {
                            if (meeting != Meeting::apart) {
                                contact_pair(world, probe, object, contacts);
                            }
                        });
-    return std::move(contacts.deepest);
 }
 
 // The handles of the bodies that `filter` lets through and `shape` at `pose` touches or
@@ -210,17 +217,18 @@ void touching(const btCollisionWorld& world, const GatheredRegion* gathered,
     btCollisionObject probe;
     probe.setCollisionShape(const_cast<btCollisionShape*>(&shape));
     probe.setWorldTransform(pose);
-    FilteredContacts contacts(filter, &probe);
+    std::vector<ContactHit> own;
+    FilteredContacts contacts(filter, &probe, contact_room(filter, own));
     for_each_candidate(world, gathered, shape, pose, contacts,
                        [&](const btCollisionObject* object, Meeting meeting) {
                            if (meeting == Meeting::apart) return;
                            if (meeting == Meeting::close) {
                                contacts.deepest.clear();
                                contact_pair(world, probe, object, contacts);
-                               const auto it = contacts.deepest.find(object);
-                               if (it == contacts.deepest.end() || it->second.distance > 0.0f) {
-                                   return;
-                               }
+                               const auto it = std::find_if(
+                                   contacts.deepest.begin(), contacts.deepest.end(),
+                                   [object](const ContactHit& c) { return c.object == object; });
+                               if (it == contacts.deepest.end() || it->distance > 0.0f) return;
                            }
                            if (auto handle = handle_of(object)) found.push_back(*handle);
                        });
@@ -330,14 +338,13 @@ struct NearestRay : btCollisionWorld::RayResultCallback {
 };
 
 // The first collider (by rank) that the contacts show penetrated more deeply than `depth`.
-const btCollisionObject* first_inside(
-    const std::map<const btCollisionObject*, FilteredContacts::Deepest>& contacts, float depth,
-    btVector3* point) {
+const btCollisionObject* first_inside(const std::vector<ContactHit>& contacts, float depth,
+                                      btVector3* point) {
     const btCollisionObject* found = nullptr;
-    for (const auto& [object, contact] : contacts) {
+    for (const ContactHit& contact : contacts) {
         if (!(contact.distance < -depth)) continue;
-        if (!found || rank_of(object) < rank_of(found)) {
-            found = object;
+        if (!found || rank_of(contact.object) < rank_of(found)) {
+            found = contact.object;
             *point = contact.point_on_other;
         }
     }
@@ -441,9 +448,13 @@ void sweep_convex(const btCollisionWorld& world, const GatheredRegion* gathered,
                   float distance, const QueryFilter& filter, bool solid,
                   std::optional<SweepHit>& best) {
     btVector3 start_point;
-    auto inside =
-        solid ? first_inside(contacts_of(world, gathered, shape, from, filter), 0.0f, &start_point)
-              : nullptr;
+    const btCollisionObject* inside = nullptr;
+    if (solid) {
+        std::vector<ContactHit> own;
+        std::vector<ContactHit>& contacts = contact_room(filter, own);
+        contacts_of(world, gathered, shape, from, filter, contacts);
+        inside = first_inside(contacts, 0.0f, &start_point);
+    }
     if (inside) {
         SweepHit hit{inside, 0.0f, start_point, -direction, true};
         if (nearer(hit, best)) best = hit;
@@ -698,9 +709,9 @@ std::optional<RayHit> EnginePhysicsWorld::ray(Vec3 origin, Vec3 direction, float
     btVector3 ignored;
     // A probe whose centre lies inside a collider reaches more than its radius into it.
     const GatheredRegion* gathered = gathered_ ? &*gathered_ : nullptr;
-    auto inside = first_inside(contacts_of(*world_, gathered, point,
-                                           btTransform(btMatrix3x3::getIdentity(), from), filter),
-                               point_probe_radius, &ignored);
+    contacts_of(*world_, gathered, point, btTransform(btMatrix3x3::getIdentity(), from), filter,
+                contact_room_);
+    auto inside = first_inside(contact_room_, point_probe_radius, &ignored);
     const btCollisionObject* hit = nullptr;
     float distance = 0.0f;
     btVector3 normal(0.0f, 0.0f, 0.0f);
@@ -785,6 +796,7 @@ std::optional<RayHit> EnginePhysicsWorld::cast_shape(const ShapeDesc& shape, Vec
     auto built = query_shape(shape);
     QueryFilter filter;
     filter.accept = &accept;
+    filter.contacts = &contact_room_;
     auto hit = sweep_shape(
         *world_, *built->root, btTransform(btMatrix3x3::getIdentity(), to_bt(position)), *dir,
         query_length(max_distance), filter, true, gathered_ ? &*gathered_ : nullptr);
@@ -803,6 +815,7 @@ void EnginePhysicsWorld::overlapping(const ShapeDesc& shape, Vec3 position, Quat
     btTransform pose(to_bt(normalised_rotation(rotation)), to_bt(position));
     QueryFilter filter;
     filter.accept = accept;
+    filter.contacts = &contact_room_;
     touching(*world_, gathered_ ? &*gathered_ : nullptr, *built->root, pose, filter, found);
     std::sort(found.begin(), found.end());
 }
@@ -828,20 +841,21 @@ void EnginePhysicsWorld::bodies_in_shape_into(const ShapeDesc& shape, Vec3 posit
     overlapping(shape, position, rotation, accept ? &accept : nullptr, found);
 }
 
-std::vector<Penetration> EnginePhysicsWorld::penetrations(const ShapeDesc& shape, Vec3 position,
-                                                          Quat rotation,
-                                                          const BodyFilterRef* accept) const {
+void EnginePhysicsWorld::penetrations(const ShapeDesc& shape, Vec3 position, Quat rotation,
+                                      const BodyFilterRef* accept,
+                                      std::vector<Penetration>& found) const {
+    found.clear();
     if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) {
-        return {};
+        return;
     }
     auto built = query_shape(shape);
     btTransform pose(to_bt(normalised_rotation(rotation)), to_bt(position));
     QueryFilter filter;
     filter.accept = accept;
-    std::vector<Penetration> found;
-    for (const auto& [object, contact] :
-         contacts_of(*world_, gathered_ ? &*gathered_ : nullptr, *built->root, pose, filter)) {
-        auto handle = handle_of(object);
+    contacts_of(*world_, gathered_ ? &*gathered_ : nullptr, *built->root, pose, filter,
+                contact_room_);
+    for (const ContactHit& contact : contact_room_) {
+        auto handle = handle_of(contact.object);
         if (!handle || !(contact.distance < 0.0f)) continue;
         btVector3 direction = contact.normal_from_other;
         float length = direction.length();
@@ -850,18 +864,27 @@ std::vector<Penetration> EnginePhysicsWorld::penetrations(const ShapeDesc& shape
     }
     std::sort(found.begin(), found.end(),
               [](const Penetration& a, const Penetration& b) { return a.body < b.body; });
-    return found;
 }
 
 std::vector<Penetration> EnginePhysicsWorld::shape_penetrations(const ShapeDesc& shape,
                                                                 Vec3 position,
                                                                 Quat rotation) const {
-    return penetrations(shape, position, rotation, nullptr);
+    std::vector<Penetration> found;
+    penetrations(shape, position, rotation, nullptr, found);
+    return found;
 }
 
 std::vector<Penetration> EnginePhysicsWorld::shape_penetrations_filtered(
     const ShapeDesc& shape, Vec3 position, Quat rotation, BodyFilterRef accept) const {
-    return penetrations(shape, position, rotation, &accept);
+    std::vector<Penetration> found;
+    penetrations(shape, position, rotation, &accept, found);
+    return found;
+}
+
+void EnginePhysicsWorld::shape_penetrations_into(const ShapeDesc& shape, Vec3 position,
+                                                 Quat rotation, BodyFilterRef accept,
+                                                 std::vector<Penetration>& found) const {
+    penetrations(shape, position, rotation, accept ? &accept : nullptr, found);
 }
 
 }  // namespace morva::physics

@@ -70,6 +70,14 @@ std::shared_ptr<const BuiltShape> build_shape(const ShapeDesc& desc,
 std::shared_ptr<const BuiltShape> build_compound(const std::vector<CompoundPiece>& pieces,
                                                  float border_radius);
 
+/// The deepest contact a query shape makes with one collider.
+struct ContactHit {
+    const btCollisionObject* object = nullptr;
+    float distance = 0.0f;
+    btVector3 point_on_other;
+    btVector3 normal_from_other;
+};
+
 /// Which colliders a query may report, besides temporary obstacles (never reported).
 struct QueryFilter {
     /// Colliders left out.
@@ -80,6 +88,9 @@ struct QueryFilter {
     int mask = all_groups;
     /// Asked for each remaining candidate body.
     const BodyFilterRef* accept = nullptr;
+    /// Room for the contacts the query finds, kept by the world so that its steady queries
+    /// allocate nothing; none: the query takes room of its own.
+    std::vector<ContactHit>* contacts = nullptr;
 
     /// Whether the collider passes the filter (obstacles pass: callers decide on them).
     bool passes(const btCollisionObject* object) const;
@@ -241,6 +252,9 @@ class EnginePhysicsWorld final : public PhysicsWorld {
     std::vector<Penetration> shape_penetrations_filtered(const ShapeDesc& shape, Vec3 position,
                                                          Quat rotation,
                                                          BodyFilterRef accept) const override;
+    void shape_penetrations_into(const ShapeDesc& shape, Vec3 position, Quat rotation,
+                                 BodyFilterRef accept,
+                                 std::vector<Penetration>& found) const override;
     void add_body_velocity(BodyHandle body, Vec3 change) override;
     void set_body_velocity(BodyHandle body, Vec3 velocity) override;
     Vec3 body_velocity(BodyHandle body) const override;
@@ -267,8 +281,8 @@ class EnginePhysicsWorld final : public PhysicsWorld {
     void place(BodyEntry& entry, const btTransform& pose);
     std::optional<RayHit> ray(Vec3 origin, Vec3 direction, float max_distance,
                               const QueryFilter& filter) const;
-    std::vector<Penetration> penetrations(const ShapeDesc& shape, Vec3 position, Quat rotation,
-                                          const BodyFilterRef* accept) const;
+    void penetrations(const ShapeDesc& shape, Vec3 position, Quat rotation,
+                      const BodyFilterRef* accept, std::vector<Penetration>& found) const;
     /// The bodies the shape touches at the pose, ascending, into `found` (cleared first).
     void overlapping(const ShapeDesc& shape, Vec3 position, Quat rotation,
                      const BodyFilterRef* accept, std::vector<BodyHandle>& found) const;
@@ -293,6 +307,8 @@ class EnginePhysicsWorld final : public PhysicsWorld {
     /// kept so that a steady tick's gathers and moves allocate nothing.
     mutable GatheredRegion gather_room_;
     GatheredRegion move_room_;
+    /// The contacts of the query under way (see `QueryFilter::contacts`).
+    mutable std::vector<ContactHit> contact_room_;
     /// The small ball that tests whether a ray starts inside a collider.
     std::unique_ptr<btSphereShape> point_probe_;
     /// Bodies added under deferral, shown at the next refresh.

@@ -83,6 +83,14 @@ class PhysicsWorld {
     virtual std::vector<Penetration> shape_penetrations_filtered(const ShapeDesc& shape,
                                                                  Vec3 position, Quat rotation,
                                                                  BodyFilterRef accept) const = 0;
+    /// As `shape_penetrations_filtered` (every body when `accept` is empty), into `found`:
+    /// cleared first and its room kept.
+    virtual void shape_penetrations_into(const ShapeDesc& shape, Vec3 position, Quat rotation,
+                                         BodyFilterRef accept,
+                                         std::vector<Penetration>& found) const {
+        found = accept ? shape_penetrations_filtered(shape, position, rotation, accept)
+                       : shape_penetrations(shape, position, rotation);
+    }
     /// Adds to a dynamic body's linear velocity (m/s); non-finite changes are ignored.
     virtual void add_body_velocity(BodyHandle body, Vec3 change) = 0;
     /// Sets a dynamic body's linear velocity (m/s); non-finite values are ignored.

@@ -71,7 +71,7 @@ void gather_modifiers(MoveStep& s) {
     bool effects = world.store.has<MoveEffects>(s.entity);
     if (all.empty() && !lingering && !effects) return;
     std::vector<ScriptId>& touched = s.scratch.touched;
-    touching_ids(world, s.body.body, s.shape, s.position, touched);
+    touching_ids(world, s.body.body, s.shape, s.position, touched, s.scratch.touched_bodies);
     std::vector<ModifierRecord>& records = s.scratch.acting;
     modifiers_for_player(world, all, s.player, s.position, s.tick, touched, records);
     auto from_effects = effect_modifiers_at(world, s.player, query_tick(world));
@@ -307,7 +307,7 @@ void step_player_move(World& world, ScriptId player, const ControlInput& input,
 
 const std::vector<ModifierRecord>& MoveScratch::world_modifiers(const World& world) {
     if (!collected) {
-        modifiers = move_modifiers(world);
+        move_modifiers_into(world, modifiers);
         collected = true;
     }
     return modifiers;

@@ -24,9 +24,13 @@ struct MoveScratch {
     /// Every `MoveModifier` of the world, ascending by id; filled by `world_modifiers`.
     std::vector<ModifierRecord> modifiers;
     bool collected = false;
-    /// The records acting on the player of the current move, and what its body touches.
+    /// The records acting on the player of the current move, what its body touches and the
+    /// bodies of that overlap query.
     std::vector<ModifierRecord> acting;
     std::vector<ScriptId> touched;
+    std::vector<BodyHandle> touched_bodies;
+    /// What the character's shape overlaps where a push out is asked.
+    std::vector<physics::Penetration> overlaps;
 
     /// The world's modifiers, collected on the first call.
     const std::vector<ModifierRecord>& world_modifiers(const World& world);

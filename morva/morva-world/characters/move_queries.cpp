@@ -70,28 +70,37 @@ std::uint32_t query_tick(const World& world) { return world.effect_tick.value_or
 
 std::vector<ModifierRecord> move_modifiers(const World& world) {
     std::vector<ModifierRecord> records;
+    move_modifiers_into(world, records);
+    return records;
+}
+
+void move_modifiers_into(const World& world, std::vector<ModifierRecord>& records) {
+    records.clear();
     MoveModifierWalk walk = move_modifier_walk(world);
     while (auto next = next_move_modifier(walk)) {
         records.push_back(ModifierRecord{next->first, next->second});
     }
-    std::stable_sort(
-        records.begin(), records.end(),
-        [](const ModifierRecord& a, const ModifierRecord& b) { return a.source < b.source; });
-    return records;
+    // An entity holds one modifier, so no two records share a source and a plain sort (which,
+    // unlike a stable one, takes no buffer) gives the one order.
+    std::sort(records.begin(), records.end(),
+              [](const ModifierRecord& a, const ModifierRecord& b) { return a.source < b.source; });
 }
 
 std::vector<ScriptId> touching_ids(const World& world, BodyHandle own,
                                    const physics::ShapeDesc& shape, Vec3 position) {
     std::vector<ScriptId> ids;
-    touching_ids(world, own, shape, position, ids);
+    std::vector<BodyHandle> bodies;
+    touching_ids(world, own, shape, position, ids, bodies);
     return ids;
 }
 
 void touching_ids(const World& world, BodyHandle own, const physics::ShapeDesc& shape,
-                  Vec3 position, std::vector<ScriptId>& ids) {
+                  Vec3 position, std::vector<ScriptId>& ids, std::vector<BodyHandle>& bodies) {
     ids.clear();
+    bodies.clear();
     if (!world.physics) return;
-    for (BodyHandle body : world.physics->bodies_in_shape(grown(shape, 0.05f), position, Quat{})) {
+    world.physics->bodies_in_shape_into(grown(shape, 0.05f), position, Quat{}, nullptr, bodies);
+    for (BodyHandle body : bodies) {
         if (body == own) continue;
         auto it = world.body_index.find(body);
         if (it != world.body_index.end()) ids.push_back(it->second);

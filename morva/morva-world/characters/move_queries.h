@@ -28,14 +28,17 @@ struct WaterInfo {
 
 /// Every `MoveModifier` with its entity's id, ascending by id.
 std::vector<ModifierRecord> move_modifiers(const World& world);
+/// The same, into `records` (cleared first, its room kept).
+void move_modifiers_into(const World& world, std::vector<ModifierRecord>& records);
 
 /// Ids of the entities whose bodies the shape, grown by 0.05 m, meets at the position
 /// (identity rotation), the own body left out; ascending, without duplicates.
 std::vector<ScriptId> touching_ids(const World& world, BodyHandle own,
                                    const physics::ShapeDesc& shape, Vec3 position);
-/// The same, written into `ids` (cleared first).
+/// The same, written into `ids` (cleared first); `bodies` is room for the physics query's answer.
+/// Both keep their room, so that a caller's steady moves allocate nothing.
 void touching_ids(const World& world, BodyHandle own, const physics::ShapeDesc& shape,
-                  Vec3 position, std::vector<ScriptId>& ids);
+                  Vec3 position, std::vector<ScriptId>& ids, std::vector<BodyHandle>& bodies);
 
 /// The records that act on the player (id and position) at the tick: on, in their cycle,
 /// targeted at it, on itself, or on a part it touches (solid) or stands inside (volume).

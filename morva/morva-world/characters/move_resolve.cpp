@@ -127,8 +127,10 @@ Vec3 carried_position(const MoveStep& s, Vec3 displacement) {
 // The push out of what the character overlaps, per axis the deepest proposal.
 Vec3 push_out(const MoveStep& s, const physics::ShapeDesc& shape) {
     Vec3 out;
-    for (const physics::Penetration& p : s.world.physics->shape_penetrations_filtered(
-             shape, s.position, Quat{}, [&s](BodyHandle h) { return meets(s, h); })) {
+    std::vector<physics::Penetration>& overlaps = s.scratch.overlaps;
+    s.world.physics->shape_penetrations_into(
+        shape, s.position, Quat{}, [&s](BodyHandle h) { return meets(s, h); }, overlaps);
+    for (const physics::Penetration& p : overlaps) {
         if (!(p.depth >= 0.005f)) continue;
         Vec3 v = p.direction * p.depth;
         if (std::fabs(v.x) > std::fabs(out.x)) out.x = v.x;
@@ -358,7 +360,8 @@ void arrive(MoveStep& s, Resolution& r) {
     std::vector<ScriptId>& touched = s.scratch.touched;
     touched.clear();
     if (!modifiers.empty() || (pads && pads->size() > 0)) {
-        touching_ids(world, s.body.body, r.stored_shape, r.position, touched);
+        touching_ids(world, s.body.body, r.stored_shape, r.position, touched,
+                     s.scratch.touched_bodies);
     }
     std::vector<ModifierRecord>& records = s.scratch.acting;
     modifiers_for_player(world, modifiers, s.player, r.position, s.tick, touched, records);

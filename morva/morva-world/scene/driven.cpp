@@ -9,6 +9,26 @@ namespace morva::world::scene {
 
 namespace {
 
+// The room driven moves keep from one to the next (a world resource), so that steady drives
+// allocate nothing; each drive collects the world's modifiers afresh, as a move of its own does.
+// A drive begun inside another's move takes room of its own.
+struct DriveRoom {
+    MoveScratch scratch;
+    bool busy = false;
+};
+
+void step_driven_move(World& world, ScriptId id, const ControlInput& input) {
+    DriveRoom& room = world.store.resource_or_insert<DriveRoom>();
+    if (room.busy) {
+        step_player_move(world, id, input);
+        return;
+    }
+    room.busy = true;
+    room.scratch.collected = false;
+    step_player_move(world, id, input, room.scratch);
+    room.busy = false;
+}
+
 /// Exact float equality; a NaN never equals.
 bool same(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 bool same(const Transform& a, const Transform& b) {
@@ -121,7 +141,7 @@ void drive_entity(World& world, ScriptId id, const ControlInput& raw) {
     const std::optional<MoveSnapshot> before = move_snapshot(world, id);
     const std::size_t events = world.events.size();
     world.store.insert(*entity, Driven{input});
-    step_player_move(world, id, input);
+    step_driven_move(world, id, input);
     const auto after = move_snapshot(world, id);
     const bool rest = before && input.stick.x == 0 && input.stick.y == 0 && input.jump == 0 &&
                       world.events.size() == events && after && snapshots_equal(*after, *before);

@@ -6,15 +6,19 @@
 // allocates fails too, so that the list only shrinks.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <set>
 #include <string>
 
 #include "bench/counted_allocations.h"
+#include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-blocks/tests/catalog_game.h"
 
 namespace morva::blocks {
 namespace {
+
+using testing::MechanismWorld;
 
 constexpr std::uint32_t counted_ticks = 30;
 
@@ -22,7 +26,8 @@ constexpr std::uint32_t counted_ticks = 30;
 // takes no room of its caller yet.
 const std::map<std::string, std::string, std::less<>> still_allocating = {
     {"balls", "the ball solver's islands and outcomes, the ball scene and the physics queries"},
-    {"npcs", "the character movement of the NPCs and its physics queries"},
+    {"npcs", "the navigation grid, rebuilt in new arrays around a part that moved (the catalog "
+             "game's ball falls for ever)"},
 };
 
 // The components no entity of a game may hold as the catalog game spawns them: the server's
@@ -52,6 +57,32 @@ TEST(BlockTickHeap, SettledCatalogGameWithEveryComponentAllocatesNothing) {
     for (const std::string& name : game.refused)
         EXPECT_TRUE(server_kinds.contains(name)) << name << " was refused";
     expect_no_allocations(game.world, still_allocating.empty());
+}
+
+// NPCs over still ground in a world with a movement modifier (so that each of their moves
+// gathers the modifiers and what its body touches) and a lift car: once they settle, their
+// tick allocates nothing.
+TEST(BlockTickHeap, NpcsOverStillGroundAllocateNothing) {
+    MechanismWorld w(
+        "[blocks.health]\nversion = \"1\"\n[blocks.npcs]\nversion = \"1\"\n"
+        "[blocks.npcs.settings]\nkinds = [\"zombie\", \"villager\"]\n"
+        "behaviours = [\"wander\", \"idle\"]\nfloors = true\n");
+    w.ground();
+    const auto modifier = world::component_by_name(w.world.registry, "MoveModifier");
+    ASSERT_TRUE(modifier && testing::spawn_at_defaults(w.world, *modifier, {40, 1, 40}));
+    const ScriptId car = w.part({-40, -0.1f, 0}, {1.5f, 0.2f, 1.5f}, 1);
+    w.put(car, "Lift", {Value::list({Value::number(0), Value::number(3)}), Value::number(4)});
+    for (const float x : {0.0f, 3.0f, 6.0f}) {
+        for (const char* kind : {"zombie", "villager"}) {
+            const BlockCallResult got = world::call_block_function(
+                w.world, "npcs", "spawn", std::array{Value::string(kind), Value::vec3(x, 0, x)});
+            ASSERT_TRUE(got && *got) << kind;
+        }
+    }
+    for (int t = 0; t < 200; ++t) testing::tick_blocks(w.world);
+    const auto by_block =
+        testing::allocations_by_block(w.world, counted_ticks, bench::allocations_so_far);
+    EXPECT_EQ(by_block.at("npcs"), 0u);
 }
 
 TEST(BlockTickHeap, IdlePuzzleBoardAllocatesNothing) {

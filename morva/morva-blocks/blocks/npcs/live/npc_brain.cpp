@@ -665,7 +665,7 @@ void run_brains(World& world) {
     holders_into(world, &NpcsContext::npc, scratch.brains);
     if (scratch.brains.empty()) return;
     mark_nav_stale(world);
-    if (first_holder(world, &NpcsContext::lift)) move_lift_cars(world);
+    if (first_holder(world, &NpcsContext::lift)) move_lift_cars(world, scratch.brains);
     for (const ScriptId id : scratch.brains) {
         const std::optional<NpcRecord> npc = npc_of(world, id);
         if (!npc) continue;

@@ -15,9 +15,20 @@ using world::World;
 
 namespace {
 
-struct Requests {
-    std::vector<std::uint32_t> calls, holds, destinations;
-};
+using Requests = NpcsScratch::CarRequests;
+
+// The car's entry among this tick's requests, taken from the kept room when it has none yet.
+Requests& requests_of(NpcsScratch& scratch, ScriptId car) {
+    for (std::size_t i = 0; i < scratch.requested; ++i)
+        if (scratch.requests[i].car == car) return scratch.requests[i];
+    if (scratch.requested == scratch.requests.size()) scratch.requests.emplace_back();
+    Requests& r = scratch.requests[scratch.requested++];
+    r.car = car;
+    r.calls.clear();
+    r.holds.clear();
+    r.destinations.clear();
+    return r;
+}
 
 bool holds_stop(const std::vector<std::uint32_t>& stops, std::uint32_t stop) {
     for (const std::uint32_t s : stops)
@@ -37,12 +48,17 @@ std::optional<CarEntry> lift_car(World& world, ScriptId car) {
 
 std::vector<float> lift_stops(const World& world, ScriptId car) {
     std::vector<float> stops;
+    lift_stops_into(world, car, stops);
+    return stops;
+}
+
+void lift_stops_into(const World& world, ScriptId car, std::vector<float>& stops) {
+    stops.clear();
     const auto kind = world::kind_of(world, &NpcsContext::lift);
     const ValueList* values = kind ? world::component_values(world, car, *kind) : nullptr;
-    if (!values) return stops;
+    if (!values) return;
     for (const Value& v : field_of(*values, &LiftRecord::stops))
         if (v.as_float()) stops.push_back(static_cast<float>(*v.as_float()));
-    return stops;
 }
 
 std::optional<LiftStatus> lift_car_status(World& world, ScriptId car) {
@@ -53,7 +69,8 @@ std::optional<LiftStatus> lift_car_status(World& world, ScriptId car) {
     if (!at || !box) return std::nullopt;
     LiftStatus status{false, 0, at->x, at->z, box->box[4]};
     if (!entry->moving) {
-        const std::vector<float> stops = lift_stops(world, car);
+        std::vector<float>& stops = npcs_scratch(world).status_stops;
+        lift_stops_into(world, car, stops);
         for (std::uint32_t i = 0; i < stops.size(); ++i) {
             if (std::fabs(at->y - entry->home - stops[i]) < 0.01f) {
                 status.at_stop = true;
@@ -65,14 +82,15 @@ std::optional<LiftStatus> lift_car_status(World& world, ScriptId car) {
     return status;
 }
 
-void move_lift_cars(World& world) {
-    std::map<ScriptId, Requests> requests;
-    for (const ScriptId id : holders_of(world, &NpcsContext::npc)) {
+void move_lift_cars(World& world, const std::vector<ScriptId>& npcs) {
+    NpcsScratch& scratch = npcs_scratch(world);
+    scratch.requested = 0;
+    for (const ScriptId id : npcs) {
         const Mind* mind = find_mind(world, id);
         if (!mind || !mind->ride) continue;
         const auto* ride = std::get_if<LiftRideStep>(&mind->ride->step);
         if (!ride) continue;
-        Requests& r = requests[ride->car];
+        Requests& r = requests_of(scratch, ride->car);
         switch (mind->ride->phase) {
             case ride_waiting:
                 r.calls.push_back(ride->from);
@@ -94,12 +112,18 @@ void move_lift_cars(World& world) {
     // Read where the context holds it: a copy of the optional is one the optimiser cannot see
     // set before its use below, and warns about.
     const TransformFields* transform = c && c->transform_fields ? &*c->transform_fields : nullptr;
-    for (const ScriptId car : holders_of(world, &NpcsContext::lift)) {
+    static const Requests none;
+    holders_into(world, &NpcsContext::lift, scratch.lifts);
+    for (const ScriptId car : scratch.lifts) {
         const std::optional<CarEntry> entry = lift_car(world, car);
         const std::optional<schema::Vec3> at = npc_position(world, car);
         if (!entry || !at) continue;
-        const Requests r = requests.contains(car) ? requests[car] : Requests{};
-        const std::vector<float> stops = lift_stops(world, car);
+        const Requests* requested = &none;
+        for (std::size_t i = 0; i < scratch.requested; ++i)
+            if (scratch.requests[i].car == car) requested = &scratch.requests[i];
+        const Requests& r = *requested;
+        std::vector<float>& stops = scratch.stops;
+        lift_stops_into(world, car, stops);
         const std::optional<LiftStatus> status = lift_car_status(world, car);
         std::optional<std::uint32_t> target;
         if (status && status->at_stop && holds_stop(r.holds, status->stop)) {

@@ -38,11 +38,13 @@ std::optional<CarEntry> lift_car(world::World& world, ScriptId car);
 
 /// The car's stop heights above home, in order (the `Float` items of `stops`).
 std::vector<float> lift_stops(const world::World& world, ScriptId car);
+/// The same, into `stops` (cleared first, its room kept).
+void lift_stops_into(const world::World& world, ScriptId car, std::vector<float>& stops);
 
 /// The car's status; none without a position or a box.
 std::optional<LiftStatus> lift_car_status(world::World& world, ScriptId car);
 
-/// The lift pass of the brains tick.
-void move_lift_cars(world::World& world);
+/// The lift pass of the brains tick over its NPCs.
+void move_lift_cars(world::World& world, const std::vector<ScriptId>& npcs);
 
 }  // namespace morva::blocks

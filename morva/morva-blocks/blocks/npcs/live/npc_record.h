@@ -108,6 +108,18 @@ struct NpcsScratch {
     std::vector<ScriptId> spawners, talkers;
     /// The waypoints of the brains tick's last path request.
     std::vector<nav::Point> path;
+    /// The lift pass of the brains tick: the cars, one car's stops, and the requests of the
+    /// riders, by car (the first `requested` entries hold this tick's; the rest keep room).
+    std::vector<ScriptId> lifts;
+    std::vector<float> stops;
+    /// The stops a car's status is read from (wherever it is asked).
+    std::vector<float> status_stops;
+    struct CarRequests {
+        ScriptId car = 0;
+        std::vector<std::uint32_t> calls, holds, destinations;
+    };
+    std::vector<CarRequests> requests;
+    std::size_t requested = 0;
 };
 
 /// The world's scratch of the npcs systems, made on first use.
