@@ -18,6 +18,9 @@ constexpr float wall_reach = 0.4f;
 constexpr float step_height = 0.5f;
 constexpr float merge_gap = 0.01f;
 
+// Cells a build works out at once, in whole rows: bounds the room its buckets take.
+constexpr std::uint64_t build_strip_cells = 16384;
+
 bool finite_box(const Box& b) {
     return std::all_of(b.begin(), b.end(), [](float v) { return std::isfinite(v); });
 }
@@ -36,38 +39,47 @@ Range clipped_range(float low, float high, float origin, std::int64_t lo, std::i
     return Range{std::max(b, lo), std::min(e, hi)};
 }
 
-// The heights a cell keeps, from the boxes of its bucket.
-void cell_heights(const std::vector<Box>& boxes_near, float cx, float cz, std::vector<float>& out) {
-    out.clear();
-    std::vector<float> candidates;
-    for (const Box& b : boxes_near) {
+// Appends the heights a cell keeps to `out`, from the boxes of its bucket (indices into
+// `boxes`); `candidates` is working room.
+void cell_heights(std::span<const Box> boxes, std::span<const std::uint32_t> near, float cx,
+                  float cz, std::vector<float>& candidates, std::vector<float>& out) {
+    candidates.clear();
+    for (const std::uint32_t i : near) {
+        const Box& b = boxes[i];
         const bool holds = b[0] <= cx && cx <= b[3] && b[2] <= cz && cz <= b[5];
         if (holds && std::isfinite(b[4])) candidates.push_back(b[4]);
     }
     std::sort(candidates.begin(), candidates.end(), [](float a, float b) {
         return detail::total_order_key(a) < detail::total_order_key(b);
     });
-    std::vector<float> merged;
-    for (const float h : candidates) {
-        if (!merged.empty() && h - merged.back() < merge_gap) continue;
-        merged.push_back(h);
+    // Merged in place: the kept values are a prefix, so each is read before it is overwritten.
+    std::size_t merged = 0;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const float h = candidates[i];
+        if (merged > 0 && h - candidates[merged - 1] < merge_gap) continue;
+        candidates[merged++] = h;
     }
-    for (const float h : merged) {
-        if (out.size() == max_levels) break;
+    std::size_t kept = 0;
+    for (std::size_t m = 0; m < merged && kept < max_levels; ++m) {
+        const float h = candidates[m];
         bool blocked = false;
-        for (const Box& b : boxes_near) {
+        for (const std::uint32_t i : near) {
+            const Box& b = boxes[i];
             if (!(b[1] < h + head_room)) continue;
             const bool holds = b[0] <= cx && cx <= b[3] && b[2] <= cz && cz <= b[5];
             if (holds) {
                 blocked = b[4] > h + merge_gap;
             } else {
-                const bool near = b[0] - wall_reach <= cx && cx <= b[3] + wall_reach &&
-                                  b[2] - wall_reach <= cz && cz <= b[5] + wall_reach;
-                blocked = near && b[4] > h + step_height;
+                const bool near_wall = b[0] - wall_reach <= cx && cx <= b[3] + wall_reach &&
+                                       b[2] - wall_reach <= cz && cz <= b[5] + wall_reach;
+                blocked = near_wall && b[4] > h + step_height;
             }
             if (blocked) break;
         }
-        if (!blocked) out.push_back(h);
+        if (!blocked) {
+            out.push_back(h);
+            ++kept;
+        }
     }
 }
 
@@ -101,6 +113,91 @@ PlaceSteps steps_from(const std::vector<std::uint32_t>& first, const std::vector
         if (found[d] >= 0) steps[d] = static_cast<std::int16_t>(found[d] - std::int64_t{place});
     }
     return steps;
+}
+
+// Writes the steps of every place of rows [first_row, end_row), read from the grid's flat
+// arrays, which already hold every cell's heights.
+void write_steps(const std::vector<std::uint32_t>& first, const std::vector<float>& heights,
+                 const GridExtent& e, std::uint64_t first_row, std::uint64_t end_row,
+                 std::vector<PlaceSteps>& steps) {
+    for (std::uint64_t r = first_row; r < end_row; ++r) {
+        for (std::uint64_t c = 0; c < e.width; ++c) {
+            const std::uint64_t cell = r * e.width + c;
+            for (std::uint32_t p = first[cell]; p < first[cell + 1]; ++p)
+                steps[p] = steps_from(first, heights, e, static_cast<std::int64_t>(c),
+                                      static_cast<std::int64_t>(r), p, heights[p]);
+        }
+    }
+}
+
+// A rectangle of cells, end column and end row exclusive, inside the grid.
+struct CellRect {
+    std::uint64_t first_column = 0;
+    std::uint64_t end_column = 0;
+    std::uint64_t first_row = 0;
+    std::uint64_t end_row = 0;
+};
+
+// The heights of every cell of the whole rows [band_r0, band_r1), which hold the rectangle,
+// into `room.band_heights`, cell after cell, with `room.band_first` (one entry more than the
+// band has cells, from 0) where each cell starts: the rectangle's cells recomputed from the
+// boxes near them, every other cell's read from the grid.
+void band_heights(const NavGrid& grid, std::span<const Box> boxes, const CellRect& rect,
+                  std::uint64_t band_r0, std::uint64_t band_r1, GridRoom& room) {
+    TOVLEN_ASSERT(band_r0 <= rect.first_row && rect.end_row <= band_r1,
+                  "the band holds the rectangle's rows");
+    const GridExtent& e = grid.extent();
+    const std::uint64_t rect_w = rect.end_column - rect.first_column;
+    const std::uint64_t rect_d = rect.end_row - rect.first_row;
+
+    // Buckets in compressed rows: counts first, then the box indices in list order.
+    room.bucket_first.assign(rect_w * rect_d + 1, 0);
+    room.ranges.resize(boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const Box& b = boxes[i];
+        const Range cols =
+            clipped_range(b[0], b[3], e.origin_x, static_cast<std::int64_t>(rect.first_column),
+                          static_cast<std::int64_t>(rect.end_column));
+        const Range rows =
+            clipped_range(b[2], b[5], e.origin_z, static_cast<std::int64_t>(rect.first_row),
+                          static_cast<std::int64_t>(rect.end_row));
+        room.ranges[i] = {cols.begin, cols.end, rows.begin, rows.end};
+        for (std::int64_t r = rows.begin; r < rows.end; ++r)
+            for (std::int64_t c = cols.begin; c < cols.end; ++c)
+                ++room.bucket_first[(r - rect.first_row) * rect_w + (c - rect.first_column) + 1];
+    }
+    for (std::size_t k = 1; k < room.bucket_first.size(); ++k)
+        room.bucket_first[k] += room.bucket_first[k - 1];
+    room.bucket.resize(room.bucket_first.back());
+    room.fill.assign(room.bucket_first.begin(), room.bucket_first.end() - 1);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const auto [c_begin, c_end, r_begin, r_end] = room.ranges[i];
+        for (std::int64_t r = r_begin; r < r_end; ++r)
+            for (std::int64_t c = c_begin; c < c_end; ++c)
+                room.bucket[room.fill[(r - rect.first_row) * rect_w + (c - rect.first_column)]++] =
+                    static_cast<std::uint32_t>(i);
+    }
+
+    room.band_heights.clear();
+    room.band_first.assign(1, 0);
+    const std::span<const std::uint32_t> bucket = room.bucket;
+    for (std::uint64_t r = band_r0; r < band_r1; ++r) {
+        const bool rect_row = r >= rect.first_row && r < rect.end_row;
+        for (std::uint64_t c = 0; c < e.width; ++c) {
+            const std::uint64_t cell = r * e.width + c;
+            if (rect_row && c >= rect.first_column && c < rect.end_column) {
+                const std::uint64_t k = (r - rect.first_row) * rect_w + (c - rect.first_column);
+                const std::uint32_t from = room.bucket_first[k];
+                const auto [cx, cz] = grid.cell_centre(cell);
+                cell_heights(boxes, bucket.subspan(from, room.bucket_first[k + 1] - from), cx, cz,
+                             room.candidates, room.band_heights);
+            } else {
+                const std::span<const float> hs = grid.heights(cell);
+                room.band_heights.insert(room.band_heights.end(), hs.begin(), hs.end());
+            }
+            room.band_first.push_back(static_cast<std::uint32_t>(room.band_heights.size()));
+        }
+    }
 }
 
 }  // namespace
@@ -160,114 +257,109 @@ std::optional<GridExtent> nav_grid_extent(std::span<const Box> boxes) {
 
 NavGrid build_nav_grid(std::span<const Box> boxes) {
     NavGrid grid;
-    const std::optional<GridExtent> extent = nav_grid_extent(boxes);
-    if (!extent) return grid;
-    grid.extent_ = *extent;
-    grid.first_.assign(extent->width * extent->depth + 1, 0);
-    fill_nav_cells(grid, boxes, 0, extent->width, 0, extent->depth);
+    GridRoom room;
+    rebuild_nav_grid(grid, boxes, room);
     return grid;
+}
+
+void rebuild_nav_grid(NavGrid& grid, std::span<const Box> boxes, GridRoom& room) {
+    grid.heights_.clear();
+    grid.steps_.clear();
+    const std::optional<GridExtent> extent = nav_grid_extent(boxes);
+    if (!extent) {
+        grid.extent_ = {};
+        grid.first_.clear();
+        return;
+    }
+    grid.extent_ = *extent;
+    const GridExtent& e = grid.extent_;
+    const std::size_t cells = e.width * e.depth;
+    grid.first_.assign(cells + 1, 0);
+    // Strips of whole rows in row order, each appended to the heights; then the steps, once
+    // every cell has its heights, since a step reads the rows beside its own.
+    const std::uint64_t strip_rows = std::max<std::uint64_t>(1, build_strip_cells / e.width);
+    for (std::uint64_t r0 = 0; r0 < e.depth; r0 += strip_rows) {
+        const std::uint64_t r1 = std::min(r0 + strip_rows, e.depth);
+        band_heights(grid, boxes, {0, e.width, r0, r1}, r0, r1, room);
+        const auto base = static_cast<std::uint32_t>(grid.heights_.size());
+        for (std::size_t i = 0; i + 1 < room.band_first.size(); ++i)
+            grid.first_[r0 * e.width + i] = base + room.band_first[i];
+        grid.heights_.insert(grid.heights_.end(), room.band_heights.begin(),
+                             room.band_heights.end());
+    }
+    grid.first_[cells] = static_cast<std::uint32_t>(grid.heights_.size());
+    grid.steps_.resize(grid.heights_.size());
+    write_steps(grid.first_, grid.heights_, e, 0, e.depth, grid.steps_);
 }
 
 void fill_nav_cells(NavGrid& grid, std::span<const Box> boxes, std::uint64_t first_column,
                     std::uint64_t end_column, std::uint64_t first_row, std::uint64_t end_row) {
+    GridRoom room;
+    fill_nav_cells(grid, boxes, first_column, end_column, first_row, end_row, room);
+}
+
+void fill_nav_cells(NavGrid& grid, std::span<const Box> boxes, std::uint64_t first_column,
+                    std::uint64_t end_column, std::uint64_t first_row, std::uint64_t end_row,
+                    GridRoom& room) {
     const GridExtent& e = grid.extent_;
     end_column = std::min(end_column, e.width);
     end_row = std::min(end_row, e.depth);
     if (first_column >= end_column || first_row >= end_row) return;
-    const std::uint64_t rect_w = end_column - first_column;
-    const std::uint64_t rect_d = end_row - first_row;
-
-    // Buckets in compressed rows: counts first, then the box indices in list order.
-    std::vector<std::uint32_t> bucket_first(rect_w * rect_d + 1, 0);
-    std::vector<std::array<Range, 2>> ranges(boxes.size());
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const Box& b = boxes[i];
-        const Range cols =
-            clipped_range(b[0], b[3], e.origin_x, static_cast<std::int64_t>(first_column),
-                          static_cast<std::int64_t>(end_column));
-        const Range rows =
-            clipped_range(b[2], b[5], e.origin_z, static_cast<std::int64_t>(first_row),
-                          static_cast<std::int64_t>(end_row));
-        ranges[i] = {cols, rows};
-        for (std::int64_t r = rows.begin; r < rows.end; ++r)
-            for (std::int64_t c = cols.begin; c < cols.end; ++c)
-                ++bucket_first[(r - first_row) * rect_w + (c - first_column) + 1];
-    }
-    for (std::size_t i = 1; i < bucket_first.size(); ++i) bucket_first[i] += bucket_first[i - 1];
-    std::vector<std::uint32_t> bucket(bucket_first.back());
-    std::vector<std::uint32_t> fill(bucket_first.begin(), bucket_first.end() - 1);
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const auto& [cols, rows] = ranges[i];
-        for (std::int64_t r = rows.begin; r < rows.end; ++r)
-            for (std::int64_t c = cols.begin; c < cols.end; ++c)
-                bucket[fill[(r - first_row) * rect_w + (c - first_column)]++] =
-                    static_cast<std::uint32_t>(i);
-    }
-
-    // New heights of the rectangle, then the flat lists spliced back together in cell order.
-    std::vector<float> rect_heights;
-    std::vector<std::uint32_t> rect_first(rect_w * rect_d + 1, 0);
-    std::vector<Box> near;
-    std::vector<float> hs;
-    for (std::uint64_t r = 0; r < rect_d; ++r) {
-        for (std::uint64_t c = 0; c < rect_w; ++c) {
-            const std::size_t k = r * rect_w + c;
-            near.clear();
-            for (std::uint32_t j = bucket_first[k]; j < bucket_first[k + 1]; ++j)
-                near.push_back(boxes[bucket[j]]);
-            const auto [cx, cz] = grid.cell_centre((first_row + r) * e.width + first_column + c);
-            cell_heights(near, cx, cz, hs);
-            rect_heights.insert(rect_heights.end(), hs.begin(), hs.end());
-            rect_first[k + 1] = static_cast<std::uint32_t>(rect_heights.size());
-        }
-    }
-    std::vector<float> heights;
-    heights.reserve(grid.heights_.size() + rect_heights.size());
-    std::vector<std::uint32_t> first(grid.first_.size(), 0);
-    const std::size_t cells = e.width * e.depth;
-    for (std::size_t cell = 0; cell < cells; ++cell) {
-        const std::uint64_t r = cell / e.width;
-        const std::uint64_t c = cell % e.width;
-        first[cell] = static_cast<std::uint32_t>(heights.size());
-        if (r >= first_row && r < end_row && c >= first_column && c < end_column) {
-            const std::size_t k = (r - first_row) * rect_w + (c - first_column);
-            heights.insert(heights.end(), rect_heights.begin() + rect_first[k],
-                           rect_heights.begin() + rect_first[k + 1]);
-        } else {
-            heights.insert(heights.end(), grid.heights_.begin() + grid.first_[cell],
-                           grid.heights_.begin() + grid.first_[cell + 1]);
-        }
-    }
-    first[cells] = static_cast<std::uint32_t>(heights.size());
 
     // Steps change in the rectangle and in the ring of cells around it, whose neighbours
     // changed; and, because a step holds the distance between two place indices, in every cell
     // whose step to the row above or below spans the rectangle's cells: the whole rows from the
-    // one above the rectangle to the one below it. Every other cell keeps its own.
-    const std::uint64_t ring_r0 = first_row > 0 ? first_row - 1 : 0;
-    const std::uint64_t ring_r1 = std::min(end_row + 1, e.depth);
-    std::vector<PlaceSteps> steps(heights.size());
-    for (std::size_t cell = 0; cell < cells; ++cell) {
-        const std::uint64_t r = cell / e.width;
-        const std::uint64_t c = cell % e.width;
-        if (r >= ring_r0 && r < ring_r1) {
-            for (std::uint32_t p = first[cell]; p < first[cell + 1]; ++p)
-                steps[p] = steps_from(first, heights, e, static_cast<std::int64_t>(c),
-                                      static_cast<std::int64_t>(r), p, heights[p]);
-        } else {
-            std::copy(grid.steps_.begin() + grid.first_[cell],
-                      grid.steps_.begin() + grid.first_[cell + 1], steps.begin() + first[cell]);
-        }
+    // one above the rectangle to the one below it. That band is worked out anew; every cell
+    // before it keeps its places, every cell after it its heights and steps, moved along by
+    // the places the band gained or lost.
+    const std::uint64_t band_r0 = first_row > 0 ? first_row - 1 : 0;
+    const std::uint64_t band_r1 = std::min(end_row + 1, e.depth);
+    band_heights(grid, boxes, {first_column, end_column, first_row, end_row}, band_r0, band_r1,
+                 room);
+
+    const std::size_t cell0 = band_r0 * e.width;
+    const std::size_t cell1 = band_r1 * e.width;
+    const std::size_t cells = e.width * e.depth;
+    const std::size_t place0 = grid.first_[cell0];
+    const std::size_t old_end = grid.first_[cell1];
+    const std::size_t new_end = place0 + room.band_heights.size();
+    const std::size_t old_size = grid.heights_.size();
+    const std::size_t new_size = old_size - old_end + new_end;
+    if (new_end > old_end) {
+        grid.heights_.resize(new_size);
+        grid.steps_.resize(new_size);
+        std::move_backward(grid.heights_.begin() + old_end, grid.heights_.begin() + old_size,
+                           grid.heights_.end());
+        std::move_backward(grid.steps_.begin() + old_end, grid.steps_.begin() + old_size,
+                           grid.steps_.end());
+    } else if (new_end < old_end) {
+        std::move(grid.heights_.begin() + old_end, grid.heights_.end(),
+                  grid.heights_.begin() + new_end);
+        std::move(grid.steps_.begin() + old_end, grid.steps_.end(), grid.steps_.begin() + new_end);
+        grid.heights_.resize(new_size);
+        grid.steps_.resize(new_size);
     }
-    grid.first_ = std::move(first);
-    grid.heights_ = std::move(heights);
-    grid.steps_ = std::move(steps);
+    std::copy(room.band_heights.begin(), room.band_heights.end(), grid.heights_.begin() + place0);
+    for (std::size_t i = 0; i < room.band_first.size(); ++i)
+        grid.first_[cell0 + i] = static_cast<std::uint32_t>(place0 + room.band_first[i]);
+    if (new_end != old_end) {
+        // Unsigned wrap-around adds a negative shift exactly.
+        const auto shift = static_cast<std::uint32_t>(new_end - old_end);
+        for (std::size_t cell = cell1 + 1; cell <= cells; ++cell) grid.first_[cell] += shift;
+    }
+    write_steps(grid.first_, grid.heights_, e, band_r0, band_r1, grid.steps_);
 }
 
 void update_nav_grid(NavGrid& grid, std::span<const Box> boxes, const Box& changed) {
+    GridRoom room;
+    update_nav_grid(grid, boxes, changed, room);
+}
+
+void update_nav_grid(NavGrid& grid, std::span<const Box> boxes, const Box& changed,
+                     GridRoom& room) {
     const std::optional<GridExtent> extent = nav_grid_extent(boxes);
     if (!extent || !(*extent == grid.extent())) {
-        grid = build_nav_grid(boxes);
+        rebuild_nav_grid(grid, boxes, room);
         return;
     }
     const GridExtent& e = grid.extent();
@@ -283,7 +375,7 @@ void update_nav_grid(NavGrid& grid, std::span<const Box> boxes, const Box& chang
     const std::uint64_t c1 = end(changed[3], e.origin_x, e.width);
     const auto r0 = static_cast<std::uint64_t>(first(changed[2], e.origin_z));
     const std::uint64_t r1 = end(changed[5], e.origin_z, e.depth);
-    if (c0 < c1 && r0 < r1) fill_nav_cells(grid, boxes, c0, c1, r0, r1);
+    if (c0 < c1 && r0 < r1) fill_nav_cells(grid, boxes, c0, c1, r0, r1, room);
 }
 
 }  // namespace morva::nav

@@ -3,6 +3,9 @@
 // holding the heights (m) at which a character 2 m tall can stand there (ground, upper floors,
 // bridges, roofs), at most 16, ascending. Built from boxes, refreshed in place around a change,
 // and asked for standable places near a point. Pure: reads boxes and points, returns values.
+// A caller that refreshes often keeps a `GridRoom` and its grids: a refresh then writes into
+// the grid's own arrays and the room's lists, and allocates nothing once they have grown. A
+// build or refresh into a grid invalidates every span and index that grid handed out before.
 //
 // Units: metres; y is up. Boxes and points are 32-bit floats. A non-finite box is left out of
 // the extent and never gives a floor, but still blocks where its numbers place it; a query
@@ -60,6 +63,8 @@ struct GridExtent {
     bool operator==(const GridExtent&) const = default;
 };
 
+struct GridRoom;
+
 /// The grid. Cells are stored flat: cell i's heights are heights[first[i] .. first[i + 1]).
 /// The empty grid has no cells, origin (0, 0) and size 0 × 0.
 class NavGrid {
@@ -105,10 +110,10 @@ class NavGrid {
     std::optional<std::uint32_t> cell_at(float x, float z) const;
 
   private:
-    friend NavGrid build_nav_grid(std::span<const Box> boxes);
+    friend void rebuild_nav_grid(NavGrid& grid, std::span<const Box> boxes, GridRoom& room);
     friend void fill_nav_cells(NavGrid& grid, std::span<const Box> boxes,
                                std::uint64_t first_column, std::uint64_t end_column,
-                               std::uint64_t first_row, std::uint64_t end_row);
+                               std::uint64_t first_row, std::uint64_t end_row, GridRoom& room);
 
     GridExtent extent_;
     std::vector<std::uint32_t> first_;
@@ -121,19 +126,49 @@ class NavGrid {
 /// at most 800 (ground beyond 400 m from the origin gets no cells).
 std::optional<GridExtent> nav_grid_extent(std::span<const Box> boxes);
 
+/// The working lists of a build or refresh (the boxes near each cell, a cell's floors, the
+/// recomputed rows), kept by a caller between refreshes for their room; what they hold between
+/// calls means nothing.
+struct GridRoom {
+    /// The rectangle's buckets in compressed rows: the box indices near cell k are
+    /// `bucket[bucket_first[k] .. bucket_first[k + 1])`; `fill` is the cursor of each while
+    /// they are written.
+    std::vector<std::uint32_t> bucket_first;
+    std::vector<std::uint32_t> bucket;
+    std::vector<std::uint32_t> fill;
+    /// Each box's clipped columns and rows: begin and end column, begin and end row.
+    std::vector<std::array<std::int64_t, 4>> ranges;
+    /// One cell's candidate floors, sorted and merged in place.
+    std::vector<float> candidates;
+    /// The new heights of the recomputed rows and where each of their cells starts in them.
+    std::vector<float> band_heights;
+    std::vector<std::uint32_t> band_first;
+};
+
 /// A new grid over the boxes; the empty grid when no box is finite.
 NavGrid build_nav_grid(std::span<const Box> boxes);
+
+/// Makes `grid` what `build_nav_grid` would give for the boxes, in its own arrays (their room
+/// kept) with the working lists of `room`.
+void rebuild_nav_grid(NavGrid& grid, std::span<const Box> boxes, GridRoom& room);
 
 /// Recomputes the heights of the cells of a rectangle (end column and end row exclusive, both
 /// clipped to the grid) from the boxes.
 void fill_nav_cells(NavGrid& grid, std::span<const Box> boxes, std::uint64_t first_column,
                     std::uint64_t end_column, std::uint64_t first_row, std::uint64_t end_row);
+/// The same, in the grid's own arrays with the working lists of `room`.
+void fill_nav_cells(NavGrid& grid, std::span<const Box> boxes, std::uint64_t first_column,
+                    std::uint64_t end_column, std::uint64_t first_row, std::uint64_t end_row,
+                    GridRoom& room);
 
 /// Refreshes the grid after the boxes changed inside `changed` (the smallest box holding every
 /// removed, added or moved box, old and new places alike); `boxes` is the whole new list. Only
 /// the cells within 0.9 m of the change are recomputed unless the extent changed, when the grid
 /// is rebuilt.
 void update_nav_grid(NavGrid& grid, std::span<const Box> boxes, const Box& changed);
+/// The same, in the grid's own arrays with the working lists of `room`: allocates nothing once
+/// the arrays and lists have grown to the grid.
+void update_nav_grid(NavGrid& grid, std::span<const Box> boxes, const Box& changed, GridRoom& room);
 
 /// The standable points (cell centre at each height) inside a box, cells in index order and
 /// heights ascending.

@@ -178,6 +178,73 @@ TEST(NavGridRefresh, StepsMatchARebuild) {
     }
 }
 
+// The grid a fresh build over the boxes gives, array for array.
+::testing::AssertionResult same_as_a_build(const NavGrid& g, const std::vector<Box>& boxes) {
+    const NavGrid built = build_nav_grid(boxes);
+    if (!(g.extent() == built.extent())) return ::testing::AssertionFailure() << "extent";
+    if (!std::ranges::equal(g.cell_starts(), built.cell_starts()))
+        return ::testing::AssertionFailure() << "cell starts";
+    if (!std::ranges::equal(g.all_heights(), built.all_heights()))
+        return ::testing::AssertionFailure() << "heights";
+    if (!std::ranges::equal(g.all_steps(), built.all_steps()))
+        return ::testing::AssertionFailure() << "steps";
+    return ::testing::AssertionSuccess();
+}
+
+TEST(NavGridRefresh, OneKeptRoomServesManyGrids) {
+    // Two worlds of different sizes refreshed in turn with one room, as a caller keeps it for
+    // all its grids: some changes stay inside the extent, some move a box beyond it (a rebuild
+    // into the grid's own arrays), one empties the list and the next fills it again.
+    GridRoom room;
+    std::vector<std::vector<Box>> worlds = {testing::random_boxes(5, 30),
+                                            testing::random_boxes(6, 60)};
+    std::vector<NavGrid> grids;
+    for (const auto& boxes : worlds) {
+        grids.push_back({});
+        rebuild_nav_grid(grids.back(), boxes, room);
+        ASSERT_TRUE(same_as_a_build(grids.back(), boxes));
+    }
+    std::uint64_t s = 77;
+    for (int change = 0; change < 24; ++change) {
+        const std::size_t w = static_cast<std::size_t>(change) % 2;
+        std::vector<Box>& boxes = worlds[w];
+        NavGrid& g = grids[w];
+        Box changed{};
+        if (change == 10) {
+            changed = {-1, -1, -1, 40, 5, 40};
+            boxes.clear();
+        } else if (change == 12) {
+            boxes = testing::random_boxes(9, 30);
+            changed = {-1, -1, -1, 40, 5, 40};
+        } else {
+            const std::size_t i = testing::split_mix(s) % boxes.size();
+            const float reach = change % 3 == 0 ? 45.0f : 14.0f;  // past either world's extent
+            const float x = 0.5f * static_cast<float>(testing::split_mix(s) % 30) +
+                            (change % 3 == 0 ? reach : 0.0f);
+            const float z = 0.5f * static_cast<float>(testing::split_mix(s) % 30);
+            const Box new_box = {x, 0, z, x + 1.5f, 0.6f, z + 1};
+            for (int k = 0; k < 3; ++k) changed[k] = std::min(boxes[i][k], new_box[k]);
+            for (int k = 3; k < 6; ++k) changed[k] = std::max(boxes[i][k], new_box[k]);
+            boxes[i] = new_box;
+        }
+        update_nav_grid(g, boxes, changed, room);
+        ASSERT_TRUE(same_as_a_build(g, boxes)) << change;
+    }
+}
+
+TEST(NavGridBuild, StripsOfRowsMatchOnePassOverEveryCell) {
+    // Wide enough that a build works through several strips of rows; a refresh of every cell
+    // works them out in one pass.
+    const std::vector<Box> boxes = testing::random_boxes(3, 200);
+    const NavGrid g = build_nav_grid(boxes);
+    ASSERT_GT(g.width() * g.depth(), 2u * 16384u);
+    NavGrid whole = g;
+    fill_nav_cells(whole, boxes, 0, whole.width(), 0, whole.depth());
+    EXPECT_TRUE(std::ranges::equal(g.cell_starts(), whole.cell_starts()));
+    EXPECT_TRUE(std::ranges::equal(g.all_heights(), whole.all_heights()));
+    EXPECT_TRUE(std::ranges::equal(g.all_steps(), whole.all_steps()));
+}
+
 TEST(NavGridRefresh, ANewExtentRebuilds) {
     std::vector<Box> boxes = {floor_slab};
     NavGrid g = build_nav_grid(boxes);

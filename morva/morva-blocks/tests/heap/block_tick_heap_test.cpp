@@ -10,8 +10,10 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "bench/counted_allocations.h"
+#include "morva/morva-blocks/blocks/npcs/live/npc_nav.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-blocks/tests/catalog_game.h"
 
@@ -26,8 +28,6 @@ constexpr std::uint32_t counted_ticks = 30;
 // takes no room of its caller yet.
 const std::map<std::string, std::string, std::less<>> still_allocating = {
     {"balls", "the ball solver's islands and outcomes, the ball scene and the physics queries"},
-    {"npcs", "the navigation grid, rebuilt in new arrays around a part that moved (the catalog "
-             "game's ball falls for ever)"},
 };
 
 // The components no entity of a game may hold as the catalog game spawns them: the server's
@@ -83,6 +83,53 @@ TEST(BlockTickHeap, NpcsOverStillGroundAllocateNothing) {
     const auto by_block =
         testing::allocations_by_block(w.world, counted_ticks, bench::allocations_so_far);
     EXPECT_EQ(by_block.at("npcs"), 0u);
+}
+
+// The NPCs' grid refreshed after a part moved, every time: a crate shoved to and fro on the
+// ground (the cells around it are recomputed) and a ledge slid past the ground's edge and back
+// (the grid's extent changes, so the whole grid is built again). Once the grid and the room it
+// is refreshed with have grown to both places, refresh after refresh allocates nothing; the
+// grid still follows the part.
+TEST(BlockTickHeap, NavRefreshAroundAMovingPartAllocatesNothing) {
+    struct Case {
+        const char* name;
+        Vec3 size;
+        std::array<float, 2> x;  // the part's two places along x (m)
+        bool new_extent;
+    };
+    const Case cases[] = {
+        {"a crate shoved on the ground", {1, 1, 1}, {20, 21.5f}, false},
+        {"a ledge slid past the ground's edge", {2, 1, 2}, {98, 104}, true},
+    };
+    for (const Case& c : cases) {
+        MechanismWorld w("[blocks.health]\nversion = \"1\"\n[blocks.npcs]\nversion = \"1\"\n");
+        w.ground();
+        const ScriptId part = w.part({c.x[0], 0.5f, -20}, c.size);
+        refresh_nav(w.world);
+        const auto grid = [&w] { return base_grid(w.world, std::nullopt); };
+        ASSERT_NE(grid(), nullptr) << c.name;
+        const nav::GridExtent first_extent = grid()->extent();
+        std::uint64_t allocations = 0;
+        for (int move = 1; move <= 12; ++move) {
+            const float x = c.x[move % 2];
+            w.world.store.get_mut<world::Transform>(*world::entity_by_id(w.world, part))
+                ->position.x = x;
+            const std::uint64_t before = bench::allocations_so_far();
+            mark_nav_stale(w.world);
+            refresh_nav(w.world);
+            // The first moves grow the grid and its room to both places.
+            if (move > 2) allocations += bench::allocations_so_far() - before;
+            const auto top = grid()->cell_at(x + 0.25f, -19.75f);
+            ASSERT_TRUE(top) << c.name << " " << move;
+            ASSERT_EQ(
+                std::vector<float>(grid()->heights(*top).begin(), grid()->heights(*top).end()),
+                std::vector<float>{1.0f})
+                << c.name << " " << move;
+            EXPECT_EQ(grid()->extent() == first_extent, !c.new_extent || move % 2 == 0)
+                << c.name << " " << move;
+        }
+        EXPECT_EQ(allocations, 0u) << c.name;
+    }
 }
 
 TEST(BlockTickHeap, IdlePuzzleBoardAllocatesNothing) {

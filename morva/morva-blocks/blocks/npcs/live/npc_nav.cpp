@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "morva/morva-blocks/blocks/npcs/live/npc_record.h"
 #include "morva/morva-rotation/rotation.h"
@@ -96,9 +98,9 @@ std::optional<nav::Box> changed_box(const Group& old_parts, const Group& new_par
     return changed;
 }
 
-std::vector<nav::Box> boxes_of(const Group& group) {
-    std::vector<nav::Box> boxes;
-    boxes.reserve(group.size());
+// The group's boxes in id order, into the kept list.
+std::span<const nav::Box> boxes_of(const Group& group, std::vector<nav::Box>& boxes) {
+    boxes.clear();
     for (const auto& [id, box] : group) boxes.push_back(box);
     return boxes;
 }
@@ -171,13 +173,14 @@ void refresh_nav(World& world) {
         if (group.empty()) continue;
         const auto found = nav.bases.find(key);
         if (found == nav.bases.end()) {
-            const std::vector<nav::Box> boxes = boxes_of(group);
-            nav.bases.emplace(key, BaseNav{nav::build_nav_grid(boxes), group});
+            BaseNav& base = nav.bases.emplace(key, BaseNav{{}, group}).first->second;
+            nav::rebuild_nav_grid(base.grid, boxes_of(group, nav.boxes), nav.grid_room);
             continue;
         }
         const std::optional<nav::Box> changed = changed_box(found->second.parts, group);
         if (!changed) continue;
-        nav::update_nav_grid(found->second.grid, boxes_of(group), *changed);
+        nav::update_nav_grid(found->second.grid, boxes_of(group, nav.boxes), *changed,
+                             nav.grid_room);
         // The base's former list stays here as room for the next refresh.
         found->second.parts.swap(group);
     }

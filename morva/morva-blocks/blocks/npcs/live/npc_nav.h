@@ -40,10 +40,12 @@ struct Nav {
     std::uint32_t searches = 0;
     /// Room kept from one request to the next, so that a steady tick's refreshes and searches
     /// allocate nothing: the parts a refresh collects by base key (an empty list is a base
-    /// without parts) and a search's working lists. What they hold between requests means
-    /// nothing.
+    /// without parts), the boxes a grid is refreshed from and the grid refresh's and a
+    /// search's working lists. What they hold between requests means nothing.
     std::map<std::optional<std::uint32_t>, std::vector<std::pair<std::uint32_t, nav::Box>>>
         collected;
+    std::vector<nav::Box> boxes;
+    nav::GridRoom grid_room;
     nav::PathRoom room;
 };
 
