@@ -1,7 +1,8 @@
 // The npcs block on a world: `refresh_nav` over 2,000 unchanged static parts (the grid is built
-// once before timing, so each refresh only compares the parts' boxes), and one `brains` tick of
-// 60 NPCs chasing two players across a floor with walls, on real physics. The "allocs" counter is
-// the heap allocations per refresh or tick.
+// once before timing, so each refresh only compares the parts' boxes), the same refresh with one
+// platform sliding to and fro (each refresh recomputes the cells around it), and one `brains`
+// tick of 60 NPCs chasing two players across a floor with walls, on real physics. The "allocs"
+// counter is the heap allocations per refresh or tick.
 
 #include <benchmark/benchmark.h>
 
@@ -81,6 +82,24 @@ void RefreshNavUnchanged(benchmark::State& state) {
     report_allocations(state, before);
 }
 BENCHMARK(RefreshNavUnchanged)->Unit(benchmark::kMicrosecond);
+
+void RefreshNavAroundAMovingPlatform(benchmark::State& state) {
+    World w = npc_world();
+    part(w, {0, -0.5f, 0}, {120, 1, 120});
+    for (int i = 1; i < 2000; ++i)
+        part(w, {float(i % 45) * 2.5f - 55, 0.25f, float(i / 45) * 2.5f - 55}, {0.5f, 0.5f, 0.5f});
+    const ScriptId platform = part(w, {0, 1, 0}, {3, 0.2f, 3});
+    blocks::refresh_nav(w);
+    world::Transform* pose = w.store.get_mut<world::Transform>(*world::entity_by_id(w, platform));
+    const std::uint64_t before = bench::allocations_so_far();
+    for (std::uint64_t i = 0; auto _ : state) {
+        pose->position.x = (++i % 2 == 0) ? 0.0f : 0.5f;
+        blocks::mark_nav_stale(w);
+        blocks::refresh_nav(w);
+    }
+    report_allocations(state, before);
+}
+BENCHMARK(RefreshNavAroundAMovingPlatform)->Unit(benchmark::kMicrosecond);
 
 void BrainsTickSixtyNpcs(benchmark::State& state) {
     World w = npc_world();
