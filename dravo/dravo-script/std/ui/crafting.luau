@@ -35,20 +35,56 @@ local function toast(player, text)
 	Ui.toast(player, text, { icon = "hammer" })
 end
 
--- A recipe's ingredients, asked of the block once a load: they come from the recipes table,
--- which a load fixes.
-local needsOf = {}
-local function ingredientsOf(id)
-	local ingredients = needsOf[id]
-	if ingredients == nil then
-		ingredients = {}
-		for _, need in Crafting.needs(id) do
-			local needItem, needCount = itemOf(need)
-			table.insert(ingredients, { item = needItem, count = needCount })
-		end
-		needsOf[id] = ingredients
+-- The parts of the menu a load fixes, made once and shared from one menu to the next (Ui.open
+-- copies its spec, and nothing changes these tables after): one `{ item, count }` table per
+-- item text, however many recipes take or give it, and per recipe its output, its ingredients
+-- (asked of the block once), whether it has no unlock (so no lock text), and its last entry.
+local stackOf = {}
+local function stack(text)
+	local found = stackOf[text]
+	if found == nil then
+		local item, count = itemOf(text)
+		found = { item = item, count = count }
+		stackOf[text] = found
 	end
-	return ingredients
+	return found
+end
+
+local partsOf = {}
+local function recipeParts(id)
+	local parts = partsOf[id]
+	if parts == nil then
+		local def = recipeDefs[id]
+		local ingredients = {}
+		for _, need in Crafting.needs(id) do
+			table.insert(ingredients, stack(need))
+		end
+		parts = {
+			output = stack(if def then def.output else id),
+			ingredients = ingredients,
+			unlocked = def ~= nil and def.unlock == "",
+		}
+		partsOf[id] = parts
+	end
+	return parts
+end
+
+-- The recipe's menu entry for these crafts and lock text: the last one when they match it.
+-- An empty lock text is left out, which the menu reads as no description.
+local function entryOf(id, parts, max, lock)
+	local description = if lock ~= "" then lock else nil
+	local entry = parts.entry
+	if entry == nil or entry.max ~= max or entry.description ~= description then
+		entry = {
+			id = id,
+			output = parts.output,
+			ingredients = parts.ingredients,
+			max = max,
+			description = description,
+		}
+		parts.entry = entry
+	end
+	return entry
 end
 
 -- The menu's recipe entries, or nil when the station is gone.
@@ -57,17 +93,12 @@ local function recipeEntries(player, station)
 	if not ok then
 		return nil
 	end
-	local entries = {}
-	for _, id in ids do
-		local def = recipeDefs[id]
-		local item, count = itemOf(if def then def.output else id)
-		table.insert(entries, {
-			id = id,
-			output = { item = item, count = count },
-			ingredients = ingredientsOf(id),
-			max = math.max(1, Crafting.canCraft(player, id)),
-			description = Crafting.lock(player, id),
-		})
+	local entries = table.create(#ids)
+	for n, id in ids do
+		local parts = recipeParts(id)
+		local max = math.max(1, Crafting.canCraft(player, id))
+		local lock = if parts.unlocked then "" else Crafting.lock(player, id)
+		entries[n] = entryOf(id, parts, max, lock)
 	end
 	return entries
 end

@@ -74,51 +74,53 @@ BlockCallResult craft(world::World& world, std::span<const Value> args) {
     const Value* asked = item_at(args, 2);
     const std::int64_t qty =
         asked && asked->as_int() ? std::clamp<std::int64_t>(*asked->as_int(), 1, most_crafts) : 1;
-    auto recipe = find_recipe(world, id);
-    if (!recipe) return std::unexpected(recipe.error());
+    auto found = find_recipe(world, id);
+    if (!found) return std::unexpected(found.error());
+    const Recipe& recipe = **found;
     auto refuse = [&](std::string_view reason) -> BlockCallResult {
         refuse_craft(world, *player, id, reason);
         return Value::integer(0);
     };
     if (busy(world, *player)) return refuse("busy");
-    if (unlock_refusal(world, *player, recipe->unlock)) return refuse("locked");
-    if (!near_station(world, *player, recipe->station)) return refuse("station");
-    const std::int64_t possible = possible_crafts(world, *player, *recipe);
+    if (unlock_refusal(world, *player, recipe.unlock)) return refuse("locked");
+    if (!near_station(world, *player, recipe.station)) return refuse("station");
+    const std::int64_t possible = possible_crafts(world, *player, recipe);
     if (possible == 0) return refuse("inputs");
     const auto saved = saved_inventory(world, *player);
     if (!saved) return std::unexpected(std::string("the player has no Inventory yet"));
     const std::int64_t n = std::min(possible, qty);
-    for (const auto& [item, per_craft] : recipe->inputs) {
+    for (const auto& [item, per_craft] : recipe.inputs) {
         if (!take_items(world, *player, item, per_craft * n)) {
             restore_inventory(world, *player, *saved);
             return refuse("inputs");
         }
     }
-    const auto& [output, per_craft] = recipe->output;
+    const auto& [output, per_craft] = recipe.output;
     if (give_items(world, *player, output, per_craft * n) < per_craft * n) {
         restore_inventory(world, *player, *saved);
         return refuse("full");
     }
-    if (!(recipe->seconds > 0)) {
+    if (!(recipe.seconds > 0)) {
         world::emit_event(world, &CraftingContext::crafted, CraftCount{*player, id, n});
         return Value::integer(n);
     }
     // A timed craft: the output only had to fit; it arrives when the craft is due.
     (void)take_items(world, *player, output, per_craft * n);
-    start_timed_craft(world, *player, *recipe, n);
+    start_timed_craft(world, *player, recipe, n);
     return Value::integer(n);
 }
 
 BlockCallResult can_craft(world::World& world, std::span<const Value> args) {
     auto player = arg_player(world, args, 0);
     if (!player) return std::unexpected(player.error());
-    auto recipe = find_recipe(world, arg_text(args, 1));
-    if (!recipe) return std::unexpected(recipe.error());
-    if (busy(world, *player) || unlock_refusal(world, *player, recipe->unlock) ||
-        !near_station(world, *player, recipe->station)) {
+    auto found = find_recipe(world, arg_text(args, 1));
+    if (!found) return std::unexpected(found.error());
+    const Recipe& recipe = **found;
+    if (busy(world, *player) || unlock_refusal(world, *player, recipe.unlock) ||
+        !near_station(world, *player, recipe.station)) {
         return Value::integer(0);
     }
-    return Value::integer(possible_crafts(world, *player, *recipe));
+    return Value::integer(possible_crafts(world, *player, recipe));
 }
 
 BlockCallResult lock(world::World& world, std::span<const Value> args) {
@@ -126,7 +128,7 @@ BlockCallResult lock(world::World& world, std::span<const Value> args) {
     if (!player) return std::unexpected(player.error());
     auto recipe = find_recipe(world, arg_text(args, 1));
     if (!recipe) return std::unexpected(recipe.error());
-    return Value::string(unlock_refusal(world, *player, recipe->unlock).value_or(std::string()));
+    return Value::string(unlock_refusal(world, *player, (*recipe)->unlock).value_or(std::string()));
 }
 
 BlockCallResult recipes(world::World& world, std::span<const Value> args) {
@@ -149,7 +151,7 @@ BlockCallResult needs(world::World& world, std::span<const Value> args) {
     auto recipe = find_recipe(world, arg_text(args, 0));
     if (!recipe) return std::unexpected(recipe.error());
     ValueList texts;
-    for (const auto& [item, count] : recipe->inputs) {
+    for (const auto& [item, count] : (*recipe)->inputs) {
         texts.push_back(Value::string(fmt::format("{}:{}", item, count)));
     }
     return Value::list(std::move(texts));

@@ -8,6 +8,7 @@
 #include "lib/base/assert.h"
 #include "morva/morva-blocks/blocks/crafting/live/craft_job.h"
 #include "morva/morva-blocks/blocks/crafting/reads/crafting_context.h"
+#include "morva/morva-blocks/blocks/inventory/inventory_state.h"
 #include "morva/morva-blocks/blocks/inventory/item_spec.h"
 #include "morva/morva-blocks/blocks/inventory/live/inventory_bar.h"
 #include "morva/morva-blocks/runtime/call_args.h"
@@ -37,12 +38,12 @@ void write_crafting(world::World& world, world::KindIndex kind, ScriptId player,
 
 double station_range(const world::World& world) { return crafting_settings(world).station_range; }
 
-std::expected<Recipe, std::string> find_recipe(const world::World& world, std::string_view id) {
+std::expected<const Recipe*, std::string> find_recipe(const world::World& world,
+                                                      std::string_view id) {
     if (const CraftingContext* c = crafting_context(world)) {
-        for (const RecipeRow& row : c->recipes) {
-            if (row.id != id) continue;
-            if (row.recipe) return *row.recipe;
-            break;
+        if (auto row = c->row_of.find(id); row != c->row_of.end()) {
+            const RecipeRow& found = c->recipes[row->second];
+            if (found.recipe) return &*found.recipe;
         }
     }
     return std::unexpected(fmt::format("no recipe \"{}\" in [[recipes]]", id));
@@ -151,7 +152,7 @@ void finish_craft(world::World& world, ScriptId entity, bool leaving) {
         drop_craft_job(world, entity);
         return;
     }
-    const auto& [item, per_craft] = recipe->output;
+    const auto& [item, per_craft] = (*recipe)->output;
     // A job resumed from the save owes what it kept; a fresh one its whole output.
     const auto kept = kept_craft_job(world, entity);
     const std::int64_t total = kept && kept->recipe == id ? kept->owed : per_craft * qty;
@@ -188,22 +189,33 @@ bool resume_craft_job(world::World& world, ScriptId player) {
         drop_craft_job(world, player);
         return false;
     }
-    const std::int64_t per_craft = std::max<std::int64_t>(recipe->output.second, 1);
+    const std::int64_t per_craft = std::max<std::int64_t>((*recipe)->output.second, 1);
     const std::int64_t qty =
         std::clamp<std::int64_t>((kept->owed + per_craft - 1) / per_craft, 1, chunk);
-    write_crafting(world, *kind, player, recipe->id, qty, world_seconds(world) + kept->left, false);
+    write_crafting(world, *kind, player, (*recipe)->id, qty, world_seconds(world) + kept->left,
+                   false);
     return true;
 }
 
-std::int64_t possible_crafts(world::World& world, ScriptId player, const Recipe& recipe) {
+std::int64_t possible_crafts(const world::World& world, ScriptId player, const Recipe& recipe) {
     if (recipe.inputs.empty()) return 0;
+    const CraftingContext* c = crafting_context(world);
+    const ValueList* bag =
+        c && c->inventory ? world::component_values(world, player, *c->inventory) : nullptr;
+    if (!bag) return 0;
+    // The slots read where the bag keeps them: a menu asks this of every recipe it lists.
+    const std::span<const Value> items = field_of(*bag, &InventoryState::items);
+    const std::span<const Value> counts = field_of(*bag, &InventoryState::counts);
+    const std::size_t slots = std::min(items.size(), counts.size());
     std::int64_t fewest = chunk;
     for (const auto& [item, per_craft] : recipe.inputs) {
-        const Value args[] = {Value::entity(player), Value::string(item)};
-        const std::int64_t crafts =
-            int_answer(world::call_function(world, &CraftingContext::count, args)).value_or(0) /
-            std::max<std::int64_t>(per_craft, 1);
-        fewest = std::min(fewest, crafts);
+        std::int64_t held = 0;
+        for (std::size_t i = 0; i < slots; ++i) {
+            const std::string* id = items[i].as_str();
+            const std::int64_t* count = counts[i].as_int();
+            if (id && count && *id == item) held += *count;
+        }
+        fewest = std::min(fewest, held / std::max<std::int64_t>(per_craft, 1));
     }
     TOVLEN_ASSERT(fewest <= chunk, "a bag holds the inputs for at most 999 crafts");
     return std::max<std::int64_t>(fewest, 0);

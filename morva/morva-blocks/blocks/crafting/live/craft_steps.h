@@ -17,9 +17,11 @@
 
 namespace morva::blocks {
 
-/// The first recipe of that id; "no recipe "{}" in [[recipes]]" when none has it or its output
+/// The first recipe of that id, held in the world's crafting context (which never changes once
+/// the world's blocks are set); "no recipe "{}" in [[recipes]]" when none has it or its output
 /// is not a fixed count.
-std::expected<Recipe, std::string> find_recipe(const world::World& world, std::string_view id);
+std::expected<const Recipe*, std::string> find_recipe(const world::World& world,
+                                                      std::string_view id);
 
 /// Takes `n` of the item through the inventory's `take`, at most 999 a call; true when all was
 /// taken (or `n` is below 1), false at the first refusal (earlier chunks stay taken).
@@ -55,8 +57,9 @@ void finish_craft(world::World& world, ScriptId entity, bool leaving);
 /// had left); true when it did. A job of a recipe the game no longer has is cleared.
 bool resume_craft_job(world::World& world, ScriptId player);
 
-/// How many crafts the player's bag holds the inputs for, at most 999 (0 without inputs).
-std::int64_t possible_crafts(world::World& world, ScriptId player, const Recipe& recipe);
+/// How many crafts the player's bag holds the inputs for, at most 999 (0 without inputs or
+/// without a bag); the bag is read once for all the inputs.
+std::int64_t possible_crafts(const world::World& world, ScriptId player, const Recipe& recipe);
 
 /// The `station_range` setting (4 when it is no number).
 double station_range(const world::World& world);

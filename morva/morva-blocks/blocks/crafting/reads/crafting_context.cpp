@@ -42,19 +42,21 @@ std::optional<Recipe> read_recipe_row(const RecipeRowRecord& row) {
 CraftingContext resolve_crafting_context(world::ContextResolver& r) {
     CraftingContext c;
     c.settings = r.settings(CraftingSettings::table());
-    for (const RecipeRowRecord& row : r.rows("recipes", RecipeRowRecord::table()))
+    for (const RecipeRowRecord& row : r.rows("recipes", RecipeRowRecord::table())) {
+        c.row_of.emplace(row.id, c.recipes.size());  // a later row of the same id stays unfound
         c.recipes.push_back({row.id, row.station, read_recipe_row(row)});
+    }
     c.station = r.component("CraftingStation");
     c.crafting = r.component("Crafting");
     c.part = r.kind("Part");
     if (c.part) c.part_size = r.field(*c.part, "size");
+    c.inventory = r.kind("Inventory");
     c.opened = r.event("Opened");
     c.started = r.event("Started");
     c.crafted = r.event("Crafted");
     c.refused = r.event("Refused");
     c.take = r.call_if_used("inventory", "take");
     c.give = r.call_if_used("inventory", "give");
-    c.count = r.call_if_used("inventory", "count");
     return c;
 }
 

@@ -4,6 +4,8 @@
 // built once per world when its blocks are set and never changed after.
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -45,13 +47,19 @@ struct CraftingContext {
     CraftingSettings settings;
     /// In row order.
     std::vector<RecipeRow> recipes;
+    /// Each id's first row in `recipes` (its position), so that a call finds its recipe
+    /// without a walk over the table.
+    std::map<std::string, std::size_t, std::less<>> row_of;
     world::KindIndex station = 0, crafting = 0;
     std::optional<world::KindIndex> part;
+    /// The inventory block's `Inventory`, whose slots a recipe's inputs are counted in; none
+    /// when the game does not use that block.
+    std::optional<world::KindIndex> inventory;
     /// The position of `Part.size`, when the world has the kind.
     std::optional<std::size_t> part_size;
     world::EventHandle opened, started, crafted, refused;
     /// None when the game does not use the inventory block.
-    std::optional<world::BlockFunctionHandle> take, give, count;
+    std::optional<world::BlockFunctionHandle> take, give;
 };
 
 /// Builds the context of the world's crafting block.

@@ -132,6 +132,35 @@ TEST(Crafting, QuantitiesAndMergedInputs) {
               "no recipe \"cake\" in [[recipes]]");
 }
 
+// `canCraft` counts each input over every slot that holds it, and the scarcest input sets the
+// crafts.
+TEST(Crafting, CanCraftCountsEachInputOverTheBagsSlots) {
+    struct Case {
+        std::vector<std::pair<std::string, std::int64_t>> bag;
+        std::int64_t planks, swords;
+    };
+    const std::vector<Case> cases = {
+        {{}, 0, 0},
+        {{{"wood", 2}}, 0, 0},
+        {{{"wood", 4}, {"stone", 1}, {"wood", 5}}, 3, 0},
+        {{{"plank", 5}, {"stone", 1}}, 0, 1},
+        {{{"plank", 3}, {"stone", 2}, {"plank", 2}}, 0, 2},
+        {{{"plank", 1}, {"stone", 3}, {"wood", 999}, {"wood", 999}}, 666, 0},
+    };
+    for (const Case& c : cases) {
+        CraftWorld w;
+        const schema::Vec3 p = *world::position_of(w.world, w.ann);
+        w.anvil({p.x + 1, p.y, p.z});
+        w.bag(c.bag);
+        const auto can = [&](const char* id) {
+            return int_result(
+                w.call("crafting", "canCraft", {Value::entity(w.ann), Value::string(id)}));
+        };
+        EXPECT_EQ(can("plank"), c.planks) << ::testing::PrintToString(c.bag);
+        EXPECT_EQ(can("sword"), c.swords) << ::testing::PrintToString(c.bag);
+    }
+}
+
 TEST(Crafting, CheckOrderBusyLockedStationInputs) {
     CraftWorld w;
     const ScriptId far = w.anvil({30, 0.5f, 0});
