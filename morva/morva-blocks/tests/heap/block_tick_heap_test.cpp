@@ -25,7 +25,6 @@ constexpr std::uint32_t counted_ticks = 30;
 // The blocks whose settled tick still allocates: in each, what the block calls below it that
 // takes no room of its caller yet.
 const std::map<std::string, std::string, std::less<>> still_allocating = {
-    {"balls", "the ball solver's islands and outcomes, the ball scene and the physics queries"},
     {"npcs", "the navigation grid, rebuilt in new arrays around a part that moved (the catalog "
              "game's ball falls for ever)"},
 };
@@ -83,6 +82,50 @@ TEST(BlockTickHeap, NpcsOverStillGroundAllocateNothing) {
     const auto by_block =
         testing::allocations_by_block(w.world, counted_ticks, bench::allocations_so_far);
     EXPECT_EQ(by_block.at("npcs"), 0u);
+}
+
+// Balls settled in two worlds, each ticked until the rooms have grown to it: without gravity,
+// balls at rest on a surfaced floor (two of them touching, one in a trigger box beside a
+// dynamic crate), two gliding away above it, and a flipper raised by a held action of a long
+// name; with gravity, balls falling side by side, their reach growing with their speed every
+// tick. None of them turns: a rotation write of a Transform still builds the Transform's values
+// on the world's side.
+TEST(BlockTickHeap, SettledBallsAllocateNothing) {
+    const auto ball = [](MechanismWorld& w, schema::Vec3 at, schema::Vec3 velocity) {
+        w.put(w.part(at, {0.2f, 0.2f, 0.2f}, 2), "Ball",
+              {Value::number(0.6), Value::number(0.4), Value::number(0.01), Value::vec3(velocity),
+               Value::vec3(0, 0, 0), Value::number(1)});
+    };
+    const std::string balls =
+        "[blocks.balls]\nversion = \"1\"\n[[actions]]\nid = \"raise_the_left_flipper\"\n";
+    MechanismWorld still(balls + "[blocks.balls.settings]\ngravity = 0\n");
+    still.put(still.ground(), "BallSurface", {Value::number(0.9), Value::number(1.2)});
+    ball(still, {0, 0.1f, 0}, {});
+    ball(still, {0.2f, 0.1f, 0}, {});
+    ball(still, {2, 1, 0}, {3, 0, 0});
+    ball(still, {0, 1, 2}, {0, 0, 2.5f});
+    const ScriptId trigger = still.part({-5, 0.3f, 5}, {0.6f, 0.6f, 0.6f}, 0, {}, false);
+    still.put(trigger, "BallTrigger", {Value::integer(0)});
+    ball(still, {-5, 0.1f, 5}, {});
+    still.part({-5, 0.25f, 5.45f}, {0.5f, 0.5f, 0.5f}, 2);
+    const ScriptId flipper = still.part({5, 0.1f, -5}, {1.2f, 0.2f, 0.15f}, 1);
+    still.put(flipper, "Flipper",
+              {Value::enumeration(0), Value::number(50), Value::number(600), Value::boolean(false),
+               Value::number(0), Value::number(0.5), Value::string("raise_the_left_flipper"),
+               Value::entity(std::nullopt)});
+    const ScriptId player = still.join(-20, -20);
+    still.actions(player, {"raise_the_left_flipper"});
+    world::ControlInput held;
+    held.held_actions = 1;
+    still.input(player, held);
+    MechanismWorld falling(balls);
+    for (const float x : {0.0f, 0.2f, 3.0f}) ball(falling, {x, 1000, 0}, {});
+    for (MechanismWorld* w : {&still, &falling}) {
+        w->step(100);
+        const auto by_block =
+            testing::allocations_by_block(w->world, counted_ticks, bench::allocations_so_far);
+        EXPECT_EQ(by_block.at("balls"), 0u) << (w == &still ? "still" : "falling");
+    }
 }
 
 TEST(BlockTickHeap, IdlePuzzleBoardAllocatesNothing) {
