@@ -5,10 +5,9 @@
 // radians; 32-bit floats throughout.
 
 #include <cstdint>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "morva/morva-ball/collider_tables.h"
 #include "morva/morva-physics/physics_world.h"
 #include "morva/morva-rotation/rotation.h"
 
@@ -16,9 +15,6 @@ namespace morva::ball {
 
 using rotation::Quat;
 using rotation::Vec3;
-
-/// A collider id: the physics world's handle of a part's body.
-using ColliderId = std::uint64_t;
 
 /// The surface a ball meets: restitution and friction factors and a kick along the normal.
 struct SurfaceMaterial {
@@ -65,21 +61,22 @@ struct FlipperBar {
     SurfaceMaterial material;
 };
 
-/// What all balls of one call share.
+/// What all balls of one call share. A caller that keeps one between calls and fills it anew
+/// allocates nothing once its tables have held a call's entries (see `collider_tables.h`).
 struct BallContext {
     /// The world the contact and sweep queries go to; none: balls meet only each other and
     /// the flippers.
     const physics::PhysicsWorld* world = nullptr;
     /// Colliders every query skips (the ones the solver handles itself).
-    std::unordered_set<ColliderId> ignored;
+    ColliderSet ignored;
     /// Materials by collider; a missing one is bounce 1, friction 1, kick 0.
-    std::unordered_map<ColliderId, SurfaceMaterial> surfaces;
+    ColliderMap<SurfaceMaterial> surfaces;
     /// Masses of dynamic bodies; an id present here is dynamic.
-    std::unordered_map<ColliderId, float> masses;
+    ColliderMap<float> masses;
     /// Keys that order contacts the same way on worlds whose handles differ (a server world and
     /// a client's mirror): contacts are taken by ascending key, then id. A collider without
     /// a key comes after every keyed one.
-    std::unordered_map<ColliderId, std::uint64_t> order_keys;
+    ColliderMap<std::uint64_t> order_keys;
     Vec3 gravity{0, -20, 0};
 };
 

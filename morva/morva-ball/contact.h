@@ -6,8 +6,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "morva/morva-ball/ball_types.h"
@@ -61,8 +59,8 @@ std::optional<Response> respond_to_contact(WorkBall& ball, Vec3 normal, Vec3 oth
 /// The state of one solver call: the colliders each ball pushed and the velocity changes balls
 /// gave each dynamic body.
 struct StepContacts {
-    std::vector<std::unordered_set<ColliderId>> pushed;
-    std::unordered_map<ColliderId, Vec3> changes;
+    std::vector<ColliderSet> pushed;
+    ColliderMap<Vec3> changes;
 };
 
 /// Per ball, the normal most aligned with up among the contacts of one substep.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <unordered_set>
 
+#include "lib/base/assert.h"
 #include "morva/morva-ball/ball_math.h"
 
 namespace morva::ball {
@@ -16,12 +16,6 @@ std::int32_t total_key(float f) {
     return bits ^ static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 31) >> 1);
 }
 
-struct Pair {
-    std::size_t lower = 0;
-    std::size_t upper = 0;
-    float height = 0;
-};
-
 }  // namespace
 
 bool float_total_less(float a, float b) { return total_key(a) < total_key(b); }
@@ -30,7 +24,18 @@ std::vector<std::pair<std::size_t, Vec3>> resolve_ball_pairs(std::span<const std
                                                              std::span<WorkBall> balls, Vec3 up,
                                                              float b, const GroundNormals& ground,
                                                              std::span<BallOutcome> outcomes) {
-    std::vector<Pair> pairs;
+    PairRoom room;
+    resolve_ball_pairs_into(island, balls, up, b, ground, outcomes, room);
+    return std::move(room.supports);
+}
+
+void resolve_ball_pairs_into(std::span<const std::size_t> island, std::span<WorkBall> balls,
+                             Vec3 up, float b, const GroundNormals& ground,
+                             std::span<BallOutcome> outcomes, PairRoom& room) {
+    std::vector<BallPair>& pairs = room.pairs;
+    std::vector<std::pair<std::size_t, Vec3>>& supports = room.supports;
+    pairs.clear();
+    supports.clear();
     for (std::size_t at = 0; at < island.size(); ++at) {
         for (std::size_t next = at + 1; next < island.size(); ++next) {
             const std::size_t i = island[at], j = island[next];
@@ -47,27 +52,31 @@ std::vector<std::pair<std::size_t, Vec3>> resolve_ball_pairs(std::span<const std
                 pairs.push_back({j, i, hj});
         }
     }
-    if (pairs.empty()) return {};
-    std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) {
+    if (pairs.empty()) return;
+    // No two pairs have the same lower and upper ball, so this order is total: an unstable sort
+    // gives the one order there is, and needs no buffer.
+    std::sort(pairs.begin(), pairs.end(), [](const BallPair& x, const BallPair& y) {
         if (total_key(x.height) != total_key(y.height)) return float_total_less(x.height, y.height);
         if (x.lower != y.lower) return x.lower < y.lower;
         return x.upper < y.upper;
     });
 
-    std::unordered_set<std::size_t> resting;
+    // The flags of the island's balls only, cleared again at the end.
+    std::vector<std::uint8_t>& resting = room.resting;
+    if (resting.size() < balls.size()) resting.resize(balls.size(), 0);
     for (std::size_t i : island) {
-        if (i < ground.size() && ground[i] && dot(*ground[i], up) > 0.5f) resting.insert(i);
+        TOVLEN_ASSERT(resting[i] == 0, "an earlier call left a ball's resting flag set");
+        if (i < ground.size() && ground[i] && dot(*ground[i], up) > 0.5f) resting[i] = 1;
     }
     const float threshold = b + 0.3f;
-    std::vector<std::pair<std::size_t, Vec3>> supports;
-    for (const Pair& pair : pairs) {
+    for (const BallPair& pair : pairs) {
         WorkBall& upper = balls[pair.upper];
         WorkBall& lower = balls[pair.lower];
         const Vec3 d = upper.state.position - lower.state.position;
         const float dist = length(d);
         const Vec3 n = usable_inverse(dist) ? d / dist : up;
         const float vertical = dot(n, up);
-        const bool supported = vertical > 0.5f && resting.contains(pair.lower);
+        const bool supported = vertical > 0.5f && resting[pair.lower] != 0;
         const float overlap = lower.radius + upper.radius - dist;
         if (overlap > 0) {
             const float w = supported ? 1.0f : lower.mass / (upper.mass + lower.mass);
@@ -99,10 +108,10 @@ std::vector<std::pair<std::size_t, Vec3>> resolve_ball_pairs(std::span<const std
         }
         if (vertical > 0.5f) {
             supports.emplace_back(pair.upper, n);
-            if (supported) resting.insert(pair.upper);
+            if (supported) resting[pair.upper] = 1;
         }
     }
-    return supports;
+    for (std::size_t i : island) resting[i] = 0;
 }
 
 }  // namespace morva::ball

@@ -62,9 +62,13 @@ std::size_t root_of(std::vector<std::size_t>& parent, std::size_t i) {
     return i;
 }
 
-std::vector<std::vector<std::size_t>> islands_of(std::span<const WorkBall> balls,
-                                                 std::span<const float> reach) {
-    std::vector<std::size_t> parent(balls.size());
+// The islands of balls that can meet within the tick, into `room.members` island after island
+// (each island's balls ascending, the islands in the order of their lowest ball) with
+// `room.island_starts`: where each island starts, then the end.
+void find_islands(std::span<const WorkBall> balls, std::span<const float> reach, SolveRoom& room) {
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t>& parent = room.parent;
+    parent.resize(balls.size());
     for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
     for (std::size_t i = 0; i < balls.size(); ++i) {
         for (std::size_t j = i + 1; j < balls.size(); ++j) {
@@ -74,17 +78,31 @@ std::vector<std::vector<std::size_t>> islands_of(std::span<const WorkBall> balls
             if (a != b) parent[std::max(a, b)] = std::min(a, b);
         }
     }
-    std::vector<std::vector<std::size_t>> islands;
-    std::vector<std::size_t> island_of_root(balls.size(), std::numeric_limits<std::size_t>::max());
+    // Each root's island, numbered as the balls meet their roots in order; then each ball's.
+    std::vector<std::size_t>& island_of_root = room.island_of_root;
+    std::vector<std::size_t>& island_of = room.island_of;
+    std::vector<std::size_t>& starts = room.island_starts;
+    island_of_root.assign(balls.size(), none);
+    island_of.resize(balls.size());
+    starts.assign(1, 0);
     for (std::size_t i = 0; i < balls.size(); ++i) {
         const std::size_t root = root_of(parent, i);
-        if (island_of_root[root] == std::numeric_limits<std::size_t>::max()) {
-            island_of_root[root] = islands.size();
-            islands.emplace_back();
+        if (island_of_root[root] == none) {
+            island_of_root[root] = starts.size() - 1;
+            starts.push_back(0);
         }
-        islands[island_of_root[root]].push_back(i);
+        island_of[i] = island_of_root[root];
     }
-    return islands;
+    // A counting sort by island, stable in the balls' order: `starts[k + 1]` first counts
+    // island k, the running sums then make `starts[k]` where island k starts, each ball placed
+    // moves its island's start on by one (so that it ends where the next island starts), and
+    // one shift puts the starts back.
+    for (std::size_t i = 0; i < balls.size(); ++i) ++starts[island_of[i] + 1];
+    for (std::size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
+    room.members.resize(balls.size());
+    for (std::size_t i = 0; i < balls.size(); ++i) room.members[starts[island_of[i]]++] = i;
+    for (std::size_t k = starts.size() - 1; k > 0; --k) starts[k] = starts[k - 1];
+    starts[0] = 0;
 }
 
 unsigned substeps_of(const WorkBall& ball, std::span<const FlipperBar> flippers, float dt,
@@ -122,6 +140,7 @@ struct Island {
     std::span<const FlipperBar> flippers;
     std::span<WorkBall> balls;
     std::span<BallOutcome> outcomes;
+    SolveRoom& room;
     StepContacts& step;
     GroundNormals& ground;
     Vec3 up;
@@ -132,14 +151,24 @@ struct Island {
         if (!context.world) return;
         WorkBall& ball = balls[i];
         const float skin = skin_of(ball);
-        auto contacts = context.world->shape_penetrations_filtered(
+        std::vector<physics::Penetration>& contacts = room.contacts;
+        context.world->shape_penetrations_into(
             physics::BallShape{ball.radius + skin}, ball.state.position, Quat{},
-            [this, i](physics::BodyHandle id) { return ball_query_accepts(context, step, i, id); });
-        std::stable_sort(contacts.begin(), contacts.end(),
-                         [this](const physics::Penetration& x, const physics::Penetration& y) {
-                             return contact_order(context, x.body) < contact_order(context, y.body);
-                         });
-        for (const physics::Penetration& c : contacts) {
+            [this, i](physics::BodyHandle id) { return ball_query_accepts(context, step, i, id); },
+            contacts);
+        // Ties of the key and id keep the query's order, as a stable sort would, without the
+        // buffer one takes.
+        std::vector<OrderedContact>& order = room.order;
+        order.clear();
+        for (std::size_t at = 0; at < contacts.size(); ++at) {
+            const auto [unkeyed, key, id] = contact_order(context, contacts[at].body);
+            order.push_back({unkeyed, key, id, at});
+        }
+        std::sort(order.begin(), order.end(), [](const OrderedContact& x, const OrderedContact& y) {
+            return std::tie(x.unkeyed, x.key, x.id, x.at) < std::tie(y.unkeyed, y.key, y.id, y.at);
+        });
+        for (const OrderedContact& turn : order) {
+            const physics::Penetration& c = contacts[turn.at];
             const float pen = c.depth - skin;
             if (pen > 0) ball.state.position += c.direction * pen;
             touch_world(context, step, ball, i, c.body, c.direction,
@@ -157,8 +186,10 @@ struct Island {
         }
         float remaining = h;
         unsigned casts = 0;
-        std::vector<ColliderId> skipped;
-        std::vector<Vec3> normals;
+        std::vector<ColliderId>& skipped = room.skipped;
+        std::vector<Vec3>& normals = room.normals;
+        skipped.clear();
+        normals.clear();
         Vec3 motion = ball.state.velocity * remaining;
         float len = length(motion);
         while (casts < 4 && len >= 1e-7f) {
@@ -176,9 +207,10 @@ struct Island {
             Vec3 normal = hit->normal;
             const ColliderId id = hit->body;
             if (hit->distance < 0.25f * skin) {
-                const auto touching = context.world->shape_penetrations_filtered(
+                std::vector<physics::Penetration>& touching = room.touching;
+                context.world->shape_penetrations_into(
                     physics::BallShape{ball.radius + skin}, ball.state.position, Quat{},
-                    [id](physics::BodyHandle other) { return other == id; });
+                    [id](physics::BodyHandle other) { return other == id; }, touching);
                 if (!touching.empty()) normal = touching.front().direction;
             }
             ++casts;
@@ -243,7 +275,8 @@ struct Island {
 
     void run(std::span<const std::size_t> members, unsigned n, float dt, Vec3 gravity_vector) {
         const float h = dt / static_cast<float>(n);
-        std::vector<Vec3> starts(members.size());
+        std::vector<Vec3>& starts = room.starts;
+        starts.resize(members.size());
         for (unsigned sub = 0; sub < n; ++sub) {
             for (std::size_t k = 0; k < members.size(); ++k)
                 starts[k] = balls[members[k]].state.position;
@@ -252,8 +285,8 @@ struct Island {
                 balls[i].state.velocity += gravity_vector * h;
                 world_contacts(i);
             }
-            for (const auto& [i, normal] :
-                 resolve_ball_pairs(members, balls, up, b, ground, outcomes))
+            resolve_ball_pairs_into(members, balls, up, b, ground, outcomes, room.pairs);
+            for (const auto& [i, normal] : room.pairs.supports)
                 keep_ground_normal(up, ground, i, normal);
             const float t0 = std::max(static_cast<float>(sub) * h, 0.0f);
             const float t1 = std::max(static_cast<float>(sub) * h + h, 0.0f);
@@ -263,8 +296,8 @@ struct Island {
                 for (std::size_t f = 0; f < flippers.size(); ++f)
                     flipper_contact(balls[i], before, flippers[f], f, t0, t1, h, b, outcomes[i]);
             }
-            for (const auto& [i, normal] :
-                 resolve_ball_pairs(members, balls, up, b, ground, outcomes))
+            resolve_ball_pairs_into(members, balls, up, b, ground, outcomes, room.pairs);
+            for (const auto& [i, normal] : room.pairs.supports)
                 keep_ground_normal(up, ground, i, normal);
             for (std::size_t k = 0; k < members.size(); ++k) {
                 settle(members[k], h);
@@ -280,38 +313,59 @@ struct Island {
 std::vector<BallOutcome> solve_balls(std::span<const BallBody> bodies,
                                      std::span<const FlipperBar> flippers,
                                      const BallContext& context, float dt) {
-    std::vector<WorkBall> balls;
-    balls.reserve(bodies.size());
+    SolveRoom room;
+    std::vector<BallOutcome> outcomes;
+    solve_balls_into(bodies, flippers, context, dt, room, outcomes);
+    return outcomes;
+}
+
+void solve_balls_into(std::span<const BallBody> bodies, std::span<const FlipperBar> flippers,
+                      const BallContext& context, float dt, SolveRoom& room,
+                      std::vector<BallOutcome>& outcomes) {
+    std::vector<WorkBall>& balls = room.balls;
+    balls.clear();
     for (const BallBody& body : bodies) balls.push_back(sanitised(body));
-    std::vector<BallOutcome> outcomes(balls.size());
+    outcomes.resize(balls.size());
     for (std::size_t i = 0; i < balls.size(); ++i) {
-        outcomes[i].state = balls[i].state;
-        outcomes[i].path.push_back(balls[i].state.position);
+        BallOutcome& o = outcomes[i];
+        o.state = balls[i].state;
+        o.hits.clear();
+        o.path.clear();
+        o.pushes.clear();
+        o.path.push_back(balls[i].state.position);
     }
-    if (!(dt > 0) || !std::isfinite(dt) || balls.empty()) return outcomes;
+    if (!(dt > 0) || !std::isfinite(dt) || balls.empty()) return;
     // A tick is never longer than a second; a longer one is stepped as one second.
     dt = std::min(dt, 1.0f);
 
     const Vec3 gravity_vector = finite(context.gravity) ? context.gravity : Vec3{};
     const float gravity = length(gravity_vector);
     const Vec3 up = gravity > 0 && std::isfinite(gravity) ? -gravity_vector / gravity : Vec3{0, 1, 0};
-    std::vector<float> reach(balls.size());
+    std::vector<float>& reach = room.reach;
+    reach.resize(balls.size());
     for (std::size_t i = 0; i < balls.size(); ++i) {
         reach[i] = length(balls[i].state.velocity) * dt + 0.5f * gravity * dt * dt +
                    skin_of(balls[i]) + balls[i].radius;
     }
-    StepContacts step;
+    StepContacts& step = room.step;
     step.pushed.resize(balls.size());
-    GroundNormals ground(balls.size());
-    for (const std::vector<std::size_t>& members : islands_of(balls, reach)) {
+    for (ColliderSet& pushed : step.pushed) pushed.clear();
+    step.changes.clear();
+    GroundNormals& ground = room.ground;
+    ground.assign(balls.size(), std::nullopt);
+    find_islands(balls, reach, room);
+    for (std::size_t k = 0; k + 1 < room.island_starts.size(); ++k) {
+        const std::span<const std::size_t> members =
+            std::span<const std::size_t>(room.members)
+                .subspan(room.island_starts[k], room.island_starts[k + 1] - room.island_starts[k]);
         unsigned n = 1;
         for (std::size_t i : members) n = std::max(n, substeps_of(balls[i], flippers, dt, gravity));
         const float h = dt / static_cast<float>(n);
-        Island island{context, flippers, balls, outcomes, step, ground, up, gravity, h * gravity};
+        Island island{context, flippers, balls, outcomes, room,
+                      step,    ground,   up,    gravity,  h * gravity};
         island.run(members, n, dt, gravity_vector);
     }
     for (std::size_t i = 0; i < balls.size(); ++i) outcomes[i].state = balls[i].state;
-    return outcomes;
 }
 
 }  // namespace morva::ball

@@ -841,6 +841,20 @@ void EnginePhysicsWorld::bodies_in_shape_into(const ShapeDesc& shape, Vec3 posit
     overlapping(shape, position, rotation, accept ? &accept : nullptr, found);
 }
 
+void EnginePhysicsWorld::bodies_in_ball_into(Vec3 centre, float radius, BodyFilterRef accept,
+                                             std::vector<BodyHandle>& found) const {
+    found.clear();
+    // The sphere `build_shape` makes of a `BallShape`, built here: taken from the query shapes,
+    // each new radius would push out a kept shape and allocate its own.
+    const btSphereShape ball(std::isfinite(radius) && radius > 0.0f ? radius : 0.0f);
+    const btTransform pose(to_bt(normalised_rotation(Quat{})), to_bt(centre));
+    QueryFilter filter;
+    filter.accept = accept ? &accept : nullptr;
+    filter.contacts = &contact_room_;
+    touching(*world_, gathered_ ? &*gathered_ : nullptr, ball, pose, filter, found);
+    std::sort(found.begin(), found.end());
+}
+
 void EnginePhysicsWorld::penetrations(const ShapeDesc& shape, Vec3 position, Quat rotation,
                                       const BodyFilterRef* accept,
                                       std::vector<Penetration>& found) const {

@@ -241,6 +241,8 @@ class EnginePhysicsWorld final : public PhysicsWorld {
                                                      BodyFilterRef accept) const override;
     void bodies_in_shape_into(const ShapeDesc& shape, Vec3 position, Quat rotation,
                               BodyFilterRef accept, std::vector<BodyHandle>& found) const override;
+    void bodies_in_ball_into(Vec3 centre, float radius, BodyFilterRef accept,
+                             std::vector<BodyHandle>& found) const override;
     std::optional<RayHit> cast_ray(Vec3 origin, Vec3 direction, float max_distance,
                                    std::optional<BodyHandle> leave_out) const override;
     std::optional<RayHit> cast_ray_filtered(Vec3 origin, Vec3 direction, float max_distance,

@@ -67,6 +67,14 @@ class PhysicsWorld {
         found = accept ? bodies_in_shape_filtered(shape, position, rotation, accept)
                        : bodies_in_shape(shape, position, rotation);
     }
+    /// As `bodies_in_shape_into` for a `BallShape` of `radius` (m) at `centre`. A world may
+    /// build the ball in place rather than keep it among its query shapes, so that a caller
+    /// whose radius changes from call to call (a reach that grows with a speed) allocates
+    /// nothing either.
+    virtual void bodies_in_ball_into(Vec3 centre, float radius, BodyFilterRef accept,
+                                     std::vector<BodyHandle>& found) const {
+        bodies_in_shape_into(BallShape{radius}, centre, Quat{}, accept, found);
+    }
     /// The first body along the ray (`max_distance` in m), leaving out `leave_out`.
     virtual std::optional<RayHit> cast_ray(Vec3 origin, Vec3 direction, float max_distance,
                                            std::optional<BodyHandle> leave_out) const = 0;

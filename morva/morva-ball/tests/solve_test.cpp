@@ -291,5 +291,50 @@ TEST(BallSolve, AServerWorldAndAMirrorWithOtherHandlesStayBitIdentical) {
     }
 }
 
+// One room kept through calls whose balls, islands, contacts and pushes change from call to
+// call (more balls, fewer, none, a call of dt 0) answers every call as a fresh one does: nothing
+// of a former call is left in a list, a flag or an outcome.
+TEST(BallSolve, AKeptRoomAnswersAsAFreshCall) {
+    Table table(0);
+    BallContext& context = table.w.context;
+    const ColliderId crate =
+        table.w.physics->add_body(physics::BodyKind::dynamic, physics::BoxShape{{0.2f, 0.2f, 0.2f}},
+                                  {0.6f, 0.2f, -0.5f}, Quat{});
+    context.masses[crate] = 1.5f;
+    // Each stage: how many balls, whether the flippers are raised, and the tick length.
+    struct Stage {
+        int balls;
+        bool raised;
+        float dt;
+    };
+    const Stage stages[] = {{6, false, tick}, {2, true, tick}, {9, true, tick},
+                            {0, false, tick}, {4, false, 0},   {7, true, tick}};
+    SolveRoom room;
+    std::vector<BallOutcome> kept;
+    std::vector<BallBody> bodies;
+    float left = 0, right = 0;
+    for (std::size_t s = 0; s < std::size(stages); ++s) {
+        const Stage& stage = stages[s];
+        bodies.clear();
+        for (int i = 0; i < stage.balls; ++i) {
+            // Rows of balls, some touching, some stacked, some thrown at the crate.
+            const float x = -0.9f + 0.21f * static_cast<float>(i % 8);
+            const float y = 0.1f + (i % 3 == 2 ? 0.2f : 0.0f);
+            bodies.push_back(ball_at({x, y, 0.4f - 0.3f * static_cast<float>(i % 2)},
+                                     {i % 4 == 0 ? 4.0f : 0.3f, 0, -3.0f - static_cast<float>(s)}));
+        }
+        for (int t = 0; t < 12; ++t) {
+            const auto bars = table_flippers(left, right, stage.raised);
+            solve_balls_into(bodies, bars, context, stage.dt, room, kept);
+            const auto fresh = solve_balls(bodies, bars, context, stage.dt);
+            ASSERT_EQ(kept, fresh) << "stage " << s << " tick " << t;
+            for (std::size_t i = 0; i < bodies.size(); ++i)
+                bodies[i] = carried_on(bodies[i], fresh[i]);
+            left = step_flipper_angle(left, bars[0].target_angle, 30, tick);
+            right = step_flipper_angle(right, bars[1].target_angle, 30, tick);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace morva::ball

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -492,6 +494,19 @@ TEST(PhysicsQueries, GatheredRegionsChangeNoAnswer) {
                         line += " p" + std::to_string(p.body) + ":" + std::to_string(p.depth);
                     }
                     out.push_back(line);
+                }
+                // A ball built in place answers as the ball shape, a radius that no kept query
+                // shape holds and one of no size included.
+                for (const float r :
+                     {0.6f, 0.25f + 0.01f * float(7 * i + k), 0.0f, -1.0f, std::nanf("")}) {
+                    const auto all = w->bodies_in_shape(BallShape{r}, at, identity);
+                    std::vector<BodyHandle> odd_ones;
+                    std::copy_if(all.begin(), all.end(), std::back_inserter(odd_ones), odd);
+                    w->bodies_in_ball_into(at, r, nullptr, room);
+                    EXPECT_EQ(room, all) << r;
+                    w->bodies_in_ball_into(at, r, odd, room);
+                    EXPECT_EQ(room, odd_ones) << r;
+                    room.push_back(999);
                 }
             }
         }

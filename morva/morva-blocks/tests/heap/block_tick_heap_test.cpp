@@ -1,13 +1,12 @@
 // The heap allocations of a settled block tick, counted by the process's own `operator new`
 // (bench/counted_allocations.cpp, linked into this binary alone): the catalog game, with one
 // entity for each declared component, and an idle puzzle board tick without allocating, each
-// block's systems counted apart so that a failure names the block. A block whose tick still
-// allocates stands in the list below with the code that does; a listed block that no longer
-// allocates fails too, so that the list only shrinks.
+// block's systems counted apart so that a failure names the block, and whole ticks; and the
+// blocks whose settled worlds the catalog game does not reach (NPCs over still ground and
+// beside a moving part, balls at rest, gliding and falling).
 #include <gtest/gtest.h>
 
 #include <array>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,27 +23,16 @@ using testing::MechanismWorld;
 
 constexpr std::uint32_t counted_ticks = 30;
 
-// The blocks whose settled tick still allocates: in each, what the block calls below it that
-// takes no room of its caller yet.
-const std::map<std::string, std::string, std::less<>> still_allocating = {
-    {"balls", "the ball solver's islands and outcomes, the ball scene and the physics queries"},
-};
-
 // The components no entity of a game may hold as the catalog game spawns them: the server's
 // own kinds.
 const std::set<std::string, std::less<>> server_kinds = {"Player", "Bot", "Phase"};
 
-void expect_no_allocations(world::World& world, bool whole_ticks) {
+// Each block's systems apart, so that a failure names the block, then whole ticks.
+void expect_no_allocations(world::World& world) {
     for (const auto& [block, count] :
          testing::allocations_by_block(world, counted_ticks, bench::allocations_so_far)) {
-        if (still_allocating.contains(block)) {
-            EXPECT_GT(count, 0u) << "the " << block
-                                 << " systems no longer allocate: drop it from the list";
-        } else {
-            EXPECT_EQ(count, 0u) << "the " << block << " systems allocate in a steady tick";
-        }
+        EXPECT_EQ(count, 0u) << "the " << block << " systems allocate in a steady tick";
     }
-    if (!whole_ticks) return;
     const std::uint64_t before = bench::allocations_so_far();
     for (std::uint32_t t = 0; t < counted_ticks; ++t) testing::tick_blocks(world);
     EXPECT_EQ(bench::allocations_so_far() - before, 0u) << "whole ticks allocate";
@@ -56,7 +44,7 @@ TEST(BlockTickHeap, SettledCatalogGameWithEveryComponentAllocatesNothing) {
     // Every declared component but the server's own is held by some entity of the world.
     for (const std::string& name : game.refused)
         EXPECT_TRUE(server_kinds.contains(name)) << name << " was refused";
-    expect_no_allocations(game.world, still_allocating.empty());
+    expect_no_allocations(game.world);
 }
 
 // NPCs over still ground in a world with a movement modifier (so that each of their moves
@@ -132,9 +120,53 @@ TEST(BlockTickHeap, NavRefreshAroundAMovingPartAllocatesNothing) {
     }
 }
 
+// Balls settled in two worlds, each ticked until the rooms have grown to it: without gravity,
+// balls at rest on a surfaced floor (two of them touching, one in a trigger box beside a
+// dynamic crate), two gliding away above it, and a flipper raised by a held action of a long
+// name; with gravity, balls falling side by side, their reach growing with their speed every
+// tick. None of them turns: a rotation write of a Transform still builds the Transform's values
+// on the world's side.
+TEST(BlockTickHeap, SettledBallsAllocateNothing) {
+    const auto ball = [](MechanismWorld& w, schema::Vec3 at, schema::Vec3 velocity) {
+        w.put(w.part(at, {0.2f, 0.2f, 0.2f}, 2), "Ball",
+              {Value::number(0.6), Value::number(0.4), Value::number(0.01), Value::vec3(velocity),
+               Value::vec3(0, 0, 0), Value::number(1)});
+    };
+    const std::string balls =
+        "[blocks.balls]\nversion = \"1\"\n[[actions]]\nid = \"raise_the_left_flipper\"\n";
+    MechanismWorld still(balls + "[blocks.balls.settings]\ngravity = 0\n");
+    still.put(still.ground(), "BallSurface", {Value::number(0.9), Value::number(1.2)});
+    ball(still, {0, 0.1f, 0}, {});
+    ball(still, {0.2f, 0.1f, 0}, {});
+    ball(still, {2, 1, 0}, {3, 0, 0});
+    ball(still, {0, 1, 2}, {0, 0, 2.5f});
+    const ScriptId trigger = still.part({-5, 0.3f, 5}, {0.6f, 0.6f, 0.6f}, 0, {}, false);
+    still.put(trigger, "BallTrigger", {Value::integer(0)});
+    ball(still, {-5, 0.1f, 5}, {});
+    still.part({-5, 0.25f, 5.45f}, {0.5f, 0.5f, 0.5f}, 2);
+    const ScriptId flipper = still.part({5, 0.1f, -5}, {1.2f, 0.2f, 0.15f}, 1);
+    still.put(flipper, "Flipper",
+              {Value::enumeration(0), Value::number(50), Value::number(600), Value::boolean(false),
+               Value::number(0), Value::number(0.5), Value::string("raise_the_left_flipper"),
+               Value::entity(std::nullopt)});
+    const ScriptId player = still.join(-20, -20);
+    still.actions(player, {"raise_the_left_flipper"});
+    world::ControlInput held;
+    held.held_actions = 1;
+    still.input(player, held);
+    MechanismWorld falling(balls);
+    for (const float x : {0.0f, 0.2f, 3.0f}) ball(falling, {x, 1000, 0}, {});
+    for (MechanismWorld* w : {&still, &falling}) {
+        w->step(100);
+        const auto by_block =
+            testing::allocations_by_block(w->world, counted_ticks, bench::allocations_so_far);
+        EXPECT_EQ(by_block.at("balls"), 0u) << (w == &still ? "still" : "falling");
+    }
+}
+
 TEST(BlockTickHeap, IdlePuzzleBoardAllocatesNothing) {
     world::World world = testing::idle_puzzle_world();
-    expect_no_allocations(world, true);
+    expect_no_allocations(world);
 }
 
 }  // namespace

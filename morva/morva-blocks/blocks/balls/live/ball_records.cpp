@@ -32,7 +32,7 @@ const ValueList* kind_values(const World& world, ScriptId id,
     return k ? world::component_values(world, id, *k) : nullptr;
 }
 
-void add_body(const World& world, std::unordered_set<ball::ColliderId>& set, ScriptId id) {
+void add_body(const World& world, ball::ColliderSet& set, ScriptId id) {
     if (const auto body = world::scene::part_body_handle(world, id)) set.insert(body->first);
 }
 
@@ -88,28 +88,36 @@ std::optional<BallRecord> build_ball_record(const World& world, ScriptId entity)
 
 std::optional<FlipperRecord> build_flipper_record(const World& world, ScriptId entity,
                                                   const RestPose& rest) {
-    const ValueList* values = kind_values(world, entity, &BallsContext::flipper);
-    if (!values) return std::nullopt;
-    const auto extent = part_extent(world, entity);
-    if (!extent) return std::nullopt;
-    const float l = extent->x, h = extent->y, t = extent->z;
     FlipperRecord r;
+    if (!build_flipper_record_into(world, entity, rest, r)) return std::nullopt;
+    return r;
+}
+
+bool build_flipper_record_into(const World& world, ScriptId entity, const RestPose& rest,
+                               FlipperRecord& r) {
+    const ValueList* values = kind_values(world, entity, &BallsContext::flipper);
+    if (!values) return false;
+    const auto extent = part_extent(world, entity);
+    if (!extent) return false;
+    const float l = extent->x, h = extent->y, t = extent->z;
     r.id = entity;
     r.rest = rest;
-    FlipperComponent own = read_record<FlipperComponent>(*values);
-    r.side = own.side == 1 ? -1.0f : 1.0f;
-    const float swing = static_cast<float>(own.swing) * degrees;
-    const float speed = static_cast<float>(own.speed) * degrees;
-    const bool raised = own.raised;
-    const float angle = static_cast<float>(own.angle) * degrees;
-    const float tip = static_cast<float>(own.tip);
-    r.action = std::move(own.action);
-    r.owner = own.owner;
+    // Field by field in place, so that the action's text is copied into the record's room.
+    using F = FlipperComponent;
+    r.side = field_of(*values, &F::side) == 1 ? -1.0f : 1.0f;
+    const float swing = static_cast<float>(field_of(*values, &F::swing)) * degrees;
+    const float speed = static_cast<float>(field_of(*values, &F::speed)) * degrees;
+    const bool raised = field_of(*values, &F::raised);
+    const float angle = static_cast<float>(field_of(*values, &F::angle)) * degrees;
+    const float tip = static_cast<float>(field_of(*values, &F::tip));
+    r.action.assign(field_of(*values, &F::action));
+    r.owner = field_of(*values, &F::owner);
 
     const float rh = std::max(t * 0.5f, 0.005f);
     const float rt = std::max(std::clamp(tip, 0.1f, 1.0f) * rh, 0.005f);
     const float d = std::max(l * 0.5f - rh, 0.0f);
     ball::FlipperBar& bar = r.bar;
+    bar = ball::FlipperBar{};
     bar.length = std::max(d + std::max(l * 0.5f - rt, 0.0f), 0.01f);
     bar.hinge_radius = rh;
     bar.tip_radius = rt;
@@ -122,13 +130,25 @@ std::optional<FlipperRecord> build_flipper_record(const World& world, ScriptId e
     bar.target_angle = raised ? r.signed_swing : 0;
     bar.speed = speed;
     bar.material = surface_of(world, entity);
-    return r;
+    return true;
 }
 
 BallScene build_ball_scene(const World& world, std::span<const ScriptId> balls,
                            std::span<const ScriptId> flippers) {
     BallScene scene;
-    for (ScriptId id : balls_holders(world, &BallsContext::ball_trigger)) {
+    std::vector<ScriptId> holders;
+    build_ball_scene_into(world, balls, flippers, scene, holders);
+    return scene;
+}
+
+void build_ball_scene_into(const World& world, std::span<const ScriptId> balls,
+                           std::span<const ScriptId> flippers, BallScene& scene,
+                           std::vector<ScriptId>& holders) {
+    scene.triggers.clear();
+    scene.ignored.clear();
+    scene.surfaces.clear();
+    balls_holders_into(world, &BallsContext::ball_trigger, holders);
+    for (ScriptId id : holders) {
         const auto transform = world::transform_of(world, id);
         const auto extent = part_extent(world, id);
         if (!transform || !extent) continue;
@@ -141,7 +161,8 @@ BallScene build_ball_scene(const World& world, std::span<const ScriptId> balls,
     for (const TriggerBox& t : scene.triggers) add_body(world, scene.ignored, t.id);
     for (ScriptId id : balls) add_body(world, scene.ignored, id);
     for (const auto kind : {&BallsContext::ball_surface, &BallsContext::bumper}) {
-        for (ScriptId id : balls_holders(world, kind)) {
+        balls_holders_into(world, kind, holders);
+        for (ScriptId id : holders) {
             if (const auto body = world::scene::part_body_handle(world, id))
                 scene.surfaces[body->first] = surface_of(world, id);
         }
@@ -150,7 +171,6 @@ BallScene build_ball_scene(const World& world, std::span<const ScriptId> balls,
     const float gravity = c ? c->settings.gravity : balls_settings_table().defaults().gravity;
     scene.gravity = {0, -gravity, 0};
     scene.tick_length = 1.0f / static_cast<float>(std::max<std::uint32_t>(world.tick_hz, 1));
-    return scene;
 }
 
 Quat hinge_turn(const FlipperRecord& record, float angle) {
@@ -174,30 +194,44 @@ std::pair<Vec3, Quat> flipper_pose(const FlipperRecord& record, float angle) {
 std::vector<ball::ColliderId> bodies_near_balls(const World& world,
                                                 std::span<const BallRecord> balls, float dt) {
     std::vector<ball::ColliderId> near;
-    if (!world.physics) return near;
+    std::vector<physics::BodyHandle> found;
+    bodies_near_balls_into(world, balls, dt, near, found);
+    return near;
+}
+
+void bodies_near_balls_into(const World& world, std::span<const BallRecord> balls, float dt,
+                            std::vector<ball::ColliderId>& near,
+                            std::vector<physics::BodyHandle>& found) {
+    near.clear();
+    if (!world.physics) return;
     for (const BallRecord& b : balls) {
         const Vec3 v = b.body.velocity;
         const float speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
         const float reach = speed * dt + 2 * b.body.radius + 0.1f;
-        for (physics::BodyHandle h :
-             world.physics->bodies_in_shape(physics::BallShape{reach}, b.body.position, Quat{}))
-            near.push_back(h);
+        world.physics->bodies_in_ball_into(b.body.position, reach, nullptr, found);
+        near.insert(near.end(), found.begin(), found.end());
     }
-    return near;
 }
 
 ball::BallContext ball_context(const World& world, BallScene&& scene,
                                std::span<const ball::ColliderId> near) {
     ball::BallContext context;
+    ball_context_into(world, scene, near, context);
+    return context;
+}
+
+void ball_context_into(const World& world, const BallScene& scene,
+                       std::span<const ball::ColliderId> near, ball::BallContext& context) {
     context.world = world.physics.get();
-    context.ignored = std::move(scene.ignored);
-    context.surfaces = std::move(scene.surfaces);
+    context.ignored = scene.ignored;
+    context.surfaces = scene.surfaces;
+    context.masses.clear();
     context.gravity = scene.gravity;
+    context.order_keys.clear();
     for (ball::ColliderId body : near) {
         if (const auto entity = world::scene::entity_of_body(world, body))
             context.order_keys[body] = *entity;
     }
-    return context;
 }
 
 }  // namespace morva::blocks

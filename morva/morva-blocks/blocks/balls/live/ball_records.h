@@ -8,11 +8,10 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "morva/morva-ball/ball_types.h"
+#include "morva/morva-physics/physics_types.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::blocks {
@@ -52,11 +51,12 @@ struct TriggerBox {
     schema::Vec3 half;
 };
 
-/// What every ball of one step shares.
+/// What every ball of one step shares. One kept between steps and built anew in place keeps the
+/// room of its lists.
 struct BallScene {
     std::vector<TriggerBox> triggers;
-    std::unordered_set<ball::ColliderId> ignored;
-    std::unordered_map<ball::ColliderId, ball::SurfaceMaterial> surfaces;
+    ball::ColliderSet ignored;
+    ball::ColliderMap<ball::SurfaceMaterial> surfaces;
     schema::Vec3 gravity{0, -20, 0};
     float tick_length = 1.0f / 20;
 };
@@ -75,10 +75,20 @@ std::optional<BallRecord> build_ball_record(const world::World& world, ScriptId 
 std::optional<FlipperRecord> build_flipper_record(const world::World& world, ScriptId entity,
                                                   const RestPose& rest);
 
+/// The same over `out`, every member written and the action's room kept; false (and `out`
+/// left as it was or part written) without a `Flipper` or a Part.
+bool build_flipper_record_into(const world::World& world, ScriptId entity, const RestPose& rest,
+                               FlipperRecord& out);
+
 /// The triggers, the ignored bodies of the flippers, triggers and balls, the surfaces,
 /// gravity and the tick length.
 BallScene build_ball_scene(const world::World& world, std::span<const ScriptId> balls,
                            std::span<const ScriptId> flippers);
+
+/// The same built over `scene` in place, the holders of each kind read through `holders`.
+void build_ball_scene_into(const world::World& world, std::span<const ScriptId> balls,
+                           std::span<const ScriptId> flippers, BallScene& scene,
+                           std::vector<ScriptId>& holders);
 
 /// The turn by the signed angle (rad) about the flipper's hinge axis ((0, 1, 0) for an axis of
 /// no usable length).
@@ -91,9 +101,19 @@ std::pair<schema::Vec3, schema::Quat> flipper_pose(const FlipperRecord& record, 
 std::vector<ball::ColliderId> bodies_near_balls(const world::World& world,
                                                 std::span<const BallRecord> balls, float dt);
 
+/// The same into `near` (emptied first), each ball's query answered into `found`; both keep
+/// their room.
+void bodies_near_balls_into(const world::World& world, std::span<const BallRecord> balls, float dt,
+                            std::vector<ball::ColliderId>& near,
+                            std::vector<physics::BodyHandle>& found);
+
 /// The solver's context for the scene: the world's physics, the scene's ignored bodies,
 /// surfaces and gravity, and the shared ordering keys (the entities' script ids) of `near`.
 ball::BallContext ball_context(const world::World& world, BallScene&& scene,
                                std::span<const ball::ColliderId> near);
+
+/// The same written over `context`, which keeps the room of its tables; its masses emptied.
+void ball_context_into(const world::World& world, const BallScene& scene,
+                       std::span<const ball::ColliderId> near, ball::BallContext& context);
 
 }  // namespace morva::blocks

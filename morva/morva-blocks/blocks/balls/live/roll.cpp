@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 #include "morva/morva-ball/box_tests.h"
@@ -40,15 +40,36 @@ bool held_by_anyone(const World& world, const FlipperRecord& flipper,
     });
 }
 
-// The joined players one `roll` run reads, kept between ticks for its room.
+// The room one `roll` run works in, kept between ticks (a world resource) so that a steady
+// tick allocates nothing: the joined players, the holders of the ball and flipper kinds, the
+// flipper and ball records (`flippers` holds at least `flipper_count` records, the ones past it
+// kept for the room of their actions), the scene and the solver's context, input, room and
+// outcomes, the bumpers a ball hit, the pushes of dynamic bodies, and what a ball still
+// touches. Only the system uses it, never code that its writes call into.
 struct RollScratch {
     std::vector<ScriptId> players;
+    std::vector<ScriptId> ball_ids, flipper_ids, holders;
+    std::vector<FlipperRecord> flippers;
+    std::size_t flipper_count = 0;
+    std::vector<BallRecord> balls;
+    std::vector<ScriptId> record_ids, record_flipper_ids;
+    BallScene scene;
+    std::vector<ball::ColliderId> near;
+    std::vector<physics::BodyHandle> found;
+    ball::BallContext context;
+    std::vector<ball::BallBody> bodies;
+    std::vector<ball::FlipperBar> bars;
+    ball::SolveRoom solve;
+    std::vector<ball::BallOutcome> outcomes;
+    std::vector<std::pair<ScriptId, float>> hits;
+    ball::ColliderMap<Vec3> pushes;
+    std::vector<physics::Penetration> touching;
 };
 
 // Keeps the ball's bumper pairs it still touches or hit this tick; raises `Hit` for new ones.
 void follow_bumpers(World& world, BallsState& state, ScriptId ball, float radius,
-                    const ball::BallOutcome& o,
-                    const std::vector<std::pair<ScriptId, float>>& hits) {
+                    const ball::BallOutcome& o, std::span<const std::pair<ScriptId, float>> hits,
+                    std::vector<physics::Penetration>& touching) {
     const float reach = radius + std::max(0.1f * radius, 0.01f);
     for (auto it = state.contacts.lower_bound({ball, 0});
          it != state.contacts.end() && it->first == ball;) {
@@ -57,11 +78,10 @@ void follow_bumpers(World& world, BallsState& state, ScriptId ball, float radius
         if (const auto body = world::scene::part_body_handle(world, bumper);
             body && world.physics) {
             const physics::BodyHandle handle = body->first;
-            keep = !world.physics
-                        ->shape_penetrations_filtered(
-                            physics::BallShape{reach}, o.state.position, Quat{},
-                            [handle](physics::BodyHandle other) { return other == handle; })
-                        .empty();
+            world.physics->shape_penetrations_into(
+                physics::BallShape{reach}, o.state.position, Quat{},
+                [handle](physics::BodyHandle other) { return other == handle; }, touching);
+            keep = !touching.empty();
         }
         keep = keep || std::any_of(hits.begin(), hits.end(),
                                    [&](const auto& h) { return h.first == bumper; });
@@ -128,11 +148,30 @@ void write_field_if_changed(World& world, ScriptId entity, std::optional<world::
     (void)world::apply_world_op(world, world::op::SetField{entity, *k, field, std::move(value)});
 }
 
+namespace {
+
+// The entity's Transform where the store holds it; null without one.
+const world::Transform* held_transform(const World& world, ScriptId entity) {
+    const auto stored = world::entity_by_id(world, entity);
+    return stored && world.store.alive(*stored) ? world.store.get<world::Transform>(*stored)
+                                                : nullptr;
+}
+
+}  // namespace
+
 void set_pose(World& world, ScriptId entity, Vec3 position, Quat rotation) {
-    write_field_if_changed(world, entity, world::kind_of(world, &BallsContext::transform), 0,
-                           Value::vec3(position));
-    write_field_if_changed(world, entity, world::kind_of(world, &BallsContext::transform), 2,
-                           Value::rotation(rotation));
+    // Compared with the Transform where it is held, not with a copy of its values; read again
+    // after the position's write, which stores the held rotation as checked.
+    const auto kind = world::kind_of(world, &BallsContext::transform);
+    if (!kind) return;
+    const world::Transform* now = held_transform(world, entity);
+    if (now && !(now->position == position))
+        (void)world::apply_world_op(world,
+                                    world::op::SetField{entity, *kind, 0, Value::vec3(position)});
+    now = held_transform(world, entity);
+    if (now && !(now->rotation == rotation))
+        (void)world::apply_world_op(
+            world, world::op::SetField{entity, *kind, 2, Value::rotation(rotation)});
 }
 
 void bump_trigger_count(World& world, ScriptId trigger, std::int64_t delta) {
@@ -146,11 +185,13 @@ void bump_trigger_count(World& world, ScriptId trigger, std::int64_t delta) {
 
 void roll_system(World& world) {
     if (world.mirror) return;
-    std::vector<ScriptId> ball_ids = balls_holders(world, &BallsContext::ball);
-    std::sort(ball_ids.begin(), ball_ids.end());
+    RollScratch& room = world.store.resource_or_insert<RollScratch>();
+    balls_holders_into(world, &BallsContext::ball, room.ball_ids);
+    std::sort(room.ball_ids.begin(), room.ball_ids.end());
 
-    std::vector<FlipperRecord> flippers;
-    for (ScriptId id : balls_holders(world, &BallsContext::flipper)) {
+    room.flipper_count = 0;
+    balls_holders_into(world, &BallsContext::flipper, room.flipper_ids);
+    for (ScriptId id : room.flipper_ids) {
         const auto transform = world::transform_of(world, id);
         if (!transform) continue;
         make_kinematic(world, id);
@@ -164,11 +205,13 @@ void roll_system(World& world) {
                        .first;
         }
         const RestPose pose = rest->second;
-        if (auto record = build_flipper_record(world, id, pose))
-            flippers.push_back(std::move(*record));
+        if (room.flipper_count == room.flippers.size()) room.flippers.emplace_back();
+        if (build_flipper_record_into(world, id, pose, room.flippers[room.flipper_count]))
+            ++room.flipper_count;
     }
+    const std::span<FlipperRecord> flippers(room.flippers.data(), room.flipper_count);
 
-    std::vector<ScriptId>& joined = world.store.resource_or_insert<RollScratch>().players;
+    std::vector<ScriptId>& joined = room.players;
     world::joined_player_ids_into(world, joined);
     for (FlipperRecord& f : flippers) {
         if (f.action.empty()) continue;
@@ -180,45 +223,48 @@ void roll_system(World& world) {
                                Value::boolean(held));
     }
 
-    std::vector<BallRecord> balls;
-    if (ball_ids.empty()) {
+    std::vector<BallRecord>& balls = room.balls;
+    balls.clear();
+    if (room.ball_ids.empty()) {
         if (std::all_of(flippers.begin(), flippers.end(),
                         [](const FlipperRecord& f) { return f.bar.angle == f.bar.target_angle; }))
             return;
     }
-    for (ScriptId id : ball_ids) {
+    for (ScriptId id : room.ball_ids) {
         make_kinematic(world, id);
         if (auto record = build_ball_record(world, id)) balls.push_back(*record);
     }
 
-    std::vector<ScriptId> record_ids, flipper_ids;
-    for (const BallRecord& b : balls) record_ids.push_back(b.id);
-    for (const FlipperRecord& f : flippers) flipper_ids.push_back(f.id);
-    BallScene scene = build_ball_scene(world, record_ids, flipper_ids);
+    room.record_ids.clear();
+    room.record_flipper_ids.clear();
+    for (const BallRecord& b : balls) room.record_ids.push_back(b.id);
+    for (const FlipperRecord& f : flippers) room.record_flipper_ids.push_back(f.id);
+    BallScene& scene = room.scene;
+    build_ball_scene_into(world, room.record_ids, room.record_flipper_ids, scene, room.holders);
     const float dt = scene.tick_length;
 
+    bodies_near_balls_into(world, balls, dt, room.near, room.found);
+    ball::BallContext& context = room.context;
+    ball_context_into(world, scene, room.near, context);
     // Dynamic props near the balls, with their masses.
-    const std::vector<ball::ColliderId> near = bodies_near_balls(world, balls, dt);
-    std::unordered_map<ball::ColliderId, float> masses;
-    for (ball::ColliderId handle : near) {
-        if (scene.ignored.contains(handle) || masses.contains(handle)) continue;
+    for (ball::ColliderId handle : room.near) {
+        if (scene.ignored.contains(handle) || context.masses.contains(handle)) continue;
         const auto entity = world::scene::entity_of_body(world, handle);
         if (!entity) continue;
         const auto body = world::scene::part_body_handle(world, *entity);
         if (!body || body->first != handle || body->second != 2) continue;
-        masses[handle] = prop_mass(world, *entity);
+        context.masses[handle] = prop_mass(world, *entity);
     }
-    const std::vector<TriggerBox> triggers = scene.triggers;
-    ball::BallContext context = ball_context(world, std::move(scene), near);
-    context.masses = std::move(masses);
 
-    std::vector<ball::BallBody> bodies;
-    for (const BallRecord& b : balls) bodies.push_back(b.body);
-    std::vector<ball::FlipperBar> bars;
-    for (const FlipperRecord& f : flippers) bars.push_back(f.bar);
-    const auto outcomes = ball::solve_balls(bodies, bars, context, dt);
+    room.bodies.clear();
+    for (const BallRecord& b : balls) room.bodies.push_back(b.body);
+    room.bars.clear();
+    for (const FlipperRecord& f : flippers) room.bars.push_back(f.bar);
+    std::vector<ball::BallOutcome>& outcomes = room.outcomes;
+    ball::solve_balls_into(room.bodies, room.bars, context, dt, room.solve, outcomes);
 
-    std::unordered_map<ball::ColliderId, Vec3> pushes;
+    ball::ColliderMap<Vec3>& pushes = room.pushes;
+    pushes.clear();
     const auto bumper = world::kind_of(world, &BallsContext::bumper);
     for (std::size_t i = 0; i < std::min(outcomes.size(), balls.size()); ++i) {
         const ScriptId b = balls[i].id;
@@ -232,7 +278,8 @@ void roll_system(World& world) {
             Vec3& total = pushes[p.id];
             total = {total.x + p.change.x, total.y + p.change.y, total.z + p.change.z};
         }
-        std::vector<std::pair<ScriptId, float>> hits;
+        std::vector<std::pair<ScriptId, float>>& hits = room.hits;
+        hits.clear();
         for (const ball::BallHit& h : o.hits) {
             if (h.kind != ball::HitKind::world) continue;
             const auto e = world::scene::entity_of_body(world, h.other);
@@ -242,9 +289,10 @@ void roll_system(World& world) {
                 hits.emplace_back(*e, h.speed);
         }
         BallsState& state = balls_state(world);
-        follow_bumpers(world, state, b, balls[i].body.radius, o, hits);
-        follow_triggers(world, balls_state(world), b, balls[i].body.radius, o, triggers);
+        follow_bumpers(world, state, b, balls[i].body.radius, o, hits, room.touching);
+        follow_triggers(world, balls_state(world), b, balls[i].body.radius, o, scene.triggers);
     }
+    // Each body gets its own total, so the order of the bodies changes nothing.
     if (world.physics) {
         for (const auto& [body, total] : pushes) world.physics->add_body_velocity(body, total);
     }

@@ -26,12 +26,18 @@ BallsContext resolve_balls_context(world::ContextResolver& r) {
 
 std::vector<ScriptId> balls_holders(const World& world, world::KindIndex BallsContext::*kind) {
     std::vector<ScriptId> ids;
+    balls_holders_into(world, kind, ids);
+    return ids;
+}
+
+void balls_holders_into(const World& world, world::KindIndex BallsContext::*kind,
+                        std::vector<ScriptId>& ids) {
+    ids.clear();
     const auto k = world::kind_of(world, kind);
-    if (!k) return ids;
+    if (!k) return;
     for (const auto& [id, entity] : world::holders_ascending(world, *k)) {
         if (world::component_values(world, id, *k)) ids.push_back(id);
     }
-    return ids;
 }
 
 }  // namespace morva::blocks

@@ -30,4 +30,8 @@ inline const BallsContext* balls_context(const world::World& world) {
 std::vector<ScriptId> balls_holders(const world::World& world,
                                     world::KindIndex BallsContext::*kind);
 
+/// The same into `ids` (emptied first), which keeps its room.
+void balls_holders_into(const world::World& world, world::KindIndex BallsContext::*kind,
+                        std::vector<ScriptId>& ids);
+
 }  // namespace morva::blocks
