@@ -93,14 +93,18 @@ std::optional<blocks::KindOps> engine_kind_ops(std::string_view kind) {
     return std::nullopt;
 }
 
-void transform_set(World& world, ScriptId id, ValueList values) {
-    auto entity = generic::live_entity(world, id);
-    if (!entity) return;
+namespace {
+
+// A Transform written from its three values (any of them missing or of the wrong kind): a
+// rotation that checks wins, unless it is the held one and the yaw beside it differs, when the
+// yaw turns it; with no rotation the yaw alone sets the heading.
+void set_transform(World& world, ecs::Entity entity, const Value* position, const Value* yaw_value,
+                   const Value* rotation_value) {
     Transform t;
-    t.position = read::finite_vec3(read::field(values, &blocks::TransformRecord::position), Vec3{});
-    float yaw = read::finite_number(read::field(values, &blocks::TransformRecord::yaw), 0.0f);
-    if (auto rotation = checked_rotation(read::field(values, &blocks::TransformRecord::rotation))) {
-        const Transform* current = world.store.get<Transform>(*entity);
+    t.position = read::finite_vec3(position, Vec3{});
+    float yaw = read::finite_number(yaw_value, 0.0f);
+    if (auto rotation = checked_rotation(rotation_value)) {
+        const Transform* current = world.store.get<Transform>(entity);
         schema::Quat held = current ? current->rotation : schema::Quat{};
         // A yaw edit arrives with the unchanged rotation beside it: then the yaw wins.
         if (*rotation == held && heading_gap(rotation::rotation_yaw(*rotation), yaw) >= 0.0001f) {
@@ -111,16 +115,13 @@ void transform_set(World& world, ScriptId id, ValueList values) {
     } else {
         t.rotation = rotation::heading_rotation(yaw);
     }
-    world.store.insert(*entity, t);
+    world.store.insert(entity, t);
 }
 
-std::optional<ValueList> transform_with_field(const World& world, ScriptId id, std::size_t field,
-                                              Value value) {
-    auto entity = generic::live_entity(world, id);
-    if (!entity) return std::nullopt;
-    const Transform* current = world.store.get<Transform>(*entity);
-    if (!current) return std::nullopt;
-    Transform t = *current;
+// The held Transform with one field written as a script writes it; unknown fields and values
+// of the wrong kind leave it as it is.
+Transform transform_with(const Transform& current, std::size_t field, const Value& value) {
+    Transform t = current;
     if (field == 0) {
         if (const Vec3* p = value.as_vec3()) t.position = *p;
     } else if (field == 1) {
@@ -130,7 +131,26 @@ std::optional<ValueList> transform_with_field(const World& world, ScriptId id, s
     } else if (field == 2) {
         if (auto rotation = checked_rotation(&value)) t.rotation = *rotation;
     }
-    return transform_values(t);
+    return t;
+}
+
+}  // namespace
+
+void transform_set(World& world, ScriptId id, ValueList values) {
+    auto entity = generic::live_entity(world, id);
+    if (!entity) return;
+    set_transform(world, *entity, read::field(values, &blocks::TransformRecord::position),
+                  read::field(values, &blocks::TransformRecord::yaw),
+                  read::field(values, &blocks::TransformRecord::rotation));
+}
+
+std::optional<ValueList> transform_with_field(const World& world, ScriptId id, std::size_t field,
+                                              Value value) {
+    auto entity = generic::live_entity(world, id);
+    if (!entity) return std::nullopt;
+    const Transform* current = world.store.get<Transform>(*entity);
+    if (!current) return std::nullopt;
+    return transform_values(transform_with(*current, field, value));
 }
 
 bool transform_set_field(World& world, ScriptId id, std::size_t field, const Value& value) {
@@ -151,9 +171,13 @@ bool transform_set_field(World& world, ScriptId id, std::size_t field, const Val
             return true;
         }
     }
-    auto values = transform_with_field(world, id, field, value);
-    if (!values) return false;
-    transform_set(world, id, std::move(*values));
+    // Every other write: the values `transform_with_field` would list, set as `transform_set`
+    // sets them, held on the stack.
+    const Transform t = transform_with(*current, field, value);
+    const Value position = Value::vec3(t.position);
+    const Value yaw = Value::number(rotation::rotation_yaw(t.rotation));
+    const Value rotation = Value::rotation(t.rotation);
+    set_transform(world, *entity, &position, &yaw, &rotation);
     return true;
 }
 

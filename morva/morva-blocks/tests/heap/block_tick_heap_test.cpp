@@ -124,8 +124,7 @@ TEST(BlockTickHeap, NavRefreshAroundAMovingPartAllocatesNothing) {
 // balls at rest on a surfaced floor (two of them touching, one in a trigger box beside a
 // dynamic crate), two gliding away above it, and a flipper raised by a held action of a long
 // name; with gravity, balls falling side by side, their reach growing with their speed every
-// tick. None of them turns: a rotation write of a Transform still builds the Transform's values
-// on the world's side.
+// tick.
 TEST(BlockTickHeap, SettledBallsAllocateNothing) {
     const auto ball = [](MechanismWorld& w, schema::Vec3 at, schema::Vec3 velocity) {
         w.put(w.part(at, {0.2f, 0.2f, 0.2f}, 2), "Ball",
@@ -162,6 +161,31 @@ TEST(BlockTickHeap, SettledBallsAllocateNothing) {
             testing::allocations_by_block(w->world, counted_ticks, bench::allocations_so_far);
         EXPECT_EQ(by_block.at("balls"), 0u) << (w == &still ? "still" : "falling");
     }
+}
+
+// Balls rolling across a long floor turn every tick: each tick writes their rotations, which
+// allocates nothing either.
+TEST(BlockTickHeap, RollingBallsTurnWithoutAllocating) {
+    MechanismWorld rolling("[blocks.balls]\nversion = \"1\"\n");
+    rolling.put(rolling.part({0, -0.5f, 0}, {400, 1, 400}, 1), "BallSurface",
+                {Value::number(0.9), Value::number(0.2)});
+    std::vector<ScriptId> balls;
+    for (const float z : {0.0f, 1.0f, 2.0f}) {
+        balls.push_back(rolling.part({0, 0.1f, z}, {0.2f, 0.2f, 0.2f}, 2));
+        rolling.put(balls.back(), "Ball",
+                    {Value::number(0.6), Value::number(0.4), Value::number(0.01),
+                     Value::vec3(4 + z, 0, 0), Value::vec3(0, 0, 0), Value::number(1)});
+    }
+    rolling.step(30);
+    const auto rotation = [&rolling](ScriptId id) {
+        return rolling.world.store.get<world::Transform>(*world::entity_by_id(rolling.world, id))
+            ->rotation;
+    };
+    const schema::Quat before = rotation(balls[0]);
+    const auto by_block =
+        testing::allocations_by_block(rolling.world, counted_ticks, bench::allocations_so_far);
+    EXPECT_FALSE(rotation(balls[0]) == before) << "the ball does not turn";
+    EXPECT_EQ(by_block.at("balls"), 0u);
 }
 
 TEST(BlockTickHeap, IdlePuzzleBoardAllocatesNothing) {
