@@ -93,8 +93,8 @@ PlaceSteps steps_from(const std::vector<std::uint32_t>& first, const std::vector
         if (c < 0 || r < 0 || static_cast<std::uint64_t>(c) >= e.width ||
             static_cast<std::uint64_t>(r) >= e.depth)
             return -1;
-        const std::uint64_t cell = static_cast<std::uint64_t>(r) * e.width +
-                                   static_cast<std::uint64_t>(c);
+        const std::uint64_t cell =
+            static_cast<std::uint64_t>(r) * e.width + static_cast<std::uint64_t>(c);
         const int level = detail::level_near_in(
             {heights.data() + first[cell], first[cell + 1] - first[cell]}, height);
         return level < 0 ? -1 : std::int64_t{first[cell]} + level;
@@ -248,10 +248,14 @@ std::optional<GridExtent> nav_grid_extent(std::span<const Box> boxes) {
     GridExtent e;
     e.origin_x = std::floor(2.0f * min_x) * 0.5f - 0.5f;
     e.origin_z = std::floor(2.0f * min_z) * 0.5f - 0.5f;
-    e.width = std::min<std::uint64_t>(detail::ceil_u64(2.0f * (max_x - e.origin_x)) + 1,
-                                      max_cells_across);
-    e.depth = std::min<std::uint64_t>(detail::ceil_u64(2.0f * (max_z - e.origin_z)) + 1,
-                                      max_cells_across);
+    // Capped before the one is added, so that a span past a float's range (which saturates)
+    // cannot wrap to no cells.
+    e.width = std::min<std::uint64_t>(detail::ceil_u64(2.0f * (max_x - e.origin_x)),
+                                      max_cells_across - 1) +
+              1;
+    e.depth = std::min<std::uint64_t>(detail::ceil_u64(2.0f * (max_z - e.origin_z)),
+                                      max_cells_across - 1) +
+              1;
     return e;
 }
 

@@ -31,6 +31,7 @@ TEST(NavGridExtent, Rules) {
         std::vector<Box> boxes;
         std::optional<GridExtent> extent;
     };
+    const float far_origin = std::floor(2.0f * -1e38f) * 0.5f - 0.5f;
     const std::vector<Case> cases = {
         {"no boxes", {}, std::nullopt},
         {"only non-finite", {{0, 0, 0, inf, 1, 1}, {nan, 0, 0, 1, 1, 1}}, std::nullopt},
@@ -40,8 +41,15 @@ TEST(NavGridExtent, Rules) {
          {{0, 0, 0, 1, 0.2f, 1}, {-50, 0, 0, inf, 1, 1}},
          GridExtent{-0.5f, -0.5f, 4, 4}},
         {"capped at 800", {{0, 0, 0, 1000, 1, 1}}, GridExtent{-0.5f, -0.5f, 800, 4}},
+        // Finite corners whose span is past a float's range: still capped, not wrapped to 0.
+        {"span past a float's range",
+         {{-1e38f, 0, -1e38f, 1e38f, 1, 1e38f}},
+         GridExtent{far_origin, far_origin, 800, 800}},
     };
     for (const Case& c : cases) EXPECT_EQ(nav_grid_extent(c.boxes), c.extent) << c.name;
+    // Such a grid is built over its capped cells.
+    const NavGrid huge = build_nav_grid(std::vector<Box>{{-1e38f, 0, -1e38f, 1e38f, 1, 1e38f}});
+    EXPECT_EQ(huge.cell_count(), 800u * 800u);
 }
 
 TEST(NavGridBuild, OneSlabHoldsExactlyItsFourCells) {
@@ -150,8 +158,8 @@ TEST(NavGridRefresh, StepsMatchARebuild) {
             const float x = 0.5f * static_cast<float>(testing::split_mix(s) % 30);
             const float z = 0.5f * static_cast<float>(testing::split_mix(s) % 30);
             const float top = 0.2f * static_cast<float>(testing::split_mix(s) % 15);
-            const Box new_box = {x, top - 0.3f, z, std::min(x + 1.5f, 15.0f), top,
-                                 std::min(z + 1.0f, 15.0f)};
+            const Box new_box = {
+                x, top - 0.3f, z, std::min(x + 1.5f, 15.0f), top, std::min(z + 1.0f, 15.0f)};
             Box changed = old_box;
             switch (change % 3) {
                 case 0:  // moved
