@@ -510,7 +510,7 @@ void visit_bounds(const btCollisionWorld& world, const GatheredRegion* gathered,
 }
 
 std::optional<GatheredRegion> gather_bounds(const btCollisionWorld& world, const btVector3& low,
-                                           const btVector3& high) {
+                                            const btVector3& high) {
     GatheredRegion region;
     if (!gather_bounds_into(world, low, high, region)) return std::nullopt;
     return region;
@@ -810,13 +810,19 @@ std::optional<RayHit> EnginePhysicsWorld::cast_shape(const ShapeDesc& shape, Vec
 void EnginePhysicsWorld::overlapping(const ShapeDesc& shape, Vec3 position, Quat rotation,
                                      const BodyFilterRef* accept,
                                      std::vector<BodyHandle>& found) const {
-    found.clear();
     auto built = query_shape(shape);
-    btTransform pose(to_bt(normalised_rotation(rotation)), to_bt(position));
+    overlapping(*built->root, btTransform(to_bt(normalised_rotation(rotation)), to_bt(position)),
+                accept, found);
+}
+
+void EnginePhysicsWorld::overlapping(const btCollisionShape& shape, const btTransform& pose,
+                                     const BodyFilterRef* accept,
+                                     std::vector<BodyHandle>& found) const {
+    found.clear();
     QueryFilter filter;
     filter.accept = accept;
     filter.contacts = &contact_room_;
-    touching(*world_, gathered_ ? &*gathered_ : nullptr, *built->root, pose, filter, found);
+    touching(*world_, gathered_ ? &*gathered_ : nullptr, shape, pose, filter, found);
     std::sort(found.begin(), found.end());
 }
 
@@ -835,24 +841,19 @@ std::vector<BodyHandle> EnginePhysicsWorld::bodies_in_shape_filtered(const Shape
     return found;
 }
 
-void EnginePhysicsWorld::bodies_in_shape_into(const ShapeDesc& shape, Vec3 position,
-                                              Quat rotation, BodyFilterRef accept,
+void EnginePhysicsWorld::bodies_in_shape_into(const ShapeDesc& shape, Vec3 position, Quat rotation,
+                                              BodyFilterRef accept,
                                               std::vector<BodyHandle>& found) const {
     overlapping(shape, position, rotation, accept ? &accept : nullptr, found);
 }
 
 void EnginePhysicsWorld::bodies_in_ball_into(Vec3 centre, float radius, BodyFilterRef accept,
                                              std::vector<BodyHandle>& found) const {
-    found.clear();
     // The sphere `build_shape` makes of a `BallShape`, built here: taken from the query shapes,
     // each new radius would push out a kept shape and allocate its own.
     const btSphereShape ball(std::isfinite(radius) && radius > 0.0f ? radius : 0.0f);
-    const btTransform pose(to_bt(normalised_rotation(Quat{})), to_bt(centre));
-    QueryFilter filter;
-    filter.accept = accept ? &accept : nullptr;
-    filter.contacts = &contact_room_;
-    touching(*world_, gathered_ ? &*gathered_ : nullptr, ball, pose, filter, found);
-    std::sort(found.begin(), found.end());
+    overlapping(ball, btTransform(to_bt(normalised_rotation(Quat{})), to_bt(centre)),
+                accept ? &accept : nullptr, found);
 }
 
 void EnginePhysicsWorld::penetrations(const ShapeDesc& shape, Vec3 position, Quat rotation,

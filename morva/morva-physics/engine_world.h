@@ -288,6 +288,9 @@ class EnginePhysicsWorld final : public PhysicsWorld {
     /// The bodies the shape touches at the pose, ascending, into `found` (cleared first).
     void overlapping(const ShapeDesc& shape, Vec3 position, Quat rotation,
                      const BodyFilterRef* accept, std::vector<BodyHandle>& found) const;
+    /// The same for a shape already built.
+    void overlapping(const btCollisionShape& shape, const btTransform& pose,
+                     const BodyFilterRef* accept, std::vector<BodyHandle>& found) const;
     /// The built shape of a query: plain shapes come from a small cache of the latest ones.
     std::shared_ptr<const BuiltShape> query_shape(const ShapeDesc& shape) const;
 
