@@ -795,10 +795,12 @@ Emitter::TableLength Emitter::table_length(const AstExprTable* t) const {
     constexpr std::size_t searches_agree = 3;
     if (form.positional > searches_agree && !never_nil(last_positional)) holes = true;
     const AstTableItem& last = t->items.back();
-    if (last.kind == TableItemKind::list && last.value->kind == ExprKind::varargs) {
+    if (last.kind == TableItemKind::list && last.key == nullptr &&
+        last.value->kind == ExprKind::varargs) {
         form.kind = TableLength::Kind::varargs;
         --form.positional;
-    } else if (last.kind == TableItemKind::list && last.value->kind == ExprKind::call) {
+    } else if (last.kind == TableItemKind::list && last.key == nullptr &&
+               last.value->kind == ExprKind::call) {
         form.kind = TableLength::Kind::call;
         --form.positional;
     } else if (holes) {
@@ -811,6 +813,11 @@ void Emitter::table(AstExprTable* t) {
     // Luau's `#` of a constructor's table is its count of positional values (or the border its
     // search finds when the last is nil) until the table changes: where LuaJIT's may differ
     // (nil constants among them, or a last item of several values) the helpers measure it.
+    // `[1] = a, [2] = b` that Luau puts into the array part are written as positional values
+    // (each one value), which LuaJIT puts there too: `#` then follows as for `{a, b}`. They are
+    // list items, with their key kept as the mark of one value, only while this table is written.
+    const std::vector<std::size_t> array_keyed = array_keyed_items(t);
+    for (std::size_t i : array_keyed) t->items[i].kind = TableItemKind::list;
     TableLength length = table_length(t);
     std::span<AstTableItem> items = t->items;
     switch (length.kind) {
@@ -845,6 +852,69 @@ void Emitter::table(AstExprTable* t) {
             put(")");
             break;
     }
+    for (std::size_t i : array_keyed) t->items[i].kind = TableItemKind::general;
+}
+
+std::vector<std::size_t> Emitter::array_keyed_items(const AstExprTable* t) const {
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < t->items.size(); ++i) {
+        const AstTableItem& item = t->items[i];
+        if (item.kind == TableItemKind::list) return {};
+        if (item.kind != TableItemKind::general) continue;
+        std::optional<double> key = constant_number(item.key);
+        if (!key || *key != static_cast<double>(found.size() + 1)) return {};
+        found.push_back(i);
+    }
+    return found;
+}
+
+std::optional<double> Emitter::constant_number(const AstExpr* e) const {
+    switch (e->kind) {
+        case ExprKind::number:
+            return e->as<AstExprNumber>()->value;
+        case ExprKind::group:
+            return constant_number(e->as<AstExprGroup>()->expr);
+        case ExprKind::type_assertion:
+            return constant_number(e->as<AstExprTypeAssertion>()->expr);
+        case ExprKind::local: {
+            auto found = constants_.find(e->as<AstExprLocal>()->local);
+            if (found == constants_.end()) return std::nullopt;
+            return constant_number(found->second);
+        }
+        case ExprKind::unary: {
+            const AstExprUnary* u = e->as<AstExprUnary>();
+            std::optional<double> operand = constant_number(u->expr);
+            if (!operand || u->op != UnaryOp::minus) return std::nullopt;
+            return -*operand;
+        }
+        case ExprKind::binary: {
+            const AstExprBinary* b = e->as<AstExprBinary>();
+            std::optional<double> left = constant_number(b->left);
+            std::optional<double> right = constant_number(b->right);
+            if (!left || !right) return std::nullopt;
+            double x = *left, y = *right;
+            switch (b->op) {
+                case BinaryOp::add:
+                    return x + y;
+                case BinaryOp::sub:
+                    return x - y;
+                case BinaryOp::mul:
+                    return x * y;
+                case BinaryOp::div:
+                    return x / y;
+                case BinaryOp::floor_div:
+                    return std::floor(x / y);
+                case BinaryOp::mod:
+                    return x - std::floor(x / y) * y;
+                case BinaryOp::pow:
+                    return std::pow(x, y);
+                default:
+                    return std::nullopt;
+            }
+        }
+        default:
+            return std::nullopt;
+    }
 }
 
 void Emitter::table_items(AstExprTable* t, std::span<AstTableItem> items, bool spare_slot) {
@@ -877,7 +947,13 @@ void Emitter::table_items(AstExprTable* t, std::span<AstTableItem> items, bool s
         if (i) put(",");
         switch (item.kind) {
             case TableItemKind::list:
-                if (unfold && constant_kind(item.value)) {
+                if (item.key != nullptr && (item.value->kind == ExprKind::call ||
+                                            item.value->kind == ExprKind::varargs)) {
+                    // `[n] = f()` stores one value.
+                    put("(");
+                    expr(item.value);
+                    put(")");
+                } else if (unfold && constant_kind(item.value)) {
                     put("(__luau_gm and");
                     expr(item.value);
                     put(")");

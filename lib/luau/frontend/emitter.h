@@ -157,6 +157,13 @@ class Emitter {
         std::size_t positional = 0;
     };
     TableLength table_length(const AstExprTable* table) const;
+    /// The items `[1] = a, [2] = b, ...` of a constructor that Luau's compiler puts into the
+    /// array part: where it has no positional values and every bracketed key is the constant
+    /// one past the one before, from 1. None otherwise.
+    std::vector<std::size_t> array_keyed_items(const AstExprTable* table) const;
+    /// The number that Luau's compiler folds `e` to (a number, a constant local, arithmetic of
+    /// them), or nullopt.
+    std::optional<double> constant_number(const AstExpr* e) const;
     /// True when `e` is nil, written or as a constant local.
     bool nil_constant(const AstExpr* e) const;
     /// True when `e` can never be nil (constants, constructors, functions, numbers).

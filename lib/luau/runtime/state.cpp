@@ -142,6 +142,8 @@ base::Result<std::unique_ptr<State>> State::create(const StateOptions& options) 
         std::fflush(stdout);
     };
     auto opened = protected_call(*state, [](lua_State* l) {
+        // First, while no table holds a string: string keys then land alike in every run.
+        detail::impl_of(l).vm.fix_string_ids(l);
         detail::impl_of(l).vm.locate(l);
         detail::open_libraries(l);
         // Made now, so that pushing them later cannot run out of memory.

@@ -4,6 +4,11 @@
 // collector's state, whose first two 8-byte fields are the bytes allocated and the threshold;
 // further on, the running thread is followed by the base of the trace that runs (null off trace).
 // A table holds its array size (slot 0 counted) next to its hash mask, both 4-byte fields.
+// A string is its header (the next object's address, 8 bytes, then four 1-byte fields, the second
+// its type), its id, hash and length (4 bytes each), then its bytes, where lua_tolstring points.
+// The global state holds an empty string, four 1-byte fields and, 8-aligned, the interning
+// state: the table of chains, its mask, the count of strings, the next id and the countdown to
+// the next draw of ids (1 byte); further on, the generator that draws them (four 8-byte words).
 
 #include "lib/luau/runtime/vm_internals.h"
 
@@ -11,6 +16,9 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 extern "C" {
 #include <lauxlib.h>
@@ -102,7 +110,230 @@ std::size_t find_table_shape(lua_State* lua) {
     return offset;
 }
 
+// --- string ids ---------------------------------------------------------------------------------
+
+constexpr std::size_t k_string_bytes = 24;  ///< a string object's size before its bytes
+constexpr std::size_t k_string_type = 9;
+constexpr unsigned char k_string_tag = 4;  ///< LuaJIT's type tag of strings
+constexpr std::size_t k_string_hash_kind = 11;
+constexpr std::size_t k_string_id = 12;
+constexpr std::size_t k_string_hash = 16;
+constexpr std::size_t k_string_length = 20;
+constexpr std::size_t k_interning_after_empty = 32;
+constexpr std::size_t k_chains = 0, k_mask = 8, k_count = 12, k_next_id = 16, k_draw_in = 20,
+                      k_second_hash = 21, k_seed = 24;
+/// The bytes after the interning state where the generator is looked for.
+constexpr std::size_t k_generator_scanned = 1024;
+
+/// LuaJIT's generator: four combined Tausworthe generators (its lj_prng_u64).
+struct Generator {
+    std::uint64_t u[4];
+    std::uint64_t next() {
+        std::uint64_t result = 0;
+        auto part = [&](int i, int k, int q, int s) {
+            std::uint64_t z = u[i];
+            z = (((z << q) ^ z) >> (k - s)) ^ ((z & (~std::uint64_t{0} << (64 - k))) << s);
+            result ^= z;
+            u[i] = z;
+        };
+        part(0, 63, 31, 18);
+        part(1, 58, 19, 28);
+        part(2, 55, 24, 7);
+        part(3, 47, 21, 8);
+        return result;
+    }
+};
+
+/// The seed of every state: any words whose top bits that each part keeps are not all zero.
+constexpr Generator k_fixed_seed{{0x9e3779b97f4a7c15u, 0xbf58476d1ce4e5b9u, 0x94d049bb133111ebu,
+                                  0xd6e8feb86659fd93u}};
+constexpr std::uint32_t k_first_id = 0x4c756175;
+
+unsigned char* string_object(lua_State* lua, int index) {
+    return reinterpret_cast<unsigned char*>(const_cast<char*>(lua_tostring(lua, index))) -
+           k_string_bytes;
+}
+
+bool is_string_object(const unsigned char* object, std::size_t length) {
+    return object[k_string_type] == k_string_tag &&
+           read_at<std::uint32_t>(object, k_string_length) == length;
+}
+
+// A new string of the fresh state `lua` (the `probe`th, bytes no state makes of its own), left
+// on the stack.
+unsigned char* new_string(lua_State* lua, int probe) {
+    lua_pushfstring(lua, "\x01luau string id probe %d", probe);
+    return string_object(lua, -1);
+}
+
+std::uint32_t id_of_bytes(const unsigned char* bytes, std::size_t length) {
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < length; ++i) hash = (hash ^ bytes[i]) * 16777619u;
+    return hash;
+}
+
+// The strings of the interning state at `interning`, each given to `visit`; false where a chain
+// holds anything but strings or their count is not the state's.
+template <class Visit>
+bool each_string(unsigned char* interning, Visit visit) {
+    auto* chains = read_at<unsigned char**>(interning, k_chains);
+    auto mask = read_at<std::uint32_t>(interning, k_mask);
+    auto count = read_at<std::uint32_t>(interning, k_count);
+    if (chains == nullptr || !std::has_single_bit(std::uint64_t{mask} + 1)) return false;
+    std::uint64_t seen = 0;
+    for (std::uint64_t chain = 0; chain <= mask; ++chain) {
+        // An anchor's lowest bit marks a chain that takes the second hash.
+        auto* object = reinterpret_cast<unsigned char*>(
+            reinterpret_cast<std::uintptr_t>(chains[chain]) & ~std::uintptr_t{1});
+        for (; object != nullptr; object = read_at<unsigned char*>(object, 0)) {
+            if (++seen > count || object[k_string_type] != k_string_tag) return false;
+            visit(object);
+        }
+    }
+    return seen == count;
+}
+
+// The interning state of the fresh state `lua`, checked: its empty string lies in its global
+// state, a new string takes the next id, and its chains hold its count of strings. Null where it
+// does not check out.
+unsigned char* interning_of(lua_State* lua) {
+    auto* global = const_cast<unsigned char*>(global_of(lua));
+    if (global == nullptr) return nullptr;
+    int top = lua_gettop(lua);
+    lua_pushlstring(lua, "", 0);
+    unsigned char* empty = string_object(lua, -1);
+    lua_settop(lua, top);
+    if (empty < global || empty > global + 512 || !is_string_object(empty, 0)) return nullptr;
+    unsigned char* interning = empty + k_interning_after_empty;
+    for (int probe = 1; probe <= 2; ++probe) {
+        unsigned char* made = new_string(lua, probe);
+        std::size_t length = lua_objlen(lua, -1);
+        bool numbered = is_string_object(made, length) &&
+                        read_at<std::uint32_t>(interning, k_next_id) ==
+                            read_at<std::uint32_t>(made, k_string_id) + 1;
+        lua_settop(lua, top);
+        if (!numbered) return nullptr;
+    }
+    return each_string(interning, [](unsigned char*) {}) ? interning : nullptr;
+}
+
+std::string_view bytes_of(const unsigned char* object) {
+    return {reinterpret_cast<const char*>(object + k_string_bytes),
+            read_at<std::uint32_t>(object, k_string_length)};
+}
+
+/// The seed of every state's string hash.
+constexpr std::uint64_t k_fixed_hash_seed = 0x2545f4914f6cdd1du;
+
+struct Hashing {
+    const std::vector<std::string>* texts;
+    std::vector<std::uint32_t> hashes;
+};
+
+// In a scratch state given the fixed seed, each text interned anew: a string that interning
+// gives back always carries the hash that its bytes take with the seed (a lookup matches the
+// hash first), whether LuaJIT's own hash function or its CRC-32 one computes it.
+int hash_in_scratch(lua_State* scratch) {
+    auto* job = static_cast<Hashing*>(lua_touserdata(scratch, 1));
+    unsigned char* interning = interning_of(scratch);
+    if (interning == nullptr) return 0;
+    std::memcpy(interning + k_seed, &k_fixed_hash_seed, sizeof k_fixed_hash_seed);
+    for (const std::string& text : *job->texts) {
+        lua_pushlstring(scratch, text.data(), text.size());
+        const unsigned char* object = string_object(scratch, -1);
+        if (object[k_string_hash_kind] != 0) return 0;
+        job->hashes.push_back(read_at<std::uint32_t>(object, k_string_hash));
+        lua_pop(scratch, 1);
+    }
+    return 0;
+}
+
+// Gives the strings of `interning` the hashes of the fixed seed and chains them anew, in the
+// order of their bytes: LuaJIT's collector sweeps the strings chain by chain, and a string
+// swept or not yet decides whether interning its bytes again makes a new string (which takes an
+// id) or revives the old one.
+bool rehash_strings(lua_State* lua, unsigned char* interning) {
+    std::vector<unsigned char*> objects;
+    each_string(interning, [&](unsigned char* object) { objects.push_back(object); });
+    std::sort(objects.begin(), objects.end(), [](const unsigned char* a, const unsigned char* b) {
+        return bytes_of(a) < bytes_of(b);
+    });
+    std::vector<std::string> texts;
+    for (const unsigned char* object : objects) texts.emplace_back(bytes_of(object));
+    Hashing job{&texts, {}};
+    lua_State* scratch = luaL_newstate();
+    if (scratch == nullptr) return false;
+    int status = lua_cpcall(scratch, hash_in_scratch, &job);
+    lua_close(scratch);
+    if (status != 0 || job.hashes.size() != objects.size()) return false;
+    std::memcpy(interning + k_seed, &k_fixed_hash_seed, sizeof k_fixed_hash_seed);
+    interning[k_second_hash] = 0;
+    auto* chains = read_at<unsigned char**>(interning, k_chains);
+    auto mask = read_at<std::uint32_t>(interning, k_mask);
+    std::fill_n(chains, std::size_t{mask} + 1, nullptr);
+    for (std::size_t i = objects.size(); i-- > 0;) {
+        unsigned char* object = objects[i];
+        std::memcpy(object + k_string_hash, &job.hashes[i], sizeof job.hashes[i]);
+        object[k_string_hash_kind] = 0;
+        unsigned char*& chain = chains[job.hashes[i] & mask];
+        std::memcpy(object, &chain, sizeof chain);
+        chain = object;
+    }
+    // Every string is found where its bytes now lead.
+    int top = lua_gettop(lua);
+    bool found = true;
+    for (std::size_t i = 0; i < objects.size() && found; ++i) {
+        lua_pushlstring(lua, texts[i].data(), texts[i].size());
+        found = string_object(lua, -1) == objects[i];
+        lua_settop(lua, top);
+    }
+    return found;
+}
+
 }  // namespace
+
+bool VmInternals::fix_string_ids(lua_State* lua) {
+    string_ids_fixed_ = false;
+    unsigned char* interning = interning_of(lua);
+    if (interning == nullptr) return false;
+    int top = lua_gettop(lua);
+    // The generator: with the countdown at 0, the next string draws its id from it. The words
+    // that, stepped once, give that id (the draw's low 32 bits) and the new countdown (its top
+    // 8) and now hold the stepped words are the generator.
+    unsigned char* after = interning + 24;
+    unsigned char before[k_generator_scanned + 32];
+    interning[k_draw_in] = 0;
+    std::memcpy(before, after, sizeof before);
+    unsigned char* made = new_string(lua, 3);
+    auto drawn_id = read_at<std::uint32_t>(made, k_string_id);
+    unsigned char draw_in = interning[k_draw_in];
+    lua_settop(lua, top);
+    unsigned char* generator = nullptr;
+    for (std::size_t at = 0; at <= k_generator_scanned; at += 8) {
+        Generator candidate{};
+        std::memcpy(candidate.u, before + at, sizeof candidate.u);
+        std::uint64_t drawn = candidate.next();
+        if (static_cast<std::uint32_t>(drawn) != drawn_id || (drawn >> 56) != draw_in ||
+            std::memcmp(candidate.u, after + at, sizeof candidate.u) != 0) {
+            continue;
+        }
+        if (generator != nullptr) return false;
+        generator = after + at;
+    }
+    if (generator == nullptr) return false;
+    std::memcpy(generator, k_fixed_seed.u, sizeof k_fixed_seed.u);
+    std::uint32_t first = k_first_id;
+    std::memcpy(interning + k_next_id, &first, sizeof first);
+    interning[k_draw_in] = 255;
+    // The strings made so far (the state's own names, the probes) are numbered by their bytes.
+    each_string(interning, [](unsigned char* object) {
+        std::uint32_t id = id_of_bytes(object + k_string_bytes,
+                                       read_at<std::uint32_t>(object, k_string_length));
+        std::memcpy(object + k_string_id, &id, sizeof id);
+    });
+    string_ids_fixed_ = rehash_strings(lua, interning);
+    return string_ids_fixed_;
+}
 
 std::uint64_t VmInternals::table_shape(lua_State* lua, int index) const {
     if (table_shape_ == 0 || lua_type(lua, index) != LUA_TTABLE) return 0;

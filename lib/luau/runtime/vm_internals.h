@@ -14,6 +14,13 @@
 //   table resize, as Luau's does ("table modified during sorting"), which its length alone does
 //   not show (new keys resize the hash part); table.move grows a destination's array part
 //   where Luau's grows it.
+// - The string ids: LuaJIT places a string key in a table's hash part by the string's id, which
+//   it numbers on from a value that it draws, every fewer than 256 strings, from a generator
+//   seeded by the system at random for each state. Where keys land decides where a new key
+//   finds a free slot and so when a table is made again, and with that its array part, `#` and
+//   the order of `pairs`: one program measured differently from run to run. `fix_string_ids`
+//   seeds that generator with a constant and numbers the strings that the state holds by their
+//   bytes, so that each run of a program places its keys alike.
 
 #include <cstdint>
 #include <optional>
@@ -44,14 +51,21 @@ class VmInternals {
     /// less its slot for the key 0); nullopt where the fields were not found.
     std::optional<std::uint32_t> array_positions(lua_State* lua, int index) const;
 
+    /// Makes the string ids of the fresh state `lua` the same in every run (see above): run
+    /// before anything puts a string into a table. False where the fields were not found, and
+    /// nothing is changed then.
+    bool fix_string_ids(lua_State* lua);
+
     bool reads_collector() const { return collector_ != nullptr; }
     bool reads_trace_base() const { return running_ != nullptr; }
+    bool fixed_string_ids() const { return string_ids_fixed_; }
 
   private:
     const unsigned char* collector_ = nullptr;  ///< the collector's total and threshold
     const unsigned char* running_ = nullptr;    ///< the running thread, then the trace's base
     std::uint64_t floor_ = ~std::uint64_t{0};   ///< least bytes held since the last step
     std::size_t table_shape_ = 0;               ///< a table's array size and hash mask, 0: none
+    bool string_ids_fixed_ = false;
 };
 
 }  // namespace luau::detail

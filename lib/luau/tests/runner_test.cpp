@@ -172,6 +172,22 @@ TEST_F(LuauRun, FilesNestedTwoHundredDeepRunAndPastLuausBoundFailWithItsText) {
         << refused.err;
 }
 
+// Each process seeds LuaJIT's own generators anew, and string keys used to land by what they
+// drew: the same program printed different lengths and `pairs` orders from one run to the next.
+TEST_F(LuauRun, ProgramsPrintTheSameInEveryRun) {
+    std::string program = write("same.luau", R"(
+local t = {} t.a = 1 t.b = 2 t.c = 3 t.d = 4 t.e = 5 t[1] = 1 t[2] = 2 t[3] = 3 t[1] = nil t[5] = 1
+local u = {} u.a = 1 u.b = 2 u.c = 3 u.d = 4 u[1] = 1 u[2] = 2 u[3] = 3 u[2] = nil u[5] = 1
+local v = {} v.a = 1 v.b = 2 v.c = 3 v.d = 4 v.e = 5 v.f = 6 v[1] = 1 v[2] = 2 v[3] = 3 v[1] = nil v[4] = 4 v[6] = 6
+local keys = {}
+for k in pairs(v) do keys[#keys + 1] = tostring(k) end
+print(#t, #u, #v, table.concat(keys, ","))
+)");
+    Outcome first = run(program);
+    ASSERT_EQ(first.status, 0) << first.err;
+    for (int round = 0; round < 12; ++round) EXPECT_EQ(run(program).out, first.out);
+}
+
 const fs::path k_differential_dir =
     fs::path(TOVLEN_SOURCE_DIR) / "lib/luau/tests/differential";
 

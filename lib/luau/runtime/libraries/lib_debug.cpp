@@ -18,6 +18,10 @@
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state_impl.h"
 
+extern "C" {
+#include <lualib.h>
+}
+
 namespace luau {
 namespace detail {
 
@@ -382,6 +386,20 @@ void read_arith_ops(lua_State* lua) {
         }
         lua_settop(lua, function - 1);
     }
+}
+
+int read_arith_ops_alone(lua_State* lua) {
+    lua_pushcfunction(lua, luaopen_jit);
+    lua_call(lua, 0, 0);
+    lua_getfield(lua, LUA_REGISTRYINDEX, "_PRELOAD");
+    lua_getfield(lua, -1, "jit.util");
+    lua_pushliteral(lua, "jit.util");
+    lua_call(lua, 1, 1);
+    lua_getfield(lua, -1, "funcbc");
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_funcbc_key);
+    lua_settop(lua, 0);
+    read_arith_ops(lua);
+    return 0;
 }
 
 // "attempt to perform arithmetic on a table value" (LuaJIT names no operation where no operand
@@ -894,7 +912,15 @@ void open_debug(lua_State* lua) {
     lua_getfield(lua, -1, "funck");
     lua_setfield(lua, LUA_REGISTRYINDEX, k_funck_key);
     lua_pop(lua, 2);
-    std::call_once(g_arith_ops_read, [lua] { read_arith_ops(lua); });
+    // Read in a state of its own: the probes' strings (their chunk name, their locals' names)
+    // would otherwise be made in the first state only, so that its strings would take other
+    // ids than every later state's, and place their keys otherwise (see vm_internals.h).
+    std::call_once(g_arith_ops_read, [] {
+        lua_State* alone = luaL_newstate();
+        if (alone == nullptr) return;
+        lua_cpcall(alone, read_arith_ops_alone, nullptr);
+        lua_close(alone);
+    });
     for (const char* key : {k_function_names_key, k_chunk_names_key, k_failed_lines_key}) {
         lua_newtable(lua);
         if (key != k_chunk_names_key) {

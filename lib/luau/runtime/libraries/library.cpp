@@ -119,6 +119,25 @@ void configure_jit(lua_State* lua, bool on) {
     for (const char* setting : settings) lua_pushstring(lua, setting);
     lua_call(lua, static_cast<int>(std::size(settings)), 0);
     lua_pop(lua, 2);
+    // The compiler draws from a generator of its own, seeded at random with each state, how
+    // long a loop that failed to compile waits for its next try: OpenResty's LuaJIT lets it be
+    // seeded, with the same words in every state, so that the same program compiles alike.
+    lua_getglobal(lua, "jit");
+    lua_getfield(lua, -1, "prngstate");
+    lua_remove(lua, -2);
+    if (lua_isfunction(lua, -1)) {
+        // 32-bit halves below 2^31 (each is read as a signed number), low half first.
+        constexpr lua_Number words[] = {0x7f4a7c15, 0x1e3779b9, 0x1ce4e5b9, 0x3f58476d,
+                                        0x133111eb, 0x14d049bb, 0x6659fd93, 0x56e8feb8};
+        lua_createtable(lua, static_cast<int>(std::size(words)), 0);
+        for (int i = 0; i < static_cast<int>(std::size(words)); ++i) {
+            lua_pushnumber(lua, words[i]);
+            lua_rawseti(lua, -2, i + 1);
+        }
+        lua_call(lua, 1, 0);
+    } else {
+        lua_pop(lua, 1);
+    }
     luaJIT_setmode(lua, 0, LUAJIT_MODE_ENGINE | (on ? LUAJIT_MODE_ON : LUAJIT_MODE_OFF));
     lua_pushnil(lua);
     lua_setglobal(lua, "jit");

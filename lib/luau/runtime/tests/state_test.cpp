@@ -554,4 +554,50 @@ TEST(State, PrintUsesLuauTextAndTheSink) {
     EXPECT_EQ(lines[0], "0.3333333333333333\tnil\ttrue\tx\t1e+300");
 }
 
+// LuaJIT places a string key in a table by the string's id, which it draws at random for each
+// state: where keys land decides when a table is made again, so `#` of tables with named fields
+// and integer keys stored one by one, and the order of `pairs`, changed from state to state
+// (the first program gave 0 in some runs and 3 in others). Luau's never change between runs.
+TEST(State, TablesWithNamedFieldsMeasureAndWalkAlikeInEveryState) {
+    const char* programs[] = {
+        "local t = {} t.a = 1 t.b = 2 t.c = 3 t.d = 4 t.e = 5 t[1] = 1 t[2] = 2 t[3] = 3 "
+        "t[1] = nil t[5] = 1; print(#t)",
+        R"(
+local names = {"a", "b", "c", "d", "e", "f"}
+local out = {}
+for fields = 4, 6 do
+    for pattern = 1, 6 do
+        local t = {}
+        for i = 1, fields do t[names[i]] = i end
+        t[1] = 1 t[2] = 2 t[3] = 3
+        if pattern == 1 then t[1] = nil t[5] = 1
+        elseif pattern == 2 then t[2] = nil t[5] = 1
+        elseif pattern == 3 then t[1] = nil t[4] = 4 t[6] = 6
+        elseif pattern == 4 then t[3] = nil t[5] = 5 t[6] = 6
+        elseif pattern == 5 then t[4] = 4 t[2] = nil t[7] = 7
+        else t[1] = nil t[2] = nil t[4] = 4 t[5] = 5 end
+        local keys = {}
+        for k in pairs(t) do keys[#keys + 1] = tostring(k) end
+        out[#out + 1] = #t .. ":" .. table.concat(keys, ",")
+    end
+end
+local mt = {__index = {}, __newindex = print, __call = print, __len = print}
+local keys = {}
+for k in pairs(mt) do keys[#keys + 1] = k end
+print(table.concat(out, " "), table.concat(keys, ","))
+)"};
+    for (const char* program : programs) {
+        std::vector<std::string> texts;
+        for (int run = 0; run < 24; ++run) {
+            auto state = make_state();
+            std::string text;
+            state->set_print([&](std::string_view line) { text += line; });
+            auto ran = state->run(program, "shapes");
+            ASSERT_TRUE(ran) << ran.error().message;
+            texts.push_back(text);
+        }
+        for (const std::string& text : texts) EXPECT_EQ(text, texts[0]) << program;
+    }
+}
+
 }  // namespace

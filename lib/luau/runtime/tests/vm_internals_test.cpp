@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 extern "C" {
 #include <lauxlib.h>
@@ -73,6 +74,34 @@ TEST(VmInternals, StepsTheCollectorForGrowthItDidNotSee) {
             vm.keep_up(lua, bytes_held(lua), limit);
         }
         EXPECT_LT(most, limit);
+        lua_close(lua);
+    }
+}
+
+int fix_ids(lua_State* lua) {
+    auto* vm = static_cast<luau::detail::VmInternals*>(lua_touserdata(lua, 1));
+    lua_pushboolean(lua, vm->fix_string_ids(lua));
+    return 1;
+}
+
+// The string ids of a fresh state are fixed, and a table of named fields then holds them in
+// the same order in every state.
+TEST(VmInternals, FixesTheStringIdsOfAFreshState) {
+    std::string first;
+    for (int run = 0; run < 8; ++run) {
+        lua_State* lua = luaL_newstate();
+        luau::detail::VmInternals vm;
+        ASSERT_EQ(lua_cpcall(lua, fix_ids, &vm), 0) << lua_tostring(lua, -1);
+        EXPECT_TRUE(vm.fixed_string_ids());
+        luaL_openlibs(lua);
+        const char* walk =
+            "local t = {} for i = 1, 40 do t['k' .. i] = i end "
+            "local keys = {} for k in pairs(t) do keys[#keys + 1] = k end "
+            "return table.concat(keys, ',')";
+        ASSERT_EQ(luaL_dostring(lua, walk), 0) << lua_tostring(lua, -1);
+        std::string keys = lua_tostring(lua, -1);
+        if (run == 0) first = keys;
+        EXPECT_EQ(keys, first);
         lua_close(lua);
     }
 }
