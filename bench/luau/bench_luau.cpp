@@ -14,6 +14,10 @@
 // TOVLEN_LUAU_BENCH_PAIRS=n times layer and plain runs in turns instead (see run_pairs).
 // TOVLEN_LUAU_BENCH_OWN=n gives each program's own figure through the layer, as Luau's
 // benchmark driver takes it, for a comparison with other interpreters (see run_own).
+//   Reference/<program>: the same program on the reference Luau interpreter's command line
+//                     (TOVLEN_LUAU_REFERENCE, else /work/ref/luau/build/luau), only where that
+//                     binary is present, timed by the CPU time of its process (see
+//                     reference_seconds).
 
 #include <benchmark/benchmark.h>
 
@@ -23,10 +27,14 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "lib/luau/frontend/compile.h"
 #include "lib/luau/runtime/lua_api.h"
@@ -211,6 +219,64 @@ void bench_luajit(benchmark::State& bench, const Program* program) {
     for (auto _ : bench) benchmark::DoNotOptimize(plain.run_once());
 }
 
+// --- the reference interpreter -----------------------------------------------------------------
+
+// The reference's command line, or empty where it is not present (as on CI).
+std::string reference_binary() {
+    const char* set = std::getenv("TOVLEN_LUAU_REFERENCE");
+    std::string path = set ? set : "/work/ref/luau/build/luau";
+    std::error_code error;
+    return fs::is_regular_file(path, error) && ::access(path.c_str(), X_OK) == 0 ? path : "";
+}
+
+/// Only the programs of this folder (a run function returned) run on the reference.
+bool reference_runs(const Program& program) {
+    return !program.source.contains("bench.runCode");
+}
+
+// The CPU seconds that the reference takes to make the program's run function, call it once to
+// warm up and then `calls` times (a driver chunk around the program), from the children's usage.
+double reference_cpu(const std::string& binary, const Program& program, long calls) {
+    fs::path driver = fs::temp_directory_path() /
+                      ("bench-luau-reference-" + std::to_string(::getpid()) + "-" +
+                       program.name + ".luau");
+    std::ofstream(driver) << "local __run = (function()\n"
+                          << program.source << "\nend)()\n"
+                          << "local __calls = " << calls << "\n__run()\n"
+                          << "for _ = 1, __calls do __run() end\n";
+    std::string command = binary + " " + driver.string() + " 2>&1";
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_CHILDREN, &before);
+    FILE* out = ::popen(command.c_str(), "r");
+    if (out == nullptr) die("cannot run " + binary);
+    std::string text;
+    char chunk[256];
+    while (std::fgets(chunk, sizeof chunk, out) != nullptr) text += chunk;
+    int status = ::pclose(out);
+    ::getrusage(RUSAGE_CHILDREN, &after);
+    fs::remove(driver);
+    if (status != 0) die(program.name + " on the reference: " + text);
+    auto seconds = [](const rusage& usage) {
+        return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    return seconds(after) - seconds(before);
+}
+
+// CPU seconds per call of the program's run function on the reference: the difference between
+// a driver that makes `calls` calls and one that makes none, over `calls`.
+double reference_seconds(const std::string& binary, const Program& program, long calls) {
+    double none = reference_cpu(binary, program, 0);
+    double all = reference_cpu(binary, program, calls);
+    return std::max(0.0, all - none) / static_cast<double>(calls);
+}
+
+void bench_reference(benchmark::State& bench, const Program* program) {
+    static const std::string binary = reference_binary();
+    double seconds = reference_seconds(binary, *program, std::max<long>(1, bench.max_iterations));
+    for (auto _ : bench) bench.SetIterationTime(seconds);
+}
+
 // --- interleaved ---------------------------------------------------------------------------------
 
 // TOVLEN_LUAU_BENCH_PAIRS=n: for each program, n runs of the layer and n of plain LuaJIT, one
@@ -290,6 +356,12 @@ int register_all() {
             auto* bench =
                 benchmark::RegisterBenchmark((kind + program.name).c_str(), run, &program);
             bench->Unit(benchmark::kMillisecond);
+            if (iterations > 0) bench->Iterations(iterations);
+        }
+        if (!reference_binary().empty() && reference_runs(program)) {
+            auto* bench = benchmark::RegisterBenchmark(("Reference/" + program.name).c_str(),
+                                                       bench_reference, &program);
+            bench->Unit(benchmark::kMillisecond)->UseManualTime();
             if (iterations > 0) bench->Iterations(iterations);
         }
     }

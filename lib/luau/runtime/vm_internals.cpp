@@ -290,7 +290,64 @@ bool rehash_strings(lua_State* lua, unsigned char* interning) {
     return found;
 }
 
+/// LuaJIT's type tag of tables and the black bit of an object's mark.
+constexpr unsigned char k_table_tag = 11;
+constexpr std::size_t k_mark = 8;
+constexpr unsigned char k_black = 0x04;
+
+// The offset (after the header) that holds the address of a table's array part, where slots 1
+// and 2 hold the numbers stored; or 0. A small table made at its size holds its array part right
+// after itself, so that only addresses within its first bytes are read there; the one offset
+// found must then also lead to the array of a table grown past its size.
+std::size_t find_table_array(lua_State* lua, std::size_t shape_offset) {
+    if (shape_offset == 0) return 0;
+    constexpr std::size_t colocated_within = 256;
+    auto table_of = [&](int grown) {
+        lua_createtable(lua, 2, 0);
+        lua_pushnumber(lua, 1234.5);
+        lua_rawseti(lua, -2, 1);
+        lua_pushnumber(lua, -77.25);
+        lua_rawseti(lua, -2, 2);
+        for (int i = 3; grown && i <= 40; ++i) {
+            lua_pushnumber(lua, i);
+            lua_rawseti(lua, -2, i);
+        }
+        return static_cast<const unsigned char*>(lua_topointer(lua, -1));
+    };
+    auto holds = [](const unsigned char* slots) {
+        return read_at<double>(slots, 8) == 1234.5 && read_at<double>(slots, 16) == -77.25;
+    };
+    std::size_t found = 0;
+    const unsigned char* table = table_of(0);
+    for (std::size_t at = 16; at + 8 <= k_table_scanned; at += 8) {
+        const auto* slots = read_at<const unsigned char*>(table, at);
+        if (slots < table + k_table_scanned || slots > table + colocated_within) continue;
+        if (!holds(slots)) continue;
+        if (found != 0) found = k_table_scanned;
+        if (found == 0) found = at;
+    }
+    bool small = table[k_string_type] == k_table_tag && read_at<std::uint32_t>(table, shape_offset) == 3;
+    lua_pop(lua, 1);
+    if (found == 0 || found == k_table_scanned || !small) return 0;
+    table = table_of(1);
+    const auto* slots = read_at<const unsigned char*>(table, found);
+    bool grown = read_at<std::uint32_t>(table, shape_offset) >= 41 && slots != nullptr &&
+                 holds(slots) && read_at<double>(slots, 8 * 40) == 40.0;
+    lua_pop(lua, 1);
+    return grown ? found : 0;
+}
+
 }  // namespace
+
+bool VmInternals::table_fields(lua_State* lua, int index, TableFields& fields) const {
+    if (table_array_ == 0) return false;
+    const auto* table = static_cast<const unsigned char*>(lua_topointer(lua, index));
+    fields.array = read_at<unsigned char*>(table, table_array_);
+    fields.slots = read_at<std::uint32_t>(table, table_shape_);
+    fields.hash_mask = read_at<std::uint32_t>(table, table_shape_ + 4);
+    fields.traversed = (table[k_mark] & k_black) != 0;
+    return true;
+}
 
 bool VmInternals::fix_string_ids(lua_State* lua) {
     string_ids_fixed_ = false;
@@ -351,6 +408,7 @@ std::optional<std::uint32_t> VmInternals::array_positions(lua_State* lua, int in
 void VmInternals::locate(lua_State* lua) {
     collector_ = running_ = nullptr;
     table_shape_ = find_table_shape(lua);
+    table_array_ = find_table_array(lua, table_shape_);
     const unsigned char* global = global_of(lua);
     if (global == nullptr) return;
     if (collector_checks_out(lua, global)) collector_ = global;

@@ -14,6 +14,8 @@
 //   table resize, as Luau's does ("table modified during sorting"), which its length alone does
 //   not show (new keys resize the hash part); table.move grows a destination's array part
 //   where Luau's grows it.
+// - The array part of a table and whether the collector has traversed it (black): table.move
+//   copies between array parts as Luau's does, with the barrier a store would take.
 // - The string ids: LuaJIT places a string key in a table's hash part by the string's id, which
 //   it numbers on from a value that it draws, every fewer than 256 strings, from a generator
 //   seeded by the system at random for each state. Where keys land decides where a new key
@@ -51,6 +53,20 @@ class VmInternals {
     /// less its slot for the key 0); nullopt where the fields were not found.
     std::optional<std::uint32_t> array_positions(lua_State* lua, int index) const;
 
+    /// What table.move reads of a table: its array part (slot 0, for the key 0, first; `slots`
+    /// of them, 8 bytes each, valid until the table next changes), its hash mask, and whether
+    /// the collector has traversed it in the current cycle (a store into it then needs the
+    /// collector's barrier).
+    struct TableFields {
+        unsigned char* array = nullptr;
+        std::uint32_t slots = 0;
+        std::uint32_t hash_mask = 0;
+        bool traversed = true;
+    };
+    /// The fields of the table at `index` (which must be a table); false where they were not
+    /// found.
+    bool table_fields(lua_State* lua, int index, TableFields& fields) const;
+
     /// Makes the string ids of the fresh state `lua` the same in every run (see above): run
     /// before anything puts a string into a table. False where the fields were not found, and
     /// nothing is changed then.
@@ -65,6 +81,7 @@ class VmInternals {
     const unsigned char* running_ = nullptr;    ///< the running thread, then the trace's base
     std::uint64_t floor_ = ~std::uint64_t{0};   ///< least bytes held since the last step
     std::size_t table_shape_ = 0;               ///< a table's array size and hash mask, 0: none
+    std::size_t table_array_ = 0;               ///< a table's array address, 0: none
     bool string_ids_fixed_ = false;
 };
 

@@ -1,7 +1,9 @@
 // The table library as Luau has it: create, find, clear, clone, freeze, isfrozen, move, pack,
 // unpack, and the LuaJIT functions made aware of read-only tables.
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -292,8 +294,85 @@ void grow_destination(lua_State* lua, int destination, lua_Integer target, lua_I
     lua_call(lua, static_cast<int>(size), 0);
 }
 
+// Luau's largest array part ("table overflow" past it).
+constexpr lua_Integer k_most_array = lua_Integer{1} << 26;
+
+// Luau's test for a move over a range far wider than both tables (their allocated slots, array
+// and hash, taken before the destination grows): such a move walks their entries instead.
+bool sparse_by_size(lua_State* lua, int source, int destination, lua_Integer count) {
+    constexpr lua_Integer fewest_sparse = 32;
+    if (count <= fewest_sparse) return false;
+    const detail::VmInternals& vm = detail::impl_of(lua).vm;
+    detail::VmInternals::TableFields from{}, to{};
+    if (!vm.table_fields(lua, source, from) || !vm.table_fields(lua, destination, to)) {
+        return count_entries(lua, source, count / 2) <= count / 2 &&
+               count_entries(lua, destination, count / 2) <= count / 2;
+    }
+    // LuaJIT's array size counts the slot of the key 0; an empty hash part is one node, as in
+    // Luau.
+    auto slots = [](const detail::VmInternals::TableFields& fields) {
+        return lua_Integer{fields.slots > 0 ? fields.slots - 1 : 0} +
+               lua_Integer{fields.hash_mask} + 1;
+    };
+    return count / 2 > std::max(slots(from), slots(to));
+}
+
+// Copies positions [from + first, from + first + chunk) to target + first on, straight between
+// the array parts as Luau's move does, where both ranges lie inside them. A destination other
+// than the source that the collector has traversed takes the stores instead (their barrier).
+bool copy_in_arrays(lua_State* lua, int source, int destination, lua_Integer from,
+                    lua_Integer target, lua_Integer first, lua_Integer chunk) {
+    const detail::VmInternals& vm = detail::impl_of(lua).vm;
+    detail::VmInternals::TableFields read{}, written{};
+    if (!vm.table_fields(lua, source, read) || !vm.table_fields(lua, destination, written))
+        return false;
+    lua_Integer at = from + first, to = target + first;
+    if (read.array == nullptr || written.array == nullptr || at < 1 || to < 1 ||
+        at + chunk > lua_Integer{read.slots} || to + chunk > lua_Integer{written.slots}) {
+        return false;
+    }
+    if (written.traversed && read.array != written.array) return false;
+    constexpr std::size_t slot = 8;
+    std::memmove(written.array + static_cast<std::size_t>(to) * slot,
+                 read.array + static_cast<std::size_t>(at) * slot,
+                 static_cast<std::size_t>(chunk) * slot);
+    return true;
+}
+
+// The usual move, with fewer calls of the API: whole positions from 1, fewer than a budget
+// check's worth (1024), between tables without metatables whose array parts hold both ranges
+// (so that Luau's neither grows the destination nor walks the entries). False for any other.
+bool move_within_arrays(lua_State* lua) {
+    int args = lua_gettop(lua);
+    if (args < 4 || args > 5 || lua_type(lua, 1) != LUA_TTABLE) return false;
+    int destination = 1;
+    if (args == 5 && lua_type(lua, 5) != LUA_TNIL) {
+        if (lua_type(lua, 5) != LUA_TTABLE) return false;
+        destination = 5;
+    }
+    lua_Integer position[3];
+    for (int i = 0; i < 3; ++i) {
+        if (lua_type(lua, i + 2) != LUA_TNUMBER) return false;
+        double value = lua_tonumber(lua, i + 2);
+        if (!(value >= 1 && value <= 2147483647.0)) return false;
+        position[i] = static_cast<lua_Integer>(value);
+        if (static_cast<double>(position[i]) != value) return false;
+    }
+    lua_Integer from = position[0], count = position[1] - position[0] + 1, target = position[2];
+    constexpr lua_Integer most_uncharged = 1023;
+    if (count < 1 || count > most_uncharged) return false;
+    if (lua_getmetatable(lua, 1) || (destination != 1 && lua_getmetatable(lua, destination))) {
+        lua_settop(lua, args);
+        return false;
+    }
+    if (!copy_in_arrays(lua, 1, destination, from, target, 0, count)) return false;
+    lua_pushvalue(lua, destination);
+    return true;
+}
+
 // table.move(a1, f, e, t [, a2]) with Luau's checks on 32-bit positions.
 int table_move(lua_State* lua) {
+    if (move_within_arrays(lua)) return 1;
     luaL_checktype(lua, 1, LUA_TTABLE);
     lua_Integer from = detail::check_luau_int(lua, 2);
     lua_Integer to_end = detail::check_luau_int(lua, 3);
@@ -306,23 +385,47 @@ int table_move(lua_State* lua) {
         lua_Integer count = to_end - from + 1;
         luaL_argcheck(lua, target <= most - count + 1, 4, "destination wrap around");
         check_writable(lua, destination);
-        grow_destination(lua, destination, target, count);
         push_table_contents(lua, 1);
         int source = lua_gettop(lua);
-        constexpr lua_Integer fewest_sparse = 32;
-        if (count > fewest_sparse && count_entries(lua, source, count / 2) <= count / 2 &&
-            count_entries(lua, destination, count / 2) <= count / 2) {
+        const bool sparse = sparse_by_size(lua, source, destination, count);
+        // Luau grows the destination's array part to the move's last position where the move
+        // starts inside it or right after it, and refuses a part past its largest.
+        if (target > 0) {
+            detail::VmInternals::TableFields written{};
+            lua_Integer held = detail::impl_of(lua).vm.table_fields(lua, destination, written) &&
+                                       written.slots > 0
+                                   ? lua_Integer{written.slots} - 1
+                                   : 0;
+            if (target - 1 <= held && target - 1 + count > held) {
+                if (target - 1 + count > k_most_array) {
+                    lua_pushliteral(lua, "table overflow");
+                    lua_error(lua);
+                }
+                grow_destination(lua, destination, target, count);
+            }
+        }
+        if (sparse) {
             sparse_move(lua, source, destination, from, to_end, target, count);
         } else {
+            // Overlapping ranges of one table move from the last position down, as in Luau.
             bool backwards =
                 target > from && target <= to_end && lua_rawequal(lua, source, destination);
-            // A long move spends the budget as a loop of scripts would.
+            // In chunks, each charged to the budget (a check per 1024 positions) before it is
+            // moved: as straight copies between the array parts, or else position by position.
+            constexpr lua_Integer most_per_chunk = 1 << 12;
             detail::BudgetSteps steps(lua);
-            for (lua_Integer k = 0; k < count; ++k) {
-                steps.step();
-                lua_Integer i = backwards ? count - 1 - k : k;
-                lua_rawgeti(lua, source, static_cast<int>(from + i));
-                lua_rawseti(lua, destination, static_cast<int>(target + i));
+            for (lua_Integer done = 0; done < count;) {
+                lua_Integer chunk = std::min(count - done, most_per_chunk);
+                lua_Integer first = backwards ? count - done - chunk : done;
+                steps.step(static_cast<std::uint32_t>(chunk));
+                if (!copy_in_arrays(lua, source, destination, from, target, first, chunk)) {
+                    for (lua_Integer k = 0; k < chunk; ++k) {
+                        lua_Integer i = first + (backwards ? chunk - 1 - k : k);
+                        lua_rawgeti(lua, source, static_cast<int>(from + i));
+                        lua_rawseti(lua, destination, static_cast<int>(target + i));
+                    }
+                }
+                done += chunk;
             }
         }
     }

@@ -334,6 +334,35 @@ TEST(Budget, LoopsOfLongNativeCallsEndNearTheDeadline) {
     }
 }
 
+// One table.move over 2e7 positions spends the budget as it walks, against a deadline of 100 ms:
+// straight copies between array parts end within 40 ms of it (most finish well within it). It
+// used to count the tables' entries first, unmetered, and stopped past 200 ms. A move into a
+// table that grows as the positions come stops past the deadline by up to one of LuaJIT's
+// doublings of the array part, which copies and counts it at once (tens of ms at 8M positions).
+TEST(Budget, LongMovesEndNearTheDeadline) {
+    const char* cases[] = {
+        "table.move(t, 1, #t - 1, 2)",
+        "table.move(t, 2, #t, 1)",
+        "table.move(t, 1, #t, 1, u)",
+        "table.move(t, 1, #t, 1, {})",
+    };
+    for (const char* work : cases) {
+        SCOPED_TRACE(work);
+        auto state = make_state();
+        std::string setup = "t = table.create(2e7, 1)";
+        if (std::string_view(work).contains(", u)")) setup += " u = table.create(2e7)";
+        ASSERT_TRUE(state->run(setup, "setup"));
+        auto start = state->cpu_time();
+        state->set_deadline(start + 100ms);
+        auto result = state->run(work, "move");
+        auto spent = state->cpu_time() - start;
+        if (!result) EXPECT_EQ(result.error().message, "cpu budget exceeded");
+        auto most = std::string_view(work).contains("{}") ? 190ms : 140ms;
+        EXPECT_LT(spent, most) << "the deadline was 100 ms";
+        state->clear_deadline();
+    }
+}
+
 // An embedding program's native function that charges the work of what it was handed: it
 // finishes every call, and the running code's next check sees the budget spent. `charge(n)`
 // charges n bytes and counts its returns in `done`.
