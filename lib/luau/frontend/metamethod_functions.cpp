@@ -39,9 +39,10 @@ bool names_vm_metamethod(const AstExpr* key) {
     return text != nullptr && vm_metamethod(text->value);
 }
 
+// A store target or a function statement's name (`function mt:__index(k)` too: the method's
+// `self` is the metamethod's first operand).
 bool target_is_vm_metamethod(const AstExpr* target) {
-    if (const auto* field = target->as<AstExprIndexName>())
-        return field->op == '.' && vm_metamethod(field->index);
+    if (const auto* field = target->as<AstExprIndexName>()) return vm_metamethod(field->index);
     if (const auto* index = target->as<AstExprIndexExpr>()) return names_vm_metamethod(index->index);
     return false;
 }
