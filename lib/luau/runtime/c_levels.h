@@ -12,10 +12,12 @@
 // itself by name) counts where Luau's does not. Where a count reaches the bound, the frames
 // are read first: a counted function's frame whose call was no metamethod's (LuaJIT names a
 // frame that an instruction called for its metamethod "metamethod", compiled or not) gives
-// its level back, and only then does the bound hold. Each counted frame keeps the count it
-// entered at in its `__luau_d` local, which it sets back as it returns: a frame read once
-// keeps it as -1 - count, so that a later reading stops there (every frame below it was read
-// with it), and the frames above a level given back have theirs lowered by it.
+// its level back, and only then does the bound hold (inside an error handler, only where the
+// count reaches the hard bound, so that the handler's own calls read no frames until then).
+// Each counted frame keeps the count it entered at in its `__luau_d` local, which it sets back
+// as it returns: a frame read once keeps it as -1 - count, so that a later reading stops there
+// (every frame below it was read with it), and the frames above a level given back have theirs
+// lowered by it.
 
 extern "C" {
 #include <lua.h>
@@ -33,7 +35,7 @@ inline constexpr int k_handler_level_limit = 224;
 int settle_c_levels(lua_State* lua);
 
 /// The slow path of a counted function's entry, from the wrappers' `enter` (levels: 0 this, 1
-/// `enter`, 2 the counted function), once the count is at the bound: settles the count, then
+/// `enter`, 2 the counted function), where the level would fail: settles the count, then
 /// enters the level when a metamethod's call made the function. Returns the value its
 /// `__luau_d` keeps and 0, or 1 ("C stack overflow") or 2 ("error in error handling"), the
 /// failed level then being the count, as in Luau.

@@ -45,11 +45,12 @@ local raw_wrap, raw_yield = co.wrap, co.yield
 -- a yield that failed half way leaves no trace.
 local nesting = 0
 
--- The level that a call from the C stack takes: at the bound, the levels of counted functions
--- that were called plainly are given back first (settle_levels lowers `nesting`).
+-- The level that a call from the C stack takes: where it would fail (at the bound, or at the
+-- hard one inside a handler), the levels of counted functions that were called plainly are
+-- given back first (settle_levels lowers `nesting`).
 local function call_level()
     local level = nesting + 1
-    if level >= c_limit then
+    if level == c_limit or level >= handler_limit then
         settle_levels()
         level = nesting + 1
     end
@@ -333,13 +334,14 @@ end
 -- The entry of a function that the front end writes as a metamethod which LuaJIT's VM calls
 -- (`__index`, `__newindex`, arithmetic, ordering): a level of the nesting, failing at the line
 -- that called it, which the function sets back with `leave` as it returns (an error is caught
--- where the count is set back anyway). It gives the count to set back. At the bound the frames
--- are read (enter_deep, see c_levels.h): a function called plainly takes no level, and one that
--- was read keeps its count as -1 - count.
+-- where the count is set back anyway). It gives the count to set back. Where the level would
+-- fail the frames are read (enter_deep, see c_levels.h): a function called plainly takes no
+-- level, and one that was read keeps its count as -1 - count.
 local function enter()
     local saved = nesting
-    if saved < c_limit - 1 then
-        nesting = saved + 1
+    local level = saved + 1
+    if level ~= c_limit and level < handler_limit then
+        nesting = level
         return saved
     end
     local kept, failed = enter_deep()
@@ -656,7 +658,7 @@ void add_resume_nesting(lua_State* lua, int change) {
 void enter_native_call(lua_State* lua, bool at_caller) {
     if (!push_nesting_holder(lua)) return;
     int level = held_nesting(lua) + 1;
-    if (level >= k_c_level_limit) {
+    if (level == k_c_level_limit || level >= k_handler_level_limit) {
         lua_pop(lua, 1);
         settle_c_levels(lua);
         if (!push_nesting_holder(lua)) return;

@@ -18,8 +18,16 @@ local loop = setmetatable({}, {
 	end,
 })
 
+-- A metamethod that calls itself by name makes Lua calls, which take no level, in a handler too.
+local by_name = {}
+by_name.__index = function(t, k)
+	if k > 0 then return by_name.__index(t, k - 1) end
+	return "bottom"
+end
+local plain = setmetatable({}, by_name)
+
 local function failed(ok, message)
-	if ok then return "no error" end
+	if ok then return `no error {message}` end
 	return (string.gsub(tostring(message), "^[^:]*:%d+: ", ""))
 end
 
@@ -39,6 +47,10 @@ local function overflow_then_handle(start)
 		table.insert(seen, `newindex in handler {calls}: {text}`)
 		text = failed(coroutine.resume(coroutine.create(function() end)))
 		table.insert(seen, `resume in handler: {text}`)
+		text = failed(pcall(function() return plain[10] end))
+		table.insert(seen, `plain calls in handler 10: {text}`)
+		text = failed(pcall(function() return plain[500] end))
+		table.insert(seen, `plain calls in handler 500: {text}`)
 		text = failed(pcall(error, "plain"))
 		table.insert(seen, `error in handler: {text}`)
 		return "handled"
