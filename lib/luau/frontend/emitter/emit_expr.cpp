@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "lib/luau/frontend/ast_queries.h"
-#include "lib/luau/frontend/emitter.h"
+#include "lib/luau/frontend/emitter/emitter.h"
 
 namespace luau {
 namespace {

@@ -1,4 +1,4 @@
-#include "lib/luau/frontend/metamethod_functions.h"
+#include "lib/luau/frontend/emitter/metamethod_functions.h"
 
 #include <algorithm>
 #include <string_view>
