@@ -1,8 +1,8 @@
 #include "lib/luau/frontend/compile.h"
 
 #include "lib/luau/frontend/arena.h"
-#include "lib/luau/frontend/emitter.h"
-#include "lib/luau/frontend/parser.h"
+#include "lib/luau/frontend/emitter/emitter.h"
+#include "lib/luau/frontend/parser/parser.h"
 
 namespace luau {
 

@@ -55,7 +55,11 @@ bool delegate(lua_State* lua, const char* event) {
         }
         lua_pushvalue(lua, 1);
         lua_pushvalue(lua, 2);
+        // Luau calls that metamethod from its C stack for the script's operation: a level,
+        // failing at the script's line.
+        detail::enter_native_call(lua, true);
         lua_call(lua, 2, 1);
+        detail::leave_native_call(lua);
         return true;
     }
     return false;

@@ -311,12 +311,15 @@ void set_resume_nesting(lua_State* lua, int count);
 void add_resume_nesting(lua_State* lua, int change);
 
 /// A native function's call back into scripts (a `__tostring`, a sort's order, a replacement
-/// function) is one level of the count that bounds resumes, as both run on the C stack: enter
-/// before it, leave after it. The level that reaches 200 raises "C stack overflow"; inside an
-/// error handler, which runs on top of that, calls may go on to 225, which raises "error in
-/// error handling". Whatever catches an error sets the count back, so a level that an error
-/// leaves needs no leaving (nothing runs as the error unwinds).
-void enter_native_call(lua_State* lua);
+/// function, the other operand's metamethod that an error metamethod of a basic type calls) is
+/// one level of the count that bounds resumes, as both run on the C stack: enter before it,
+/// leave after it. The level at the bound raises "C stack overflow" (see c_levels.h), with the
+/// position of the function that called the native where `at_caller` (a metamethod's call for
+/// a script's operation); inside an error handler, which runs on top of that, calls may go on
+/// to Luau's 225, which raises "error in error handling". Whatever catches an error sets the
+/// count back, so a level that an error leaves needs no leaving (nothing runs as the error
+/// unwinds).
+void enter_native_call(lua_State* lua, bool at_caller = false);
 void leave_native_call(lua_State* lua);
 /// The spent budget's text when `message` is it, or it with positions in front (which wraps put
 /// there on the way out); null otherwise or while the budget is not spent.

@@ -232,8 +232,8 @@ local function create_literal_deeper()
 end
 local create_ok, create_err = pcall(create_literal_deeper)
 assert(not create_ok and create_err == "C stack overflow", create_err)
--- (200 resumes nested below the first call)
-assert(literal_depth == create_depth and literal_depth == 201, `{literal_depth} {create_depth}`)
+-- (the call at depth 200 runs 199 resumes deep, and its resume is refused, as in Luau)
+assert(literal_depth == create_depth and literal_depth == 200, `{literal_depth} {create_depth}`)
 -- Resumes and yields that fail half way, and errors through bodies, leave the count of nested
 -- resumes as it was.
 local function nesting_room()

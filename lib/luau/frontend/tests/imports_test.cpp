@@ -1,10 +1,10 @@
 // Imports: which global reads the loader resolves once, and that code using them runs as before.
-#include "lib/luau/frontend/imports.h"
+#include "lib/luau/frontend/emitter/imports.h"
 
 #include <gtest/gtest.h>
 
 #include "lib/luau/frontend/arena.h"
-#include "lib/luau/frontend/parser.h"
+#include "lib/luau/frontend/parser/parser.h"
 #include "lib/luau/frontend/tests/lua_runner.h"
 
 namespace luau {

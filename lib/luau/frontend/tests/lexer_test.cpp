@@ -1,5 +1,5 @@
 // The lexer alone: token kinds, texts and positions.
-#include "lib/luau/frontend/lexer.h"
+#include "lib/luau/frontend/parser/lexer.h"
 
 #include <gtest/gtest.h>
 

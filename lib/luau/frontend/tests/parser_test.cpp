@@ -1,5 +1,5 @@
 // The parser alone: tree shapes, locations and name resolution.
-#include "lib/luau/frontend/parser.h"
+#include "lib/luau/frontend/parser/parser.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/luau/runtime/c_levels.h"
 #include "lib/luau/runtime/frames.h"
 #include "lib/luau/runtime/state_impl.h"
 
@@ -30,18 +31,45 @@ end
 
 constexpr const char* k_wrappers = R"lua(
 local reword, closed, failed, typeof, refine_at, refine_thread, recover, make_start, hand_out,
-      handed = ...
+      handed, settle_levels, enter_deep, c_limit, handler_limit = ...
 local raw_xpcall, raw_pcall, error = xpcall, pcall, error
 local co = coroutine
 local raw_resume, raw_status, raw_create = co.resume, co.status, co.create
 local raw_wrap, raw_yield = co.wrap, co.yield
 
--- Every resume runs on the C stack of its resumer: nesting is bounded as Luau bounds it. The
+-- Every resume runs on the C stack of its resumer: nesting is bounded as Luau bounds it (the
+-- count of C levels, see c_levels.h: Luau's count less the script's own level). The
 -- count goes up by one for each resume and down by one for each yield (this runtime's yields
 -- all count, the native one too) and at the end of a coroutine; every place that catches an
 -- error or sees a resume return sets it back to what it was there before, so that a resume or
 -- a yield that failed half way leaves no trace.
-local nesting, max_nesting = 0, 200
+local nesting = 0
+
+-- The level that a call from the C stack takes: where it would fail (at the bound, or at the
+-- hard one inside a handler), the levels of counted functions that were called plainly are
+-- given back first (settle_levels lowers `nesting`).
+local function call_level()
+    local level = nesting + 1
+    if level == c_limit or level >= handler_limit then
+        settle_levels()
+        level = nesting + 1
+    end
+    return level
+end
+
+-- Whether a resume from here is refused: Luau's resume fails where its count already stands
+-- at the bound (200 nested resumes).
+local function resume_refused()
+    if nesting < c_limit then return false end
+    settle_levels()
+    return nesting >= c_limit
+end
+
+-- Sets the count back once a call that counted a level of its own is done.
+local function restored(saved, ...)
+    nesting = saved
+    return ...
+end
 
 local type, select, find = type, select, string.find
 
@@ -75,7 +103,7 @@ local function settle(saved, ok, ...)
     local message = ...
     -- A stack that overflows in a handler that runs past the C stack's bound (the count of
     -- nested calls is still past it there) has gone past the handlers' share of it.
-    local past_bound = nesting >= max_nesting and is_overflow(message)
+    local past_bound = nesting >= c_limit and is_overflow(message)
     if past_bound then message = "error in error handling" end
     nesting = saved
     -- LuaJIT leaves the handler out, or no room for it to finish, only where compiled code
@@ -108,7 +136,15 @@ end
 pcall = function(...)
     local f = ...
     if f == nil and select("#", ...) == 0 then error("missing argument #1", 2) end
-    if handling > 0 then return settle(nesting, raw_pcall(...)) end
+    if handling > 0 then
+        -- Inside a handler every protected call is a call from the C stack (Luau's fast path
+        -- is for yieldable code alone): a level, whose failure the call gives as its error.
+        local level = call_level()
+        if level == c_limit then return false, "C stack overflow" end
+        if level >= handler_limit then return false, "error in error handling" end
+        nesting = level
+        return restored(level - 1, settle(level - 1, raw_pcall(...)))
+    end
     return settle(nesting, raw_xpcall(f, refine_failure, select(2, ...)))
 end
 
@@ -133,16 +169,32 @@ xpcall = function(...)
               ")", 2)
     end
     local entered = false
-    return settle_x(nesting, handling, raw_xpcall(f, function(message)
+    local function handle(message)
         if entered then return handler_failed end
         entered = true
         local refined = reword(refine_at(message))
+        -- The handler is a call from the C stack, on top of the one that failed (a failure
+        -- here is the handler's).
+        local level = call_level()
+        nesting = level
+        if level == c_limit then error("C stack overflow", 0) end
+        if level >= handler_limit then error("error in error handling", 0) end
         handling = handling + 1
         local result = handler(refined)
         handling = handling - 1
         entered = false
         return result
-    end, select(3, ...)))
+    end
+    if handling > 0 then
+        -- Inside a handler, a level of its own as pcall's.
+        local level = call_level()
+        if level == c_limit then return false, "C stack overflow" end
+        if level >= handler_limit then return false, "error in error handling" end
+        nesting = level
+        return restored(level - 1, settle_x(level - 1, handling, raw_xpcall(f, handle,
+                                                                           select(3, ...))))
+    end
+    return settle_x(nesting, handling, raw_xpcall(f, handle, select(3, ...)))
 end
 
 -- Argument errors name the library function, never these wrappers: `count` arguments came.
@@ -177,8 +229,8 @@ local function resume(...)
     local thread = ...
     if type(thread) ~= "thread" then expect(select("#", ...), thread, "thread", "resume") end
     if closed[thread] then return false, "cannot resume dead coroutine" end
+    if nesting >= c_limit and resume_refused() then return false, "C stack overflow" end
     local saved = nesting
-    if saved >= max_nesting then return false, "C stack overflow" end
     nesting = saved + 1
     return settle_resume(saved, thread, raw_resume(...))
 end
@@ -211,7 +263,7 @@ co.wrap = function(...)
     local resume_body = raw_wrap(make_start(f, finish, function(running) thread = running end))
     return function(...)
         if thread ~= nil and closed[thread] then error("cannot resume dead coroutine", 2) end
-        if nesting >= max_nesting then error("C stack overflow", 2) end
+        if nesting >= c_limit and resume_refused() then error("C stack overflow", 2) end
         level = nesting + 1
         nesting = level
         return resume_body(...)
@@ -248,46 +300,57 @@ end
 -- ("C stack overflow" at the script's line that compared) long before LuaJIT's stack would, and
 -- the text never names the helper.
 -- With a `handler` (the __eq of an object compared with itself) it calls that instead.
--- Luau's count of native levels stands at one in a script's own code, and the call that takes
--- it to 200 fails: from there a metamethod recursion runs 198 levels deep (one less inside a
--- native level or a coroutine), as every metamethod call below counts it.
-local max_metamethod_nesting = max_nesting - 2
+-- Luau's count of C levels stands at one in a script's own code, and the call that takes it to
+-- 200 fails: from there a metamethod recursion runs 198 levels deep (one less inside a native
+-- level or a coroutine), as every metamethod call below counts it. A level that fails stays
+-- counted, as Luau's does: an error handler runs above it.
 local function counted_eq(handler, a, b)
-    local saved = nesting
-    if saved >= max_metamethod_nesting then error("C stack overflow", 3) end
-    nesting = saved + 1
+    local level = call_level()
+    nesting = level
+    if level == c_limit then error("C stack overflow", 3) end
+    if level >= handler_limit then error("error in error handling", 0) end
     local equal
     if handler then
         equal = handler(a, b)
     else
         equal = a == b
     end
-    nesting = saved
+    nesting = nesting - 1
     return equal
 end
 
 -- A metamethod's call from a helper of the front end's (`__concat`, `__len`, `__idiv`), a
 -- level of the same nesting: past the bound it fails at the script's frame `level` levels up.
 local function counted_call(level, handler, a, b)
-    local saved = nesting
-    if saved >= max_metamethod_nesting then error("C stack overflow", level) end
-    nesting = saved + 1
+    local entered = call_level()
+    nesting = entered
+    if entered == c_limit then error("C stack overflow", level) end
+    if entered >= handler_limit then error("error in error handling", 0) end
     local result = handler(a, b)
-    nesting = saved
+    nesting = nesting - 1
     return result
 end
 
 -- The entry of a function that the front end writes as a metamethod which LuaJIT's VM calls
 -- (`__index`, `__newindex`, arithmetic, ordering): a level of the nesting, failing at the line
 -- that called it, which the function sets back with `leave` as it returns (an error is caught
--- where the count is set back anyway).
+-- where the count is set back anyway). It gives the count to set back. Where the level would
+-- fail the frames are read (enter_deep, see c_levels.h): a function called plainly takes no
+-- level, and one that was read keeps its count as -1 - count.
 local function enter()
     local saved = nesting
-    if saved >= max_metamethod_nesting then error("C stack overflow", 3) end
-    nesting = saved + 1
-    return saved
+    local level = saved + 1
+    if level ~= c_limit and level < handler_limit then
+        nesting = level
+        return saved
+    end
+    local kept, failed = enter_deep()
+    if failed == 1 then error("C stack overflow", 3) end
+    if failed == 2 then error("error in error handling", 0) end
+    return kept
 end
 local function leave(saved, ...)
+    if saved < 0 then saved = -1 - saved end
     nesting = saved
     return ...
 end
@@ -342,13 +405,18 @@ int refine_in(lua_State* lua, lua_State* thread, int level, int message) {
     // metamethods ends where Luau's C stack would.
     if (text == nullptr || std::string_view(text, length).ends_with("stack overflow")) {
         std::string_view overflow(text == nullptr ? "" : text, length);
-        if (overflow.ends_with(": stack overflow") && metamethod_recursion(thread, level)) {
-            std::string worded(overflow.substr(0, overflow.size() - 14));
-            worded += "C stack overflow";
-            lua_pushlstring(lua, worded.data(), worded.size());
+        const bool through_metamethods =
+            overflow.ends_with(": stack overflow") && metamethod_recursion(thread, level);
+        // The stack may end in a function of the runtime's that a script's frame called (a
+        // counted function's entry): the position is the script's.
+        if (!through_metamethods && !overflow.starts_with("[luau ")) {
+            lua_pushvalue(lua, message);
             return 1;
         }
-        lua_pushvalue(lua, message);
+        std::string worded(overflow);
+        if (through_metamethods) worded.replace(worded.size() - 14, 14, "C stack overflow");
+        if (worded.starts_with("[luau ")) worded = detail::refine_error(lua, thread, level, worded);
+        lua_pushlstring(lua, worded.data(), worded.size());
         return 1;
     }
     std::string refined = detail::refine_error(lua, thread, level, std::string_view(text, length));
@@ -476,6 +544,12 @@ int recover(lua_State* lua) {
     return 0;
 }
 
+// The wrappers' settling of the count at its bound (see c_levels.h).
+int settle_levels(lua_State* lua) {
+    detail::settle_c_levels(lua);
+    return 0;
+}
+
 void push_weak_table(lua_State* lua) {
     lua_newtable(lua);
     lua_newtable(lua);
@@ -511,7 +585,11 @@ void open_wrappers(lua_State* lua) {
     push_weak_table(lua);
     lua_pushvalue(lua, -1);
     impl_of(lua).handed_slot = luaL_ref(lua, LUA_REGISTRYINDEX);
-    lua_call(lua, 10, 6);
+    lua_pushcfunction(lua, settle_levels);
+    lua_pushcfunction(lua, enter_counted_deep);
+    lua_pushinteger(lua, k_c_level_limit);
+    lua_pushinteger(lua, k_handler_level_limit);
+    lua_call(lua, 14, 6);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_meta_leave_key);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_meta_enter_key);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_counted_call_key);
@@ -577,18 +655,26 @@ void add_resume_nesting(lua_State* lua, int change) {
     if (push_nesting_holder(lua)) hold_nesting(lua, held_nesting(lua) + change);
 }
 
-void enter_native_call(lua_State* lua) {
-    constexpr int most_levels = 200;
-    constexpr int most_in_handlers = most_levels + most_levels / 8;
+void enter_native_call(lua_State* lua, bool at_caller) {
     if (!push_nesting_holder(lua)) return;
     int level = held_nesting(lua) + 1;
+    if (level == k_c_level_limit || level >= k_handler_level_limit) {
+        lua_pop(lua, 1);
+        settle_c_levels(lua);
+        if (!push_nesting_holder(lua)) return;
+        level = held_nesting(lua) + 1;
+    }
     hold_nesting(lua, level);
-    // Raised where the call would start, so with no position in front.
-    if (level == most_levels) {
+    // Raised where the call would start: a native function's own call has no position in
+    // front, a metamethod's call that a native makes for a script's operation the script's.
+    if (level == k_c_level_limit) {
+        if (at_caller) luaL_where(lua, 1);
+        else lua_pushliteral(lua, "");
         lua_pushliteral(lua, "C stack overflow");
+        lua_concat(lua, 2);
         lua_error(lua);
     }
-    if (level >= most_in_handlers) {
+    if (level >= k_handler_level_limit) {
         lua_pushliteral(lua, "error in error handling");
         lua_error(lua);
     }

@@ -63,6 +63,13 @@ const Runaway k_runaways[] = {
      "count = 0 local abs = math.abs local function f(n) count = n return abs(n + 1) end\n"
      "abs = f f(1)",
      998, true},
+    // A metamethod that calls itself by name makes Lua calls, which take no C level: it
+    // recurses as deep as any function.
+    {"metamethod recursing by name",
+     "count = 0 local mt = {} mt.__index = function(t, k) count = k return mt.__index(t, k + 1) "
+     "end\n"
+     "local _ = setmetatable({}, mt)[1]",
+     998, true},
     {"loop around pcall",
      "count = 0 while true do count += 1 pcall(function() while true do end end) end", 1},
     {"loop around pcall of error", "count = 0 while true do count += 1 pcall(error, 'x') end", 999},

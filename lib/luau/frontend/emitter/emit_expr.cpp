@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "lib/luau/frontend/ast_queries.h"
-#include "lib/luau/frontend/emitter.h"
+#include "lib/luau/frontend/emitter/emitter.h"
 
 namespace luau {
 namespace {
@@ -722,9 +722,13 @@ void Emitter::function_rest(AstExprFunction* func, bool explicit_self, std::stri
     // and loops check.
     if (makes_script_call(func->body)) budget_check();
     // The level's local needs room among LuaJIT's 200 (a function that holds nearly as many
-    // goes uncounted, as a metamethod LuaJIT's stack bounds).
+    // goes uncounted, as a metamethod LuaJIT's stack bounds), and the runtime looks for it
+    // among a frame's first 32 locals: a function of more than 30 parameters goes uncounted too.
     constexpr std::size_t most_locals_for_level = 180;
+    constexpr std::size_t most_parameters_for_level = 30;
+    const std::size_t parameters = func->args.size() + (explicit_self ? 1 : 0);
     const bool counted = counted_metamethods_.contains(func) &&
+                         parameters <= most_parameters_for_level &&
                          count_locals(func->body) + func->args.size() < most_locals_for_level;
     if (counted) put("local __luau_d=__luau.enter()");
     counted_functions_.push_back(counted);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "lib/luau/frontend/ast_queries.h"
-#include "lib/luau/frontend/emitter.h"
+#include "lib/luau/frontend/emitter/emitter.h"
 
 namespace luau {
 namespace {

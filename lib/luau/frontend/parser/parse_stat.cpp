@@ -1,7 +1,7 @@
 // Parser: statements.
 #include <fmt/format.h>
 
-#include "lib/luau/frontend/parser.h"
+#include "lib/luau/frontend/parser/parser.h"
 
 namespace luau {
 namespace {

@@ -1,4 +1,4 @@
-#include "lib/luau/frontend/upvalue_boxes.h"
+#include "lib/luau/frontend/emitter/upvalue_boxes.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "lib/luau/frontend/imports.h"
+#include "lib/luau/frontend/emitter/imports.h"
 
 #include <algorithm>
 #include <map>

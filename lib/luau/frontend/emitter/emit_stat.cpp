@@ -8,8 +8,8 @@
 
 #include "lib/luau/frontend/ast_queries.h"
 #include "lib/luau/frontend/compile.h"
-#include "lib/luau/frontend/emitter.h"
-#include "lib/luau/frontend/metamethod_functions.h"
+#include "lib/luau/frontend/emitter/emitter.h"
+#include "lib/luau/frontend/emitter/metamethod_functions.h"
 
 namespace luau {
 namespace {

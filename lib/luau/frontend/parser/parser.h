@@ -11,7 +11,7 @@
 
 #include "lib/luau/frontend/arena.h"
 #include "lib/luau/frontend/ast.h"
-#include "lib/luau/frontend/lexer.h"
+#include "lib/luau/frontend/parser/lexer.h"
 #include "lib/luau/frontend/stack_guard.h"
 
 namespace luau {

@@ -1,5 +1,5 @@
 // Parser core: tokens, errors, names and locals.
-#include "lib/luau/frontend/parser.h"
+#include "lib/luau/frontend/parser/parser.h"
 
 #include <fmt/format.h>
 

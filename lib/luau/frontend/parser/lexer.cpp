@@ -1,4 +1,4 @@
-#include "lib/luau/frontend/lexer.h"
+#include "lib/luau/frontend/parser/lexer.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "lib/luau/frontend/string_escapes.h"
+#include "lib/luau/frontend/parser/string_escapes.h"
 
 #include "lib/base/text.h"
 

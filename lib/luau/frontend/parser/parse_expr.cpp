@@ -8,8 +8,8 @@
 #include <string>
 
 #include "lib/base/enum_table.h"
-#include "lib/luau/frontend/parser.h"
-#include "lib/luau/frontend/string_escapes.h"
+#include "lib/luau/frontend/parser/parser.h"
+#include "lib/luau/frontend/parser/string_escapes.h"
 
 namespace luau {
 namespace {

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "lib/luau/frontend/ast.h"
-#include "lib/luau/frontend/imports.h"
-#include "lib/luau/frontend/parser.h"
+#include "lib/luau/frontend/emitter/imports.h"
+#include "lib/luau/frontend/parser/parser.h"
 #include "lib/luau/frontend/stack_guard.h"
-#include "lib/luau/frontend/upvalue_boxes.h"
+#include "lib/luau/frontend/emitter/upvalue_boxes.h"
 
 namespace luau {
 

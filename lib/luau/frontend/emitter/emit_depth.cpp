@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "lib/luau/frontend/ast_queries.h"
-#include "lib/luau/frontend/emitter.h"
+#include "lib/luau/frontend/emitter/emitter.h"
 
 namespace luau {
 namespace {

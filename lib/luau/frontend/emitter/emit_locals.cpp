@@ -3,7 +3,7 @@
 // function may have, and boxed locals are reached through their block's table.
 #include <fmt/format.h>
 
-#include "lib/luau/frontend/emitter.h"
+#include "lib/luau/frontend/emitter/emitter.h"
 
 namespace luau {
 namespace {

@@ -2,8 +2,8 @@
 // locations and checked for syntax; nothing of them reaches the emitted code.
 #include <fmt/format.h>
 
-#include "lib/luau/frontend/parser.h"
-#include "lib/luau/frontend/string_escapes.h"
+#include "lib/luau/frontend/parser/parser.h"
+#include "lib/luau/frontend/parser/string_escapes.h"
 
 namespace luau {
 namespace {

@@ -1,4 +1,4 @@
-#include "lib/luau/frontend/metamethod_functions.h"
+#include "lib/luau/frontend/emitter/metamethod_functions.h"
 
 #include <algorithm>
 #include <string_view>
@@ -39,9 +39,10 @@ bool names_vm_metamethod(const AstExpr* key) {
     return text != nullptr && vm_metamethod(text->value);
 }
 
+// A store target or a function statement's name (`function mt:__index(k)` too: the method's
+// `self` is the metamethod's first operand).
 bool target_is_vm_metamethod(const AstExpr* target) {
-    if (const auto* field = target->as<AstExprIndexName>())
-        return field->op == '.' && vm_metamethod(field->index);
+    if (const auto* field = target->as<AstExprIndexName>()) return vm_metamethod(field->index);
     if (const auto* index = target->as<AstExprIndexExpr>()) return names_vm_metamethod(index->index);
     return false;
 }
