@@ -8,9 +8,10 @@
 #     The fuzz target <name>, from <name>.cpp beside the calling CMakeLists.txt and SOURCES,
 #     linked with LIBS. In the fuzz build (TOVLEN_FUZZ, clang) it is a libFuzzer executable. In the
 #     test build (TOVLEN_TESTS, no libFuzzer) its entry point, renamed after it, joins the one
-#     replay program, and CTest runs it as fuzz_replay.<name without fuzz_> over the empty input
-#     and every file of its seed folder, so a target that breaks fails `make test` and not only
-#     the next `make fuzz`. (One program for all the targets: most link the greater part of the
+#     replay program, and CTest runs it as fuzz_replay.<name without fuzz_> over the empty input,
+#     every file of its seed folder and a few pseudo-random inputs of 64 B to 64 KiB (the same
+#     bytes every run), so a target that breaks, or fails on arbitrary bytes, fails `make test`
+#     and not only the next `make fuzz`. (One program for all the targets: most link the greater part of the
 #     tree, and one link of it costs what a test program's does, where one each would cost 76.)
 #   tovlen_fuzz_replay_program()
 #     Called once every folder has been added, in a build with tests: that replay program,

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache mold pkg-config git
+  build-essential cmake ninja-build ccache mold pkg-config git python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev
   libluajit2-5.1-dev

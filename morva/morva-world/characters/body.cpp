@@ -105,13 +105,18 @@ void remove_character_body(World& world, ScriptId player) {
     forget_body(world, body->body);
 }
 
+bool placeable(Vec3 position) {
+    for (float c : {position.x, position.y, position.z}) {
+        if (!(std::fabs(c) <= position_limit)) return false;
+    }
+    return true;
+}
+
 void teleport_player(World& world, ScriptId player, Vec3 position) {
     auto entity = entity_by_id(world, player);
-    // A place that is no place (NaN or infinite) would poison the body and every later move.
-    if (!entity || !std::isfinite(position.x) || !std::isfinite(position.y) ||
-        !std::isfinite(position.z)) {
-        return;
-    }
+    // A place that is no place (NaN, infinite or out past any world) would poison the body and
+    // every later move.
+    if (!entity || !placeable(position)) return;
     // A mirror world leaves the seat to the server, whose replication brings the change.
     if (!world.mirror) leave_vehicle_seat(world, player);
     const Transform* transform = world.store.get<Transform>(*entity);

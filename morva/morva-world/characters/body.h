@@ -32,9 +32,18 @@ void set_vehicle_driver(World& world, ScriptId vehicle, std::optional<ScriptId> 
 /// driver, and the vehicles block hears of it ("Exited"). Nothing without a seat.
 void leave_vehicle_seat(World& world, ScriptId player);
 
+/// How far from the origin (m), along each axis, a player can be put: past it the squares and
+/// sums that moves and the physics queries take of coordinates lose all precision and overflow
+/// a float on the way to infinities.
+inline constexpr float position_limit = 1.0e6f;
+
+/// Whether a player can be put at `position`: its three coordinates finite and within
+/// ±`position_limit`.
+bool placeable(Vec3 position);
+
 /// Moves the player to `position` (m), keeping only its heading; leaves a vehicle seat first
-/// (on a server world), clears the contact and the move memory's velocities. A non-finite
-/// position changes nothing.
+/// (on a server world), clears the contact and the move memory's velocities. A position that
+/// is not `placeable` (not finite, or farther out than `position_limit`) changes nothing.
 void teleport_player(World& world, ScriptId player, Vec3 position);
 
 /// Finds what the character stands on: a ball of the capsule's radius cast 0.02 m down from

@@ -126,7 +126,8 @@ bool edit_move_effects(World& world, ScriptId player, std::uint32_t id, std::uin
             if (e.key == key && (e.until == 0 || e.until > start)) e.until = start;
         }
     }
-    MoveEffect entry = effect;
+    // Held to the ranges the kind's values are read into, whoever built the record.
+    MoveEffect entry = bounded_move_effect(effect);
     entry.id = id;
     entry.key = std::move(key);
     entry.start = start;

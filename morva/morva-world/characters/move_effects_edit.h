@@ -38,8 +38,8 @@ struct EffectOptions {
 /// min(round(0.2 s × tick_hz), T − A − 2).
 std::uint32_t start_delay(const World& world, ScriptId player);
 
-/// Adds one entry (the effect fields of `effect`; its id, key, ticks and stack are ignored) that
-/// starts at tick `start`. Over 16 entries the oldest timed one goes; false, with nothing
+/// Adds one entry (the effect fields of `effect`, held to their ranges by `bounded_move_effect`;
+/// its id, key, ticks and stack are ignored) that starts at tick `start`. Over 16 entries the oldest timed one goes; false, with nothing
 /// changed, when all others last until removed.
 bool edit_move_effects(World& world, ScriptId player, std::uint32_t id, std::uint32_t start,
                        const MoveEffect& effect, const EffectOptions& options);

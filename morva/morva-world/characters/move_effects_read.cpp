@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "morva/morva-world/players/players.h"
+#include "morva/morva-world/registry/value_read.h"
 
 namespace morva::world {
 
@@ -100,7 +101,8 @@ std::vector<ModifierRecord> effect_modifiers_at(const World& world, ScriptId pla
 }
 
 void push_player(World& world, ScriptId player, Vec3 push) {
-    if (push == Vec3{}) return;
+    if (push == Vec3{} || !read::finite(push)) return;
+    push = read::cap_length(push, 100.0f);
     auto entity = entity_by_id(world, player);
     if (!entity) return;
     if (!world.mirror) {

@@ -31,7 +31,8 @@ std::vector<ModifierRecord> effect_modifiers_at(const World& world, ScriptId pla
                                                 std::uint32_t tick);
 
 /// Adds a push (m/s) to the player at once and, on a server world, records it at the move
-/// tick (the newest 8 records are kept); a zero push does nothing.
+/// tick (the newest 8 records are kept); a zero push, or one that is not finite, does nothing,
+/// and a push longer than 100 m/s is scaled down to 100, as every script call caps it.
 void push_player(World& world, ScriptId player, Vec3 push);
 
 }  // namespace morva::world

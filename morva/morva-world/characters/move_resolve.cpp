@@ -261,8 +261,11 @@ void apply_effect_jump(MoveStep& s, Resolution& r) {
     for (const MoveEffect& e : effects->effects) {
         if (!effect_applies(e, s.tick) || (!e.to && !e.blink)) continue;
         if (e.to) {
-            r.teleport_to = *e.to;
-            r.teleported = true;
+            // A point no teleport could reach is no teleport.
+            if (placeable(*e.to)) {
+                r.teleport_to = *e.to;
+                r.teleported = true;
+            }
         } else if (e.blink && *e.blink != Vec3{} && finite(*e.blink)) {
             float l = length(*e.blink);
             Vec3 dir = *e.blink * (1.0f / l);
@@ -379,7 +382,7 @@ void arrive(MoveStep& s, Resolution& r) {
             if (t) {
                 Vec3 to{t->position.x, t->position.y + box_top(world, *target) + r.feet + 0.05f,
                         t->position.z};
-                r.teleporter = std::make_pair(m.source, to);
+                if (placeable(to)) r.teleporter = std::make_pair(m.source, to);
             }
         }
     }
@@ -419,7 +422,9 @@ void settle(MoveStep& s, Resolution& r) {
     Mover& mv = s.mover;
     const ViewKind view = s.kit.view;
     r.final_position = r.teleport_to.value_or(r.position);
+    // A move that came out of the physics not finite leaves the player where it began.
     if (!finite(r.final_position)) r.final_position = r.position;
+    if (!finite(r.final_position)) r.final_position = s.position;
     if (s.rules) {
         r.final_position = s.rules->spawn_position(view, r.final_position);
         mv.push_velocity = s.rules->plane_velocity(view, mv.push_velocity);

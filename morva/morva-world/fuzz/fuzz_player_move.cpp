@@ -1,6 +1,8 @@
 // Steps a player through a small course with arbitrary inputs and player controller settings,
-// and arbitrary pushes, effects and modifiers: nothing crashes, and the player's Transform and
-// PlayerBody stay finite.
+// and arbitrary pushes, effects, modifiers and teleports, each given to the world where it takes
+// them (the settings values through the block's context, `push_player`, `add_move_effect`, the
+// MoveModifier kind's values, `teleport_player`), which hold them to what a move can take:
+// nothing crashes, and the player's Transform and PlayerBody stay finite.
 
 #include <cmath>
 #include <cstddef>
@@ -15,10 +17,13 @@
 #include "morva/morva-world/blocks/block_context.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/move.h"
+#include "morva/morva-world/characters/move_effects_edit.h"
 #include "morva/morva-world/characters/move_effects_read.h"
 #include "morva/morva-world/characters/move_settings.h"
+#include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/new_world.h"
 #include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/registry/engine_values.h"
 
 namespace {
 
@@ -71,6 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScriptId p = joined->second;
     player_record_of(w, p)->action_ids = {"sprint", "crouch"};
     auto entity = *entity_by_id(w, p);
+    auto modifier_kind = component_by_name(w.registry, "MoveModifier");
+    if (!modifier_kind) std::abort();
     for (int tick = 0; tick < 64 && r.more(); ++tick) {
         ControlInput in;
         in.stick = {r.number(), r.number()};
@@ -85,12 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             case 1: {
                 MoveEffect e;
-                e.id = tick;
                 e.speed = r.number();
                 e.gravity = r.number();
                 e.force = {r.number(), r.number(), r.number()};
                 e.blink = Vec3{r.number(), r.number(), r.number()};
-                w.store.insert(entity, MoveEffects{{e}});
+                // Refused once 16 effects last until removed, as for a script.
+                (void)add_move_effect(w, p, e, move_tick(w), EffectOptions{});
                 break;
             }
             case 2: {
@@ -99,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 m.flow = {r.number(), 0, r.number()};
                 m.friction = r.number();
                 m.every = r.number();
-                w.store.insert(entity, m);
+                set_component(w, p, *modifier_kind, move_modifier_values(m));
                 break;
             }
             case 3:

@@ -1,5 +1,7 @@
 #include "morva/morva-world/registry/engine_values.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "lib/base/text.h"
@@ -358,6 +360,29 @@ MoveEffects move_effects_from_values(const ValueList& v) {
         c.effects.push_back(std::move(e));
     }
     return c;
+}
+
+MoveEffect bounded_move_effect(MoveEffect e) {
+    auto factor = [](float x, float fallback, float hi) {
+        return std::isfinite(x) ? std::clamp(x, 0.0f, hi) : fallback;
+    };
+    e.speed = factor(e.speed, 1.0f, 4.0f);
+    e.jump = factor(e.jump, 1.0f, 4.0f);
+    e.gravity = factor(e.gravity, 1.0f, 4.0f);
+    e.friction = factor(e.friction, 1.0f, 1.0f);
+    e.bounce = factor(e.bounce, 0.0f, 1.0f);
+    e.force = r::cap_length(r::finite(e.force) ? e.force : Vec3{}, 100.0f);
+    e.flow = r::level_capped(r::finite(e.flow) ? e.flow : Vec3{}, 30.0f);
+    if (e.to && !r::finite(*e.to)) e.to.reset();
+    if (e.blink) {
+        Vec3 blink = r::cap_length(r::finite(*e.blink) ? *e.blink : Vec3{}, 50.0f);
+        if (blink.x != 0.0f || blink.y != 0.0f || blink.z != 0.0f) {
+            e.blink = blink;
+        } else {
+            e.blink.reset();
+        }
+    }
+    return e;
 }
 
 Pushes pushes_from_values(const ValueList& v) {

@@ -58,6 +58,14 @@ Motion motion_from_values(const ValueList& v);
 Climbable climbable_from_values(const ValueList& v);
 LaunchPad launch_pad_from_values(const ValueList& v);
 MoveEffects move_effects_from_values(const ValueList& v);
+/// An effect's fields held to the ranges `move_effects_from_values` reads them into, for an
+/// effect given as a record rather than as values: speed, jump and gravity finite and 0 to 4,
+/// else 1; friction finite and 0 to 1, else 1; bounce finite and 0 to 1, else 0; force finite,
+/// else zero, scaled down to length 100; flow finite, else zero, level and scaled down to a
+/// horizontal length of 30; a teleport point that is not finite is dropped; a blink finite,
+/// scaled down to length 50 and none when zero or not finite. Id, key, ticks, stack and freeze
+/// are kept.
+MoveEffect bounded_move_effect(MoveEffect e);
 Pushes pushes_from_values(const ValueList& v);
 MoveModifier move_modifier_from_values(const ValueList& v);
 Linger linger_from_values(const ValueList& v);

@@ -109,6 +109,15 @@ TEST(CharacterBody, TeleportKeepsTheHeadingAndCountsPlacements) {
     teleport_player(w.world, id, {std::nanf(""), 0, INFINITY});
     EXPECT_EQ(w.get<Transform>(id)->position, (Vec3{6, 0.91f, 5})) << "no place, no teleport";
     EXPECT_EQ(w.get<Placements>(id)->count, 2u);
+    // A place out past any world is no place either: moves there would overflow.
+    teleport_player(w.world, id, {0, 1, -1.16e38f});
+    teleport_player(w.world, id, {position_limit * 2, 1, 0});
+    EXPECT_EQ(w.get<Transform>(id)->position, (Vec3{6, 0.91f, 5}));
+    EXPECT_EQ(w.get<PlayerBody>(id)->position, (Vec3{6, 0.91f, 5}));
+    EXPECT_EQ(w.get<Placements>(id)->count, 2u);
+    teleport_player(w.world, id, {position_limit, 1, -position_limit});
+    EXPECT_EQ(w.get<Transform>(id)->position, (Vec3{position_limit, 1, -position_limit}));
+    teleport_player(w.world, id, {6, 0.91f, 5});
 
     // Without a body only the Transform moves; with neither nothing changes.
     remove_character_body(w.world, id);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/move_effects_edit.h"
 #include "morva/morva-world/characters/move_effects_read.h"
@@ -246,6 +248,71 @@ TEST(MoveEffects, EffectsOverTicksSlowThenEnd) {
     w.ticks(p, forward(), 10);
     float free = before - w.get<PlayerBody>(p)->position.z;
     EXPECT_LT(slowed, free * 0.5f);
+}
+
+}  // namespace
+}  // namespace morva::world
+
+namespace morva::world {
+namespace {
+
+// An effect given as a record, as a block or a press builds one, is held to the ranges the
+// kind's values are read into, and a push to what a script call may give: no value can make
+// the player's move leave the finite numbers.
+TEST(MoveEffects, RecordsAndPushesAreHeldToTheirRanges) {
+    EffectWorld w;
+    ScriptId p = w.join();
+    MoveEffect wild;
+    wild.speed = 1e30f;
+    wild.jump = -3;
+    wild.gravity = std::nanf("");
+    wild.friction = INFINITY;
+    wild.bounce = 7;
+    wild.force = {1.97e38f, 0, 0};
+    wild.flow = {0, 5, -1e20f};
+    wild.to = Vec3{0, std::nanf(""), 0};
+    wild.blink = Vec3{0, 0, 3e30f};
+    ASSERT_TRUE(add_move_effect(w.world, p, wild, move_tick(w.world), EffectOptions{}));
+    const MoveEffect& held = w.list(p).back();
+    EXPECT_EQ(held.speed, 4.0f);
+    EXPECT_EQ(held.jump, 0.0f);
+    EXPECT_EQ(held.gravity, 1.0f);
+    EXPECT_EQ(held.friction, 1.0f);
+    EXPECT_EQ(held.bounce, 1.0f);
+    EXPECT_EQ(held.force, (Vec3{100, 0, 0}));
+    EXPECT_EQ(held.flow, (Vec3{0, 0, -30}));
+    EXPECT_FALSE(held.to) << "a point that is no point is no teleport";
+    ASSERT_TRUE(held.blink);
+    EXPECT_EQ(*held.blink, (Vec3{0, 0, 50}));
+    MoveEffect empty_blink;
+    empty_blink.speed = 0.5f;
+    empty_blink.blink = Vec3{std::nanf(""), 0, 0};
+    ASSERT_TRUE(add_move_effect(w.world, p, empty_blink, move_tick(w.world), EffectOptions{}));
+    EXPECT_FALSE(w.list(p).back().blink);
+
+    push_player(w.world, p, {0, 0, 1e38f});
+    EXPECT_EQ(w.get<Mover>(p)->push_velocity, (Vec3{0, 0, 100}));
+    push_player(w.world, p, {std::nanf(""), 1, 0});
+    push_player(w.world, p, {INFINITY, 0, 0});
+    EXPECT_EQ(w.get<Mover>(p)->push_velocity, (Vec3{0, 0, 100}));
+    EXPECT_EQ(w.get<Pushes>(p)->pushes.back().velocity, (Vec3{0, 0, 100}));
+
+    // The move under all of it, and under a teleport point out past any world (from values,
+    // which keep any finite point), stays finite.
+    MoveEffect far;
+    far.to = Vec3{0, 1, -1.16e38f};
+    ASSERT_TRUE(add_move_effect(w.world, p, far, move_tick(w.world), EffectOptions{}));
+    for (int i = 0; i < 8; ++i) {
+        ControlInput in;
+        in.stick = {1, 1};
+        w.tick({{p, in}});
+        const Transform* t = w.get<Transform>(p);
+        const PlayerBody* body = w.get<PlayerBody>(p);
+        ASSERT_TRUE(finite(t->position) && finite(body->position) &&
+                    std::isfinite(body->vertical_speed))
+            << "tick " << i;
+        EXPECT_TRUE(placeable(t->position)) << "tick " << i;
+    }
 }
 
 }  // namespace

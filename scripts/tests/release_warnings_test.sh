@@ -1,0 +1,71 @@
+#!/bin/bash
+# scripts/release-warnings.sh in a project whose path holds a space (as CMake quotes it in
+# compile_commands.json): a clean source passes, one that warns at -O3 fails by name with the
+# compiler's warning, and a source with no command fails as having none, not as a warning.
+# The project is a small one that CMake configures here, with the compiler of the machine.
+set -u
+script="$(pwd -P)/scripts/release-warnings.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+project="$work/a clone's copy"
+mkdir -p "$project/src" "$project/include dir"
+cat >"$project/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.20)
+project(spaced CXX)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+add_library(spaced OBJECT src/clean.cpp src/warns.cpp)
+target_include_directories(spaced PRIVATE "include dir")
+target_compile_options(spaced PRIVATE -Wall -Wextra -O0 -g)
+target_compile_definitions(spaced PRIVATE "WHERE=\"a b\"")
+CMAKE
+printf '#pragma once\ninline int twice(int x) { return 2 * x; }\n' >"$project/include dir/twice.h"
+cat >"$project/src/clean.cpp" <<'CPP'
+#include <cstring>
+#include "twice.h"
+int clean(int x) { return twice(x) + int(std::strlen(WHERE)); }
+CPP
+# A write past the end of an array that only the optimizer's flow analysis sees.
+cat >"$project/src/warns.cpp" <<'CPP'
+#include "twice.h"
+int warns(int x) {
+  int a[4] = {1, 2, 3, 4};
+  int i = 4;
+  return a[i] + twice(x);
+}
+CPP
+if ! out=$(cmake -S "$project" -B "$project/build" -G Ninja 2>&1); then
+  echo "FAIL: the fixture project does not configure: $out"
+  exit 1
+fi
+commands="$project/build/compile_commands.json"
+grep -q "a clone's copy" "$commands" || fail "the fixture's commands do not hold its path: $(cat "$commands")"
+
+cd "$project" || exit 1
+out=$(bash "$script" "$commands" src/clean.cpp 2>&1) ||
+  fail "a clean source in a path with a space failed: $out"
+grep -q "1 sources compile without a warning" <<<"$out" || fail "the clean run says: $out"
+
+if out=$(bash "$script" "$commands" src/clean.cpp src/warns.cpp 2>&1); then
+  fail "a source that warns at -O3 passed: $out"
+fi
+grep -q "1 of 2 sources warn in a Release compile: src/warns.cpp" <<<"$out" ||
+  fail "the warning source is not named: $out"
+grep -q "warns.cpp:.*array-bounds" <<<"$out" || fail "the compiler's warning is not shown: $out"
+
+if out=$(bash "$script" "$commands" src/missing.cpp 2>&1); then
+  fail "a source without a command passed: $out"
+fi
+grep -q "src/missing.cpp has no command in" <<<"$out" || fail "the missing command is not said: $out"
+grep -q "1 of 1 sources have no command" <<<"$out" || fail "the missing command is not counted: $out"
+if grep -q "warn in a Release compile" <<<"$out"; then
+  fail "a source without a command is blamed on a warning: $out"
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "release-warnings: all cases passed"
