@@ -348,8 +348,8 @@ bool kit_moves_player(World& world, ScriptId player, const ControlInput& input) 
 }
 
 // Step: what the move starts from: the stored body, move memory and motion, whether the
-// player is frozen, the input with its non-finite parts dropped, the shape, the settings and
-// the walk speed.
+// player is frozen, the input with its non-finite parts dropped and its stick at most 1 long,
+// the shape, the settings and the walk speed.
 void gather_step(MoveStep& s, const PlayerBody& stored) {
     World& world = s.world;
     s.body = stored;
@@ -364,6 +364,11 @@ void gather_step(MoveStep& s, const PlayerBody& stored) {
     ControlInput& input = s.input;
     if (s.frozen) input.stick = Stick{};
     if (!std::isfinite(input.stick.x) || !std::isfinite(input.stick.y)) input.stick = Stick{};
+    // At most 1 long, as `sanitize_input` holds every input from outside: an input given here
+    // unchecked would otherwise walk at any speed.
+    if (float l = std::hypot(input.stick.x, input.stick.y); l > 1.0f) {
+        input.stick = Stick{input.stick.x / l, input.stick.y / l};
+    }
     if (!std::isfinite(input.yaw)) input.yaw = 0.0f;
     s.shape = character_shape(world, s.player);
     s.ignored = ignored_body(world, s.player);

@@ -268,6 +268,8 @@ void apply_effect_jump(MoveStep& s, Resolution& r) {
             }
         } else if (e.blink && *e.blink != Vec3{} && finite(*e.blink)) {
             float l = length(*e.blink);
+            // A blink so short that its length underflows to 0 has no direction: no blink.
+            if (!(l > 0.0f)) break;
             Vec3 dir = *e.blink * (1.0f / l);
             Vec3 from{s.position.x, s.position.y + 0.1f, s.position.z};
             float travel = swept(s, s.shape, from, dir, l, 0.02f, nullptr);
@@ -425,6 +427,7 @@ void settle(MoveStep& s, Resolution& r) {
     // A move that came out of the physics not finite leaves the player where it began.
     if (!finite(r.final_position)) r.final_position = r.position;
     if (!finite(r.final_position)) r.final_position = s.position;
+    if (!finite(r.final_position)) r.final_position = s.body.position;
     if (s.rules) {
         r.final_position = s.rules->spawn_position(view, r.final_position);
         mv.push_velocity = s.rules->plane_velocity(view, mv.push_velocity);

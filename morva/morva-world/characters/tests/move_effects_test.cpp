@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "morva/morva-rotation/vec3_math.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/characters/move_effects_edit.h"
 #include "morva/morva-world/characters/move_effects_read.h"
@@ -297,18 +298,22 @@ TEST(MoveEffects, RecordsAndPushesAreHeldToTheirRanges) {
     EXPECT_EQ(w.get<Mover>(p)->push_velocity, (Vec3{0, 0, 100}));
     EXPECT_EQ(w.get<Pushes>(p)->pushes.back().velocity, (Vec3{0, 0, 100}));
 
-    // The move under all of it, and under a teleport point out past any world (from values,
-    // which keep any finite point), stays finite.
+    // The move under all of it, under a teleport point out past any world (from values, which
+    // keep any finite point) and under a blink whose length underflows to 0, stays finite.
     MoveEffect far;
     far.to = Vec3{0, 1, -1.16e38f};
     ASSERT_TRUE(add_move_effect(w.world, p, far, move_tick(w.world), EffectOptions{}));
+    MoveEffect tiny;
+    tiny.blink = Vec3{2.5e-29f, 0, 0};
+    ASSERT_TRUE(add_move_effect(w.world, p, tiny, move_tick(w.world) + 1, EffectOptions{}));
+    ASSERT_TRUE(w.list(p).back().blink);
     for (int i = 0; i < 8; ++i) {
         ControlInput in;
-        in.stick = {1, 1};
+        in.stick = {3e29f, -0.5f};  // given unchecked: held to 1 long
         w.tick({{p, in}});
         const Transform* t = w.get<Transform>(p);
         const PlayerBody* body = w.get<PlayerBody>(p);
-        ASSERT_TRUE(finite(t->position) && finite(body->position) &&
+        ASSERT_TRUE(rotation::finite(t->position) && rotation::finite(body->position) &&
                     std::isfinite(body->vertical_speed))
             << "tick " << i;
         EXPECT_TRUE(placeable(t->position)) << "tick " << i;
