@@ -149,7 +149,7 @@ TEST(GridPath, Cases) {
 
 // The ends of a walk beyond the grid's edge: each takes the edge cell nearest to it (column and
 // row clamped) and the 9 x 9 cells around that cell, however far past the edge it lies, as the
-// search around the point's own cell would find nothing there (Part 23.130, 23.131).
+// search around the point's own cell would find nothing there.
 TEST(GridPath, EndsPastTheEdgeTakeTheNearestEdgeCell) {
     // A floor whose top is at 0 from x 0 to 30 and z 0 to 16: its last standable column's
     // centres lie at x 29.75.

@@ -1,5 +1,5 @@
-// Block parameters whose Part says nothing of a text past their limit: such a text is fitted as
-// every argument is (Parts 0.4, 3.102), cut to the limit on a character boundary, and the call
+// Block parameters whose function does not answer a text past their limit itself: such a text is
+// fitted as every argument is, cut to the limit on a character boundary, and the call
 // goes ahead as it would with the cut text. Each case from Luau on a real world, once with the
 // long text and once with its cut, both giving the same lines; where the cut text names
 // something the block knows, the long one names it too.

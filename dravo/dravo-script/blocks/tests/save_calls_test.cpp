@@ -88,9 +88,9 @@ TEST(SaveScriptCalls, TheSixteenCallsAndLoaded) {
 }
 
 // A save key past its limit is a refused write like any other bad key: false, never an error, and
-// nothing stored; a read under such a key finds nothing (Part 21.101). A text value past its
-// 4096 bytes is cut to them and stored, as any argument is fitted to its parameter (Part 21.102:
-// the value is stored as it arrives). A text of exactly 4096 bytes and a key of 64 are kept whole.
+// nothing stored; a read under such a key finds nothing. A text value past its 4096 bytes is cut
+// to them and stored, as any argument is fitted to its parameter (the value is stored as it
+// arrives). A text of exactly 4096 bytes and a key of 64 are kept whole.
 TEST(SaveScriptCalls, KeysPastTheirLimitAreRefusedWithFalseAndTextsCut) {
     SaveScripts f;
     EXPECT_EQ(f.run(R"(

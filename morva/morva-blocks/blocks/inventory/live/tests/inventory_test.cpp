@@ -118,7 +118,7 @@ TEST(Inventory, CountSumsSlotsAboveTheStackLimit) {
 }
 
 // `take` and `count` fit a long item name to its 32 bytes as `give` does, cut on a character
-// boundary (Parts 19.106, 0.4, 3.102): after `give` stored the item under its first 32 bytes,
+// boundary: after `give` stored the item under its first 32 bytes,
 // the same long name counts and takes it.
 TEST(Inventory, LongItemNamesAreCutForCountAndTakeAsForGive) {
     for (const std::string& name :

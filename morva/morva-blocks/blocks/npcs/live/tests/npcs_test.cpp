@@ -472,7 +472,7 @@ TEST(NpcBrains, MoveToArrives) {
 
 // A goal past the floor's edge snaps to the nearest edge cell and is walked to, however far
 // past the edge it lies; an NPC standing past the grid's 400 m takes the grid's corner cell as
-// its start. Either way `moveTo` answers true: false is for no path only (Parts 23.121, 23.130).
+// its start. Either way `moveTo` answers true: false is for no path only.
 TEST(NpcBrains, MoveToPastTheFloorsEdge) {
     const std::string settings = "[blocks.npcs.settings]\nbehaviours = [\"idle\"]\nteam = [\"\"]\n";
     {

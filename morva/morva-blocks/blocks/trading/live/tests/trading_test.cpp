@@ -855,7 +855,7 @@ TEST(Trading, OffersAdjustsAndReady) {
 
 // Both bags full, each side offering one of each of its 8 stacks: the second confirm cannot swap
 // and answers true, the plain bool of every confirm; the trade ends for both with `full`, and
-// nothing moved (Part 19.212 step 8 and its edge case).
+// nothing moved.
 TEST(Trading, ASecondConfirmThatCannotSwapAnswersTrue) {
     EconomyWorld w(trading_blocks + "[blocks.trading.settings]\nmin_minutes = 0\n");
     const ScriptId ann = w.join();
@@ -903,7 +903,7 @@ TEST(Trading, ASecondConfirmThatCannotSwapAnswersTrue) {
 
 // The swap: wood for coins completes and is logged; a swap that cannot finish (a full bag)
 // leaves both players exactly as they were and ends the trade for both, while the confirm
-// itself counted and answers true (Part 19.212 step 8); a gift.
+// itself counted and answers true; a gift.
 TEST(Trading, ConfirmSwapsAllOrNothingAndGiftsGive) {
     const std::string game = trading_blocks +
                              "[blocks.currency]\nversion = \"1\"\n"
