@@ -30,27 +30,6 @@ std::uint32_t floor_link_cost(const NavGrid& grid, const FloorLink& link, GridNo
 
 namespace {
 
-// The place of a path end: the nearest open cell, and only one inside the square window of the
-// radius around the point's own cell. A point beyond the grid's edge has none, rather than the
-// edge cell the clamped query finds however far away the point is.
-std::optional<GridNode> path_end(const NavGrid& grid, const Point& point, float radius) {
-    const std::optional<GridNode> node = nearest_open_cell(grid, point, radius);
-    if (!node) return std::nullopt;
-    const auto width = static_cast<std::int64_t>(grid.width());
-    const std::int64_t n =
-        static_cast<std::int64_t>(detail::ceil_u64(2.0 * std::max(radius, 0.0f)));
-    const auto [column, row] = grid.column_row(point[0], point[2]);
-    const std::int64_t cell_column = static_cast<std::int64_t>(node->cell) % width;
-    const std::int64_t cell_row = static_cast<std::int64_t>(node->cell) / width;
-    const auto within = [n](std::int64_t a, std::int64_t b) {
-        return (a > b ? static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b)
-                      : static_cast<std::uint64_t>(b) - static_cast<std::uint64_t>(a)) <=
-               static_cast<std::uint64_t>(n);
-    };
-    if (!within(column, cell_column) || !within(row, cell_row)) return std::nullopt;
-    return node;
-}
-
 Point start_point(const NavGrid& grid, const Point& start, GridNode node) {
     return {start[0], grid.node_point(node)[1], start[2]};
 }
@@ -68,8 +47,8 @@ std::optional<std::vector<Point>> grid_path(const NavGrid& grid, const Point& st
 bool grid_path_into(const NavGrid& grid, const Point& start, const Point& goal, PathRoom& room,
                     std::vector<Point>& out) {
     out.clear();
-    const std::optional<GridNode> from = path_end(grid, start, path_end_radius);
-    const std::optional<GridNode> to = path_end(grid, goal, path_end_radius);
+    const std::optional<GridNode> from = nearest_open_cell(grid, start, path_end_radius);
+    const std::optional<GridNode> to = nearest_open_cell(grid, goal, path_end_radius);
     if (!from || !to) return false;
     if (!search_grid_into(grid, *from, *to, {}, room.nodes)) return false;
     std::vector<Point>& points = room.points;
@@ -85,13 +64,13 @@ bool grid_path_into(const NavGrid& grid, const Point& start, const Point& goal, 
 std::optional<std::vector<PathLeg>> linked_path(const NavGrid& grid, const Point& start,
                                                 const Point& goal,
                                                 std::span<const FloorLink> links) {
-    const std::optional<GridNode> from = path_end(grid, start, path_end_radius);
-    const std::optional<GridNode> to = path_end(grid, goal, path_end_radius);
+    const std::optional<GridNode> from = nearest_open_cell(grid, start, path_end_radius);
+    const std::optional<GridNode> to = nearest_open_cell(grid, goal, path_end_radius);
     if (!from || !to) return std::nullopt;
     std::vector<LinkEdge> edges;
     for (std::uint32_t i = 0; i < links.size(); ++i) {
-        const std::optional<GridNode> a = path_end(grid, links[i].from, link_end_radius);
-        const std::optional<GridNode> b = path_end(grid, links[i].to, link_end_radius);
+        const std::optional<GridNode> a = nearest_open_cell(grid, links[i].from, link_end_radius);
+        const std::optional<GridNode> b = nearest_open_cell(grid, links[i].to, link_end_radius);
         if (!a || !b) continue;
         edges.push_back(LinkEdge{*a, *b, floor_link_cost(grid, links[i], *a, *b), i});
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The two path requests on a grid: a plain walk between two points, and a route across floors
 // over one-way links (ladders, lift stops) that comes back as walking legs and link crossings.
-// Ends are found within 2 m (`nearest_open_cell`), link ends within 0.75 m. Every failure is
+// Ends are found within 2 m (`nearest_open_cell`), link ends within 0.75 m; an end beyond the
+// grid's edge is found around the edge cell nearest to it, however far away. Every failure is
 // none; no answer depends on an earlier call. A caller that asks often keeps a `PathRoom` and
 // its answer's list, so that its requests allocate nothing once they have grown.
 

@@ -124,17 +124,55 @@ TEST(GridPath, Cases) {
     EXPECT_EQ(around->back(), (Point{4.3f, 0, 1.8f}));
     for (std::size_t i = 0; i + 1 < around->size(); ++i)
         EXPECT_TRUE(walk_is_clear(g, (*around)[i], (*around)[i + 1])) << i;
-    // A goal just beyond the grid ends at the nearest edge cell's centre; one farther than the
-    // end radius from every cell has no path, however far away it lies.
-    EXPECT_EQ(grid_path(g, {4.3f, 0.9f, 0.3f}, {5.8f, 0, 0.3f}), (std::vector<Point>{at(9, 0, 0)}));
-    for (const float far : {7.5f, 30.0f, 1e9f}) {
-        EXPECT_FALSE(grid_path(g, {4.3f, 0.9f, 0.3f}, {far, 0, 0.3f}).has_value()) << far;
-        EXPECT_FALSE(grid_path(g, {far, 0.9f, far}, {4.3f, 0, 0.3f}).has_value()) << far;
-        EXPECT_FALSE(linked_path(g, {4.3f, 0.9f, 0.3f}, {far, 0, far}, {}).has_value()) << far;
+    // A goal beyond the grid ends at the centre of the nearest floor cell around the nearest
+    // edge cell, however far away it lies; a start beyond it starts from such a cell (Part
+    // 23.130 step 3). At 1e9 every cell of the window is as far in 32-bit floats, and the first
+    // in scan order wins.
+    for (const float far : {5.8f, 7.5f, 30.0f, 1e9f}) {
+        const Point end = far < 100 ? at(9, 0, 0) : at(6, 0, 0);
+        EXPECT_EQ(grid_path(g, {4.3f, 0.9f, 0.3f}, {far, 0, 0.3f}), (std::vector<Point>{end}))
+            << far;
+        const auto back = grid_path(g, {far, 0.9f, far}, {4.3f, 0, 0.3f});
+        ASSERT_TRUE(back.has_value()) << far;
+        EXPECT_EQ(back->back(), (Point{4.3f, 0, 0.3f})) << far;
+        const auto legs = linked_path(g, {4.3f, 0.9f, 0.3f}, {far, 0, far}, {});
+        ASSERT_TRUE(legs.has_value()) << far;
+        ASSERT_EQ(legs->size(), 1u) << far;
+        EXPECT_EQ(std::get<WalkLeg>(legs->back()).points.back(),
+                  far < 100 ? at(8, 3, 0) : at(6, 0, 0))
+            << far;
     }
     EXPECT_FALSE(grid_path(g, {0.3f, 0.9f, 0.3f}, {1, 10, 1}).has_value());
     EXPECT_FALSE(grid_path(g, {nan, 0, 0}, {1, 0, 1}).has_value());
     EXPECT_FALSE(grid_path(NavGrid{}, {0, 0, 0}, {1, 0, 1}).has_value());
+}
+
+// The ends of a walk beyond the grid's edge: each takes the edge cell nearest to it (column and
+// row clamped) and the 9 x 9 cells around that cell, however far past the edge it lies, as the
+// search around the point's own cell would find nothing there.
+TEST(GridPath, EndsPastTheEdgeTakeTheNearestEdgeCell) {
+    // A floor whose top is at 0 from x 0 to 30 and z 0 to 16: its last standable column's
+    // centres lie at x 29.75.
+    const NavGrid floor = build_nav_grid(std::vector<Box>{{0, -1, 0, 30, 0, 16}});
+    for (const float x : {31.2f, 32.6f, 40.0f, 100.0f}) {
+        const auto path = grid_path(floor, {20, 0.9f, 8.3f}, {x, 1, 8.3f});
+        ASSERT_TRUE(path.has_value()) << x;
+        EXPECT_EQ(path->back(), (Point{29.75f, 0, 8.25f})) << x;
+    }
+    // A floor of 1000 m: the grid covers its first 400 m, so a point at (300, 300) lies past the
+    // grid's corner, whose cell it takes. Walks from there and to there both have a path.
+    const NavGrid wide = build_nav_grid(std::vector<Box>{{-500, -1, -500, 500, 0, 500}});
+    ASSERT_EQ(wide.width(), 800u);
+    ASSERT_EQ(wide.depth(), 800u);
+    const GridNode corner{800 * 800 - 1, 0};
+    EXPECT_EQ(nearest_open_cell(wide, {300, 0.9f, 300}, 2), corner);
+    const Point corner_point = wide.node_point(corner);
+    const auto from_far = grid_path(wide, {300, 0.9f, 300}, {-110, 0, -110});
+    ASSERT_TRUE(from_far.has_value());
+    EXPECT_EQ(from_far->back(), (Point{-110, 0, -110}));
+    const auto to_far = grid_path(wide, {-110, 0.9f, -110}, {300, 0, 300});
+    ASSERT_TRUE(to_far.has_value());
+    EXPECT_EQ(to_far->back(), corner_point);
 }
 
 // One room and one answer list kept across requests of every outcome, in two orders: each

@@ -1,6 +1,8 @@
 // NPCs in a whole game folder under `test`: the server script spawns NPCs, starts a wave and
-// walks an NPC around a wall through `@blocks/npcs`, logging what it hears; the Luau test waits
-// on the lines and finds the NPCs among the entities.
+// walks an NPC around a wall through `@blocks/npcs` (a goal far past the floor's edge is
+// walked to from its nearest edge cell until the next order replaces it; one high above every
+// floor has no path), logging what it hears; the Luau test waits on the lines and finds the
+// NPCs among the entities.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,8 +48,9 @@ task.spawn(function()
     log(`engine calls hidden {Npcs.find_npc_path == nil}`)
     walker = Npcs.spawn("guard", Vector3.new(0, 0, 0))
     log(`ghost {Npcs.spawn("ghost", Vector3.new(0, 0, 0)) == nil}`)
-    log(`moved {Npcs.moveTo(walker, Vector3.new(0, 0, -6))}`)
     log(`far away {Npcs.moveTo(walker, Vector3.new(1e9, 1, 1e9))}`)
+    log(`moved {Npcs.moveTo(walker, Vector3.new(0, 0, -6))}`)
+    log(`up high {Npcs.moveTo(walker, Vector3.new(0, 50, -6))}`)
     Npcs.startWave(3, { "imp" }, { 2 })
     task.wait(0.5)
     local imps = Npcs.alive("imp")
@@ -60,8 +63,9 @@ end)
     write(dir / "tests" / "npcs.luau", R"(local mark = test.eventMark()
 test.expectEvent("engine calls hidden true", 10, mark)
 test.expectEvent("ghost true", 10, mark)
+test.expectEvent("far away true", 10, mark)
 test.expectEvent("moved true", 10, mark)
-test.expectEvent("far away false", 10, mark)
+test.expectEvent("up high false", 10, mark)
 test.expectEvent("imps 2", 10, mark)
 test.expectEvent("cleared 3", 10, mark)
 test.expectEvent("arrived true", 20, mark)

@@ -94,8 +94,8 @@ TEST(EconomyScripts, CoinsAndTheBagFromLuau) {
 }
 
 // A text past its parameter's limit is cut to the limit and the call goes ahead: an item name of
-// 33 or 100,000 bytes gives the item its first 32 bytes name. `take` and `count` judge any text
-// themselves: none of an item with a longer name is held.
+// 33 or 100,000 bytes gives the item its first 32 bytes name, and `take` and `count` find that
+// item under the same longer name, cut as `give` cuts it.
 TEST(EconomyScripts, TextsPastTheirLimitAreCut) {
     EconomyScripts f;
     EXPECT_EQ(f.run(R"(
@@ -115,8 +115,8 @@ TEST(EconomyScripts, TextsPastTheirLimitAreCut) {
                   "main: 1",
                   "main: 1",
                   "main: 2 2 4",
-                  "main: true false",
-                  "main: 4 0",
+                  "main: true true",
+                  "main: 3 3",
                   "main: false no currency \"" + std::string(32, 'a') +
                       "\": the game declares no [[currencies]]",
               }));

@@ -1,7 +1,7 @@
-// Block functions whose own rule answers a value past its parameter's type: a text longer than
-// its limit names nothing the block knows and gets the block's answer for an unknown name (false,
-// nil, 0, an empty text or list), and a number outside its range gets the function's answer for
-// it (a negative amount to spend is false), where other parameters cut, clamp or refuse. Each
+// Block functions whose own rule answers a value past its parameter's type: a number outside its
+// range gets the function's answer for it (a negative amount to spend is false), where other
+// parameters clamp. (A save key past 64 bytes is the other such parameter, refused by the key
+// rule: save_calls_test; texts that no Part answers itself are cut: cut_arguments_test.) Each
 // from Luau on a real world, next to the same call at the limit.
 
 #include <gtest/gtest.h>
@@ -55,46 +55,6 @@ TEST(JudgedArguments, TheFunctionsRuleAnswersPastTheParametersType) {
                 currency.spend(p, 5, "gems"), currency.get(p, "gems"), currency.balance(p)))",
          {"main: 10 false false", "main: false false", "main: false true",
           "main: false false true 0 10"}},
-        {"trading: an unknown reason or key is an empty text",
-         "[blocks.inventory]\nversion = \"1\"\n[blocks.currency]\nversion = \"1\"\n"
-         "[blocks.trading]\nversion = \"1\"\n",
-         R"(local trading = require("@blocks/trading")
-            log(#trading.words(p, long, q), #trading.ended(p, q, long), #trading.say(long, q, "", 0))
-            log(trading.ended(p, q, "cancelled")))",
-         {"main: 0 0 0", "main: bo cancelled the trade"}},
-        {"teams: an unknown team",
-         "[blocks.teams]\nversion = \"1\"\n[blocks.teams.settings]\nteams = [\"red\", \"blue\"]\n",
-         R"(local teams = require("@blocks/teams")
-            log(teams.set(p, long), #teams.players(long), teams.set(p, "red"), #teams.players("red")))",
-         {"main: false 0 true 1"}},
-        {"tutorial: an unknown tutorial",
-         "[blocks.save]\nversion = \"1\"\n[blocks.tutorial]\nversion = \"1\"\n",
-         R"(local tutorial = require("@blocks/tutorial")
-            log(tutorial.start(p, long), tutorial.done(p, long)))",
-         {"main: false false"}},
-        {"npcs: an undeclared kind",
-         "[blocks.health]\nversion = \"1\"\n[blocks.npcs]\nversion = \"1\"\n",
-         R"(local npcs = require("@blocks/npcs")
-            log(npcs.spawn(long, Vector3.new(0, 1, 0)), #npcs.alive(long)))",
-         {"main: nil 0"}},
-        {"abilities: an unknown ability",
-         "[blocks.health]\nversion = \"1\"\n[blocks.abilities]\nversion = \"1\"\n",
-         R"(local abilities = require("@blocks/abilities")
-            log(abilities.grant(p, long), abilities.revoke(p, long), abilities.cast(p, long))
-            abilities.setLoadout(p, { long })
-            abilities.resetCooldown(p, long))",
-         {"main: false false false"}},
-        {"lobby: an unknown map or card",
-         "[blocks.rounds]\nversion = \"1\"\n[blocks.lobby]\nversion = \"1\"\n",
-         R"(local lobby = require("@blocks/lobby")
-            log(lobby.setNext(long), lobby.setNext("arena", long), lobby.pick(p, long)))",
-         {"main: false false false"}},
-        {"stock3d: an unknown model has no size",
-         "[blocks.stock3d]\nversion = \"1\"\n",
-         R"(local stock = require("@blocks/stock3d")
-            local size = stock.size(long)
-            log(size.X, size.Y, size.Z))",
-         {"main: 0 0 0"}},
     };
     for (const Case& c : cases) EXPECT_EQ(run(c), c.log) << c.name;
 }

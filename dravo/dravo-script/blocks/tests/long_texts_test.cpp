@@ -98,8 +98,8 @@ TEST(LongTexts, ACallOrAFieldCutsALongTextAndRefusesOneThatIsNotUtf8) {
          not_utf8},
         {"another block's call", "inventory.give(p, string.rep('c', 33), 1)", "1"},
         {"the item its first 32 bytes name", "inventory.count(p, string.rep('c', 32))", "1"},
-        // `count` judges its own text: a longer name names no item held.
-        {"a parameter that judges its text", "inventory.count(p, string.rep('c', 33))", "0"},
+        // `count` cuts a longer name as `give` cuts it, finding the item given.
+        {"a longer name, cut as give cuts it", "inventory.count(p, string.rep('c', 33))", "1"},
         {"bad UTF-8 past the cut of an item name",
          "pcall(inventory.give, p, string.rep('c', 40) .. '\\xff', 1)",
          "false inventory.give: argument item: expected UTF-8 text"},

@@ -87,10 +87,11 @@ TEST(SaveScriptCalls, TheSixteenCallsAndLoaded) {
                                                   "main: false false entity 3 is not a player"}));
 }
 
-// A save key or text past its limit is a refused write like any other bad key: false, never an
-// error, and nothing stored; a read under such a key finds nothing. A text of exactly 4096 bytes
-// and a key of 64 are kept whole.
-TEST(SaveScriptCalls, KeysAndTextsPastTheirLimitAreRefusedWithFalse) {
+// A save key past its limit is a refused write like any other bad key: false, never an error, and
+// nothing stored; a read under such a key finds nothing. A text value past its 4096 bytes is cut
+// to them and stored, as any argument is fitted to its parameter (the value is stored as it
+// arrives). A text of exactly 4096 bytes and a key of 64 are kept whole.
+TEST(SaveScriptCalls, KeysPastTheirLimitAreRefusedWithFalseAndTextsCut) {
     SaveScripts f;
     EXPECT_EQ(f.run(R"(
         local Save = require("@blocks/save")
@@ -116,13 +117,13 @@ TEST(SaveScriptCalls, KeysAndTextsPastTheirLimitAreRefusedWithFalse) {
         for _, call in calls do
             log(call[1], pcall(call[2], table.unpack(call, 3)))
         end
-        log(Save.text(ann, "long"), Save.worldText("long"), Save.setFlag(ann, key, true))
+        log(#Save.text(ann, "long"), #Save.worldText("long"), Save.setFlag(ann, key, true))
     )"),
               (std::vector<std::string>{
                   "main: true 4096",
-                  "main: setText 4097 true false",
-                  "main: setText 70000 true false",
-                  "main: setWorldText 4097 true false",
+                  "main: setText 4097 true true",
+                  "main: setText 70000 true true",
+                  "main: setWorldText 4097 true true",
                   "main: setNumber true false",
                   "main: setText key true false",
                   "main: setFlag true false",
@@ -133,7 +134,7 @@ TEST(SaveScriptCalls, KeysAndTextsPastTheirLimitAreRefusedWithFalse) {
                   "main: number true nil",
                   "main: text true nil",
                   "main: worldFlag true nil",
-                  "main: nil nil true",
+                  "main: 4096 4096 true",
               }));
 }
 

@@ -30,19 +30,18 @@ BlockDescriptor declare_abilities_block() {
     d.events.push_back(event("Expired", StatusOf::table()));
     d.events.back().known = KnownEvent::ability_expired;
     d.events.push_back(event("Ticked", StatusOf::table()));
-    // An id that names no ability is answered by the calls themselves (false, or ignored).
     auto player_id = [] {
-        return items<ParamDecl>(param("player", entity()), given_param("id", text(16)));
+        return items<ParamDecl>(param("player", entity()), param("id", text(16)));
     };
     auto entity_status = [] {
         return items<ParamDecl>(param("entity", entity()), param("status", text(32)));
     };
     d.functions.push_back(function("grant", player_id(), boolean(), {}));
     d.functions.push_back(function("revoke", player_id(), boolean(), {}));
-    d.functions.push_back(function(
-        "setLoadout",
-        items<ParamDecl>(param("player", entity()), given_param("ids", list_of(text(16), 8))),
-        std::nullopt, {}));
+    d.functions.push_back(
+        function("setLoadout",
+                 items<ParamDecl>(param("player", entity()), param("ids", list_of(text(16), 8))),
+                 std::nullopt, {}));
     d.functions.push_back(function("cast", player_id(), boolean(), {}));
     d.functions.push_back(function("resetCooldown", player_id(), std::nullopt, {}));
     d.functions.push_back(function(

@@ -86,15 +86,11 @@ BlockDescriptor declare_inventory_block() {
         return items<ParamDecl>(param("player", entity()), param("slot", integer(0, 40)));
     };
     d.functions.push_back(function("give", player_item_count(), integer(0, 1000000), {}));
-    // A text that names no item is no refusal of `take` and `count`: nothing of it is held.
+    // `take` and `count` cut a long item name as `give` cuts it, so they find what `give` stored.
+    d.functions.push_back(function("take", player_item_count(), boolean(), {}));
     d.functions.push_back(
-        function("take",
-                 items<ParamDecl>(param("player", entity()), given_param("item", text(32)),
-                                  param("count", integer(0, 1000000))),
-                 boolean(), {}));
-    d.functions.push_back(function(
-        "count", items<ParamDecl>(param("player", entity()), given_param("item", text(32))),
-        integer(0, 999), {}));
+        function("count", items<ParamDecl>(param("player", entity()), param("item", text(32))),
+                 integer(0, 999), {}));
     d.functions.push_back(function("equip", player_slot(), boolean(), {}));
     d.functions.push_back(function("request", player_slot(), boolean(), {}));
     d.functions.push_back(

@@ -36,18 +36,13 @@ BlockDescriptor declare_lobby_block() {
     d.events.back().known = KnownEvent::lobby_readied;
     d.events.push_back(event("SatOut", LobbySatOut::table()));
     auto lines = [&] { return names(4, 256); };
-    // `setNext` never fails: a map or mode that no row names, however long, answers false.
-    auto given_mode = [] {
-        ParamDecl mode = one_or_none("mode", text(32));
-        mode.as_given = true;
-        return mode;
-    };
     d.functions.push_back(function("state", {}, text(16), {}));
     d.functions.push_back(function("map", {}, text(32), {}));
     d.functions.push_back(function("mode", {}, text(32), {}));
     d.functions.push_back(function("startVote", {}, boolean(), {}));
-    d.functions.push_back(function(
-        "setNext", items<ParamDecl>(given_param("map", text(32)), given_mode()), boolean(), {}));
+    d.functions.push_back(
+        function("setNext", items<ParamDecl>(param("map", text(32)), one_or_none("mode", text(32))),
+                 boolean(), {}));
     d.functions.push_back(function("skip", {}, boolean(), {}));
     d.functions.push_back(function("balance", {}, std::nullopt, {}));
     d.functions.push_back(
@@ -63,9 +58,8 @@ BlockDescriptor declare_lobby_block() {
     d.functions.push_back(function(
         "card", items<ParamDecl>(param("player", entity()), param("index", integer(0, 64))),
         lines(), {}));
-    d.functions.push_back(
-        function("pick", items<ParamDecl>(param("player", entity()), given_param("id", text(32))),
-                 boolean(), {}));
+    d.functions.push_back(function(
+        "pick", items<ParamDecl>(param("player", entity()), param("id", text(32))), boolean(), {}));
     d.functions.push_back(function("resultsTitle", {}, text(128), {}));
     d.functions.push_back(function("resultsHeaders", {}, lines(), {}));
     d.functions.push_back(

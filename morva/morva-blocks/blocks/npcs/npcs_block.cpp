@@ -79,12 +79,12 @@ BlockDescriptor declare_npcs_block() {
 
     auto npc = [] { return param("npc", entity()); };
     auto wave = [] { return param("n", integer(1, 1000000)); };
-    d.functions.push_back(function(
-        "spawn", items<ParamDecl>(given_param("kind", text(32)), param("position", vector3())),
-        entity(), {}));
+    d.functions.push_back(
+        function("spawn", items<ParamDecl>(param("kind", text(32)), param("position", vector3())),
+                 entity(), {}));
     d.functions.push_back(function("despawn", items<ParamDecl>(npc()), std::nullopt, {}));
-    d.functions.push_back(function(
-        "setBehaviour", items<ParamDecl>(npc(), given_param("name", text(32))), boolean(), {}));
+    d.functions.push_back(
+        function("setBehaviour", items<ParamDecl>(npc(), param("name", text(32))), boolean(), {}));
     d.functions.push_back(function("setTarget", items<ParamDecl>(npc(), param("target", entity())),
                                    std::nullopt, {}));
     d.functions.push_back(
@@ -92,12 +92,11 @@ BlockDescriptor declare_npcs_block() {
     d.functions.push_back(
         function("moveTo", items<ParamDecl>(npc(), param("position", vector3())), boolean(), {}));
     d.functions.push_back(
-        function("alive", items<ParamDecl>(given_param("kind", text(32))), entities(), {}));
-    d.functions.push_back(
-        function("startWave",
-                 items<ParamDecl>(wave(), given_param("kinds", list_of(text(32), 16)),
-                                  param("counts", list_of(integer(0, 1024), 16))),
-                 std::nullopt, {}));
+        function("alive", items<ParamDecl>(param("kind", text(32))), entities(), {}));
+    d.functions.push_back(function("startWave",
+                                   items<ParamDecl>(wave(), param("kinds", list_of(text(32), 16)),
+                                                    param("counts", list_of(integer(0, 1024), 16))),
+                                   std::nullopt, {}));
     d.functions.push_back(function("stopWaves", {}, std::nullopt, {}));
     // Engine calls for other blocks (trails, pets), found by handle: a path answers its points, no
     // path an empty list, a used-up budget of limited searches nothing; a walkable point or

@@ -21,16 +21,10 @@ std::vector<ValueKind> value_kinds() {
                             ValueKind{"Text", text(save_text_bytes)}, ValueKind{"Flag", boolean()});
 }
 
-// A write's value: a text past its limit is a refused write (false), as a bad key is, so the
-// writers judge a text value themselves; a number is held to its range.
-ParamDecl value_param(FieldType type) {
-    return type.as_string() ? given_param("value", std::move(type))
-                            : param("value", std::move(type));
-}
-
 // Four functions per kind: the player getter and setter, then the world getter and setter. The
 // key rule refuses a key of 65 bytes as it refuses any other bad key (a write answers false, a
-// read nothing), so the key reaches the calls whole.
+// read nothing), so the key reaches the calls whole. A value is fitted to its type, as any
+// argument is: a text past 4096 bytes is cut to them and stored, a number held to its range.
 void append_typed_key_functions(std::vector<BlockFunction>& functions) {
     for (const ValueKind& kind : value_kinds()) {
         std::string name = kind.name;
@@ -42,13 +36,14 @@ void append_typed_key_functions(std::vector<BlockFunction>& functions) {
         functions.push_back(
             function("set" + name,
                      items<ParamDecl>(param("player", entity()), given_param("key", text(64)),
-                                      value_param(kind.type)),
+                                      param("value", kind.type)),
                      boolean(), {}));
         functions.push_back(function("world" + name, items<ParamDecl>(given_param("key", text(64))),
                                      kind.type, {}));
-        functions.push_back(function(
-            "setWorld" + name,
-            items<ParamDecl>(given_param("key", text(64)), value_param(kind.type)), boolean(), {}));
+        functions.push_back(
+            function("setWorld" + name,
+                     items<ParamDecl>(given_param("key", text(64)), param("value", kind.type)),
+                     boolean(), {}));
     }
 }
 

@@ -7,7 +7,7 @@
 
 namespace morva::blocks {
 
-/// The most bytes of a text value that a save key holds; a longer one is a refused write.
+/// The most bytes of a text value that a save key holds; a longer one is cut to them.
 inline constexpr std::uint64_t save_text_bytes = 4096;
 
 /// The `save` block's declaration, built anew at each call.

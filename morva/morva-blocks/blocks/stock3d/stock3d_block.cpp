@@ -31,7 +31,7 @@ BlockDescriptor declare_stock3d_block() {
                  names_result(), {}));
     d.functions.push_back(function("themes", {}, names_result(), {}));
     d.functions.push_back(
-        function("size", items<ParamDecl>(given_param("model", text(48))), vector3(), {}));
+        function("size", items<ParamDecl>(param("model", text(48))), vector3(), {}));
     return d;
 }
 

@@ -30,12 +30,12 @@ BlockDescriptor declare_teams_block() {
     d.components.push_back(component("Team", TeamRecord::table(), true));
     d.events.push_back(event("Changed", TeamChanged::table()));
     d.functions.push_back(
-        function("set", items<ParamDecl>(param("player", entity()), given_param("team", text(32))),
+        function("set", items<ParamDecl>(param("player", entity()), param("team", text(32))),
                  boolean(), {}));
     d.functions.push_back(
         function("of", items<ParamDecl>(param("player", entity())), text(32), {}));
     d.functions.push_back(
-        function("players", items<ParamDecl>(given_param("team", text(32))), entities(), {}));
+        function("players", items<ParamDecl>(param("team", text(32))), entities(), {}));
     d.functions.push_back(function("balance", {}, std::nullopt, {}));
     d.functions.push_back(function("names", {}, list_of(text(32), 8), {}));
     d.functions.push_back(function(

@@ -80,10 +80,9 @@ BlockDescriptor declare_trading_block() {
     d.functions.push_back(
         function("tradable", items<ParamDecl>(param("item", text(32))), boolean(), {}));
     d.functions.push_back(function("freeCoins", player(), integer(0, most), {}));
-    // A reason or key that is none of the block's gives the empty text, however long.
     d.functions.push_back(
         function("words",
-                 items<ParamDecl>(param("viewer", entity()), given_param("reason", text(16)),
+                 items<ParamDecl>(param("viewer", entity()), param("reason", text(16)),
                                   param("subject", entity())),
                  text(256), {}));
     d.functions.push_back(function("window", player(), lines(), {}));
@@ -102,13 +101,13 @@ BlockDescriptor declare_trading_block() {
     d.functions.push_back(function("partnerRow", two("player", "other"), lines(), {}));
     d.functions.push_back(
         function("say",
-                 items<ParamDecl>(given_param("key", text(16)), param("other", entity()),
+                 items<ParamDecl>(param("key", text(16)), param("other", entity()),
                                   param("item", text(32)), param("count", integer(0, most))),
                  text(256), {}));
     d.functions.push_back(
         function("ended",
                  items<ParamDecl>(param("viewer", entity()), param("by", entity()),
-                                  given_param("reason", text(16))),
+                                  param("reason", text(16))),
                  text(256), {}));
     d.functions.push_back(
         function("adjust",

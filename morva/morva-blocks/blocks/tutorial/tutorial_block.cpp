@@ -37,7 +37,7 @@ BlockDescriptor declare_tutorial_block() {
     d.events.push_back(event("Skipped", TutorialEnded::table()));
     d.events.back().known = KnownEvent::tutorial_skipped;
     d.functions.push_back(
-        function("start", items<ParamDecl>(param("player", entity()), given_param("id", text(32))),
+        function("start", items<ParamDecl>(param("player", entity()), param("id", text(32))),
                  boolean(), {}));
     d.functions.push_back(
         function("advance", items<ParamDecl>(param("player", entity())), boolean(), {}));
@@ -47,9 +47,8 @@ BlockDescriptor declare_tutorial_block() {
         function("current", items<ParamDecl>(param("player", entity())), text(32), {}));
     d.functions.push_back(
         function("step", items<ParamDecl>(param("player", entity())), integer(0, 7), {}));
-    d.functions.push_back(
-        function("done", items<ParamDecl>(param("player", entity()), given_param("id", text(32))),
-                 boolean(), {}));
+    d.functions.push_back(function(
+        "done", items<ParamDecl>(param("player", entity()), param("id", text(32))), boolean(), {}));
     d.systems.push_back(system("steps", 0));
     d.tables.push_back(table("tutorial", 32, TutorialRow::table().fields(), check_tutorial_rows));
     d.tables.push_back(table("tutorial_steps", 224, TutorialStepRow::table().fields()));

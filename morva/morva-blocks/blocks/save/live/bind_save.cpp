@@ -8,7 +8,6 @@
 #include "morva/morva-blocks/blocks/save/live/save_store.h"
 #include "morva/morva-blocks/blocks/save/live/world_save.h"
 #include "morva/morva-blocks/blocks/save/reads/save_context.h"
-#include "morva/morva-blocks/blocks/save/save_block.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/runtime/call_args.h"
 #include "morva/morva-world/players/players.h"
@@ -56,22 +55,6 @@ std::optional<Value> arg_value(std::span<const Value> args, std::size_t index) {
     return args[index];
 }
 
-// A text value reaches the writers whole (see the declaration): one past the limit is refused
-// like a bad key, with false and nothing changed.
-bool too_long(std::span<const Value> args, std::size_t index) {
-    const std::string* text = index < args.size() ? args[index].as_str() : nullptr;
-    return text && text->size() > save_text_bytes;
-}
-
-// A refused player write still checks its player first: that check's error is the one a
-// call raises.
-BlockCallResult refused_write(const world::World& world, std::span<const Value> args,
-                              std::size_t player_at) {
-    auto player = arg_player(world, args, player_at);
-    if (!player) return std::unexpected(player.error());
-    return std::optional(Value::boolean(false));
-}
-
 void bind_key_calls(BlockBinder& b) {
     struct Kind {
         const char* name;
@@ -86,14 +69,12 @@ void bind_key_calls(BlockBinder& b) {
             return read_player_key_as(world, args, test);
         });
         b.native(std::string("set") + kind.name, [](world::World& world, ValueList args) {
-            if (too_long(args, 2)) return refused_write(world, args, 0);
             return write_player(world, args, arg_value(args, 2));
         });
         b.native(std::string("world") + kind.name, [test](world::World& world, ValueList args) {
             return read_world_key_as(world, args, test);
         });
         b.native(std::string("setWorld") + kind.name, [](world::World& world, ValueList args) {
-            if (too_long(args, 1)) return BlockCallResult(std::optional(Value::boolean(false)));
             return write_world(world, args, arg_value(args, 1));
         });
     }

@@ -117,6 +117,27 @@ TEST(Inventory, CountSumsSlotsAboveTheStackLimit) {
     EXPECT_EQ(int_result(w.call("inventory", "count", {p, Value::string("rock")})), 0);
 }
 
+// `take` and `count` fit a long item name to its 32 bytes as `give` does, cut on a character
+// boundary: after `give` stored the item under its first 32 bytes,
+// the same long name counts and takes it.
+TEST(Inventory, LongItemNamesAreCutForCountAndTakeAsForGive) {
+    for (const std::string& name :
+         {std::string(34, 'c'), std::string(31, 'd') + "\xc3\xa9" /* é */}) {
+        EconomyWorld w(inventory_blocks);
+        const ScriptId ann = w.join();
+        const Value p = Value::entity(ann), item = Value::string(name);
+        EXPECT_EQ(int_result(w.call("inventory", "give", {p, item, Value::integer(3)})), 3);
+        const std::string stored = name.substr(0, name[0] == 'c' ? 32 : 31);
+        EXPECT_EQ(bar_of(w, ann).items[0], stored);
+        EXPECT_EQ(int_result(w.call("inventory", "count", {p, item})), 3);
+        EXPECT_TRUE(bool_result(w.call("inventory", "take", {p, item, Value::integer(2)})));
+        EXPECT_EQ(bar_of(w, ann).counts[0], 1);
+        EXPECT_EQ(int_result(w.call("inventory", "count", {p, Value::string(stored)})), 1);
+        EXPECT_FALSE(bool_result(w.call("inventory", "take", {p, item, Value::integer(2)})));
+        EXPECT_EQ(bar_of(w, ann).counts[0], 1);
+    }
+}
+
 TEST(Inventory, EquipAcceptsZeroToTheSlotCount) {
     EconomyWorld w(inventory_blocks);
     const ScriptId ann = w.join();

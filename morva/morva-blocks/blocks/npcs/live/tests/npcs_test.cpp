@@ -457,17 +457,54 @@ TEST(NpcBrains, MoveToArrives) {
     EXPECT_NE(
         call(n.w.world, "npcs", "moveTo", {Value::entity(z), Value::vec3(std::nanf(""), 0, 0)}),
         BlockCallResult(Value::boolean(true)));
-    // Goals that no path reaches answer false and leave the first order standing.
-    for (const Value& goal : {Value::vec3(1e9f, 1, 1e9f), Value::vec3(130, 0, 0)}) {
-        const BlockCallResult far = call(n.w.world, "npcs", "moveTo", {Value::entity(z), goal});
-        EXPECT_EQ(far, BlockCallResult(Value::boolean(false)))
-            << (far ? (*far ? value_debug_text(**far) : "nothing") : far.error());
-    }
+    // A goal that no path reaches (no floor from 4 m below it to 0.5 m above it) answers false
+    // and leaves the first order standing.
+    const BlockCallResult high =
+        call(n.w.world, "npcs", "moveTo", {Value::entity(z), Value::vec3(4, 50, 0)});
+    EXPECT_EQ(high, BlockCallResult(Value::boolean(false)))
+        << (high ? (*high ? value_debug_text(**high) : "nothing") : high.error());
     EXPECT_NEAR(n.npc(z).goal.x, 4, 0.5);
     for (int i = 0; i < 200 && n.w.payloads("npcs", "Arrived").empty(); ++i) n.w.step();
     ASSERT_EQ(n.w.payloads("npcs", "Arrived").size(), 1u);
     EXPECT_EQ(n.npc(z).state, npc_idle);
     EXPECT_NEAR(n.w.position(z).x, 4, 1.0);
+}
+
+// A goal past the floor's edge snaps to the nearest edge cell and is walked to, however far
+// past the edge it lies; an NPC standing past the grid's 400 m takes the grid's corner cell as
+// its start. Either way `moveTo` answers true: false is for no path only.
+TEST(NpcBrains, MoveToPastTheFloorsEdge) {
+    const std::string settings = "[blocks.npcs.settings]\nbehaviours = [\"idle\"]\nteam = [\"\"]\n";
+    {
+        MechanismWorld w(k_npcs + settings);
+        w.part({15, -0.5f, 8}, {30, 1, 16});  // the floor ends at x 30
+        const BlockCallResult got =
+            call(w.world, "npcs", "spawn", {Value::string("zombie"), Value::vec3(24, 0, 8)});
+        ASSERT_TRUE(got && *got);
+        const ScriptId z = entity_of(&**got).value_or(0);
+        for (const float x : {31.2f, 32.6f, 40.0f}) {
+            EXPECT_EQ(call(w.world, "npcs", "moveTo", {Value::entity(z), Value::vec3(x, 1, 8)}),
+                      BlockCallResult(Value::boolean(true)))
+                << x;
+            const NpcRecord npc = npc_of(w.world, z).value_or(NpcRecord{});
+            EXPECT_EQ(npc.state, npc_move) << x;
+            EXPECT_NEAR(npc.goal.x, 29.75f, 1e-4f) << x;
+        }
+        for (int i = 0; i < 300 && w.payloads("npcs", "Arrived").empty(); ++i) w.step();
+        ASSERT_EQ(w.payloads("npcs", "Arrived").size(), 1u);
+        EXPECT_NEAR(w.position(z).x, 29.75f, 1.0f);
+    }
+    {
+        MechanismWorld w(k_npcs + settings);
+        w.part({0, -0.5f, 0}, {1000, 1, 1000});  // its grid covers x and z up to -100.5
+        const BlockCallResult got =
+            call(w.world, "npcs", "spawn", {Value::string("zombie"), Value::vec3(300, 0, 300)});
+        ASSERT_TRUE(got && *got);
+        const ScriptId z = entity_of(&**got).value_or(0);
+        EXPECT_EQ(call(w.world, "npcs", "moveTo", {Value::entity(z), Value::vec3(-110, 0, -110)}),
+                  BlockCallResult(Value::boolean(true)));
+        EXPECT_EQ(npc_of(w.world, z).value_or(NpcRecord{}).state, npc_move);
+    }
 }
 
 TEST(NpcBrains, DeathCorpseAndRemoval) {

@@ -853,8 +853,57 @@ TEST(Trading, OffersAdjustsAndReady) {
     EXPECT_EQ(last().payload, (ValueList{a, Value::string("empty"), a}));
 }
 
+// Both bags full, each side offering one of each of its 8 stacks: the second confirm cannot swap
+// and answers true, the plain bool of every confirm; the trade ends for both with `full`, and
+// nothing moved.
+TEST(Trading, ASecondConfirmThatCannotSwapAnswersTrue) {
+    EconomyWorld w(trading_blocks + "[blocks.trading.settings]\nmin_minutes = 0\n");
+    const ScriptId ann = w.join();
+    const ScriptId bob = w.join({2, 0.91f, 0}, "bob");
+    const Value a = Value::entity(ann), b = Value::entity(bob), none = Value::list({});
+    for (const auto& [player, prefix] : {std::pair{ann, "a"}, std::pair{bob, "b"}}) {
+        InventoryState bar = empty_bar(8);
+        for (std::size_t i = 0; i < 8; ++i) {
+            bar.items[i] = prefix + std::to_string(i);
+            bar.counts[i] = 5;
+        }
+        ASSERT_TRUE(write_inventory(w.world, player, bar));
+    }
+    auto call = [&](const char* fn, ValueList args) -> Value {
+        auto answer = w.call("trading", fn, std::move(args));
+        if (!answer) return Value::string(answer.error());
+        return *answer ? **answer : Value::string("<nothing>");
+    };
+    start_trade(w.world, ann, bob);
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_EQ(call("offer", {a, Value::string("a" + std::to_string(i)), Value::integer(1)}),
+                  Value::boolean(true));
+        ASSERT_EQ(call("offer", {b, Value::string("b" + std::to_string(i)), Value::integer(1)}),
+                  Value::boolean(true));
+    }
+    ASSERT_EQ(call("ready", {a, Value::boolean(true), none}), Value::boolean(true));
+    ASSERT_EQ(call("ready", {b, Value::boolean(true), none}), Value::boolean(true));
+    w.world.tick += 90;
+    const ValueList ann_bar = w.values(ann, "Inventory"), bob_bar = w.values(bob, "Inventory");
+    EXPECT_EQ(call("confirm", {a, none}), Value::boolean(true));
+    w.world.events.clear();
+    EXPECT_EQ(call("confirm", {b, none}), Value::boolean(true));
+    EXPECT_EQ(w.values(ann, "Inventory"), ann_bar);
+    EXPECT_EQ(w.values(bob, "Inventory"), bob_bar);
+    EXPECT_TRUE(w.values(ann, "Trade").empty());
+    EXPECT_TRUE(w.values(bob, "Trade").empty());
+    const std::vector<BlockEvent> events = w.events("trading");
+    ASSERT_FALSE(events.empty());
+    const BlockEvent& last = events.back();
+    EXPECT_EQ(world::testing::event_name(w.world, last), "Cancelled");
+    ASSERT_EQ(last.payload.size(), 3u);
+    EXPECT_EQ(last.payload[2], Value::string("full"));
+    EXPECT_TRUE(take_trade_requests(w.world, std::nullopt).empty());
+}
+
 // The swap: wood for coins completes and is logged; a swap that cannot finish (a full bag)
-// leaves both players exactly as they were, ends the trade for both and answers false; a gift.
+// leaves both players exactly as they were and ends the trade for both, while the confirm
+// itself counted and answers true; a gift.
 TEST(Trading, ConfirmSwapsAllOrNothingAndGiftsGive) {
     const std::string game = trading_blocks +
                              "[blocks.currency]\nversion = \"1\"\n"
@@ -888,7 +937,7 @@ TEST(Trading, ConfirmSwapsAllOrNothingAndGiftsGive) {
         const ValueList ann_bar = w.values(ann, "Inventory"), bob_bar = w.values(bob, "Inventory");
         EXPECT_EQ(call("confirm", {a, none}), Value::boolean(true));
         w.world.events.clear();
-        EXPECT_EQ(call("confirm", {b, none}), Value::boolean(!bob_full)) << bob_full;
+        EXPECT_EQ(call("confirm", {b, none}), Value::boolean(true)) << bob_full;
         EXPECT_TRUE(w.values(ann, "Trade").empty());
         EXPECT_TRUE(w.values(bob, "Trade").empty());
         if (bob_full) {

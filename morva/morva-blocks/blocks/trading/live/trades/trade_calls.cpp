@@ -192,8 +192,8 @@ void side_lists(const std::vector<OfferedEntry>& lines, std::vector<std::string>
     }
 }
 
-// Confirm: after both confirmed the swap runs; a swap that fails ends the trade for both and
-// answers false.
+// Confirm: after both confirmed the swap runs; a swap that fails ends the trade for both with
+// its reason and still answers true, since the confirm itself counted.
 BlockCallResult confirm(world::World& world, std::span<const Value> args) {
     auto player = arg_player(world, args, 0);
     if (!player) return std::unexpected(player.error());
@@ -218,7 +218,7 @@ BlockCallResult confirm(world::World& world, std::span<const Value> args) {
     std::vector<TradeGood> b_log = trade_log_lines(world, b, b_gives);
     if (const auto refused = settle_trade(world, a, b, a_gives, b_gives)) {
         (void)cancel_trade(world, a, refused->second, refused->first);
-        return Value::boolean(false);
+        return Value::boolean(true);
     }
     TradeCompleted completed{a, b};
     side_lists(a_gives, completed.kinds_a, completed.ids_a, completed.counts_a);
