@@ -207,7 +207,9 @@ void read_arguments(lua_State* lua, const BlockCall& call, std::span<const Field
 
 // The arguments of a function that checks its own: each fitted to its parameter's type when
 // it is of that kind, else handed on as it is (nil and what has no plain value as an empty
-// entity) for the native to refuse in its own order. Positions past the last given are nil.
+// entity) for the native to refuse in its own order, but for a switch, which takes only a
+// boolean or nil. Positions past the last given are nil. A table handed on is walked into a
+// list, the walk spent from the script's budget.
 void read_own_checked_arguments(lua_State* lua, const BlockCall& call,
                                 std::span<const FieldDef> params, int last, Arguments& values) {
     for (std::size_t k = 0; k < params.size(); ++k) {
@@ -221,7 +223,12 @@ void read_own_checked_arguments(lua_State* lua, const BlockCall& call,
             values.push_back(std::move(*fitted));
             continue;
         }
-        if (call.function.params[k].refuses_tables && lua_type(lua, position) == LUA_TTABLE) {
+        // A switch takes only a boolean (nil aside, which switches it off): any other value is
+        // refused as it is, unread, where a table would be walked for the native.
+        const bool refused =
+            params[k].type.kind() == TypeKind::Bool ||
+            (call.function.params[k].refuses_tables && lua_type(lua, position) == LUA_TTABLE);
+        if (refused) {
             raise_error(lua, "{}: argument {}: {}", call.text(), params[k].name, fitted.error());
         }
         // A text for a text parameter is of its kind even when it has no plain value: a text that

@@ -10,7 +10,6 @@
 #include "dravo/dravo-script/host/kept_memory.h"
 #include "dravo/dravo-script/values/native_work.h"
 #include "lib/base/number_text.h"
-#include "lib/base/text.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state.h"
 #include "morva/morva-world/world.h"
@@ -81,8 +80,7 @@ void append_log_text(lua_State* lua, int index, const luau::Ref& tostring, std::
         case LUA_TSTRING: {
             std::size_t length = 0;
             const char* text = lua_tolstring(lua, index, &length);
-            charge_text_work(lua, length);
-            if (!base::is_valid_utf8(std::string_view(text, length))) {
+            if (!charged_utf8(lua, std::string_view(text, length))) {
                 raise_error(lua, "log: argument is not valid UTF-8");
             }
             out.append(text, length);

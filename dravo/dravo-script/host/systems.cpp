@@ -8,6 +8,7 @@
 #include "dravo/dravo-script/host/run.h"
 #include "dravo/dravo-script/values/conversions.h"
 #include "dravo/dravo-script/values/entity_handle.h"
+#include "dravo/dravo-script/values/native_work.h"
 #include "dravo/dravo-script/values/script_type.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/entities/entities.h"
@@ -31,6 +32,7 @@ int world_system(lua_State* lua, ScriptState& state) {
     std::vector<std::string> names;
     luau::push_table_contents(lua, 2);
     for (int i = 1;; ++i) {
+        charge_entry_work(lua);
         lua_rawgeti(lua, -1, i);
         if (lua_isnil(lua, -1)) {
             lua_pop(lua, 1);

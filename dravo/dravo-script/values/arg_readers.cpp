@@ -8,7 +8,6 @@
 #include "dravo/dravo-script/values/native_work.h"
 #include "dravo/dravo-script/values/script_type.h"
 #include "lib/base/float_narrow.h"
-#include "lib/base/text.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/number_format.h"
 
@@ -67,8 +66,7 @@ std::string read_text_arg(lua_State* lua, int position, std::string_view member)
     std::size_t length = 0;
     const char* chars = lua_tolstring(lua, position, &length);
     std::string_view text(chars, length);
-    charge_text_work(lua, length);
-    if (!base::is_valid_utf8(text)) raise_argument_error(lua, position, "UTF-8 text", member);
+    if (!charged_utf8(lua, text)) raise_argument_error(lua, position, "UTF-8 text", member);
     return std::string(text);
 }
 

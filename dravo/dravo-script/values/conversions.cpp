@@ -43,8 +43,7 @@ std::string_view string_at(lua_State* lua, int index) {
 // The string at `index`, checked whole as UTF-8, the walk charged to the running script.
 std::expected<std::string_view, std::string> utf8_at(lua_State* lua, int index) {
     std::string_view text = string_at(lua, index);
-    charge_text_work(lua, text.size());
-    if (!base::is_valid_utf8(text)) return std::unexpected(std::string(k_not_utf8));
+    if (!charged_utf8(lua, text)) return std::unexpected(std::string(k_not_utf8));
     return text;
 }
 
@@ -280,9 +279,11 @@ std::expected<ValueList, std::string> lua_table_to_fields(lua_State* lua,
     int contents = lua_gettop(lua);
     lua_pushnil(lua);
     while (lua_next(lua, contents) != 0) {
-        charge_entry_work(lua, fields.size());
-        if (lua_type(lua, -2) == LUA_TSTRING) charge_text_work(lua, 2 * lua_objlen(lua, -2));
-        if (lua_type(lua, -2) == LUA_TSTRING && !base::is_valid_utf8(string_at(lua, -2))) {
+        // The entry, its key's name looked up among the fields, a text key copied and checked.
+        charge_entry_work(lua);
+        charge_name_lookups(lua, fields.size());
+        if (lua_type(lua, -2) == LUA_TSTRING) charge_text_work(lua, lua_objlen(lua, -2));
+        if (lua_type(lua, -2) == LUA_TSTRING && !charged_utf8(lua, string_at(lua, -2))) {
             lua_pop(lua, 3);
             return std::unexpected(std::string(k_not_utf8));
         }

@@ -6,6 +6,7 @@
 
 #include "dravo/dravo-script/ui/action_down.h"
 #include "dravo/dravo-script/values/arg_readers.h"
+#include "dravo/dravo-script/values/native_work.h"
 #include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/host/native_table.h"
 #include "dravo/dravo-script/values/script_type.h"
@@ -94,6 +95,7 @@ std::expected<EntityId, std::string> read_player(lua_State* lua, int index, std:
 std::optional<std::expected<EntityId, std::string>> next_list_entity(lua_State* lua, int table,
                                                                      int& position,
                                                                      std::string_view what) {
+    charge_entry_work(lua);
     luau::push_table_contents(lua, absolute_index(lua, table));
     lua_rawgeti(lua, -1, position);
     std::optional<std::expected<EntityId, std::string>> step;

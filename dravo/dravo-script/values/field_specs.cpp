@@ -14,7 +14,6 @@
 #include "dravo/dravo-script/values/script_type.h"
 #include "dravo/dravo-script/values/vector3_value.h"
 #include "lib/base/float_narrow.h"
-#include "lib/base/text.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-schema/coerce_value.h"
 
@@ -52,8 +51,7 @@ std::expected<Candidate, std::string> candidate_of(lua_State* lua, int index) {
             std::size_t length = 0;
             const char* chars = lua_tolstring(lua, index, &length);
             std::string_view text(chars, length);
-            charge_text_work(lua, length);
-            if (!base::is_valid_utf8(text))
+            if (!charged_utf8(lua, text))
                 return std::unexpected(std::string("expected UTF-8 text"));
             return Candidate{FieldType::string(k_inferred_text_bytes),
                              Value::string(std::string(text))};

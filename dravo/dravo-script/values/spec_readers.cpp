@@ -7,7 +7,6 @@
 #include "dravo/dravo-script/values/native_work.h"
 #include "dravo/dravo-script/values/script_type.h"
 #include "lib/base/float_narrow.h"
-#include "lib/base/text.h"
 #include "lib/luau/runtime/lua_api.h"
 
 namespace dravo::script {
@@ -44,8 +43,7 @@ std::optional<std::string> item_text(lua_State* lua, int index, bool& utf8_ok) {
     std::size_t length = 0;
     const char* chars = lua_tolstring(lua, index, &length);
     std::string_view text(chars, length);
-    charge_text_work(lua, length);
-    utf8_ok = base::is_valid_utf8(text);
+    utf8_ok = charged_utf8(lua, text);
     return std::string(text);
 }
 

@@ -182,8 +182,10 @@ TEST(BlockModules, ALongArgumentCostsItsWholeWalk) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
         DoorFixture f;
-        // 10,000 checks of the deterministic clock, a check per KiB of native work.
-        f.host.cpu_budget = std::chrono::microseconds(200);
+        // On the deterministic clock a byte of text read counts as 2 ns and an item of a list
+        // walked as 250 ns: each long call (0.5 ms or 2 ms) spends half the budget or more, a
+        // thousand short ones well under it.
+        f.host.cpu_budget = std::chrono::milliseconds(1);
         auto errors = f.load_main(std::string(R"(
             local door = require("@blocks/door")
             local big, list = string.rep("x", 2 ^ 18), table.create(2 ^ 13, "x")

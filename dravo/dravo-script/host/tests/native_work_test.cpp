@@ -1,8 +1,10 @@
 // The work natives do over what a script hands them counts against the script's CPU budget.
-// With a budget of 0.2 ms (10,000 checks of the deterministic clock's 20 ns, where a KiB of
-// native work is a check), a loop of 1000 calls that each hand over 256 KiB takes 256,000
-// checks when the native reads the whole text or list: the budget ends that loop after some 40
-// calls. A text for a field is checked whole as UTF-8 before it is cut to the field's limit.
+// With a budget of 1 ms on the deterministic clock, where a byte of text read counts as 2 ns
+// and an item of a list walked as 250 ns, a loop of 1000 calls that each hand over 256 KiB
+// (0.5 ms) or a list of 8192 items (2 ms) is ended by the budget within its first calls, when
+// the native reads the whole text or list; a loop of 1000 calls with short texts stays well
+// within it. A text for a field is checked whole as UTF-8 before it is cut to the field's
+// limit.
 
 #include <gtest/gtest.h>
 
@@ -48,7 +50,7 @@ TEST(NativeWork, LongArgumentsCostWhatTheNativeReads) {
     for (const WorkCase& c : k_work_cases) {
         SCOPED_TRACE(c.call);
         testing::WorldFixture f(c.client);
-        f.host.cpu_budget = std::chrono::microseconds(200);
+        f.host.cpu_budget = std::chrono::milliseconds(1);
         // Spawning waits for the first tick, so the loop runs as a task of it.
         auto loaded = f.load({{"main", std::string(R"(
             task.delay(0, function()

@@ -11,6 +11,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using testing::HostFixture;
+using ::testing::IsEmpty;
 
 // The ticks (after loading at tick 0) at which the script logged.
 std::vector<std::uint32_t> logged_ticks(const char* source, int ticks) {
@@ -131,17 +132,20 @@ TEST(TaskLibrary, SpawnDepthIsLimited) {
     EXPECT_EQ(f.host.state->spawn_depth, 0u);
 }
 
+// The caller goes on after the spawned function's overrun up to its own next budget check: a
+// native reading a text it hands over is one, so the log line is not written.
 TEST(TaskLibrary, SpawnedOverrunAbortsTheCallerToo) {
     HostFixture f;
     auto errors = f.load({{"main", R"(
         task.spawn(function() while true do end end)
-        log("no interrupt point yet")
+        log("checked before it is read")
         while true do end
     )"}});
-    EXPECT_THAT(f.take_log(), ElementsAre("main: no interrupt point yet"));
-    EXPECT_THAT(errors,
-                ElementsAre(ScriptError{"main", "main:2: cpu budget exceeded", ScriptErrorKind::Timeout},
-                            ScriptError{"main", "main:4: cpu budget exceeded", ScriptErrorKind::Timeout}));
+    EXPECT_THAT(f.take_log(), IsEmpty());
+    EXPECT_THAT(
+        errors,
+        ElementsAre(ScriptError{"main", "main:2: cpu budget exceeded", ScriptErrorKind::Timeout},
+                    ScriptError{"main", "main:3: cpu budget exceeded", ScriptErrorKind::Timeout}));
 }
 
 TEST(TaskLibrary, ArgumentErrorsReachTheCaller) {
