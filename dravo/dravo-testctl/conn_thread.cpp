@@ -18,6 +18,7 @@
 
 #include "dravo/dravo-net/ws/ws_close_procedure.h"
 #include "dravo/dravo-net/ws/ws_peer_close.h"
+#include "dravo/dravo-net/ws/ws_socket_limit.h"
 #include "dravo/dravo-testctl/conn_shared.h"
 #include "dravo/dravo-testctl/ws_read.h"
 
@@ -113,16 +114,24 @@ std::string error_text(const beast::error_code& ec) {
         }
         return "WebSocket protocol error: " + ec.message();
     }
+    // A frame that breaks the protocol, held back from the WebSocket layer by the watch.
+    if (ec == boost::system::errc::protocol_error)
+        return "WebSocket protocol error: " + ec.message();
     return "IO error: " + ec.message();
 }
 
-// What the reader and the writer of one session share.
+// What the reader and the writer of one session share. It exists from before the WebSocket
+// handshake, as the watch's refusal may come with the handshake's answer.
 struct Loop {
     explicit Loop(asio::any_io_executor executor) : wake(executor), finished(executor) {}
     asio::steady_timer wake;
     asio::steady_timer finished;
     bool stopping = false;
     bool closing_by_us = false;
+    /// A text message or a message over the limit came from the hub: the writer closes with
+    /// 1002 "protocol error" (a text message stays held back from the WebSocket layer, whose
+    /// own answer to bad text would be 1007, and the reader's read waits meanwhile).
+    bool refused = false;
     int running = 2;
     std::optional<std::string> result;
 
@@ -131,6 +140,10 @@ struct Loop {
     }
     void stop() {
         stopping = true;
+        wake.cancel();
+    }
+    void refuse() {
+        refused = true;
         wake.cancel();
     }
     void one_done() {
@@ -158,6 +171,13 @@ void deliver(ConnShared& shared, std::vector<std::uint8_t> bytes) {
 template <class Ws>
 asio::awaitable<void> writer(Ws& ws, ConnShared& shared, Loop& loop) {
     for (;;) {
+        if (loop.refused && !loop.closing_by_us) {
+            loop.closing_by_us = true;
+            loop.set_result("protocol error");
+            co_await net::close_ws(ws, 1002, "protocol error");
+            loop.stop();
+            break;
+        }
         if (loop.stopping) break;
         std::optional<std::vector<std::uint8_t>> message;
         bool closed = false;
@@ -176,7 +196,7 @@ asio::awaitable<void> writer(Ws& ws, ConnShared& shared, Loop& loop) {
                 loop.set_result(error_text(ec));
                 loop.stop();
                 beast::error_code ignored;
-                beast::get_lowest_layer(ws).socket().close(ignored);
+                net::lowest_socket(ws).close(ignored);
                 break;
             }
             continue;
@@ -209,12 +229,15 @@ asio::awaitable<void> reader(Ws& ws, const net::PeerCloseLimit<Ws>& peer_close, 
             deliver(shared, std::move(read.bytes));
             continue;
         }
-        if (loop.closing_by_us) break;
-        loop.stop();
+        // Our own close (the runner's, or the answer to a refusal) has ended the read.
+        if (loop.closing_by_us || loop.refused) break;
         if (read.kind == ReadKind::Text || read.kind == ReadKind::TooBig) {
-            loop.set_result("protocol error");
-            co_await net::close_ws(ws, 1002, "protocol error");
-        } else if (read.kind == ReadKind::Closed || peer_close.peer_closed()) {
+            // The writer closes.
+            loop.refuse();
+            break;
+        }
+        loop.stop();
+        if (read.kind == ReadKind::Closed || peer_close.peer_closed()) {
             // The read answered the hub's Close and the stream is over, ended by the hub or,
             // for a hub that waits for us instead, by the close limit.
             const websocket::close_reason why = ws.reason();
@@ -232,9 +255,8 @@ asio::awaitable<void> reader(Ws& ws, const net::PeerCloseLimit<Ws>& peer_close, 
 }
 
 template <class Ws>
-asio::awaitable<std::string> message_loop(Ws& ws, ConnShared& shared) {
+asio::awaitable<std::string> message_loop(Ws& ws, ConnShared& shared, std::shared_ptr<Loop> held) {
     const auto executor = co_await asio::this_coro::executor;
-    auto held = std::make_shared<Loop>(executor);
     Loop& loop = *held;
     {
         std::lock_guard lock(shared.mutex);
@@ -290,17 +312,42 @@ asio::awaitable<std::optional<std::string>> ws_handshake(Ws& ws, const Address& 
     co_return error_text(ec);
 }
 
-// The WebSocket handshake within the connect limit, then the message loop.
+// The limit of connecting: past it, what is under way fails and the connection ends as
+// "connect timed out". Its timer's handler holds it weakly, and once the connect is over it does
+// nothing: a wait that ran out just as the handshake ended, or as the connect failed and its
+// frame went, is left without effect.
+struct ConnectLimit {
+    ConnectLimit(tcp::resolver& r, tcp::socket& s) : resolver(&r), socket(&s) {}
+    tcp::resolver* resolver;
+    /// The socket the limit closes; it moves into the WebSocket.
+    tcp::socket* socket;
+    bool timed_out = false;
+    bool over = false;
+};
+
+// The WebSocket handshake within the connect limit, then the message loop. The hub's frames
+// are watched from the end of the handshake's answer on (ws_watched_stream.h).
 template <class Ws>
 asio::awaitable<std::string> open_and_run(Ws& ws, const Address& address, asio::steady_timer& limit,
-                                          const bool& timed_out, ConnShared& shared) {
+                                          ConnectLimit& connect, ConnShared& shared) {
+    const auto executor = co_await asio::this_coro::executor;
+    auto loop = std::make_shared<Loop>(executor);
+    ws.next_layer().watch(
+        max_message_bytes,
+        [executor, weak = std::weak_ptr(loop)] {
+            asio::post(executor, [weak] {
+                if (auto held = weak.lock()) held->refuse();
+            });
+        },
+        net::FrameSender::server, true);
     configure(ws);
     auto failed = co_await ws_handshake(ws, address);
-    if (timed_out) co_return std::string("connect timed out");
+    if (connect.timed_out) co_return std::string("connect timed out");
     if (failed) co_return *failed;
+    connect.over = true;
     limit.cancel();
     set_open(shared);
-    co_return co_await message_loop(ws, shared);
+    co_return co_await message_loop(ws, shared, std::move(loop));
 }
 
 asio::awaitable<std::string> run_connection(std::shared_ptr<ConnShared> shared, std::string text) {
@@ -312,18 +359,18 @@ asio::awaitable<std::string> run_connection(std::shared_ptr<ConnShared> shared, 
     // One limit over resolving, connecting and both handshakes.
     tcp::resolver resolver(executor);
     beast::tcp_stream stream(executor);
-    bool timed_out = false;
-    // The socket the limit shuts; it moves into the WebSocket below.
-    tcp::socket* socket = &stream.socket();
+    auto connect = std::make_shared<ConnectLimit>(resolver, stream.socket());
     asio::steady_timer limit(executor);
     limit.expires_after(connect_limit);
-    limit.async_wait([&](beast::error_code ec) {
-        if (ec) return;
-        timed_out = true;
-        resolver.cancel();
+    limit.async_wait([weak = std::weak_ptr(connect)](beast::error_code ec) {
+        const auto held = weak.lock();
+        if (ec || !held || held->over) return;
+        held->timed_out = true;
+        held->resolver->cancel();
         beast::error_code ignored;
-        socket->close(ignored);
+        held->socket->close(ignored);
     });
+    const bool& timed_out = connect->timed_out;
     const auto timed = [&](std::string failure) {
         return timed_out ? std::string("connect timed out") : std::move(failure);
     };
@@ -350,21 +397,22 @@ asio::awaitable<std::string> run_connection(std::shared_ptr<ConnShared> shared, 
     stream.socket().set_option(tcp::no_delay(true), ignored);
 
     if (!address->tls) {
-        net::WsPlainStream ws(std::move(stream));
-        socket = &beast::get_lowest_layer(ws).socket();
-        co_return co_await open_and_run(ws, *address, limit, timed_out, *shared);
+        net::WsWatchedPlainStream ws(stream.release_socket());
+        connect->socket = &net::lowest_socket(ws);
+        co_return co_await open_and_run(ws, *address, limit, *connect, *shared);
     }
 
     ssl::context context(ssl::context::tls_client);
     context.set_default_verify_paths();
     context.set_verify_mode(ssl::verify_peer);
-    net::WsTlsStream ws(std::move(stream), context);
-    socket = &beast::get_lowest_layer(ws).socket();
-    ws.next_layer().set_verify_callback(ssl::host_name_verification(address->host));
-    SSL_set_tlsext_host_name(ws.next_layer().native_handle(), address->host.c_str());
-    auto [tls_ec] = co_await ws.next_layer().async_handshake(ssl::stream_base::client, use_tuple);
+    net::WsWatchedTlsStream ws(std::move(stream), context);
+    connect->socket = &net::lowest_socket(ws);
+    auto& tls = ws.next_layer().next_layer();
+    tls.set_verify_callback(ssl::host_name_verification(address->host));
+    SSL_set_tlsext_host_name(tls.native_handle(), address->host.c_str());
+    auto [tls_ec] = co_await tls.async_handshake(ssl::stream_base::client, use_tuple);
     if (tls_ec) co_return timed(error_text(tls_ec));
-    co_return co_await open_and_run(ws, *address, limit, timed_out, *shared);
+    co_return co_await open_and_run(ws, *address, limit, *connect, *shared);
 }
 
 }  // namespace

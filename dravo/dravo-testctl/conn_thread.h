@@ -1,7 +1,9 @@
 #pragma once
 // The connection thread's body: builds its runtime, connects within 5 s and runs the message
 // loop until either side ends, then stores why it ended; after the hub's Close the connection
-// ends within the close limit even if the hub holds it open. Internal to conn_native.
+// ends within the close limit even if the hub holds it open, and so it does after a text message
+// from the hub, whatever its bytes, which gets Close 1002 "protocol error" (never the WebSocket
+// layer's 1007). Internal to conn_native.
 
 #include <chrono>
 #include <memory>

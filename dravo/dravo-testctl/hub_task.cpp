@@ -9,6 +9,7 @@
 
 #include "dravo/dravo-net/ws/ws_close_procedure.h"
 #include "dravo/dravo-net/ws/ws_peer_close.h"
+#include "dravo/dravo-net/ws/ws_socket_limit.h"
 #include "dravo/dravo-testctl/codec.h"
 #include "dravo/dravo-testctl/ws_read.h"
 
@@ -34,46 +35,51 @@ struct Conn {
           wake(ws.get_executor()),
           writer_end(ws.get_executor()) {}
 
-    net::WsPlainStream ws;
+    net::WsWatchedPlainStream ws;
     /// A peer that sends its Close and then waits for the hub to end the stream is cut off
     /// once the close procedure's limit has passed.
-    net::PeerCloseLimit<net::WsPlainStream> peer_close;
+    net::PeerCloseLimit<net::WsWatchedPlainStream> peer_close;
     asio::steady_timer wake;
     asio::steady_timer writer_end;
     OutboxPtr outbox = std::make_shared<Outbox>();
+    /// Registered as a tool or a client: the writer runs.
+    bool registered = false;
+    /// A text message or a frame declared over the limit was held back from the WebSocket
+    /// layer: the writer closes with 1002 "protocol error" while the read under way waits.
+    bool refused = false;
     bool stopping = false;
     bool writer_done = false;
 
     void shut() {
         beast::error_code ignored;
-        beast::get_lowest_layer(ws).socket().close(ignored);
+        net::lowest_socket(ws).close(ignored);
     }
-};
 
-// Shuts the connection's socket when the limit passes before the guard goes.
-class Limit {
-  public:
-    Limit(const std::shared_ptr<Conn>& conn, std::chrono::milliseconds limit)
-        : timer_(conn->ws.get_executor()) {
-        timer_.expires_after(limit);
-        timer_.async_wait([weak = std::weak_ptr(conn)](beast::error_code ec) {
-            if (ec) return;
-            if (auto c = weak.lock()) c->shut();
-        });
+    // The watch's refusal, on the connection's executor. Before registration a text message
+    // drops the connection; a frame declared too large is left to the read, which finds the
+    // message over the limit. Once registered, the writer sends the Close.
+    void refuse() {
+        if (!registered) {
+            if (ws.next_layer().text()) shut();
+            return;
+        }
+        refused = true;
+        wake.cancel();
     }
-    ~Limit() { timer_.cancel(); }
-    Limit(const Limit&) = delete;
-    Limit& operator=(const Limit&) = delete;
-
-  private:
-    asio::steady_timer timer_;
 };
 
 // Takes the outbox and writes each message as one binary message until the outbox closes, a
-// write fails, or the reader stops it. Outside a stop it shuts the socket on its way out, so
-// the reader ends too.
+// write fails, the watch refuses what the peer sends, or the reader stops it. A refusal gets
+// the close procedure with 1002 "protocol error", during which the reader's read waits; the
+// procedure's end ends it. Outside a stop it shuts the socket on its way out, so the reader
+// ends too.
 asio::awaitable<void> writer(std::shared_ptr<Conn> c) {
     for (;;) {
+        // A refusal is answered even when the reader has left meanwhile and stops the writer.
+        if (c->refused) {
+            co_await net::close_ws(c->ws, code_protocol_error, "protocol error");
+            break;
+        }
         if (c->stopping) break;
         auto entry = c->outbox->pop();
         if (!entry) {
@@ -101,10 +107,12 @@ asio::awaitable<void> stop_writer(Conn& c) {
     }
 }
 
-// Answers the upgrade only on the hub's path; false when the connection is to be dropped.
+// Answers the upgrade only on the hub's path, all within the handshake limit; false when the
+// connection is to be dropped.
 asio::awaitable<bool> handshake(Conn& c, const TestHub& hub, const HubTimeouts& t) {
-    auto& stream = beast::get_lowest_layer(c.ws);
-    stream.expires_after(t.handshake);
+    net::SocketLimit<net::WsWatchedPlainStream> limit(c.ws);
+    limit.start(t.handshake);
+    auto& stream = c.ws.next_layer();
     beast::flat_buffer buffer;
     http::request<http::string_body> request;
     auto [read_ec, n] = co_await http::async_read(stream, buffer, request, use_tuple);
@@ -122,7 +130,6 @@ asio::awaitable<bool> handshake(Conn& c, const TestHub& hub, const HubTimeouts& 
     timeout.handshake_timeout = t.handshake;
     timeout.idle_timeout = websocket::stream_base::none();
     timeout.keep_alive_pings = false;
-    stream.expires_never();
     c.ws.set_option(timeout);
     auto [accept_ec] = co_await c.ws.async_accept(request, use_tuple);
     co_return !accept_ec;
@@ -146,11 +153,23 @@ asio::awaitable<void> client_task(tcp::socket socket, TestHub hub, HubTimeouts t
     auto c = std::make_shared<Conn>(std::move(socket));
     if (!co_await handshake(*c, hub, t)) co_return;
     c->peer_close.watch();
+    // The peer's frames are watched from here on (ws_watched_stream.h): a text message, which
+    // the WebSocket layer would check and, as bad text, answer with a Close 1007 of its own, and
+    // a frame declared over the limit are held back, and the hub closes with its own code.
+    c->ws.next_layer().watch(
+        max_message_bytes,
+        [executor = c->ws.get_executor(), weak = std::weak_ptr(c)] {
+            asio::post(executor, [weak] {
+                if (auto held = weak.lock()) held->refuse();
+            });
+        },
+        net::FrameSender::client);
 
     // The greeting.
     ws_detail::ReadResult first;
     {
-        Limit limit(c, t.greeting);
+        net::SocketLimit<net::WsWatchedPlainStream> limit(c->ws);
+        limit.start(t.greeting);
         first = co_await ws_detail::read_message(c->ws);
     }
     if (first.kind == ReadKind::TooBig) {
@@ -188,6 +207,9 @@ asio::awaitable<void> client_task(tcp::socket socket, TestHub hub, HubTimeouts t
         co_return;
     }
 
+    c->registered = true;
+    // A text message held back during the greeting has ended the read already.
+    if (c->ws.next_layer().refused()) c->refused = true;
     const auto executor = c->ws.get_executor();
     c->outbox->set_wake([executor, weak = std::weak_ptr(c)] {
         asio::post(executor, [weak] {
@@ -196,9 +218,12 @@ asio::awaitable<void> client_task(tcp::socket socket, TestHub hub, HubTimeouts t
     });
     asio::co_spawn(executor, writer(c), asio::detached);
 
-    // The main loop: every message of the peer, while the writer sends the outbox.
+    // The main loop: every message of the peer, while the writer sends the outbox. Once the
+    // watch has refused the peer's frames, the read waits until the writer's close procedure
+    // has ended the stream; then the connection leaves.
     for (;;) {
         ws_detail::ReadResult read = co_await ws_detail::read_message(c->ws);
+        if (c->refused) break;
         bool protocol_error = false;
         if (read.kind == ReadKind::Binary) {
             if (who.tool) {

@@ -3,7 +3,10 @@
 // which answers the WebSocket handshake only on the hub's own path, takes the greeting within
 // 5 s, registers the peer as tool or client and then relays both ways until either side ends.
 // A peer's Close is answered and its connection ended within the close limit, even when the
-// peer waits for the hub to end it.
+// peer waits for the hub to end it. A text message after the greeting, whatever its bytes, and a
+// frame declared over the size limit get Close 1002 "protocol error" at once (the WebSocket
+// layer never sees them, and so never answers bad text with a 1007 of its own), and the
+// connection ends within the close limit.
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>

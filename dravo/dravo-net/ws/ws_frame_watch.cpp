@@ -25,7 +25,26 @@ bool sendable_close_code(std::uint16_t code) {
 
 std::size_t FrameWatch::feed(std::span<const std::uint8_t> bytes) {
     if (broken_ || text_) return 0;
+    if (unwatched_) return bytes.size();
     std::size_t at = 0;
+    static constexpr char head_end[] = "\r\n\r\n";
+    while (in_head_ && at < bytes.size()) {
+        const char byte = static_cast<char>(bytes[at++]);
+        if (head_size_ < sizeof head_start_) head_start_[head_size_++] = byte;
+        if (byte == head_end[head_end_seen_]) {
+            ++head_end_seen_;
+        } else {
+            head_end_seen_ = byte == '\r' ? 1 : 0;
+        }
+        if (head_end_seen_ == 4) {
+            in_head_ = false;
+            // "HTTP/1.1 101": the WebSocket's frames follow.
+            const std::string_view start(head_start_, head_size_);
+            unwatched_ =
+                !(start.size() == 12 && start.starts_with("HTTP/") && start.substr(8) == " 101");
+            if (unwatched_) return bytes.size();
+        }
+    }
     while (at < bytes.size() && !oversized_) {
         if (payload_left_ > 0) {
             const auto skip =
@@ -85,11 +104,15 @@ FrameWatch::Verdict FrameWatch::header_done() {
         length = 0;
         for (int i = 2; i < 10; ++i) length = (length << 8) | header_[i];
     }
-    if (reserved_bits || !masked) return Verdict::broken;
+    if (reserved_bits || masked != masked_) return Verdict::broken;
     if ((short_length == 126 && length < 126) || (short_length == 127 && length < 65536)) {
         return Verdict::broken;
     }
-    std::copy_n(header_ + header_size_ - 4, 4, mask_);
+    if (masked) {
+        std::copy_n(header_ + header_size_ - 4, 4, mask_);
+    } else {
+        std::fill_n(mask_, 4, std::uint8_t{0});
+    }
     payload_left_ = length;
     close_ = false;
     if (opcode >= op_close) {

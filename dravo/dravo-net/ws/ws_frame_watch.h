@@ -1,12 +1,13 @@
 #pragma once
-// Reads the frame headers of a client's WebSocket byte stream as the bytes arrive, without
+// Reads the frame headers of a peer's WebSocket byte stream as the bytes arrive, without
 // changing them, so that a frame or a message whose declared length passes the limit is known
 // as soon as its header is in, before any of its payload. Control frames (opcodes 8 and above)
 // are no part of a message; a data frame that starts a message (opcode 1 or 2) starts a new
 // count, a continuation frame (opcode 0) adds to it.
 //
 // It also knows the frames that break the protocol, each as soon as the byte that shows it
-// arrives: a frame without a mask, with a reserved bit set (no extension is ever agreed), with
+// arrives: a client's frame without a mask or a server's with one, a frame with a reserved bit
+// set (no extension is ever agreed), with
 // a reserved opcode or a length not in its shortest form; a control frame that is fragmented
 // or longer than 125 bytes; a continuation outside a message or a new data frame inside one;
 // and a Close whose payload is one byte, names a code no peer may send or carries a reason that
@@ -15,7 +16,11 @@
 //
 // A text message is no breach of the framing, but the connection refuses every one alike: the
 // watch holds back the first frame of one as well, so that the WebSocket library, which would
-// check its text and refuse bad text with a Close of its own, never sees it.
+// check its text and refuse bad text with a Close of its own (1007), never sees it.
+//
+// A client's watch starts before its handshake: the server's answer, an HTTP head that ends at
+// its blank line, passes unread, and the frames start right after it, in the same read or not.
+// An answer whose status is not 101 starts no frames: it and everything after it pass unread.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,10 +28,17 @@
 
 namespace dravo::net {
 
+/// Which end sends the frames watched: a client masks every frame, a server none.
+enum class FrameSender { client, server };
+
 class FrameWatch {
   public:
-    /// Watches for frames and messages of more than `limit` payload bytes.
-    explicit FrameWatch(std::uint64_t limit) : limit_(limit) {}
+    /// Watches `sender`'s frames for frames and messages of more than `limit` payload bytes.
+    /// With `after_http_head`, the bytes up to and including the first blank line (CR LF CR LF)
+    /// are an HTTP answer's head and pass unread; frames follow only when its status is 101.
+    explicit FrameWatch(std::uint64_t limit, FrameSender sender = FrameSender::client,
+                        bool after_http_head = false)
+        : limit_(limit), masked_(sender == FrameSender::client), in_head_(after_http_head) {}
 
     /// Takes the next bytes of the stream; how many of them may go on to the WebSocket: all of
     /// them, or once a frame breaks the protocol or starts a text message, those before the
@@ -51,6 +63,16 @@ class FrameWatch {
     bool close_payload_done() const;
 
     std::uint64_t limit_;
+    /// The sender masks its frames (a client).
+    bool masked_;
+    /// Still in the HTTP head, how much of its final CR LF CR LF has come, and its first bytes
+    /// ("HTTP/1.1 101").
+    bool in_head_;
+    std::size_t head_end_seen_ = 0;
+    char head_start_[12] = {};
+    std::size_t head_size_ = 0;
+    /// The head's status was not 101: no frames follow, every byte passes unread.
+    bool unwatched_ = false;
     /// Bytes of the current header read so far, and the header's whole length once known.
     std::uint8_t header_[14] = {};
     std::size_t header_read_ = 2;

@@ -7,13 +7,12 @@
 // by the WebSocket's control callback, the limit closes the socket once the close procedure's
 // time has passed, which ends the read.
 
-#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/websocket/stream.hpp>
-#include <boost/system/error_code.hpp>
 #include <chrono>
 #include <memory>
 
 #include "dravo/dravo-net/ws/ws_close_procedure.h"
+#include "dravo/dravo-net/ws/ws_socket_limit.h"
 
 namespace dravo::net {
 
@@ -52,28 +51,22 @@ class PeerCloseLimit {
     bool peer_closed() const { return state_->peer_closed; }
 
     /// Stops the limit: the connection has ended by other means.
-    void cancel() { state_->timer.cancel(); }
+    void cancel() { state_->socket_limit.stop(); }
 
   private:
-    struct State : std::enable_shared_from_this<State> {
+    struct State {
         State(Ws& stream, std::chrono::milliseconds within)
-            : ws(stream), limit(within), timer(stream.get_executor()) {}
+            : ws(stream), limit(within), socket_limit(stream) {}
 
         void start() {
             if (peer_closed) return;
             peer_closed = true;
-            timer.expires_after(limit);
-            timer.async_wait([weak = this->weak_from_this()](boost::system::error_code ec) {
-                const auto state = weak.lock();
-                if (ec || !state) return;
-                boost::system::error_code ignored;
-                lowest_socket(state->ws).close(ignored);
-            });
+            socket_limit.start(limit);
         }
 
         Ws& ws;
         std::chrono::milliseconds limit;
-        boost::asio::steady_timer timer;
+        SocketLimit<Ws> socket_limit;
         bool peer_closed = false;
     };
 

@@ -1,13 +1,14 @@
 #pragma once
-// The layer under a served WebSocket (it pulls in Beast): it passes every byte between Beast
-// and the TCP or TLS stream below unchanged, and once watching is switched on it reads the
-// client's frame headers (FrameWatch), so that a frame declared too large is known as its
-// header arrives instead of when its payload has come (or never). A frame that breaks the
+// The layer under every WebSocket, served or opened (it pulls in Beast): it passes every byte
+// between Beast and the TCP or TLS stream below unchanged, and once watching is switched on it
+// reads the peer's frame headers (FrameWatch), so that a frame declared too large is known as
+// its header arrives instead of when its payload has come (or never). A frame that breaks the
 // protocol never reaches Beast, which would answer it with a Close: the bytes before it do,
 // and then every read fails with `errc::protocol_error`, which Beast reports as it stands.
 // Nor does a text message, which Beast would check and, as bad text, answer with a Close of its
 // own: from its frame on, what arrives is read and discarded until the stream ends or fails,
-// so that the connection can close with its own code while Beast's read waits.
+// so that the connection can close with its own code while Beast's read waits. The game
+// server's connections, the test-control hub's and the test runner's all refuse text this way.
 
 #include <algorithm>
 #include <boost/asio/async_result.hpp>
@@ -41,15 +42,21 @@ class WatchedStream {
     Next& next_layer() noexcept { return next_; }
     const Next& next_layer() const noexcept { return next_; }
 
-    /// From now on, reads frame headers; `refused` runs once, inside a read's completion,
-    /// when a declared length passes `limit` or a text message starts.
-    void watch(std::uint64_t limit, std::function<void()> refused) {
-        watch_.emplace(limit);
+    /// From now on, reads the frame headers of `sender` (a server's watch of its client, or a
+    /// client's of its server); `refused` runs once, inside a read's completion, when a
+    /// declared length passes `limit` or a text message starts. A client switches watching on
+    /// before its handshake, with `after_http_head`: the server's answer passes unread.
+    void watch(std::uint64_t limit, std::function<void()> refused,
+               FrameSender sender = FrameSender::client, bool after_http_head = false) {
+        watch_.emplace(limit, sender, after_http_head);
         refused_ = std::move(refused);
     }
 
     /// A declared length passed the limit, or a text message started.
     bool refused() const { return watch_ && (watch_->oversized() || watch_->text()); }
+
+    /// A text message started, and it and everything after it are held back.
+    bool text() const { return watch_ && watch_->text(); }
 
     template <class Buffers, class Token>
     auto async_read_some(const Buffers& buffers, Token&& token) {
@@ -107,7 +114,6 @@ class WatchedStream {
     }
 
     bool broken() const { return watch_ && watch_->broken(); }
-    bool text() const { return watch_ && watch_->text(); }
 
     // Feeds the bytes read to the watch; how many of them go on to Beast.
     template <class Buffers>

@@ -225,6 +225,11 @@ TEST(TestctlConn, ATextOrOversizedMessageIsAProtocolError) {
              ws.text(true);
              co_await ws.async_write(asio::buffer(std::string("hi")), use_tuple);
          }},
+        {"text that is not UTF-8",
+         [](Ws& ws) -> asio::awaitable<void> {
+             ws.text(true);
+             co_await ws.async_write(asio::buffer(std::string("\xC3\x28 no")), use_tuple);
+         }},
         {"one byte over the limit",
          [](Ws& ws) -> asio::awaitable<void> {
              co_await send(ws, Bytes(max_message_bytes, 1));
@@ -243,12 +248,48 @@ TEST(TestctlConn, ATextOrOversizedMessageIsAProtocolError) {
         wait_for(hub.done);
         EXPECT_EQ(hub.close_code, 1002) << c.what;
         EXPECT_EQ(hub.close_reason, "protocol error") << c.what;
-        if (std::string(c.what) != "text") {
+        if (std::string(c.what).starts_with("one byte")) {
             const auto first = conn.try_recv();
             ASSERT_TRUE(first) << "the message at the limit is delivered";
             EXPECT_EQ(first->size(), max_message_bytes);
         }
     }
+}
+
+// A hub that sends a text message that is no UTF-8 and then holds the connection open: the
+// runner answers with Close 1002 "protocol error", not the WebSocket layer's 1007, and ends
+// the connection itself within the close limit.
+TEST(TestctlConn, TextThatIsNotUtf8FromAHubThatHoldsOnEndsWithinTheLimit) {
+    FakeHub* self = nullptr;
+    FakeHub hub([&](Ws& ws) -> asio::awaitable<void> {
+        // Unmasked, as a server's frames are.
+        const Bytes text{0x81, 0x02, 0xFF, 0xFE};
+        co_await asio::async_write(ws.next_layer(), asio::buffer(text), use_tuple);
+        Bytes seen;
+        for (;;) {
+            std::array<std::uint8_t, 256> chunk{};
+            auto [ec, n] = co_await ws.next_layer().async_read_some(asio::buffer(chunk), use_tuple);
+            seen.insert(seen.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
+            if (ec) break;
+        }
+        self->received.push_back(std::move(seen));
+    });
+    self = &hub;
+    TestctlConn conn = open_testctl(hub.url());
+    EXPECT_EQ(wait_closed(conn, 3000ms), (ConnStatus{ConnPhase::Closed, "protocol error"}));
+    wait_for(hub.done);
+    ASSERT_EQ(hub.received.size(), 1u);
+    // The runner's Close, masked as a client's frames are: 1002 "protocol error".
+    const std::string reason = "protocol error";
+    const Bytes& answer = hub.received[0];
+    ASSERT_EQ(answer.size(), 2 + 4 + 2 + reason.size());
+    EXPECT_EQ(answer[0], 0x88);
+    EXPECT_EQ(answer[1], 0x80 | (2 + reason.size()));
+    std::string payload;
+    for (std::size_t i = 6; i < answer.size(); ++i) {
+        payload.push_back(static_cast<char>(answer[i] ^ answer[2 + (i - 6) % 4]));
+    }
+    EXPECT_EQ(payload, std::string("\x03\xEA") + reason);
 }
 
 TEST(TestctlConn, ClosingWithALongReasonCutsTheFrameButKeepsTheText) {

@@ -247,6 +247,39 @@ TEST_F(HubFixture, APeerThatClosesAndWaitsIsAnsweredAndLetGo) {
     }
 }
 
+// A text message whose bytes are no UTF-8 is a protocol error like any text: the hub answers
+// with Close 1002 "protocol error" (the WebSocket layer's own answer to bad text would be 1007)
+// and ends the connection within the close limit, also for a peer that holds on after it.
+TEST_F(HubFixture, TextThatIsNotUtf8IsAProtocolErrorEndedWithinTheLimit) {
+    const std::string reason = "protocol error";
+    auto t = tool();
+    EXPECT_EQ(next(*t), clients({}));
+
+    // A client that sends the text frame raw and then reads every byte until the end.
+    auto peer = client("c");
+    EXPECT_EQ(next(*t), clients({"c"}));
+    // Masked, as a peer's frames are; a mask of zeros leaves the payload as it is.
+    const Bytes text{0x81, 0x82, 0, 0, 0, 0, 0xFF, 0xFE};
+    Bytes answer{0x88, static_cast<std::uint8_t>(2 + reason.size()), 0x03, 0xEA};
+    answer.insert(answer.end(), reason.begin(), reason.end());
+    peer->raw_write(std::string(text.begin(), text.end()));
+    Bytes back;
+    ASSERT_TRUE(peer->raw_until_end(3000ms, &back));
+    EXPECT_EQ(back, answer);
+    EXPECT_EQ(next(*t), clients({}));
+
+    // A tool that answers the Close as a WebSocket client does and waits for the hub's end.
+    FakePeer other;
+    ASSERT_TRUE(other.open(port_, hub_.path));
+    other.send(encode_first_request(req::Hello{}));
+    EXPECT_EQ(next(other), clients({}));
+    other.send_text("\xC3\x28 is no UTF-8");
+    const PeerRead read = other.read();
+    EXPECT_EQ(read.kind, PeerRead::Closed);
+    EXPECT_EQ(read.code, 1002);
+    EXPECT_EQ(read.reason, reason);
+}
+
 TEST_F(HubFixture, OtherPathsAreRefusedAtTheHandshake) {
     FakePeer root;
     EXPECT_FALSE(root.open(port_, "/"));

@@ -46,28 +46,19 @@ bool counts(const World& world, ScriptId id, const QueryFilter& filter) {
     return !filter.teams || in_teams(world, id, *filter.teams);
 }
 
-// The filter with its exclude list sorted once, so that each body reported during one query
-// is tested against every excluded entity in logarithmic time.
-struct PreparedFilter {
-    const QueryFilter& filter;
-    std::vector<ScriptId> exclude;
-
-    explicit PreparedFilter(const QueryFilter& f) : filter(f), exclude(f.exclude) {
-        std::sort(exclude.begin(), exclude.end());
-    }
-
-    std::pair<bool, ScriptId> passes(const World& world, physics::BodyHandle body) const {
-        auto it = world.body_index.find(body);
-        if (it == world.body_index.end()) return {false, 0};
-        ScriptId id = it->second;
-        if (std::binary_search(exclude.begin(), exclude.end(), id)) return {false, id};
-        return {counts(world, id, filter), id};
-    }
-};
+// Whether `id` is among the entries of the exclude list that are consulted (the first 64).
+bool excluded(const QueryFilter& filter, ScriptId id) {
+    const auto consulted =
+        filter.exclude.begin() +
+        static_cast<std::ptrdiff_t>(std::min(filter.exclude.size(), query_exclude_limit));
+    return std::find(filter.exclude.begin(), consulted, id) != consulted;
+}
 
 // The filter as a callable for one query; it views `filter`, which must outlive the query.
-auto predicate(const World& world, const PreparedFilter& filter) {
-    return [&world, &filter](physics::BodyHandle body) { return filter.passes(world, body).first; };
+auto predicate(const World& world, const QueryFilter& filter) {
+    return [&world, &filter](physics::BodyHandle body) {
+        return passes_filter(world, body, filter).first;
+    };
 }
 
 }  // namespace
@@ -77,9 +68,7 @@ std::pair<bool, ScriptId> passes_filter(const World& world, physics::BodyHandle 
     auto it = world.body_index.find(body);
     if (it == world.body_index.end()) return {false, 0};
     ScriptId id = it->second;
-    if (std::find(filter.exclude.begin(), filter.exclude.end(), id) != filter.exclude.end()) {
-        return {false, id};
-    }
+    if (excluded(filter, id)) return {false, id};
     return {counts(world, id, filter), id};
 }
 
@@ -90,8 +79,7 @@ bool line_of_sight(const World& world, schema::Vec3 from, schema::Vec3 to,
     auto direction = normalised(delta);
     if (!direction || !world.physics) return true;
     float reach = std::sqrt(delta.x * delta.x + delta.y * delta.y + delta.z * delta.z);
-    PreparedFilter prepared(filter);
-    return !world.physics->cast_ray_filtered(from, *direction, reach, predicate(world, prepared));
+    return !world.physics->cast_ray_filtered(from, *direction, reach, predicate(world, filter));
 }
 
 std::optional<RaycastHit> shape_cast(const World& world, const CastShape& shape,
@@ -102,19 +90,18 @@ std::optional<RaycastHit> shape_cast(const World& world, const CastShape& shape,
         return std::nullopt;
     }
     float reach = std::clamp(filter.max_distance, 0.0f, query_reach_limit);
-    PreparedFilter prepared(filter);
     std::optional<physics::RayHit> hit;
     if (std::holds_alternative<RayQuery>(shape)) {
-        hit = world.physics->cast_ray_filtered(origin, *unit, reach, predicate(world, prepared));
+        hit = world.physics->cast_ray_filtered(origin, *unit, reach, predicate(world, filter));
     } else if (const auto* sphere = std::get_if<SphereQuery>(&shape)) {
         if (!valid_radius(sphere->radius)) return std::nullopt;
         hit = world.physics->cast_shape(physics::BallShape{std::abs(sphere->radius)}, origin, *unit,
-                                        reach, predicate(world, prepared));
+                                        reach, predicate(world, filter));
     } else {
         const auto& box = std::get<BoxQuery>(shape);
         if (!valid_half_extents(box.half_extents)) return std::nullopt;
         hit = world.physics->cast_shape(physics::BoxShape{box.half_extents}, origin, *unit, reach,
-                                        predicate(world, prepared));
+                                        predicate(world, filter));
     }
     if (!hit) return std::nullopt;
     auto owner = world.body_index.find(hit->body);
@@ -135,9 +122,8 @@ std::vector<ScriptId> overlap_ids(const World& world, const OverlapShape& shape,
         desc = physics::BoxShape{box.half_extents};
     }
     std::vector<ScriptId> ids;
-    PreparedFilter prepared(filter);
     for (physics::BodyHandle body : world.physics->bodies_in_shape(desc, centre, schema::Quat{})) {
-        if (auto [passes, id] = prepared.passes(world, body); passes) ids.push_back(id);
+        if (auto [passes, id] = passes_filter(world, body, filter); passes) ids.push_back(id);
     }
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());

@@ -1,8 +1,11 @@
 #pragma once
 // Spatial questions of blocks and scripts: line of sight, the first hit of a ray or a moving
 // sphere or box, and the entities overlapping a sphere or a box, all through one shared
-// `QueryFilter`. Bodies the body index does not know never count.
+// `QueryFilter`. Bodies the body index does not know never count. A filter's exclude list is
+// consulted up to its 64th entry only, so that each body a query meets costs at most 64
+// comparisons, whatever the list's length, and no query copies the list.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,7 +19,8 @@ namespace morva::world {
 
 /// Which entities a query counts.
 struct QueryFilter {
-    /// Entities that never count, every one of them (any order, repeats allowed).
+    /// Entities that never count (any order, repeats allowed); only the first
+    /// `query_exclude_limit` entries are consulted.
     std::vector<ScriptId> exclude;
     /// When present, a player counts only when its "Team" is one of these.
     std::optional<std::vector<std::string>> teams;
@@ -26,7 +30,8 @@ struct QueryFilter {
     bool parts = true;
 };
 
-/// The longest reach of a cast (m).
+/// Entries of `QueryFilter::exclude` consulted, and the longest reach of a cast (m).
+inline constexpr std::size_t query_exclude_limit = 64;
 inline constexpr float query_reach_limit = 2000.0f;
 
 /// A plain ray.

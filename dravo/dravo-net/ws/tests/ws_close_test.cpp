@@ -1,14 +1,18 @@
-// The WebSocket close procedures on their own, in both roles, against Beast peers on 127.0.0.1:
-// a peer that answers, one that never does, and the answer to a peer's Close.
+// The WebSocket close procedure on its own, in both roles, against Beast peers on 127.0.0.1: a
+// peer that answers, one that never does, one that ends the stream just as the limit runs out,
+// and the limit on the answer to a peer's Close.
 
 #include <gtest/gtest.h>
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/use_future.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
@@ -18,6 +22,7 @@
 
 #include "dravo/dravo-net/tests/run_io.h"
 #include "dravo/dravo-net/ws/ws_close_procedure.h"
+#include "dravo/dravo-net/ws/ws_peer_close.h"
 
 namespace dravo::net {
 namespace {
@@ -49,7 +54,7 @@ class WsCloseTest : public ::testing::Test {
     }
 
     // A server-side WebSocket on io_ and its peer, a blocking Beast client run by `peer`.
-    std::unique_ptr<WsPlainStream> accept_server(std::function<void(PeerWs&)> peer) {
+    std::unique_ptr<WsWatchedPlainStream> accept_server(std::function<void(PeerWs&)> peer) {
         tcp::acceptor acceptor(io_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
         const auto port = acceptor.local_endpoint().port();
         peer_ = std::thread([port, peer = std::move(peer)] {
@@ -59,9 +64,9 @@ class WsCloseTest : public ::testing::Test {
             ws.handshake("127.0.0.1", "/");
             peer(ws);
         });
-        auto task = [&]() -> asio::awaitable<std::unique_ptr<WsPlainStream>> {
+        auto task = [&]() -> asio::awaitable<std::unique_ptr<WsWatchedPlainStream>> {
             auto socket = co_await acceptor.async_accept(asio::use_awaitable);
-            auto ws = std::make_unique<WsPlainStream>(std::move(socket));
+            auto ws = std::make_unique<WsWatchedPlainStream>(std::move(socket));
             co_await ws->async_accept(asio::use_awaitable);
             co_return ws;
         };
@@ -117,28 +122,100 @@ TEST_F(WsCloseTest, ASilentPeerCostsAtMostTheLimit) {
     auto ws = accept_server([&](PeerWs&) { released.wait(); });
     auto future = asio::co_spawn(io_, close_ws(*ws, 1000, "bye", 200ms), asio::use_future);
     await(future);  // the peer still holds its end open
-    EXPECT_FALSE(beast::get_lowest_layer(*ws).socket().is_open());
+    EXPECT_FALSE(lowest_socket(*ws).is_open());
     release.set_value();
     peer_.join();  // before the promise and its future go away
 }
 
-TEST_F(WsCloseTest, DrainAnswersThePeersClose) {
-    beast::error_code peer_close;
+// The close ends in the very turn its limit runs out. The peer reads the Close, never answers
+// it and ends the stream while this side's runtime stands still, until the limit has passed;
+// then the runtime takes up the end of the stream and the expired limit in one pass, the
+// stream's end first. The close returns and the stream is dropped at once, with the limit's
+// handler already queued and beyond cancelling: that handler must leave the stream alone
+// (under ASan, touching it shows as a use after free). A round whose limit ran out before the
+// peer's end (a starved peer thread) is not this case and is run again.
+TEST_F(WsCloseTest, AStreamEndedAsTheLimitRunsOutIsLeftAlone) {
+    constexpr auto limit = 300ms;
+    int rounds = 0;
+    for (int attempt = 0; attempt < 20 && rounds < 3; ++attempt) {
+        std::promise<void> got_close;
+        auto closed = got_close.get_future();
+        std::promise<void> end_now;
+        auto ending = end_now.get_future();
+        auto ws = accept_server([&](PeerWs& peer) {
+            // The Close of 1000 "bye" (7 bytes, unmasked), read raw and never answered.
+            std::uint8_t frame[7];
+            beast::error_code ec;
+            asio::read(peer.next_layer(), asio::buffer(frame), ec);
+            got_close.set_value();
+            ending.wait();
+            peer.next_layer().close(ec);
+        });
+        bool done = false;
+        auto task = [&]() -> asio::awaitable<void> {
+            co_await close_ws(*ws, 1000, "bye", limit);
+            ws.reset();
+            done = true;
+        };
+        asio::co_spawn(io_, task(), asio::detached);
+        // Only handlers that are ready run: the Close goes out, and the close waits in its
+        // read for the answer.
+        while (closed.wait_for(0s) != std::future_status::ready) {
+            io_.restart();
+            io_.poll();
+            std::this_thread::sleep_for(1ms);
+        }
+        io_.restart();
+        io_.poll();
+        const auto expired = std::chrono::steady_clock::now() + limit + 100ms;
+        end_now.set_value();
+        peer_.join();
+        if (done) continue;
+        std::this_thread::sleep_until(expired);
+        run_until([&] { return done; });
+        io_.restart();
+        io_.poll();  // the limit's handler, if it is still queued
+        ++rounds;
+    }
+    EXPECT_EQ(rounds, 3);
+}
+
+// A peer that sends its Close and then holds its end of the stream open: the read answers the
+// Close and shuts this side's sending, and the peer-close limit ends the stream once its time
+// has passed.
+TEST_F(WsCloseTest, APeersCloseIsAnsweredAndTheStreamEndedWithinTheLimit) {
+    std::vector<std::uint8_t> seen;
+    std::promise<void> release;
+    auto released = release.get_future();
     auto ws = accept_server([&](PeerWs& peer) {
-        peer.close({websocket::close_code::going_away, "later"}, peer_close);
+        // Close 1001 "later", masked with zeros, then every byte until this side's sending ends.
+        const std::uint8_t close[] = {0x88, 0x87, 0, 0, 0, 0, 0x03, 0xE9, 'l', 'a', 't', 'e', 'r'};
+        asio::write(peer.next_layer(), asio::buffer(close));
+        beast::error_code ec;
+        std::uint8_t chunk[64];
+        while (!ec) {
+            const std::size_t n = peer.next_layer().read_some(asio::buffer(chunk), ec);
+            seen.insert(seen.end(), chunk, chunk + n);
+        }
+        released.wait();
     });
+    PeerCloseLimit<WsWatchedPlainStream> limit(*ws, 200ms);
+    limit.watch();
     auto task = [&]() -> asio::awaitable<std::string> {
         beast::flat_buffer buffer;
         auto [ec, size] = co_await ws->async_read(buffer, asio::as_tuple(asio::use_awaitable));
-        EXPECT_EQ(ec, websocket::error::closed);
-        co_await drain_ws_close(*ws, 5000ms);
+        EXPECT_TRUE(ec);  // the limit, not the peer, ended the stream
         const auto& reason = ws->reason().reason;
         co_return std::string(reason.data(), reason.size());
     };
     auto future = asio::co_spawn(io_, task(), asio::use_future);
     EXPECT_EQ(await(future), "later");
+    EXPECT_TRUE(limit.peer_closed());
+    EXPECT_FALSE(lowest_socket(*ws).is_open());
+    release.set_value();
     peer_.join();
-    EXPECT_FALSE(peer_close) << peer_close.message();  // the peer got its answer
+    // The answer: Close 1001, unmasked.
+    EXPECT_EQ(seen, (std::vector<std::uint8_t>{0x88, 0x02, 0x03, 0xE9}));
 }
 
 TEST_F(WsCloseTest, ClientRoleClosesAndWaitsForTheServer) {
@@ -154,7 +231,7 @@ TEST_F(WsCloseTest, ClientRoleClosesAndWaitsForTheServer) {
         read_to_end(ws, view);
     });
     auto task = [&]() -> asio::awaitable<bool> {
-        WsPlainStream ws(io_);
+        WsWatchedPlainStream ws(io_);
         co_await beast::get_lowest_layer(ws).async_connect(
             tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), asio::use_awaitable);
         co_await ws.async_handshake("127.0.0.1", "/", asio::use_awaitable);

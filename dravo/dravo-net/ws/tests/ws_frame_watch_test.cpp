@@ -1,6 +1,7 @@
-// The frame-header watch of served WebSocket connections: declared lengths in all three
-// forms, masks, messages over several frames, control frames between them, bytes that arrive
-// one at a time, and the frames that break the protocol, held back from the byte that shows it.
+// The frame-header watch of WebSocket connections: declared lengths in all three forms, masks,
+// messages over several frames, control frames between them, bytes that arrive one at a time,
+// the frames that break the protocol, held back from the byte that shows it, a server's frames
+// at a client's end, and the handshake's answer that comes before them.
 
 #include "dravo/dravo-net/ws/ws_frame_watch.h"
 
@@ -204,6 +205,71 @@ TEST(FrameWatch, FramesThatBreakTheProtocolAreHeldBackFromTheByteThatShowsIt) {
         EXPECT_EQ(passed_bytewise(bytewise, stream), good.size() + c.passes)
             << c.name << " (byte by byte)";
     }
+}
+
+Bytes text_of(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// The watch at a client's end reads a server's frames, which carry no mask: they pass as they
+// are, a masked one breaks the protocol, and a text message is held back like a client's.
+TEST(FrameWatch, AServersFramesCarryNoMask) {
+    const Bytes good = {0x82, 0x03, 1, 2, 3};
+    const Bytes ping = {0x89, 0x00};
+    const Bytes close = {0x88, 0x05, 0x03, 0xE8, 'b', 'y', 'e'};
+    const Bytes long_form = join({{0x82, 126, 0x01, 0x00}, Bytes(256, 7)});
+    struct Case {
+        std::string name;
+        Bytes bytes;
+        std::size_t passes;
+        bool broken, text;
+    };
+    const Case cases[] = {
+        {"frames and a Close", join({good, ping, long_form, close}), 5 + 2 + 260 + 7, false, false},
+        {"a masked frame", join({good, frame(2, 3)}), 5 + 5, true, false},
+        {"a Close whose reason is not UTF-8", join({good, {0x88, 0x03, 0x03, 0xE8, 0xFF}}), 5 + 4,
+         true, false},
+        {"a text message that is not UTF-8", join({good, {0x81, 0x02, 0xFF, 0xFE}}), 5 + 1, false,
+         true},
+    };
+    for (const Case& c : cases) {
+        FrameWatch whole(limit, FrameSender::server);
+        EXPECT_EQ(whole.feed(c.bytes), c.passes) << c.name;
+        EXPECT_EQ(whole.broken(), c.broken) << c.name;
+        EXPECT_EQ(whole.text(), c.text) << c.name;
+        FrameWatch bytewise(limit, FrameSender::server);
+        EXPECT_EQ(passed_bytewise(bytewise, c.bytes), c.passes) << c.name << " (byte by byte)";
+    }
+    // A server's frame declared over the limit is seen at its header, as a client's is.
+    FrameWatch big(limit, FrameSender::server);
+    const Bytes over = {0x82, 127, 0, 0, 0, 0, 0, 1, 0, 1};
+    EXPECT_EQ(big.feed(over), over.size());
+    EXPECT_TRUE(big.oversized());
+}
+
+// A client's watch starts with the handshake's answer: its HTTP head passes unread, and the
+// frames right after it are watched, in the same feed or not. An answer that is not 101 is no
+// WebSocket: what follows it passes unread, whatever it holds.
+TEST(FrameWatch, TheHandshakesAnswerPassesBeforeTheServersFrames) {
+    const Bytes head = text_of(
+        "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n\r\n");
+    const Bytes good = {0x82, 0x03, 1, 2, 3};
+    const Bytes text = {0x81, 0x02, 0xFF, 0xFE};
+    const Bytes stream = join({head, good, text, good});
+    FrameWatch whole(limit, FrameSender::server, true);
+    EXPECT_EQ(whole.feed(stream), head.size() + good.size() + 1);
+    EXPECT_TRUE(whole.text());
+    FrameWatch bytewise(limit, FrameSender::server, true);
+    EXPECT_EQ(passed_bytewise(bytewise, stream), head.size() + good.size() + 1);
+    EXPECT_TRUE(bytewise.text());
+
+    const Bytes refusal =
+        join({text_of("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found"), text});
+    FrameWatch not_found(limit, FrameSender::server, true);
+    EXPECT_EQ(not_found.feed(refusal), refusal.size());
+    EXPECT_FALSE(not_found.broken());
+    EXPECT_FALSE(not_found.text());
+    FrameWatch not_found_bytewise(limit, FrameSender::server, true);
+    EXPECT_EQ(passed_bytewise(not_found_bytewise, refusal), refusal.size());
 }
 
 }  // namespace

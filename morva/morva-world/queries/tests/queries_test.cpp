@@ -69,12 +69,12 @@ TEST(Queries, CastsAndTheirFilter) {
     far_excluded.exclude = {1, 2, 3};
     QueryFilter past64 = reach(100);
     past64.exclude.assign(64, 99);
-    past64.exclude.push_back(1);  // the 65th entry counts like the others
+    past64.exclude.push_back(1);  // the 65th entry is not consulted
     const Case cases[] = {
         {"ray", RayQuery{}, row, x, reach(100), 1},
         {"excludes pass through", RayQuery{}, row, x, excluded, 3},
         {"the Player component makes a player", RayQuery{}, row, x, parts_off, 3},
-        {"an exclude past the 64th counts", RayQuery{}, row, x, past64, 2},
+        {"an exclude past the 64th is not consulted", RayQuery{}, row, x, past64, 1},
         {"reach clamped to 2000", RayQuery{}, row, x, far_excluded, std::nullopt},
         {"negative reach is 0", RayQuery{}, row, x, reach(-3), std::nullopt},
         {"NaN reach", RayQuery{}, row, x, reach(fnan), std::nullopt},
@@ -91,6 +91,45 @@ TEST(Queries, CastsAndTheirFilter) {
         auto hit = shape_cast(s.world, c.shape, c.origin, c.direction, c.filter);
         EXPECT_EQ(hit ? std::optional(hit->entity) : std::nullopt, c.hit) << c.what;
     }
+}
+
+// An exclude list of 70 entities: its first 64 entries are consulted, the rest are not, so an
+// entity in 65th place still counts for every query, and one in 64th place does not.
+TEST(Queries, OnlyTheFirst64ExcludesAreConsulted) {
+    Scene s;
+    auto body_of = [&](ScriptId id) {
+        for (auto [body, owner] : s.world.body_index) {
+            if (owner == id) return body;
+        }
+        return physics::BodyHandle{0};
+    };
+    // 63 entities that are not there, then `at_64` and `at_65`, then five more.
+    auto list = [](ScriptId at_64, ScriptId at_65) {
+        QueryFilter filter = reach(100);
+        for (ScriptId id = 1000; id < 1063; ++id) filter.exclude.push_back(id);
+        filter.exclude.push_back(at_64);
+        filter.exclude.push_back(at_65);
+        for (ScriptId id = 2000; id < 2005; ++id) filter.exclude.push_back(id);
+        EXPECT_EQ(filter.exclude.size(), 70u);
+        return filter;
+    };
+    const QueryFilter second_at_65 = list(1, 2);
+    const QueryFilter first_at_65 = list(9999, 1);
+    const schema::Vec3 row{0, 10, 0}, x{1, 0, 0};
+
+    EXPECT_EQ(passes_filter(s.world, body_of(1), second_at_65), (std::pair{false, ScriptId{1}}));
+    EXPECT_EQ(passes_filter(s.world, body_of(2), second_at_65), (std::pair{true, ScriptId{2}}));
+    EXPECT_EQ(passes_filter(s.world, body_of(1), first_at_65), (std::pair{true, ScriptId{1}}));
+
+    // The ray passes the 64th entry's body and stops at the 65th's.
+    auto hit = shape_cast(s.world, RayQuery{}, row, x, second_at_65);
+    EXPECT_EQ(hit ? std::optional(hit->entity) : std::nullopt, ScriptId{2});
+    hit = shape_cast(s.world, SphereQuery{0.1f}, row, x, first_at_65);
+    EXPECT_EQ(hit ? std::optional(hit->entity) : std::nullopt, ScriptId{1});
+    EXPECT_FALSE(line_of_sight(s.world, {0, 10, 0}, {3, 10, 0}, first_at_65));
+    EXPECT_TRUE(line_of_sight(s.world, {0, 10, 0}, {3, 10, 0}, list(1, 9999)));
+    EXPECT_EQ(overlap_ids(s.world, SphereQuery{3}, {4, 10, 0}, second_at_65),
+              (std::vector<ScriptId>{2, 3}));
 }
 
 TEST(Queries, TeamsAndPlayers) {

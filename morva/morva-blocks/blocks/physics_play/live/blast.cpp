@@ -122,9 +122,12 @@ void explode_at(World& world, const ExplosionSpec& spec) {
     for (ScriptId e : hit) {
         const auto target = world::position_of(world, e);
         if (!target) continue;
+        // The target goes first: a query consults only the first entries of its exclude
+        // list, and a target left out of them would shelter itself from the blast.
         world::QueryFilter sight;
-        sight.exclude = debris;
+        sight.exclude.reserve(debris.size() + 1);
         sight.exclude.push_back(e);
+        sight.exclude.insert(sight.exclude.end(), debris.begin(), debris.end());
         sight.players = false;
         const Vec3 from{spec.position.x, spec.position.y + 0.1f, spec.position.z};
         const bool clear = world::line_of_sight(world, from, *target, sight);

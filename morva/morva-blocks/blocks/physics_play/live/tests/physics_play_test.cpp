@@ -405,6 +405,26 @@ TEST(PhysicsPlay, ABlastBehindAWallDoesHalfTheDamage) {
     EXPECT_EQ(w.take_events("physics_play"), std::vector<std::string>{"physics_play.Exploded"});
 }
 
+// With more debris about than a query's exclude list consults, the target itself still
+// never shelters itself: an open target takes the full blast.
+TEST(PhysicsPlay, ABlastAmongMuchDebrisStillSeesAnOpenTarget) {
+    MechanismWorld w(k_play);
+    w.ground();
+    // Seven pots of 12 pieces each, far from the blast.
+    for (int i = 0; i < 7; ++i) {
+        const ScriptId pot = w.part({40 + 4.0f * static_cast<float>(i), 1, 0}, {2, 2, 2});
+        w.put(pot, "Breakable", breakable(10, 12));
+        ASSERT_EQ(call(w.world, "physics_play", "damagePart",
+                       {Value::entity(pot), Value::number(25), Value::list({})}),
+                  BlockCallResult(Value::number(0)));
+    }
+    ASSERT_EQ(named_component_holders(w.world, "Debris").size(), 84u);
+    const ScriptId open = w.part({2.5f, 1, 0}, {0.4f, 0.4f, 0.4f});
+    w.put(open, "Breakable", breakable(100));
+    ASSERT_EQ(explode(w, {0, 1, 0}, 5, 50, 0), BlockCallResult(std::nullopt));
+    EXPECT_NEAR(health_of(w, open), 75, 1e-3);
+}
+
 TEST(PhysicsPlay, ChainedExplosivesGoOffEightATickSmallestIdsFirst) {
     MechanismWorld w(k_play);
     w.ground();
