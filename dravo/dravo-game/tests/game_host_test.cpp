@@ -38,6 +38,26 @@ TEST(BuildGameHost, TheStockImagesBecomeTheWorldsSpriteSheets) {
     EXPECT_EQ(morva::world::scene::sprite_sheets(host.world).size(), library->size());
 }
 
+// A maps folder calls in the rpg kit: the host tells each requirement of the kit that a 3D game
+// without the rpg block fails, once, and loads no map.
+TEST(BuildGameHost, TellsTheKitsFailingRequirementsOnce) {
+    Package package = small_package();
+    package.sections["maps"] = {dravo::package::SectionFile{"town", DataValue(DataMap{})}};
+    GameHost host = build_ok(std::move(package));
+    std::vector<std::string> told;
+    for (const Issue& warning : host.warnings) {
+        if (warning.path.starts_with("tovlen.toml") || warning.path.starts_with("maps")) {
+            told.push_back(warning.to_string());
+        }
+    }
+    EXPECT_EQ(told, (std::vector<std::string>{
+                        "tovlen.toml: view: the rpg kit needs the \"Maps\" requirement: the view "
+                        "\"2d-top\"; without it its maps are not loaded",
+                        "tovlen.toml: blocks: the rpg kit needs the \"Database\" requirement: "
+                        "the block \"rpg\" ([blocks.rpg]); without it no map event, party or "
+                        "battle runs"}));
+}
+
 TEST(BuildGameHost, ClampsTheTickRateAndPlayerLimit) {
     struct Case {
         std::uint32_t tick_hz, max_players, want_hz, want_players;

@@ -3,8 +3,9 @@
 // an `rpg` pin or files in `maps/`, which it reads: at most 64 files of at most 1 MiB; the rpg
 // block's front "@blocks/rpg" with its type stub and the party menu "@std/rpg"; its checks of
 // the maps folder, the item rows and values and the tables' references), with their blocks'
-// declarations and the kits' Luau texts. The 2d natives and the rpg natives come with the 2D
-// and RPG code.
+// declarations and the kits' Luau texts, and the rpg kit's two requirements, "Maps" (a top-down
+// view) and "Database" (the rpg block). The 2d natives, the rpg natives and the requirements'
+// tests come with the 2D and RPG code.
 
 #include <algorithm>
 #include <span>
@@ -93,6 +94,13 @@ GenreKit kit_rpg() {
     kit.block_fronts = {
         KitBlockFront{"rpg", kit_front("rpg", "@blocks/rpg"), kit_front("rpg", "@blocks/rpg.d")}};
     kit.ui_modules = {KitUiModule{"rpg", kit_front("rpg", "@std/rpg")}};
+    // Its maps are drawn from above, and its heroes, items, battles and map events are the rpg
+    // block's; the tests come with the kit's behaviour.
+    kit.requirements = {
+        KitRequirement{"Maps", "the view \"2d-top\"", "view", "its maps are not loaded", nullptr},
+        KitRequirement{"Database", "the block \"rpg\" ([blocks.rpg])", "blocks",
+                       "no map event, party or battle runs", nullptr},
+    };
     return kit;
 }
 

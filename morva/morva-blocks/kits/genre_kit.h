@@ -148,6 +148,23 @@ using KitFolderPatcher = std::function<std::optional<std::string>(
 /// One installed kit: its name and its hooks.
 using KitEntry = std::pair<std::string, KitHooks>;
 
+/// The test of one kit requirement over a game's settings: true when the game meets it.
+using KitRequirementTest = bool (*)(const dravo::package::Package&);
+
+/// One named requirement of a kit (the rpg kit's "Maps" and "Database"): what a game that uses
+/// the kit must have for all of it to work, told in a creator's words, and its test, which the
+/// kit's behaviour binds (a requirement without a test is not asked).
+struct KitRequirement {
+    std::string name;
+    /// What the game needs: `the view "2d-top"`.
+    std::string needs;
+    /// The manifest setting a failing requirement is told at ("view").
+    std::string setting;
+    /// What the kit does not do without it.
+    std::string otherwise;
+    KitRequirementTest test = nullptr;
+};
+
 /// One genre kit.
 struct GenreKit {
     /// Also the block name that marks the kit active in a world.
@@ -168,6 +185,8 @@ struct GenreKit {
     std::function<std::vector<UiMessage>(world::World&, ScriptId)> player_ui;
     /// Makes the player-side state of the kit's screen (none for a kit without one).
     KitViewStateFactory view_state;
+    /// The kit's named requirements, in the kit's order.
+    std::vector<KitRequirement> requirements;
 };
 
 /// The program's kits, in precedence order: "2d", then "rpg".

@@ -44,6 +44,21 @@ std::expected<ResolvedBlocks, Issues> check_config(
     return check_block_settings(pins, tables, sets);
 }
 
+Issues kit_requirement_warnings(const Package& package, std::span<const GenreKit* const> kits) {
+    Issues warnings;
+    for (const GenreKit* kit : kits) {
+        for (const KitRequirement& requirement : kit->requirements) {
+            if (!requirement.test || requirement.test(package)) continue;
+            warnings.push_back({"tovlen.toml: " + requirement.setting,
+                                fmt::format("the {} kit needs the \"{}\" requirement: {}; "
+                                            "without it {}",
+                                            kit->name, requirement.name, requirement.needs,
+                                            requirement.otherwise)});
+        }
+    }
+    return warnings;
+}
+
 std::optional<std::string> kit_slot_conflict(std::span<const KitEntry> entries) {
     struct Slot {
         const char* name;
@@ -84,7 +99,7 @@ std::expected<Issues, std::string> install_package(world::World& world, const Pa
     // The install hooks run over the recorded entries, in the recorded order.
     std::vector<KitEntry> recorded = entries;
     if (install.set_kits) install.set_kits(world, std::move(entries));
-    Issues warnings;
+    Issues warnings = kit_requirement_warnings(package, kits);
     for (const KitEntry& entry : recorded) {
         if (!entry.second.on_install) continue;
         for (auto& issue : entry.second.on_install(world, package)) {

@@ -33,6 +33,13 @@ std::expected<ResolvedBlocks, dravo::package::Issues> check_config(
     std::span<const dravo::package::BlockPin> pins,
     std::span<const dravo::package::BlockTable> tables, std::span<const GenreKit* const> kits);
 
+/// What the kit host tells of the kits' requirements: for every requirement of a selected kit
+/// whose test fails, in kit order and then the kit's order, a warning at
+/// "tovlen.toml: <setting>": `the <kit> kit needs the "<name>" requirement: <needs>; without it
+/// <otherwise>`. The game still loads; that part of the kit stays off.
+dravo::package::Issues kit_requirement_warnings(const dravo::package::Package& package,
+                                                std::span<const GenreKit* const> kits);
+
 /// The refusal of two kits filling the same slot (movement, rules, place_at, checked in that
 /// order): "kits {} and {} both fill the {} slot", earlier kit first; none when they fit.
 std::optional<std::string> kit_slot_conflict(std::span<const KitEntry> entries);
@@ -49,8 +56,9 @@ struct WorldInstall {
 };
 
 /// Installs the package's view, items, actions and kits and the sprite sheets into the world;
-/// gives the kits' install warnings, or the slot refusal (after which the view, items and
-/// actions are already in the world and nothing else is).
+/// gives the kits' failing requirements (`kit_requirement_warnings`) and install warnings, or
+/// the slot refusal (after which the view, items and actions are already in the world and
+/// nothing else is).
 std::expected<dravo::package::Issues, std::string> install_package(
     world::World& world, const dravo::package::Package& package,
     std::span<const GenreKit* const> kits, const WorldInstall& install);

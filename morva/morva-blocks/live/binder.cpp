@@ -273,6 +273,11 @@ std::vector<GenreKit> bind_kits(std::span<const GenreKit> kits, const BlockBehav
         if (k.player_ui) kit.player_ui = k.player_ui;
         if (k.folder_patcher) kit.folder_patcher = k.folder_patcher;
         if (k.view_state) kit.view_state = k.view_state;
+        for (KitRequirement& requirement : kit.requirements) {
+            for (const auto& [name, test] : k.requirement_tests) {
+                if (name == requirement.name) requirement.test = test;
+            }
+        }
     }
     return bound;
 }

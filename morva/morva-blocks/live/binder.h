@@ -68,6 +68,8 @@ struct KitBehaviour {
     std::function<std::vector<UiMessage>(world::World&, ScriptId)> player_ui;
     KitFolderPatcher folder_patcher;
     KitViewStateFactory view_state;
+    /// The tests of the kit's requirements, by requirement name.
+    std::vector<std::pair<std::string, KitRequirementTest>> requirement_tests;
 };
 
 /// Everything one block (or kit) registered, by the names its declaration gives.

@@ -65,4 +65,12 @@ bool uses_rpg_block(std::span<const dravo::package::BlockPin> blocks) {
                        [](const dravo::package::BlockPin& b) { return b.name == "rpg"; });
 }
 
+bool maps_requirement_met(const dravo::package::Package& package) {
+    return needs_top_down(static_cast<std::uint8_t>(package.manifest.view));
+}
+
+bool database_requirement_met(const dravo::package::Package& package) {
+    return uses_rpg_block(package.manifest.blocks);
+}
+
 }  // namespace morva::kit_rpg

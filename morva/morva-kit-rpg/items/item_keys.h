@@ -1,7 +1,8 @@
 #pragma once
 // Small word tables and conversions of the kit's rows: which `[[items]]` keys are the item's
 // own, stats by name, the non-zero stats written back, known skill ids, a map-event command's
-// keys as texts for the scripts, and the kit's two requirement tests.
+// keys as texts for the scripts, and the kit's two requirement tests over a view, a block list
+// and a whole game.
 
 #include <cstdint>
 #include <span>
@@ -12,6 +13,7 @@
 
 #include "dravo/dravo-package/values/data_value.h"
 #include "dravo/dravo-package/manifest.h"
+#include "dravo/dravo-package/package.h"
 #include "morva/morva-rpg/database/rows.h"
 #include "morva/morva-schema/value.h"
 
@@ -41,5 +43,10 @@ bool needs_top_down(std::uint8_t view);
 
 /// The "Database" requirement: some block of the game is named exactly "rpg".
 bool uses_rpg_block(std::span<const dravo::package::BlockPin> blocks);
+
+/// The two requirements as the kit record's tests of a game: `needs_top_down` of the
+/// manifest's view and `uses_rpg_block` of its blocks.
+bool maps_requirement_met(const dravo::package::Package& package);
+bool database_requirement_met(const dravo::package::Package& package);
 
 }  // namespace morva::kit_rpg

@@ -93,12 +93,8 @@ dravo::package::Issues load_rpg_maps(world::World& world,
                                      bool top_down) {
     dravo::package::Issues issues;
     if (files.empty()) return issues;
-    if (!top_down) {
-        issues.push_back({"maps",
-                          "maps draw only in a top-down game (view = \"2d-top\"); they are not "
-                          "loaded"});
-        return issues;
-    }
+    // Maps draw only from above: the kit host tells the failing "Maps" requirement.
+    if (!top_down) return issues;
     std::vector<tilemap::TileMap> kept;
     for (const dravo::package::SectionFile& file : files) {
         auto read = tilemap::parse_map_file(file.id, file.value);

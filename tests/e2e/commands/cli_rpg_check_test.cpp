@@ -1,6 +1,7 @@
 // `check` on copies of the rpg starter: it passes as made (warning only of the commands its
 // story script answers); small breaks of its tables, items, maps and doors print their exact
-// lines, problems before warnings.
+// lines, problems before warnings. A game whose maps folder calls in the rpg kit is told the
+// kit's requirements it fails.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -139,8 +140,8 @@ TEST(CliRpgCheck, TheStarterPassesAndEachBreakPrintsItsLines) {
          [](const fs::path& dir) {
              replace_in(dir / "tovlen.toml", "view = \"2d-top\"", "view = \"2d-side\"");
          },
-         {"warning: maps: maps draw only in a top-down game (view = \"2d-top\"); they are not "
-          "loaded"}},
+         {"warning: tovlen.toml: view: the rpg kit needs the \"Maps\" requirement: the view "
+          "\"2d-top\"; without it its maps are not loaded"}},
         {"doors",
          [&](const fs::path& dir) {
              write(dir / "maps" / "cellar.json", door_map);
@@ -162,6 +163,26 @@ TEST(CliRpgCheck, TheStarterPassesAndEachBreakPrintsItsLines) {
         EXPECT_EQ(run.status, refused ? 1 : 0) << run.out << run.err;
         EXPECT_EQ(without_own(report_lines(run.out + run.err)), b.lines) << run.out << run.err;
     }
+}
+
+// A maps folder makes a game use the rpg kit: in the blank starter (a 3D game without the rpg
+// block) `check` tells both of the kit's requirements that fail, and the game still passes.
+TEST(CliRpgCheck, AGameWithMapsIsToldTheRpgKitsRequirements) {
+    e2e::TempDir home;
+    const fs::path dir = e2e::init_starter(home.path(), "blank");
+    ASSERT_FALSE(dir.empty());
+    write(dir / "maps" / "town.json", small_map("[]"));
+    const auto run = e2e::run_cli({"check", dir.string()});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Check passed."), std::string::npos) << run.out << run.err;
+    EXPECT_EQ(report_lines(run.out + run.err),
+              (std::vector<std::string>{
+                  "warning: tovlen.toml: view: the rpg kit needs the \"Maps\" requirement: the "
+                  "view \"2d-top\"; without it its maps are not loaded",
+                  "warning: tovlen.toml: blocks: the rpg kit needs the \"Database\" requirement: "
+                  "the block \"rpg\" ([blocks.rpg]); without it no map event, party or battle "
+                  "runs"}))
+        << run.out << run.err;
 }
 
 }  // namespace

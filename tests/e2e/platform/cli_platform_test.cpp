@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/support/headless.h"
 #include "tests/e2e/support/process.h"
 
 namespace {
@@ -173,6 +174,27 @@ TEST(CliPublish, AFolderThatDoesNotLoadStopsBeforeThePlatform) {
                            isolated(home));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("error: " + dir.string() + ": tovlen.toml: ", 0), 0u) << r.err;
+}
+
+// What publish tells of the folder comes before its first request: a maps folder in the blank
+// starter calls in the rpg kit, whose "Maps" and "Database" requirements the game fails.
+TEST(CliPublish, TheKitsFailingRequirementsAreToldBeforeThePlatform) {
+    TempDir home;
+    const fs::path store = home.path() / "cli.toml";
+    write(store, k_store);
+    const fs::path dir = e2e::init_starter(home.path(), "blank");
+    ASSERT_FALSE(dir.empty());
+    write(dir / "maps" / "town.json",
+          R"({"size": [4, 4], "tileset_refs": ["stock:tiles/town"], "events": []})");
+    const auto r = run_cli({"--config", store.string(), "publish", dir.string(), "--game", "g"},
+                           isolated(home));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "warning: tovlen.toml: view: the rpg kit needs the \"Maps\" requirement: the view "
+              "\"2d-top\"; without it its maps are not loaded\n"
+              "warning: tovlen.toml: blocks: the rpg kit needs the \"Database\" requirement: the "
+              "block \"rpg\" ([blocks.rpg]); without it no map event, party or battle runs\n");
+    EXPECT_EQ(r.err.rfind(k_unreachable, 0), 0u) << r.err;
 }
 
 TEST(CliLogin, AnUnreachablePlatformWritesNoStore) {

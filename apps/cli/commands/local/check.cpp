@@ -37,6 +37,10 @@ std::expected<PackageForCheck, Issues> load_for_check(const std::filesystem::pat
                            .kits = {},
                            .warnings = std::move(loaded->warnings)};
     result.kits = morva::blocks::package_live_kits(result.package);
+    // The kits' failing requirements, as the game host's install tells them.
+    for (auto& warning : morva::blocks::kit_requirement_warnings(result.package, result.kits)) {
+        result.warnings.push_back(std::move(warning));
+    }
     const auto& manifest = result.package.manifest;
     auto resolved =
         morva::blocks::resolve_game_blocks(manifest.blocks, manifest.tables, result.kits);

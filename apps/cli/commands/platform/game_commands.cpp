@@ -16,6 +16,8 @@
 #include "dravo/dravo-package/save/save.h"
 #include "dravo/dravo-platform-api/calls.h"
 #include "lib/base/text.h"
+#include "morva/morva-blocks/kits/package_kits.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-world/package/validate.h"
 
 namespace cli {
@@ -60,6 +62,10 @@ CommandTask run_publish(const ConfigPath& config, const Publish& command, Output
         package::load_package_folder(command.dir, morva::world::package::package_load_options());
     if (!loaded) co_return base::fail("{}: {}", command.dir.string(), loaded.error().to_string());
     if (auto told = write_warnings(out, loaded->warnings); !told) co_return told;
+    // The kits' failing requirements, as `check` and the game host tell them.
+    const auto requirements = morva::blocks::kit_requirement_warnings(
+        loaded->package, morva::blocks::package_live_kits(loaded->package));
+    if (auto told = write_warnings(out, requirements); !told) co_return told;
     auto game_task = api::get_game(*client, command.game);
     auto game = co_await std::move(game_task);
     if (!game) co_return base::fail(game.error().to_error());

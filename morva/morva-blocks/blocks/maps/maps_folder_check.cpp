@@ -87,11 +87,6 @@ void check_maps_folder(const dravo::package::Package& package, dravo::package::I
         for (auto& issue : read->warnings) warnings.push_back(std::move(issue));
         kept.push_back(std::move(read->map));
     }
-    if (package.manifest.view != dravo::package::ViewKind::two_d_top) {
-        warnings.push_back(
-            {"maps",
-             "maps draw only in a top-down game (view = \"2d-top\"); they are not loaded"});
-    }
     for (auto& issue : tilemap::check_map_doors(kept, manifest_start(package.manifest))) {
         warnings.push_back(std::move(issue));
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The rpg kit's check of a package's `maps` folder: at most 64 maps, file names that are map
-// ids, no id twice, each file's own problems and warnings, the top-down view the maps need, and
-// the doors (and the start spot) that lead nowhere a player can stand.
+// ids, no id twice, each file's own problems and warnings, and the doors (and the start spot)
+// that lead nowhere a player can stand. The top-down view the maps need is the kit's "Maps"
+// requirement, which the kit host tells (kits/package_kits.h).
 
 #include <span>
 

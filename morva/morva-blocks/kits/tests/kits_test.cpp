@@ -179,6 +179,41 @@ TEST(InstallPackageTest, InstallsInOrderAndRefusesSharedSlots) {
     EXPECT_EQ(kit_slot_conflict(place_clash), "kits b and c both fill the place_at slot");
 }
 
+// The install tells each kit's failing requirements, kit by kit in the kits' order, ahead of
+// the kits' install warnings; a requirement that passes, or that has no test, says nothing.
+TEST(InstallPackageTest, FailingRequirementsComeBeforeTheInstallWarnings) {
+    const auto top_down = [](const Package& p) { return p.manifest.view == ViewKind::two_d_top; };
+    const auto has_pins = [](const Package& p) { return !p.manifest.blocks.empty(); };
+    GenreKit a = slot_kit("a", true, false, "from a");
+    a.requirements = {KitRequirement{"Sky", "the view \"2d-top\"", "view", "no sky", top_down},
+                      KitRequirement{"Pins", "a block", "blocks", "nothing runs", has_pins},
+                      KitRequirement{"Loose", "nothing", "view", "all is well", nullptr}};
+    GenreKit b = slot_kit("b", false, true, "from b");
+    b.requirements = {KitRequirement{"Pins", "a block", "blocks", "it sleeps", has_pins}};
+    std::vector<const GenreKit*> kits{&a, &b};
+    Package package;
+    package.manifest.view = ViewKind::two_d_side;
+    auto told = install_package(stand_in_world(), package, kits, WorldInstall{});
+    ASSERT_TRUE(told);
+    EXPECT_EQ(*told,
+              (Issues{{"tovlen.toml: view",
+                       "the a kit needs the \"Sky\" requirement: the view \"2d-top\"; without "
+                       "it no sky"},
+                      {"tovlen.toml: blocks",
+                       "the a kit needs the \"Pins\" requirement: a block; without it nothing "
+                       "runs"},
+                      {"tovlen.toml: blocks",
+                       "the b kit needs the \"Pins\" requirement: a block; without it it sleeps"},
+                      {"kit", "from a"},
+                      {"kit", "from b"}}));
+    package.manifest.view = ViewKind::two_d_top;
+    package.manifest.blocks.push_back(BlockPin{"any", DataMap{}, 1});
+    told = install_package(stand_in_world(), package, kits, WorldInstall{});
+    ASSERT_TRUE(told);
+    EXPECT_EQ(*told, (Issues{{"kit", "from a"}, {"kit", "from b"}}));
+    EXPECT_EQ(kit_requirement_warnings(package, kits), Issues{});
+}
+
 TEST(InstallPackageTest, CheckConfigUsesOnlyTheGivenKits) {
     GenreKit kit;
     kit.name = "k";

@@ -1,9 +1,11 @@
 // The rpg kit record's own hooks on a real world: the map copy a position lies on, whether fill
 // bots may join, whether coins and items trade (also as the trading block asks the kits), and
-// the hooks the record carries once the kit is bound.
+// the hooks and the named requirements the record carries once the kit is bound.
 #include <gtest/gtest.h>
 
 #include "morva/morva-blocks/blocks/trading/live/credit_goods.h"
+#include "morva/morva-blocks/kits/package_kits.h"
+#include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/live/tests/kit_rpg_world.h"
 #include "morva/morva-blocks/runtime/scene_blocks_check.h"
 #include "morva/morva-kit-rpg/provider/provider_hooks.h"
@@ -96,6 +98,52 @@ TEST(KitRpgProvider, TheBoundRecordFillsTheHooks) {
     EXPECT_TRUE(hooks.coins_tradeable);
     EXPECT_TRUE(hooks.press);  // the press prompt of map events
     EXPECT_EQ(hooks.folders.size(), 1u);  // the declared fields stay
+}
+
+// The kit record lists its named requirements, "Maps" then "Database", each with its test of
+// the game's settings; the kit host tells each one that fails for a game that uses the kit.
+TEST(KitRpgProvider, TheRecordsRequirementsAreToldWhenTheyFail) {
+    const GenreKit& kit = rpg_kit();
+    ASSERT_EQ(kit.requirements.size(), 2u);
+    EXPECT_EQ(kit.requirements[0].name, "Maps");
+    EXPECT_EQ(kit.requirements[1].name, "Database");
+    for (const KitRequirement& requirement : kit.requirements) {
+        EXPECT_NE(requirement.test, nullptr) << requirement.name;
+    }
+    const std::string maps =
+        "tovlen.toml: view: the rpg kit needs the \"Maps\" requirement: the view \"2d-top\"; "
+        "without it its maps are not loaded";
+    const std::string database =
+        "tovlen.toml: blocks: the rpg kit needs the \"Database\" requirement: the block \"rpg\" "
+        "([blocks.rpg]); without it no map event, party or battle runs";
+    struct Case {
+        dravo::package::ViewKind view;
+        const char* block;
+        std::vector<std::string> told;
+    };
+    using dravo::package::ViewKind;
+    const Case cases[] = {
+        {ViewKind::two_d_top, "rpg", {}},
+        {ViewKind::two_d_side, "rpg", {maps}},
+        {ViewKind::three_d, "rpg", {maps}},
+        {ViewKind::two_d_top, "RPG", {database}},
+        {ViewKind::two_d_side, "rpg2", {maps, database}},
+    };
+    const GenreKit* const kits[] = {&kit};
+    for (const Case& c : cases) {
+        dravo::package::Package package;
+        package.manifest.view = c.view;
+        package.manifest.blocks.push_back(dravo::package::BlockPin{c.block});
+        std::vector<std::string> told;
+        for (const auto& warning : kit_requirement_warnings(package, kits)) {
+            told.push_back(warning.path + ": " + warning.message);
+        }
+        EXPECT_EQ(told, c.told) << c.block;
+    }
+    // Only the kits a game uses are asked: the 2d kit has no requirements.
+    dravo::package::Package side;
+    side.manifest.view = ViewKind::two_d_side;
+    EXPECT_TRUE(kit_requirement_warnings(side, package_live_kits(side)).empty());
 }
 
 TEST(KitRpgProvider, CoinsAndItemsTradeAsTheKitSays) {

@@ -142,12 +142,9 @@ TEST(KitRpgMaps, LoadsInIdOrderWithBodiesPerCopy) {
 
 TEST(KitRpgMaps, OnlyTopDownGamesLoadMaps) {
     EconomyWorld w("");
-    const auto issues = kit_rpg::load_rpg_maps(w.world, {map_file("town", small_map("a"))}, false);
-    EXPECT_EQ(
-        issues,
-        (dravo::package::Issues{{"maps",
-                                 "maps draw only in a top-down game (view = \"2d-top\"); they "
-                                 "are not loaded"}}));
+    // The view is the kit's "Maps" requirement, which the kit host tells: the load says
+    // nothing more of it.
+    EXPECT_TRUE(kit_rpg::load_rpg_maps(w.world, {map_file("town", small_map("a"))}, false).empty());
     EXPECT_EQ(kit_rpg::world_maps(w.world), nullptr);
     EXPECT_TRUE(kit_rpg::load_rpg_maps(w.world, {}, true).empty());
     EXPECT_EQ(kit_rpg::world_maps(w.world), nullptr);
