@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,10 +17,14 @@
 
 namespace dravo::server::testing {
 
-/// A room on a copy of a fixture folder.
+/// A room on a copy of a fixture folder, changed by `edit` before it loads, with the room seed
+/// 1 unless told.
 struct TickRoom {
-    explicit TickRoom(const std::string& name = "tiny") : folder(name) {
-        auto built = room_new(folder.load(), folder.path(), 1, std::nullopt);
+    explicit TickRoom(const std::string& name = "tiny", std::uint64_t seed = 1,
+                      const std::function<void(const std::filesystem::path&)>& edit = {})
+        : folder(name) {
+        if (edit) edit(folder.path());
+        auto built = room_new(folder.load(), folder.path(), seed, std::nullopt);
         EXPECT_TRUE(built);
         if (built) room = std::move(*built);
     }

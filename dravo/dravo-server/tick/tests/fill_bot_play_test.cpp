@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "dravo/dravo-server/tests/tick_fixture.h"
 #include "dravo/dravo-server/tick/fill_bots.h"
@@ -57,6 +59,47 @@ TEST(FillBotPlay, BotsWalkAboutAndAnswerTheGamesMenus) {
     }
     const std::string feed = f.feed_text();
     EXPECT_EQ(feed.find("error"), std::string::npos) << feed;
+}
+
+// Where each fill bot stood on each of `ticks` ticks of a room with the given seed (one human).
+std::vector<std::vector<morva::schema::Vec3>> bot_walks(std::uint64_t seed, int ticks) {
+    TickRoom f("bots_play", seed);
+    Room& room = f.room;
+    room.bots_allowed = 8;
+    f.join("Ann");
+    std::vector<std::vector<morva::schema::Vec3>> walks;
+    for (int i = 0; i < ticks; ++i) {
+        room_tick(room);
+        for (std::size_t b = 0; b < room.fill_bots.size(); ++b) {
+            if (walks.size() <= b) walks.emplace_back();
+            walks[b].push_back(position_of(room, room.fill_bots[b].entity));
+        }
+    }
+    return walks;
+}
+
+// A fill bot's brain has the seed of its avatar: its number, the room seed and one. The same
+// room seed repeats every bot's walk step for step; another seed gives every bot another walk.
+TEST(FillBotPlay, TheRoomSeedSeedsEachBotsWalk) {
+    const int ticks = 20 * 15;
+    const auto first = bot_walks(1, ticks);
+    const auto again = bot_walks(1, ticks);
+    const auto other = bot_walks(7, ticks);
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(again.size(), 2u);
+    ASSERT_EQ(other.size(), 2u);
+    for (std::size_t b = 0; b < first.size(); ++b) {
+        SCOPED_TRACE(b);
+        EXPECT_EQ(first[b], again[b]);
+        ASSERT_EQ(first[b].size(), other[b].size());
+        // The bots joined on the same ticks but walk apart.
+        float apart = 0.0f;
+        for (std::size_t t = 0; t < first[b].size(); ++t) {
+            apart = std::max(
+                apart, std::hypot(first[b][t].x - other[b][t].x, first[b][t].z - other[b][t].z));
+        }
+        EXPECT_GT(apart, 1.0f);
+    }
 }
 
 }  // namespace
