@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "dravo/dravo-server/tests/tick_fixture.h"
@@ -99,6 +100,48 @@ TEST(FillBotPlay, TheRoomSeedSeedsEachBotsWalk) {
                 apart, std::hypot(first[b][t].x - other[b][t].x, first[b][t].z - other[b][t].z));
         }
         EXPECT_GT(apart, 1.0f);
+    }
+}
+
+// The colony starter's bots each come into a base of their own, on its roof, where their crew
+// of colonists comes in on the spot where they stand. The colonists are no one's enemies, so
+// a bot does not stand by them as by an opponent; and a bot passes through the characters in
+// its own base, so its sight does not meet the colonists either (standing in one would put a
+// wall at no distance all around and take the ground from under it). Each bot keeps moving:
+// over its first 40 s it never stands on one spot for more than 10 s.
+TEST(FillBotPlay, TheColonysBotsDoNotStandStillBesideTheirCrew) {
+    TickRoom f(testing::starter_fixture("management-2d"), 1, testing::fill_to_three);
+    Room& room = f.room;
+    room.bots_allowed = 2;
+    f.join("Ann");
+    const auto& world = room.host.world;
+    const std::uint32_t hz = world.tick_hz;
+    struct Stand {
+        std::uint64_t first = 0;
+        std::uint64_t since = 0;
+        std::uint64_t longest = 0;
+        morva::schema::Vec3 spot{};
+    };
+    std::map<std::uint32_t, Stand> stands;
+    for (std::uint32_t i = 0; i < hz * 45; ++i) {
+        room_tick(room);
+        for (const FillBot& bot : room.fill_bots) {
+            const morva::schema::Vec3 at = position_of(room, bot.entity);
+            Stand& stand =
+                stands.try_emplace(bot.entity, Stand{world.tick, world.tick, 0, at}).first->second;
+            if (world.tick - stand.first > 40u * hz) continue;
+            if (std::hypot(at.x - stand.spot.x, at.y - stand.spot.y, at.z - stand.spot.z) > 0.2f) {
+                stand.spot = at;
+                stand.since = world.tick;
+            }
+            stand.longest = std::max(stand.longest, world.tick - stand.since);
+        }
+    }
+    ASSERT_EQ(stands.size(), 2u) << f.feed_text();
+    for (const auto& [entity, stand] : stands) {
+        EXPECT_GE(world.tick - stand.first, 40u * hz) << entity;
+        EXPECT_LE(stand.longest, 10u * hz)
+            << "bot " << entity << " stood for " << stand.longest / hz << " s";
     }
 }
 
