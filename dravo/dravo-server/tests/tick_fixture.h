@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,10 +19,31 @@
 
 namespace dravo::server::testing {
 
-/// A room on a copy of a fixture folder.
+/// A starter's own folder, as `init` copies it (without the blank starter's greeting scripts
+/// and the editor files), named from the server tests' fixtures folder.
+inline std::string starter_fixture(const std::string& starter) {
+    return "../../../../apps/cli/commands/local/starters/" + starter;
+}
+
+/// Gives a game folder's manifest a bots block that fills the room to three players, unless it
+/// has a bots block of its own.
+inline void fill_to_three(const std::filesystem::path& dir) {
+    const std::filesystem::path manifest = dir / "tovlen.toml";
+    std::ifstream in(manifest);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (text.find("\n[blocks.bots]") != std::string::npos) return;
+    std::ofstream(manifest, std::ios::app)
+        << "\n[blocks.bots]\nversion = \"1\"\n[blocks.bots.settings]\nfill_to = 3\n";
+}
+
+/// A room on a copy of a fixture folder, changed by `edit` before it loads, with the room seed
+/// 1 unless told.
 struct TickRoom {
-    explicit TickRoom(const std::string& name = "tiny") : folder(name) {
-        auto built = room_new(folder.load(), folder.path(), 1, std::nullopt);
+    explicit TickRoom(const std::string& name = "tiny", std::uint64_t seed = 1,
+                      const std::function<void(const std::filesystem::path&)>& edit = {})
+        : folder(name) {
+        if (edit) edit(folder.path());
+        auto built = room_new(folder.load(), folder.path(), seed, std::nullopt);
         EXPECT_TRUE(built);
         if (built) room = std::move(*built);
     }

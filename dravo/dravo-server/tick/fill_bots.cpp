@@ -48,7 +48,8 @@ void join_one_bot(Room& room, std::uint32_t now, std::uint32_t people) {
     }
     const auto [player, entity] = *joined;
     game::set_player_key_names(room.host, player, game_action_ids(room));
-    // Each bot wears the room's own draw: seeded by its serial, the room seed and one.
+    // Each bot's avatar and brain come from one seed: its serial, the room seed and one, so
+    // rooms with other seeds have bots that look and walk otherwise.
     const std::uint64_t seed = std::uint64_t{n} + room.seed + 1;
     give_avatar(room, entity, morva::avatar::random_starter_avatar(seed), 0);
     // A bot has no save to fetch: it starts as a new player, so blocks that wait for a loaded
@@ -56,7 +57,8 @@ void join_one_bot(Room& room, std::uint32_t now, std::uint32_t people) {
     if (room.host.hooks.save.load_as_new_player) {
         room.host.hooks.save.load_as_new_player(room.host.world, player);
     }
-    room.fill_bots.push_back(FillBot{player, entity, 0, morva::playtest::new_fill_bot_state(n), {}});
+    room.fill_bots.push_back(
+        FillBot{player, entity, 0, morva::playtest::new_fill_bot_state(seed), {}});
     room.bot_serial = n + 1;
     if (persona) persona_joined(room, n, player, now);
     game::feed_print(room.feed, now, fmt::format("bot {} joined (real {})", n, people));

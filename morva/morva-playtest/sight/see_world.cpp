@@ -19,6 +19,7 @@
 #include "morva/morva-playtest/state/terms.h"
 #include "morva/morva-world/actions/press_routing.h"
 #include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/characters/move.h"
 #include "morva/morva-world/characters/state.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/items/items.h"
@@ -445,7 +446,7 @@ void see_move_items(Sight& s) {
 BotView see_world(const World& world, ScriptId bot, float yaw, std::uint32_t tick,
                   const std::vector<std::string>& actions, std::uint32_t switches,
                   CastCounts* counts) {
-    const BotCaster cast{world, bot, counts};
+    const BotCaster cast{world, bot, counts, world::passes_characters(world, bot)};
     BotView view;
     view.yaw = yaw;
     view.tick = tick;

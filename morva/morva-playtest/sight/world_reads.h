@@ -27,11 +27,13 @@ const Fn* find_bot_query(std::string_view name) {
 
 /// Casts for one bot, each ignoring the bot's own entity and counted when counts are kept. They
 /// meet every other entity's body and also the fixed scenery that no entity owns (a tile map's
-/// floor and walls), as the hit of entity 0.
+/// floor and walls), as the hit of entity 0; where the bot passes through the other characters
+/// (`passes_characters`), their bodies are left out as its moves leave them out.
 struct BotCaster {
     const world::World& world;
     ScriptId bot = 0;
     CastCounts* counts = nullptr;
+    bool pass_characters = false;
 
     /// The first hit of a ray of `length` (m).
     std::optional<world::RaycastHit> ray(Vec3 from, Vec3 direction, float length) const;

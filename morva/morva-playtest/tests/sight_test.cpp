@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 #include <string_view>
 
@@ -18,7 +19,7 @@ namespace {
 using blocks::testing::MechanismWorld;
 
 struct SightWorld : MechanismWorld {
-    SightWorld() : MechanismWorld("") {}
+    explicit SightWorld(const std::string& sections = "") : MechanismWorld(sections) {}
     BotView see(ScriptId bot, std::uint32_t switches, CastCounts* counts = nullptr, float yaw = 0) {
         return see_world(world, bot, yaw, 5, {"ready", "sprint"}, switches, counts);
     }
@@ -149,6 +150,34 @@ TEST(BotSight, OthersSkipSpectatorsAndNearOnesCastTheWallRays) {
     EXPECT_FALSE(spectator.on_foot);
     EXPECT_EQ(spectator.others.size(), 2u);
     (void)near;
+}
+
+// A character standing in the bot (one that came in where the bot stood): where characters
+// pass through each other the bot's moves leave that body out, and so does its sight, which
+// finds the floor under it and open ground all around; where characters block each other it
+// sees the body, as its moves meet it.
+TEST(BotSight, ACharacterInTheBotIsSeenOnlyWhereCharactersBlock) {
+    for (const bool pass : {true, false}) {
+        SCOPED_TRACE(pass);
+        SightWorld w(std::string("[blocks.player_controller]\nversion = \"1\"\n"
+                                 "[blocks.player_controller.settings]\nplayer_collision = \"") +
+                     (pass ? "pass" : "block") + "\"\n");
+        w.ground();
+        const ScriptId bot = w.join(0, 0);
+        const ScriptId inside = w.join(0, 0.2f);
+        const BotView view = w.see(bot, sight::want_clearance);
+        ASSERT_TRUE(view.on_foot);
+        ASSERT_EQ(view.clearance.size(), 8u);
+        if (pass) {
+            ASSERT_TRUE(view.on_foot->ground_below);
+            EXPECT_NEAR(*view.on_foot->ground_below, 0.0f, 0.01f);
+            EXPECT_TRUE(view.on_foot->step_safe);
+            for (const float free : view.clearance) EXPECT_EQ(free, 20.0f);
+        } else {
+            EXPECT_LT(*std::ranges::min_element(view.clearance), 1.0f);
+        }
+        (void)inside;
+    }
 }
 
 TEST(BotSight, EntityWithoutTransformLooksFromTheOrigin) {

@@ -60,4 +60,13 @@ std::optional<ScriptId> move_ignores(const World& world, ScriptId player);
 /// The player's current collision shape: the standing or crouched capsule.
 physics::ShapeDesc character_shape(const World& world, ScriptId player);
 
+/// Whether the player passes through the other characters: the `player_collision` setting
+/// says pass, or it says auto (or nothing) and a kit lets characters pass, or the player stands
+/// in an owned place of the places block. The player's moves then leave the other characters'
+/// bodies out, and so does a playtest bot's sight.
+bool passes_characters(const World& world, ScriptId player);
+
+/// Whether the body is a character's: the body of an entity's `PlayerBody`.
+bool is_character_body(const World& world, physics::BodyHandle body);
+
 }  // namespace morva::world

@@ -32,25 +32,20 @@ Vec3 turn_about_y(Vec3 v, float t) {
     return rotation::rotate_vector(rotation::heading_rotation(t), v);
 }
 
-// Whether the player passes through the other characters: the `player_collision` setting
-// says pass, or it says auto (or nothing) and a kit lets characters pass, or the player stands
-// in an owned place of the places block.
-bool characters_pass(const MoveStep& s) {
-    const World& world = s.world;
-    const blocks::PlayerCollision mode = s.settings.player_collision;
+// Whether the player passes through the other characters, by the move's own settings.
+bool passes_characters_with(const World& world, const MoveSettings& settings, ScriptId player) {
+    const blocks::PlayerCollision mode = settings.player_collision;
     if (mode == blocks::PlayerCollision::pass) return true;
     if (mode == blocks::PlayerCollision::automatic && kit_characters_pass(world)) return true;
-    return world.uses_places && in_owned_place(world, s.player);
+    return world.uses_places && in_owned_place(world, player);
+}
+
+bool characters_pass(const MoveStep& s) {
+    return passes_characters_with(s.world, s.settings, s.player);
 }
 
 // Whether the body is another character's.
-bool character_body(const World& world, BodyHandle h) {
-    auto owner = world.body_index.find(h);
-    auto entity =
-        owner != world.body_index.end() ? entity_by_id(world, owner->second) : std::nullopt;
-    const PlayerBody* body = entity ? world.store.get<PlayerBody>(*entity) : nullptr;
-    return body && body->body == h;
-}
+bool character_body(const World& world, BodyHandle h) { return is_character_body(world, h); }
 
 // Whether the body is one the move may meet: not the own body, not what the player carries,
 // and no other character while characters pass each other (else pushing out of an overlap
@@ -557,6 +552,18 @@ void resolve_move(MoveStep& s) {
     settle(s, r);
     write_back(s, r);
     emit_move_events(s, r);
+}
+
+bool passes_characters(const World& world, ScriptId player) {
+    return passes_characters_with(world, read_move_settings(world), player);
+}
+
+bool is_character_body(const World& world, BodyHandle body) {
+    auto owner = world.body_index.find(body);
+    auto entity =
+        owner != world.body_index.end() ? entity_by_id(world, owner->second) : std::nullopt;
+    const PlayerBody* held = entity ? world.store.get<PlayerBody>(*entity) : nullptr;
+    return held && held->body == body;
 }
 
 }  // namespace morva::world

@@ -10,6 +10,8 @@
 -- colonist into a room gives them work there. Rooms follow what is built and taken down. The goal at
 -- the top of the owner's screen follows the colony's progress; the Visitors action chooses who
 -- may visit.
+-- A colony is saved as it changes, while its owner plays: by the time the script hears that
+-- a player left, the player is gone and takes no more calls, so their colony is only dropped.
 local Colony = require("shared/colony")
 local Crew = require("shared/crew")
 local Panels = require("shared/panels")
@@ -30,6 +32,31 @@ local SLOTS = 9
 local SLOT_HALF = Vector3.new(1.5, 1, 1)
 
 local colonies: { [number]: any } = {}
+
+-- Takes a colony out: its colonists' bodies go, and nothing more is asked of its owner.
+local function dropColony(colony)
+    if colonies[colony.owner.id] == colony then
+        colonies[colony.owner.id] = nil
+    end
+    for _, colonist in colony.colonists do
+        if colonist.npc then
+            Npcs.despawn(colonist.npc)
+            colonist.npc = nil
+        end
+    end
+end
+
+-- The colony of a player who is still in the game. A player who has left is gone before the
+-- script hears of it, and an event of theirs can come after that: their colony is dropped
+-- here, so that no call is made for a player who is no longer there.
+local function colonyOf(player: Entity?)
+    local colony = if player then colonies[player.id] else nil
+    if colony and not World.exists(colony.owner) then
+        dropColony(colony)
+        return nil
+    end
+    return colony
+end
 
 local function sendGoal(colony)
     Remote.sendTo(colony.owner, "Goal", { text = colony:goalText(), home = true })
@@ -186,6 +213,10 @@ local function checkGoal(colony)
 end
 
 Save.onLoaded(function(player)
+    -- A player who joined and left at once can be gone before their save is heard of.
+    if not World.exists(player) then
+        return
+    end
     local colony = State.load(player, function(key: string): number
         return Save.number(player, key) or 0
     end, function(key: string): string
@@ -217,14 +248,22 @@ Save.onLoaded(function(player)
         Build.claimPlot(player, plot)
     end
     task.delay(1, function()
-        if colonies[player.id] == colony then
+        if colonyOf(player) == colony then
             spawnCrew(colony)
         end
     end)
 end)
 
+-- Once a second every colony runs, and what it changed (the colonists' energy) is saved.
 task.every(1, function()
+    local running = {}
     for _, colony in colonies do
+        table.insert(running, colony)
+    end
+    for _, colony in running do
+        if colonyOf(colony.owner) ~= colony then
+            continue
+        end
         readStock(colony)
         colony:advance(1)
         payStock(colony)
@@ -235,13 +274,14 @@ task.every(1, function()
             walkCrew(colony, colonist, room, activity)
         end
         checkGoal(colony)
+        store(colony)
     end
 end)
 
 -- A tap on an empty slot of the owner's own base opens the build menu; a tap on a room tells
 -- what it is.
 Input.onTap(function(player: Entity, point: Vector3, _entity: Entity?, host: Entity?)
-    local colony = colonies[player.id]
+    local colony = colonyOf(player)
     if colony == nil or host == nil or host.id ~= player.id then
         return
     end
@@ -266,7 +306,7 @@ local FACING_OUT = 3
 -- A build request in the owner's base: a room goes into the middle of the empty slot it was
 -- aimed at; a lift or a ladder goes where it was aimed.
 Build.onRequested(function(player, placeable: string, position: Vector3, turn: number, face: number)
-    local colony = colonies[player.id]
+    local colony = colonyOf(player)
     if colony == nil then
         return
     end
@@ -290,7 +330,7 @@ end)
 
 -- Rooms follow what the owner builds and takes down in their base.
 Build.onPlaced(function(player: Entity?, entity: Entity?, placeable: string)
-    local colony = player and colonies[player.id]
+    local colony = colonyOf(player)
     local place = entity and World.get(entity, "Transform")
     if colony == nil or place == nil or Rooms.KINDS[placeable] == nil then
         return
@@ -307,7 +347,7 @@ Build.onPlaced(function(player: Entity?, entity: Entity?, placeable: string)
 end)
 
 Build.onRemoved(function(player: Entity?, entity: Entity?)
-    local colony = player and colonies[player.id]
+    local colony = colonyOf(player)
     if colony == nil or entity == nil then
         return
     end
@@ -321,7 +361,7 @@ end)
 
 -- A colonist dropped on a room that has work takes that work.
 Drag.onDropped(function(player: Entity?, entity: Entity?, _target: Entity?, point: Vector3)
-    local colony = player and colonies[player.id]
+    local colony = colonyOf(player)
     if colony == nil or entity == nil then
         return
     end
@@ -351,15 +391,10 @@ Players.onAction("visitors", function(player: Entity)
     end)
 end)
 
+-- The leaver is gone by now: the colony was saved while they played, and is dropped.
 Players.onLeft(function(player: Entity)
     local colony = colonies[player.id]
     if colony then
-        store(colony)
-        for _, colonist in colony.colonists do
-            if colonist.npc then
-                Npcs.despawn(colonist.npc)
-            end
-        end
+        dropColony(colony)
     end
-    colonies[player.id] = nil
 end)

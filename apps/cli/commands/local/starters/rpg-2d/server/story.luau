@@ -35,8 +35,14 @@ local function nextStep(player: Entity): string
     return "Talk to the elder in the town square"
 end
 
+-- A map event's report can come after its player has left (a player who has left is gone
+-- before the script hears of it): such a report is let go.
+local function present(player: Entity?): boolean
+    return player ~= nil and World.exists(player)
+end
+
 rpg.onEvent(function(player: Entity?, _map: string, event: string)
-    if player then
+    if present(player) then
         lastEvent[player.id] = event
     end
 end)
@@ -44,7 +50,7 @@ end)
 -- A scripted command: the event that has just run it has set its story flag.
 local function onStoryCommand(name: string, show: (player: Entity) -> ())
     rpg.onCommand(name, function(player: Entity?, _args: { [string]: string })
-        if player == nil then
+        if player == nil or not present(player) then
             return
         end
         local flag = EVENT_FLAGS[lastEvent[player.id] or ""]
