@@ -57,7 +57,8 @@ bool any_rider(const World& world) {
 
 // The riders of every vehicle whose box overlaps the part's body.
 void add_riders(const World& world, const PartBody& part, const std::vector<VehicleReach>& reaches,
-                float m, std::vector<ScriptId>& occupants) {
+                float m, std::vector<physics::BodyHandle>& touched,
+                std::vector<ScriptId>& occupants) {
     const physics::Bounds box = world.physics->body_bounds(part.body);
     const auto bounds = vehicle_hooks(world).bounds;
     for (const VehicleReach& reach : reaches) {
@@ -65,8 +66,8 @@ void add_riders(const World& world, const PartBody& part, const std::vector<Vehi
         if (distance_squared(reach.centre, box) > r * r) continue;
         const auto shape = bounds(world, reach.vehicle, m);
         if (!shape) continue;
-        const auto touched = world.physics->bodies_in_shape(physics::BoxShape{shape->half_extents},
-                                                            shape->centre, shape->rotation);
+        world.physics->bodies_in_shape_into(physics::BoxShape{shape->half_extents}, shape->centre,
+                                            shape->rotation, nullptr, touched);
         if (std::find(touched.begin(), touched.end(), part.body) != touched.end()) {
             occupants.insert(occupants.end(), reach.riders.begin(), reach.riders.end());
         }
@@ -86,14 +87,6 @@ std::optional<VehicleReach> next_vehicle_reach(VehicleReachWalk& walk) {
                             bounding_radius(physics::BoxShape{shape->half_extents}, 0.0f), riders};
     }
     return std::nullopt;
-}
-
-std::vector<std::vector<ScriptId>> part_occupants(const World& world,
-                                                  const std::vector<ScriptId>& ids, float margin) {
-    PartOccupantsRoom room;
-    std::vector<std::vector<ScriptId>> out;
-    part_occupants_into(world, ids, margin, room, out);
-    return out;
 }
 
 void part_occupants_into(const World& world, std::span<const ScriptId> ids, float margin,
@@ -144,13 +137,16 @@ void part_occupants_into(const World& world, std::span<const ScriptId> ids, floa
                                               return distance_squared(p, box) <= reach * reach;
                                           });
             if (near) {
-                for (const ScriptId other : part_overlap_ids(world, id, m)) {
+                part_overlap_ids_into(world, id, m, room.overlaps, room.bodies);
+                for (const ScriptId other : room.overlaps) {
                     if (is_character(other)) occupants.push_back(other);
                 }
             }
         }
         const PartBody* body = entity ? world.store.get<PartBody>(*entity) : nullptr;
-        if (body != nullptr && !reaches.empty()) add_riders(world, *body, reaches, m, occupants);
+        if (body != nullptr && !reaches.empty()) {
+            add_riders(world, *body, reaches, m, room.bodies, occupants);
+        }
         std::sort(occupants.begin(), occupants.end());
         occupants.erase(std::unique(occupants.begin(), occupants.end()), occupants.end());
     }

@@ -35,23 +35,24 @@ struct VehicleReachWalk {
 /// The next vehicle of the walk that has a box; vehicles without one are passed over.
 std::optional<VehicleReach> next_vehicle_reach(VehicleReachWalk& walk);
 
-/// For each part id in order, the ids of the joined players inside it, ascending and once each:
-/// the players whose character bodies overlap the part, and the riders of every vehicle whose
-/// box overlaps the part's body. An empty list for an id that is no part. A negative or NaN
-/// margin (m) counts as 0.
-std::vector<std::vector<ScriptId>> part_occupants(const World& world,
-                                                  const std::vector<ScriptId>& ids, float margin);
-
-/// The room `part_occupants_into` works in, which its caller keeps between calls.
+/// The room `part_occupants_into` works in, which its caller keeps between calls: the players'
+/// characters and boxes, the vehicles' reaches, and the room of a part's overlap query (the ids
+/// it finds and the bodies the physics world answers).
 struct PartOccupantsRoom {
     std::vector<ScriptId> characters;
     std::vector<physics::Bounds> player_boxes;
     std::vector<VehicleReach> reaches;
+    std::vector<ScriptId> overlaps;
+    std::vector<physics::BodyHandle> bodies;
 };
 
-/// `part_occupants` written into `out` (one list per id, each list keeping its room), in the
-/// caller's room: a call allocates nothing once the room has grown to the world, while no player
-/// comes near a part and no vehicle carries riders.
+/// For each part id in order, the ids of the joined players inside it, ascending and once each
+/// (`part_occupants`): the players whose character bodies overlap the part, and the riders of
+/// every vehicle whose box overlaps the part's body; an empty list for an id that is no part. A
+/// negative or NaN margin (m) counts as 0. Written into `out` (one list per id, each list keeping
+/// its room), in the caller's room: a call allocates nothing once the room has grown to the
+/// world, players standing in the parts included, while no vehicle carries riders. There is no
+/// form that makes its own lists: the callers are the zone and respawn ticks, which keep theirs.
 void part_occupants_into(const World& world, std::span<const ScriptId> ids, float margin,
                          PartOccupantsRoom& room, std::vector<std::vector<ScriptId>>& out);
 
