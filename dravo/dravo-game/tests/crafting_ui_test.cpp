@@ -154,6 +154,12 @@ GameHost on_the_clock(const std::string& manifest) {
     return std::move(*host);
 }
 
+// A call of a block function with the given arguments.
+morva::blocks::BlockCallResult call(GameHost& host, const char* block, const char* fn,
+                                    morva::schema::ValueList args) {
+    return morva::world::call_block_function(host.world, block, fn, args);
+}
+
 std::string thing(int k) { return "thing" + std::to_string(k); }
 
 // A full table of 200 recipes, one of them locked, under the open menu of an empty 12-slot bag;
@@ -175,7 +181,7 @@ TEST(CraftingUi, TwelveGivesInOneTickDrawAFullTableOnceInsideTheBudget) {
     ASSERT_TRUE(ann);
     (void)ticks(host, ann->first);
     const Value player = Value::entity(ann->second);
-    ASSERT_TRUE(morva::world::call_block_function(host.world, "crafting", "open", {player}));
+    ASSERT_TRUE(call(host, "crafting", "open", {player}));
     Drawn opened = ticks(host, ann->first);
     ASSERT_EQ(opened.steps, std::vector<std::string>{"open Crafting"});
     ASSERT_EQ(opened.recipes.size(), 1u);
@@ -183,8 +189,8 @@ TEST(CraftingUi, TwelveGivesInOneTickDrawAFullTableOnceInsideTheBudget) {
     for (const ui::Recipe& r : opened.recipes[0]) EXPECT_EQ(r.max, 1u) << r.id;
 
     for (int k = 1; k <= 12; ++k) {
-        ASSERT_TRUE(morva::world::call_block_function(
-            host.world, "inventory", "give", {player, Value::string(thing(k)), Value::integer(5)}));
+        ASSERT_TRUE(call(host, "inventory", "give",
+                         {player, Value::string(thing(k)), Value::integer(5)}));
     }
     Drawn given = ticks(host, ann->first, 4);
     EXPECT_EQ(given.steps, std::vector<std::string>{"update"});
@@ -197,15 +203,14 @@ TEST(CraftingUi, TwelveGivesInOneTickDrawAFullTableOnceInsideTheBudget) {
         // Five of everything: two crafts of each, but the locked one.
         EXPECT_EQ(r.max, k == 7 ? 1u : 2u) << r.id;
         EXPECT_EQ(r.description, k == 7 ? "Locked" : "") << r.id;
-        const auto counted = morva::world::call_block_function(
-            host.world, "crafting", "canCraft", {player, Value::string(r.id)});
+        const auto counted = call(host, "crafting", "canCraft", {player, Value::string(r.id)});
         ASSERT_TRUE(counted && *counted && (*counted)->as_int()) << r.id;
         EXPECT_EQ(r.max, std::max<std::int64_t>(1, *(*counted)->as_int())) << r.id;
     }
 
     // One more of the first thing: a recipe that takes two of it now makes three.
-    ASSERT_TRUE(morva::world::call_block_function(
-        host.world, "inventory", "give", {player, Value::string(thing(1)), Value::integer(1)}));
+    ASSERT_TRUE(
+        call(host, "inventory", "give", {player, Value::string(thing(1)), Value::integer(1)}));
     Drawn more = ticks(host, ann->first, 2);
     EXPECT_EQ(more.steps, std::vector<std::string>{"update"});
     ASSERT_EQ(more.recipes.size(), 1u);
