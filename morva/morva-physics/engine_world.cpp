@@ -298,7 +298,12 @@ void EnginePhysicsWorld::set_next_pose(BodyHandle handle, Vec3 position, Quat ro
 }
 
 void EnginePhysicsWorld::set_body_pose(BodyHandle handle, Vec3 position, Quat rotation) {
-    set_body_poses({PoseUpdate{handle, position, rotation}});
+    // As `set_body_poses` places each pose, without a list of one.
+    if (BodyEntry* entry = find(handle)) {
+        place(*entry, pose_of(position, rotation));
+        wake(*entry->body);
+    }
+    refresh();
 }
 
 void EnginePhysicsWorld::set_body_poses(const std::vector<PoseUpdate>& poses) {
