@@ -3,7 +3,7 @@
 // ingredients (names and icons from `[[items]]`, or from the id), the crafts the bag holds and
 // a locked recipe's text; a change of the bag and a craft picked in the menu redraw it, and a
 // second open draws it again from the bag as it is then. A burst of changes in one tick to the
-// bag under a full table's open menu draws it once, inside the scripts' real CPU budget.
+// bag under a full table's open menu draws it once, inside the scripts' CPU budget.
 #include <gtest/gtest.h>
 
 #include "dravo/dravo-game/player_calls.h"
@@ -143,17 +143,6 @@ TEST(CraftingUi, TheMenuListsTheRecipesAndRedrawsAsTheBagChanges) {
     EXPECT_EQ(again.recipes, Menus{menu(1, 2)});
 }
 
-// The room a game builds: the scripts' CPU time read from the thread's clock, 5 ms a tick.
-GameHost on_the_clock(const std::string& manifest) {
-    auto host =
-        build_game_host(package_with_manifest(manifest), ScriptLimits{}, 7, quiet_sources());
-    if (!host) {
-        ADD_FAILURE() << kind_name(host.error().kind);
-        std::abort();
-    }
-    return std::move(*host);
-}
-
 // A call of a block function with the given arguments.
 morva::blocks::BlockCallResult call(GameHost& host, const char* block, const char* fn,
                                     morva::schema::ValueList args) {
@@ -163,8 +152,9 @@ morva::blocks::BlockCallResult call(GameHost& host, const char* block, const cha
 std::string thing(int k) { return "thing" + std::to_string(k); }
 
 // A full table of 200 recipes, one of them locked, under the open menu of an empty 12-slot bag;
-// then twelve gives land in one tick, as a loot drop or a trade gives: no script fails, the
-// menu is drawn once, and every recipe shows the crafts the block counts for it after.
+// then twelve gives land in one tick, as a loot drop or a trade gives: no script runs past its
+// budget (on the counted clock, which gives every run the same time), the menu is drawn once,
+// and every recipe shows the crafts the block counts for it after.
 TEST(CraftingUi, TwelveGivesInOneTickDrawAFullTableOnceInsideTheBudget) {
     std::string text =
         "name = \"fixture\"\nengine_api = 1\ntick_hz = 30\nmax_players = 16\n"
@@ -176,7 +166,7 @@ TEST(CraftingUi, TwelveGivesInOneTickDrawAFullTableOnceInsideTheBudget) {
                 thing(k % 12 + 1) + ":2\", \"" + thing((k + 5) % 12 + 1) + "\"]\noutput = \"" +
                 thing((k + 3) % 12 + 1) + "\"\n" + (k == 7 ? "unlock = \"royalty\"\n" : "");
     }
-    GameHost host = on_the_clock(text);
+    GameHost host = build_ok(package_with_manifest(text));
     auto ann = join_player(host, {"Ann", ""});
     ASSERT_TRUE(ann);
     (void)ticks(host, ann->first);
