@@ -4,7 +4,7 @@
 // block's systems counted apart so that a failure names the block, and whole ticks; and the
 // blocks whose settled worlds the catalog game does not reach (NPCs over still ground and
 // beside a moving part, balls at rest, gliding and falling, players standing in zones, on a
-// checkpoint and a pressure plate and riding a lift car). The physics engine's own allocations,
+// checkpoint and a pressure plate and riding a lift car, and riders of a car in a zone). The physics engine's own allocations,
 // which it makes without `operator new`, are routed through the count as well.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,10 @@
 #include "bench/counted_allocations.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_nav.h"
 #include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
+#include "morva/morva-blocks/blocks/vehicles/live/life.h"
+#include "morva/morva-blocks/blocks/vehicles/live/seats/seats.h"
 #include "morva/morva-blocks/blocks/zone/zone_records.h"
+#include "morva/morva-blocks/live/tests/beside_vehicle.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
 #include "morva/morva-blocks/live/tests/puzzle_scene.h"
 #include "morva/morva-blocks/tests/catalog_game.h"
@@ -267,6 +270,49 @@ TEST(BlockTickHeap, PlayersStandingInWatchedPartsAllocateNothing) {
         stepping += bench::allocations_so_far() - before;
     }
     EXPECT_EQ(stepping, 0u) << "whole world steps allocate";
+    EXPECT_EQ(read_record<ZoneRecord>(w.get(zone, "Zone")).players.size(), 2u);
+}
+
+// Two players seated in a parked car beside a thin zone that only the car's box reaches: the
+// zone's tick finds them as the car's riders. Once settled, the zone and vehicle ticks allocate
+// nothing, and neither do whole world steps.
+TEST(BlockTickHeap, RidersOfACarInAZoneAllocateNothing) {
+    ASSERT_TRUE(engine_counted);
+    MechanismWorld w(
+        "[blocks.zone]\nversion = \"1\"\n[blocks.vehicles]\nversion = \"1\"\n"
+        "[[vehicles]]\nid = \"car\"\nseats = 4\n");
+    w.ground();
+    const auto car =
+        world::vehicle::spawn_vehicle(w.world, "car", {0, 0.85f, 0}, 0, std::nullopt);
+    ASSERT_TRUE(car);
+    const std::vector<ScriptId> riders = {w.join(5, 5), w.join(7, 5)};
+    for (const ScriptId p : riders) {
+        ASSERT_TRUE(world::vehicle::seat_player(w.world, p, *car, std::nullopt));
+    }
+    const auto slab = testing::slab_beside(w.world, *car);
+    ASSERT_TRUE(slab);
+    const ScriptId zone = w.part(slab->first, slab->second);
+    w.put(zone, "Zone", {Value::list({})});
+    std::vector<BlockEvent> events;
+    const auto step = [&] {
+        events = world::step_world(w.world);
+        world::take_back_events(w.world, std::move(events));
+    };
+    for (int i = 0; i < 100; ++i) step();
+    EXPECT_EQ(read_record<ZoneRecord>(w.get(zone, "Zone")).players,
+              (std::vector<schema::EntityRef>{{riders[0]}, {riders[1]}}));
+
+    // The systems run without the players' moves as well, in which the car, which its driver
+    // no longer steers, comes to rest once; then they are counted.
+    (void)testing::allocations_by_block(w.world, 2, bench::allocations_so_far);
+    const auto by_block =
+        testing::allocations_by_block(w.world, counted_ticks, bench::allocations_so_far);
+    for (const char* block : {"zone", "vehicles"}) {
+        EXPECT_EQ(by_block.at(block), 0u) << "the " << block << " systems allocate";
+    }
+    const std::uint64_t before = bench::allocations_so_far();
+    for (std::uint32_t i = 0; i < counted_ticks; ++i) step();
+    EXPECT_EQ(bench::allocations_so_far() - before, 0u) << "whole world steps allocate";
     EXPECT_EQ(read_record<ZoneRecord>(w.get(zone, "Zone")).players.size(), 2u);
 }
 
