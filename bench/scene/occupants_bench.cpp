@@ -1,4 +1,5 @@
-// Zone occupancy: 20 zone parts and 50 joined players with character bodies, some inside.
+// Zone occupancy: 20 zone parts and 50 joined players with character bodies, some inside, read
+// into kept room.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -34,8 +35,11 @@ void BM_PartOccupants20x50(benchmark::State& state) {
         morva::world::create_character_body(world, id, {x, 1, static_cast<float>(id % 3)});
     }
     world.physics->step_physics(0.05f);
+    // As the zone block asks, in room kept from call to call.
+    morva::world::scene::PartOccupantsRoom room;
+    std::vector<std::vector<ScriptId>> lists;
     for (auto _ : state) {
-        auto lists = morva::world::scene::part_occupants(world, zones, 0.1f);
+        morva::world::scene::part_occupants_into(world, zones, 0.1f, room, lists);
         benchmark::DoNotOptimize(lists);
     }
 }

@@ -2,7 +2,8 @@
 // builds it (the real script host, its CPU clock and 5 ms budget a script and tick): the trade
 // window pair after an offer change with two full 12-slot bags and eight lines offered on each
 // side, the `trade` action's player list in a room of sixteen, the gift picker over a full bag,
-// the crafting menu of a full recipe table, and the quest log of a full quest table at once. One
+// the crafting menu of a full recipe table when it opens and under twelve changes of the bag in
+// one tick, and the quest log of a full quest table at once. One
 // iteration is one trigger and the ticks its handlers run in; its time is the CPU the module's
 // script used in the busiest of those ticks (manual time), `budget_pct` that time against the
 // budget.
@@ -258,15 +259,20 @@ void BM_GiftPickerOfAFullBag(benchmark::State& state) {
 }
 BENCHMARK(BM_GiftPickerOfAFullBag)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The crafting menu of a full recipe table (200 recipes), opened from a full bag.
-void BM_CraftingMenuOfAFullTable(benchmark::State& state) {
+// A full recipe table (200 recipes) over twelve things.
+std::string full_recipe_table() {
     std::string manifest = k_head + "[blocks.crafting]\nversion = \"1\"\n" + things(12);
     for (int k = 1; k <= 200; ++k) {
         manifest += "[[recipes]]\nid = \"r" + std::to_string(k) + "\"\ninputs = [\"" +
                     thing(k % 12 + 1) + ":2\", \"" + thing((k + 5) % 12 + 1) +
                     "\"]\noutput = \"" + thing((k + 3) % 12 + 1) + "\"\n";
     }
-    GameHost host = room(manifest);
+    return manifest;
+}
+
+// The crafting menu of a full recipe table (200 recipes), opened from a full bag.
+void BM_CraftingMenuOfAFullTable(benchmark::State& state) {
+    GameHost host = room(full_recipe_table());
     const JoinedPlayer ann = *join_player(host, {"Ann", ""});
     fill_bag(host, ann);
     (void)busiest(host, "@std/crafting", 3);
@@ -278,6 +284,31 @@ void BM_CraftingMenuOfAFullTable(benchmark::State& state) {
     report_share(state, total);
 }
 BENCHMARK(BM_CraftingMenuOfAFullTable)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The open menu of a full recipe table while twelve changes land in one tick (a loot drop, a
+// trade): one of each of the twelve things given, the next iteration taken back. The busiest
+// tick of the next two, in which the burst's changes draw the menu.
+void BM_CraftingMenuAfterTwelveChangesInATick(benchmark::State& state) {
+    GameHost host = room(full_recipe_table());
+    const JoinedPlayer ann = *join_player(host, {"Ann", ""});
+    fill_bag(host, ann);
+    call(host, "crafting", "open", {Value::entity(ann.second)});
+    (void)busiest(host, "@std/crafting", 3);
+    bool give = true;
+    double total = 0;
+    for (auto _ : state) {
+        for (int k = 1; k <= 12; ++k) {
+            call(host, "inventory", give ? "give" : "take",
+                 {Value::entity(ann.second), Value::string(thing(k)), Value::integer(1)});
+        }
+        give = !give;
+        if (!report(state, busiest(host, "@std/crafting", 2), total)) break;
+    }
+    report_share(state, total);
+}
+BENCHMARK(BM_CraftingMenuAfterTwelveChangesInATick)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // The quest log with every quest of a full table (256 quests, a step each) active at once.
 void BM_QuestLogOfAFullTable(benchmark::State& state) {

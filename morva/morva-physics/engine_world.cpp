@@ -63,6 +63,36 @@ btBroadphaseProxy* PaddedBroadphase::createProxy(const btVector3& low, const btV
                                          dispatcher);
 }
 
+void PaddedBroadphase::aabbTest(const btVector3& low, const btVector3& high,
+                                btBroadphaseAabbCallback& callback) {
+    if (walking_) {
+        btDbvtBroadphase::aabbTest(low, high, callback);
+        return;
+    }
+    // Each leaf the box meets, to the callback, as Bullet's walk does.
+    struct Leaves : btDbvt::ICollide {
+        btBroadphaseAabbCallback& callback;
+        explicit Leaves(btBroadphaseAabbCallback& c) : callback(c) {}
+        void Process(const btDbvtNode* leaf) override {
+            callback.process(static_cast<btDbvtProxy*>(leaf->data));
+        }
+    };
+    struct Walking {
+        bool& flag;
+        explicit Walking(bool& f) : flag(f) { flag = true; }
+        ~Walking() { flag = false; }
+    };
+    const Walking walking(walking_);
+    Leaves leaves(callback);
+    const ATTRIBUTE_ALIGNED16(btDbvtVolume) bounds = btDbvtVolume::FromMM(low, high);
+    m_sets[0].collideTVNoStackAlloc(m_sets[0].m_root, bounds, walk_stack_, leaves);
+    m_sets[1].collideTVNoStackAlloc(m_sets[1].m_root, bounds, walk_stack_, leaves);
+}
+
+void route_engine_allocations(void* (*allocate)(std::size_t), void (*release)(void*)) {
+    btAlignedAllocSetCustom(allocate, release);
+}
+
 Quat normalised_rotation(Quat q) {
     float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
     if (!(length > 0.0f) || !std::isfinite(length)) return Quat{};
@@ -268,7 +298,12 @@ void EnginePhysicsWorld::set_next_pose(BodyHandle handle, Vec3 position, Quat ro
 }
 
 void EnginePhysicsWorld::set_body_pose(BodyHandle handle, Vec3 position, Quat rotation) {
-    set_body_poses({PoseUpdate{handle, position, rotation}});
+    // As `set_body_poses` places each pose, without a list of one.
+    if (BodyEntry* entry = find(handle)) {
+        place(*entry, pose_of(position, rotation));
+        wake(*entry->body);
+    }
+    refresh();
 }
 
 void EnginePhysicsWorld::set_body_poses(const std::vector<PoseUpdate>& poses) {

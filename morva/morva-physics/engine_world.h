@@ -206,11 +206,20 @@ bool nearer(const SweepHit& candidate, const std::optional<SweepHit>& best);
 
 /// The broad phase of the main world: a body's first bounds already hold the contact margin
 /// that a refresh of its bounds adds, so a body that never moves is never placed again.
+/// Its box walks (every overlap, contact and sweep query's broad phase) go down both trees with
+/// one stack it keeps, where Bullet's own walk makes a stack each time and grows it on the heap
+/// past 64 nodes; a walk that starts inside another's callback makes its own.
 class PaddedBroadphase final : public btDbvtBroadphase {
   public:
     btBroadphaseProxy* createProxy(const btVector3& low, const btVector3& high, int shape_type,
                                    void* user, int group, int mask,
                                    btDispatcher* dispatcher) override;
+    void aabbTest(const btVector3& low, const btVector3& high,
+                  btBroadphaseAabbCallback& callback) override;
+
+  private:
+    btNodeStack walk_stack_;
+    bool walking_ = false;
 };
 
 /// The Bullet physics world.

@@ -132,4 +132,10 @@ class PhysicsWorld {
 /// A new empty physics world on the rigid-body engine.
 std::unique_ptr<PhysicsWorld> new_physics_world();
 
+/// Sends the engine's own heap allocations, which it makes without `operator new`, through
+/// `allocate` and `release`, so that a heap test counts them with the rest. Memory the engine
+/// took before is released through `release` as well: both must pair with `std::malloc` and
+/// `std::free`.
+void route_engine_allocations(void* (*allocate)(std::size_t), void (*release)(void*));
+
 }  // namespace morva::physics

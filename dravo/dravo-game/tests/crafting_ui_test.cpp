@@ -2,7 +2,8 @@
 // opens lists the recipes made anywhere in table order, each with its output and merged
 // ingredients (names and icons from `[[items]]`, or from the id), the crafts the bag holds and
 // a locked recipe's text; a change of the bag and a craft picked in the menu redraw it, and a
-// second open draws it again from the bag as it is then.
+// second open draws it again from the bag as it is then. A burst of changes in one tick to the
+// bag under a full table's open menu draws it once, inside the scripts' CPU budget.
 #include <gtest/gtest.h>
 
 #include "dravo/dravo-game/player_calls.h"
@@ -140,6 +141,72 @@ TEST(CraftingUi, TheMenuListsTheRecipesAndRedrawsAsTheBagChanges) {
     Drawn again = ticks(host, ann->first);
     EXPECT_EQ(again.steps, (std::vector<std::string>{"close", "open Crafting"}));
     EXPECT_EQ(again.recipes, Menus{menu(1, 2)});
+}
+
+// A call of a block function with the given arguments.
+morva::blocks::BlockCallResult call(GameHost& host, const char* block, const char* fn,
+                                    morva::schema::ValueList args) {
+    return morva::world::call_block_function(host.world, block, fn, args);
+}
+
+std::string thing(int k) { return "thing" + std::to_string(k); }
+
+// A full table of 200 recipes, one of them locked, under the open menu of an empty 12-slot bag;
+// then twelve gives land in one tick, as a loot drop or a trade gives: no script runs past its
+// budget (on the counted clock, which gives every run the same time), the menu is drawn once,
+// and every recipe shows the crafts the block counts for it after.
+TEST(CraftingUi, TwelveGivesInOneTickDrawAFullTableOnceInsideTheBudget) {
+    std::string text =
+        "name = \"fixture\"\nengine_api = 1\ntick_hz = 30\nmax_players = 16\n"
+        "[blocks.inventory]\nversion = \"1\"\n[blocks.inventory.settings]\nslots = 12\n"
+        "[blocks.crafting]\nversion = \"1\"\n";
+    for (int k = 1; k <= 12; ++k) text += "[[items]]\nid = \"" + thing(k) + "\"\n";
+    for (int k = 1; k <= 200; ++k) {
+        text += "[[recipes]]\nid = \"r" + std::to_string(k) + "\"\ninputs = [\"" +
+                thing(k % 12 + 1) + ":2\", \"" + thing((k + 5) % 12 + 1) + "\"]\noutput = \"" +
+                thing((k + 3) % 12 + 1) + "\"\n" + (k == 7 ? "unlock = \"royalty\"\n" : "");
+    }
+    GameHost host = build_ok(package_with_manifest(text));
+    auto ann = join_player(host, {"Ann", ""});
+    ASSERT_TRUE(ann);
+    (void)ticks(host, ann->first);
+    const Value player = Value::entity(ann->second);
+    ASSERT_TRUE(call(host, "crafting", "open", {player}));
+    Drawn opened = ticks(host, ann->first);
+    ASSERT_EQ(opened.steps, std::vector<std::string>{"open Crafting"});
+    ASSERT_EQ(opened.recipes.size(), 1u);
+    ASSERT_EQ(opened.recipes[0].size(), 200u);
+    for (const ui::Recipe& r : opened.recipes[0]) EXPECT_EQ(r.max, 1u) << r.id;
+
+    for (int k = 1; k <= 12; ++k) {
+        ASSERT_TRUE(call(host, "inventory", "give",
+                         {player, Value::string(thing(k)), Value::integer(5)}));
+    }
+    Drawn given = ticks(host, ann->first, 4);
+    EXPECT_EQ(given.steps, std::vector<std::string>{"update"});
+    ASSERT_EQ(given.recipes.size(), 1u);
+    const std::vector<ui::Recipe>& shown = given.recipes[0];
+    ASSERT_EQ(shown.size(), 200u);
+    for (int k = 1; k <= 200; ++k) {
+        const ui::Recipe& r = shown[static_cast<std::size_t>(k - 1)];
+        EXPECT_EQ(r.id, "r" + std::to_string(k));
+        // Five of everything: two crafts of each, but the locked one.
+        EXPECT_EQ(r.max, k == 7 ? 1u : 2u) << r.id;
+        EXPECT_EQ(r.description, k == 7 ? "Locked" : "") << r.id;
+        const auto counted = call(host, "crafting", "canCraft", {player, Value::string(r.id)});
+        ASSERT_TRUE(counted && *counted && (*counted)->as_int()) << r.id;
+        EXPECT_EQ(r.max, std::max<std::int64_t>(1, *(*counted)->as_int())) << r.id;
+    }
+
+    // One more of the first thing: a recipe that takes two of it now makes three.
+    ASSERT_TRUE(
+        call(host, "inventory", "give", {player, Value::string(thing(1)), Value::integer(1)}));
+    Drawn more = ticks(host, ann->first, 2);
+    EXPECT_EQ(more.steps, std::vector<std::string>{"update"});
+    ASSERT_EQ(more.recipes.size(), 1u);
+    EXPECT_EQ(more.recipes[0][11].id, "r12");
+    EXPECT_EQ(more.recipes[0][11].max, 3u);
+    EXPECT_EQ(more.recipes[0][18].max, 2u);  // r19 takes one of it, and two of a five
 }
 
 }  // namespace

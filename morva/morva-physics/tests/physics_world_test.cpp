@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <limits>
 #include <numbers>
@@ -713,6 +714,42 @@ TEST(CharacterMove, CharactersBlockEachOtherUnlessPassing) {
     MoveOptions options;
     options.pass_characters = true;
     EXPECT_LT(walk(*f.w, k, {4, 0, 0}, 20, options).position.x, 1.3f);
+}
+
+// The engine's own allocations, counted while a test routes them here.
+std::size_t engine_allocations = 0;
+void* counted_engine_allocation(std::size_t size) {
+    ++engine_allocations;
+    return std::malloc(size);
+}
+
+// Bodies added one after another along a line make a deep broad-phase tree: a walk of it needs
+// a stack of hundreds of nodes, which the world keeps from one query to the next. Once it has
+// grown, overlap, ball and penetration queries over the whole line take no memory from the
+// engine's heap.
+TEST(PhysicsQueries, BroadPhaseWalksOfADeepTreeKeepTheirStack) {
+    auto w = new_physics_world();
+    for (int i = 0; i < 500; ++i) {
+        w->add_fixed_body(BoxShape{{0.4f, 0.4f, 0.4f}}, {static_cast<float>(i), 0, 0}, identity);
+    }
+    const ShapeDesc line = BoxShape{{260, 0.5f, 0.5f}};
+    const Vec3 middle{250, 0, 0};
+    std::vector<BodyHandle> room;
+    std::vector<Penetration> pressed;
+    const auto query = [&] {
+        w->bodies_in_shape_into(line, middle, identity, nullptr, room);
+        EXPECT_EQ(room.size(), 500u);
+        w->bodies_in_ball_into(middle, 300, nullptr, room);
+        EXPECT_EQ(room.size(), 500u);
+        w->shape_penetrations_into(line, middle, identity, nullptr, pressed);
+    };
+    query();
+    route_engine_allocations(counted_engine_allocation, std::free);
+    engine_allocations = 0;
+    for (int i = 0; i < 3; ++i) query();
+    const std::size_t counted = engine_allocations;
+    route_engine_allocations(std::malloc, std::free);
+    EXPECT_EQ(counted, 0u);
 }
 
 TEST(CharacterMove, TwoCharactersMeetingInOneTickDoNotOverlap) {

@@ -44,13 +44,6 @@ std::optional<std::pair<physics::BodyHandle, std::uint8_t>> part_body_handle(con
     return std::pair{body->body, body->kind};
 }
 
-std::vector<ScriptId> part_overlap_ids(const World& world, ScriptId id, float margin) {
-    std::vector<ScriptId> ids;
-    std::vector<physics::BodyHandle> bodies;
-    part_overlap_ids_into(world, id, margin, ids, bodies);
-    return ids;
-}
-
 void part_overlap_ids_into(const World& world, ScriptId id, float margin,
                            std::vector<ScriptId>& ids, std::vector<physics::BodyHandle>& bodies) {
     ids.clear();

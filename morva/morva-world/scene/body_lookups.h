@@ -19,10 +19,10 @@ std::optional<std::pair<physics::BodyHandle, std::uint8_t>> part_body_handle(con
                                                                              ScriptId id);
 
 /// The ids, ascending and once each, of the entities whose bodies overlap the part grown by
-/// `margin` (m; negative or NaN counts as 0); never the part itself.
-std::vector<ScriptId> part_overlap_ids(const World& world, ScriptId id, float margin);
-/// The same, into `ids` (cleared first); `bodies` is room for the physics query's answer. Both
-/// keep their room, so that a caller's steady lookups allocate nothing.
+/// `margin` (m; negative or NaN counts as 0), never the part itself (`part_overlap_ids`), into
+/// `ids` (cleared first); `bodies` is room for the physics query's answer. Both keep their room,
+/// so that a caller's steady lookups allocate nothing: there is no form that makes its own lists,
+/// since the callers are ticks (zones, checkpoints, plates, droppers) that keep theirs.
 void part_overlap_ids_into(const World& world, ScriptId id, float margin,
                            std::vector<ScriptId>& ids, std::vector<physics::BodyHandle>& bodies);
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "morva/morva-world/vehicles/vehicle_hooks.h"
-#include "morva/morva-world/vehicles/vehicle_lookups.h"
 #include "morva/morva-world/queries/part_body.h"
 #include "morva/morva-world/registry/engine_components.h"
 #include "morva/morva-world/scene/body_lookups.h"
@@ -42,59 +44,63 @@ float distance_squared(Vec3 p, const physics::Bounds& box) {
 
 float reach_of(float radius) { return radius * 1.001f + 0.001f; }
 
-// Whether some seat is in a live vehicle: riders are gathered only then, and this walk of the
-// seats takes no room.
-bool any_rider(const World& world) {
+// The riders of every live vehicle that has a box, ascending by vehicle and by rider, into the
+// room's riders, and each such vehicle's reach over its run of them: a walk of the seats.
+void gather_reaches(const World& world, float m, PartOccupantsRoom& room) {
+    std::vector<std::pair<ScriptId, ScriptId>>& seated = room.seated;
+    seated.clear();
+    room.riders.clear();
+    room.reaches.clear();
+    const auto bounds = vehicle_hooks(world).bounds;
     const auto* seats = world.store.pool<Seat>();
-    if (seats == nullptr) return false;
+    if (!world.physics || !bounds || seats == nullptr) return;
     for (const ecs::Entity e : seats->entities()) {
         const Seat* seat = world.store.get<Seat>(e);
         const auto vehicle = seat ? entity_by_id(world, seat->vehicle) : std::nullopt;
-        if (vehicle && world.store.get<Vehicle>(*vehicle)) return true;
+        if (!vehicle || !world.store.get<Vehicle>(*vehicle)) continue;
+        if (const auto rider = id_of_entity(world, e)) seated.emplace_back(seat->vehicle, *rider);
     }
-    return false;
+    std::sort(seated.begin(), seated.end());
+    for (std::size_t i = 0; i < seated.size();) {
+        const ScriptId vehicle = seated[i].first;
+        const std::size_t first = room.riders.size();
+        for (; i < seated.size() && seated[i].first == vehicle; ++i) {
+            room.riders.push_back(seated[i].second);
+        }
+        const auto shape = bounds(world, vehicle, m);
+        if (!shape) {
+            room.riders.resize(first);
+            continue;
+        }
+        // The margin is in the box already.
+        room.reaches.push_back(VehicleReach{
+            vehicle, shape->centre, bounding_radius(physics::BoxShape{shape->half_extents}, 0.0f),
+            first, room.riders.size() - first});
+    }
 }
 
 // The riders of every vehicle whose box overlaps the part's body.
-void add_riders(const World& world, const PartBody& part, const std::vector<VehicleReach>& reaches,
-                float m, std::vector<ScriptId>& occupants) {
+void add_riders(const World& world, const PartBody& part, float m, PartOccupantsRoom& room,
+                std::vector<ScriptId>& occupants) {
     const physics::Bounds box = world.physics->body_bounds(part.body);
     const auto bounds = vehicle_hooks(world).bounds;
-    for (const VehicleReach& reach : reaches) {
+    std::vector<physics::BodyHandle>& touched = room.bodies;
+    for (const VehicleReach& reach : room.reaches) {
         const float r = reach_of(reach.radius);
         if (distance_squared(reach.centre, box) > r * r) continue;
         const auto shape = bounds(world, reach.vehicle, m);
         if (!shape) continue;
-        const auto touched = world.physics->bodies_in_shape(physics::BoxShape{shape->half_extents},
-                                                            shape->centre, shape->rotation);
+        world.physics->bodies_in_shape_into(physics::BoxShape{shape->half_extents}, shape->centre,
+                                            shape->rotation, nullptr, touched);
         if (std::find(touched.begin(), touched.end(), part.body) != touched.end()) {
-            occupants.insert(occupants.end(), reach.riders.begin(), reach.riders.end());
+            const auto riders = room.riders.begin() + static_cast<std::ptrdiff_t>(reach.first);
+            occupants.insert(occupants.end(), riders,
+                             riders + static_cast<std::ptrdiff_t>(reach.count));
         }
     }
 }
 
 }  // namespace
-
-std::optional<VehicleReach> next_vehicle_reach(VehicleReachWalk& walk) {
-    const auto bounds = vehicle_hooks(*walk.world).bounds;
-    while (bounds && walk.next != walk.end) {
-        const auto& [vehicle, riders] = *walk.next++;
-        const auto shape = bounds(*walk.world, vehicle, walk.margin);
-        if (!shape) continue;
-        // The margin is in the box already.
-        return VehicleReach{vehicle, shape->centre,
-                            bounding_radius(physics::BoxShape{shape->half_extents}, 0.0f), riders};
-    }
-    return std::nullopt;
-}
-
-std::vector<std::vector<ScriptId>> part_occupants(const World& world,
-                                                  const std::vector<ScriptId>& ids, float margin) {
-    PartOccupantsRoom room;
-    std::vector<std::vector<ScriptId>> out;
-    part_occupants_into(world, ids, margin, room, out);
-    return out;
-}
 
 void part_occupants_into(const World& world, std::span<const ScriptId> ids, float margin,
                          PartOccupantsRoom& room, std::vector<std::vector<ScriptId>>& out) {
@@ -116,14 +122,8 @@ void part_occupants_into(const World& world, std::span<const ScriptId> ids, floa
             }
         }
     }
-    const auto riders =
-        any_rider(world) ? riders_by_vehicle(world) : std::map<ScriptId, std::vector<ScriptId>>{};
-    std::vector<VehicleReach>& reaches = room.reaches;
-    reaches.clear();
-    if (world.physics) {
-        VehicleReachWalk walk{&world, riders.begin(), riders.end(), m};
-        while (auto reach = next_vehicle_reach(walk)) reaches.push_back(std::move(*reach));
-    }
+    gather_reaches(world, m, room);
+    const std::vector<VehicleReach>& reaches = room.reaches;
     out.resize(ids.size());
     for (std::size_t i = 0; i < ids.size(); ++i) {
         const ScriptId id = ids[i];
@@ -144,13 +144,16 @@ void part_occupants_into(const World& world, std::span<const ScriptId> ids, floa
                                               return distance_squared(p, box) <= reach * reach;
                                           });
             if (near) {
-                for (const ScriptId other : part_overlap_ids(world, id, m)) {
+                part_overlap_ids_into(world, id, m, room.overlaps, room.bodies);
+                for (const ScriptId other : room.overlaps) {
                     if (is_character(other)) occupants.push_back(other);
                 }
             }
         }
         const PartBody* body = entity ? world.store.get<PartBody>(*entity) : nullptr;
-        if (body != nullptr && !reaches.empty()) add_riders(world, *body, reaches, m, occupants);
+        if (body != nullptr && !reaches.empty()) {
+            add_riders(world, *body, m, room, occupants);
+        }
         std::sort(occupants.begin(), occupants.end());
         occupants.erase(std::unique(occupants.begin(), occupants.end()), occupants.end());
     }

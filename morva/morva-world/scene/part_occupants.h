@@ -4,9 +4,9 @@
 // the margin touches the part's body. Players' boxes and vehicles' reaches are gathered once per
 // call, and the exact overlap queries run only for parts that something comes near.
 
-#include <map>
-#include <optional>
+#include <cstddef>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "morva/morva-world/world.h"
@@ -20,38 +20,32 @@ struct VehicleReach {
     schema::Vec3 centre;
     /// The bounding radius of that box (m).
     float radius = 0.0f;
-    /// The riders, ascending.
-    std::vector<ScriptId> riders;
+    /// The riders, ascending: a run of the room's `riders`.
+    std::size_t first = 0;
+    std::size_t count = 0;
 };
 
-/// The riders map walked vehicle by vehicle, in ascending vehicle id.
-struct VehicleReachWalk {
-    const World* world = nullptr;
-    std::map<ScriptId, std::vector<ScriptId>>::const_iterator next, end;
-    /// Grows every vehicle's box (m).
-    float margin = 0.0f;
-};
-
-/// The next vehicle of the walk that has a box; vehicles without one are passed over.
-std::optional<VehicleReach> next_vehicle_reach(VehicleReachWalk& walk);
-
-/// For each part id in order, the ids of the joined players inside it, ascending and once each:
-/// the players whose character bodies overlap the part, and the riders of every vehicle whose
-/// box overlaps the part's body. An empty list for an id that is no part. A negative or NaN
-/// margin (m) counts as 0.
-std::vector<std::vector<ScriptId>> part_occupants(const World& world,
-                                                  const std::vector<ScriptId>& ids, float margin);
-
-/// The room `part_occupants_into` works in, which its caller keeps between calls.
+/// The room `part_occupants_into` works in, which its caller keeps between calls: the players'
+/// characters and boxes, the seat holders by vehicle, the riders of the vehicles with a box and
+/// their reaches, and the room of a part's overlap query (the ids it finds and the bodies the
+/// physics world answers).
 struct PartOccupantsRoom {
     std::vector<ScriptId> characters;
     std::vector<physics::Bounds> player_boxes;
+    std::vector<std::pair<ScriptId, ScriptId>> seated;
+    std::vector<ScriptId> riders;
     std::vector<VehicleReach> reaches;
+    std::vector<ScriptId> overlaps;
+    std::vector<physics::BodyHandle> bodies;
 };
 
-/// `part_occupants` written into `out` (one list per id, each list keeping its room), in the
-/// caller's room: a call allocates nothing once the room has grown to the world, while no player
-/// comes near a part and no vehicle carries riders.
+/// For each part id in order, the ids of the joined players inside it, ascending and once each
+/// (`part_occupants`): the players whose character bodies overlap the part, and the riders of
+/// every vehicle whose box overlaps the part's body; an empty list for an id that is no part. A
+/// negative or NaN margin (m) counts as 0. Written into `out` (one list per id, each list keeping
+/// its room), in the caller's room: a call allocates nothing once the room has grown to the
+/// world, players standing in the parts and riding vehicles included. There is no form that
+/// makes its own lists: the callers are the zone and respawn ticks, which keep theirs.
 void part_occupants_into(const World& world, std::span<const ScriptId> ids, float margin,
                          PartOccupantsRoom& room, std::vector<std::vector<ScriptId>>& out);
 

@@ -45,12 +45,23 @@ void take_inputs(World& world, std::vector<std::pair<ScriptId, ControlInput>>& m
     }
 }
 
+/// The room the world step keeps from tick to tick (a world resource), so that a settled tick
+/// allocates nothing: the players' moves' scratch and the part bodies of one kind.
+struct StepRoom {
+    MoveScratch moves;
+    std::vector<std::pair<ScriptId, ecs::Entity>> bodies;
+};
+
+StepRoom& step_room(World& world) { return world.store.resource_or_insert<StepRoom>(); }
+
 /// Stage 2: every player's move, in ascending id, each seeing the bodies the moves before it
-/// left (a kit that fills the movement slot takes the move over inside it).
+/// left (a kit that fills the movement slot takes the move over inside it). The world's
+/// modifiers are collected afresh each tick.
 void move_players(World& world, std::vector<std::pair<ScriptId, ControlInput>>& moves) {
     std::sort(moves.begin(), moves.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
-    MoveScratch scratch;
+    MoveScratch& scratch = step_room(world).moves;
+    scratch.collected = false;
     for (const auto& [entity, input] : moves) step_player_move(world, entity, input, scratch);
 }
 
@@ -167,22 +178,23 @@ bool same_pose(Vec3 p, Quat q, Vec3 p2, Quat q2) {
 
 Box box_of(const physics::Bounds& b) { return Box{b.min, b.max}; }
 
-/// The entities whose part body is of the kind, in ascending script id: a walk of the part
-/// bodies rather than of every entity.
-std::vector<std::pair<ScriptId, ecs::Entity>> part_bodies_of_kind(const World& world,
-                                                                  physics::BodyKind kind) {
-    std::vector<std::pair<ScriptId, ecs::Entity>> found;
+/// The entities whose part body is of the kind, in ascending script id, into `found` (cleared
+/// first): a walk of the part bodies rather than of every entity.
+void part_bodies_of_kind(const World& world, physics::BodyKind kind,
+                         std::vector<std::pair<ScriptId, ecs::Entity>>& found) {
+    found.clear();
     world.store.for_each<PartBody>([&](ecs::Entity e, const PartBody& part) {
         if (part.kind != static_cast<std::uint8_t>(kind)) return;
         if (auto id = id_of_entity(world, e)) found.emplace_back(*id, e);
     });
     std::sort(found.begin(), found.end());
-    return found;
 }
 
 /// Stage 9: boxes of the bodies that moved, and dynamic part poses written back.
 void write_back_moved_bodies(World& world) {
-    std::vector<Box> moved;
+    // The last step's boxes give way to this one's, in their room.
+    std::vector<Box>& moved = world.moved_boxes;
+    moved.clear();
     physics::PhysicsWorld& physics = *world.physics;
     for (const auto& [body, pose] : world.kinematic_poses) {
         if (!same_pose(physics.body_position(body), physics.body_rotation(body), pose.position,
@@ -190,7 +202,9 @@ void write_back_moved_bodies(World& world) {
             moved.push_back(box_of(physics.body_bounds(body)));
         }
     }
-    for (const auto& [id, entity] : part_bodies_of_kind(world, physics::BodyKind::dynamic)) {
+    std::vector<std::pair<ScriptId, ecs::Entity>>& dynamic = step_room(world).bodies;
+    part_bodies_of_kind(world, physics::BodyKind::dynamic, dynamic);
+    for (const auto& [id, entity] : dynamic) {
         const PartBody* part = world.store.get<PartBody>(entity);
         Vec3 position = physics.body_position(part->body);
         Quat rotation = physics.body_rotation(part->body);
@@ -208,7 +222,6 @@ void write_back_moved_bodies(World& world) {
     }
     for (Box& box : world.pending_moved_boxes) moved.push_back(box);
     world.pending_moved_boxes.clear();
-    world.moved_boxes = std::move(moved);
 }
 
 /// Stage 11: players away for too long leave.
@@ -241,15 +254,37 @@ std::vector<BlockEvent> hand_over_events(World& world) {
 }  // namespace
 
 void snapshot_kinematic_poses(World& world) {
-    std::map<std::uint64_t, Pose> poses;
-    if (world.physics) {
-        for (const auto& [id, entity] : part_bodies_of_kind(world, physics::BodyKind::kinematic)) {
-            const PartBody* part = world.store.get<PartBody>(entity);
-            poses[part->body] = Pose{world.physics->body_position(part->body),
-                                     world.physics->body_rotation(part->body)};
+    // The kinematic part bodies, in any order: the map orders them by body.
+    const auto each_body = [&world](auto&& visit) {
+        if (!world.physics) return;
+        world.store.for_each<PartBody>([&](ecs::Entity e, const PartBody& part) {
+            if (part.kind != static_cast<std::uint8_t>(physics::BodyKind::kinematic)) return;
+            if (!id_of_entity(world, e)) return;
+            visit(part.body, Pose{world.physics->body_position(part.body),
+                                  world.physics->body_rotation(part.body)});
+        });
+    };
+    // A settled world keeps its kinematic bodies from tick to tick: their poses are written
+    // where the map holds them. Only when a body came or went is the map built anew.
+    std::map<std::uint64_t, Pose>& poses = world.kinematic_poses;
+    std::size_t found = 0;
+    bool all_held = true;
+    each_body([&](std::uint64_t body, const Pose& pose) {
+        const auto at = poses.find(body);
+        if (at == poses.end()) {
+            all_held = false;
+            return;
         }
+        at->second = pose;
+        ++found;
+    });
+    if (all_held && found == poses.size()) {
+        world.body_set.clear();
+        return;
     }
-    set_kinematic_poses(world, std::move(poses));
+    std::map<std::uint64_t, Pose> fresh;
+    each_body([&](std::uint64_t body, const Pose& pose) { fresh[body] = pose; });
+    set_kinematic_poses(world, std::move(fresh));
 }
 
 void drop_events(World& world) {

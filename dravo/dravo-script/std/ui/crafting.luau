@@ -56,17 +56,53 @@ local function recipeParts(id)
 	if parts == nil then
 		local def = recipeDefs[id]
 		local ingredients = {}
+		-- What one craft takes of each item, as the bag is counted: `needs` answers
+		-- "<item>:<count>" for every input, whatever the item id holds.
+		local inputs = {}
 		for _, need in Crafting.needs(id) do
 			table.insert(ingredients, stack(need))
+			local item, count = string.match(need, "^(.*):(%d+)$")
+			table.insert(inputs, { item = item or need, count = math.max(tonumber(count) or 1, 1) })
 		end
 		parts = {
 			output = stack(if def then def.output else id),
 			ingredients = ingredients,
+			inputs = inputs,
 			unlocked = def ~= nil and def.unlock == "",
 		}
 		partsOf[id] = parts
 	end
 	return parts
+end
+
+-- How many of each item the player's bag holds over all its slots, read once a draw.
+local function bagCounts(player)
+	local held = {}
+	local bag = World.get(player, "Inventory")
+	if bag then
+		local counts = bag.counts
+		for slot, item in bag.items do
+			local count = counts[slot]
+			if type(count) == "number" then
+				held[item] = (held[item] or 0) + count
+			end
+		end
+	end
+	return held
+end
+
+-- The crafts the bag holds the inputs for, as `canCraft` counts them before its other checks:
+-- the scarcest input, at most 999; none for a recipe without inputs.
+local function bagCrafts(parts, held)
+	local inputs = parts.inputs
+	if #inputs == 0 then
+		return 0
+	end
+	local fewest = 999
+	for _, input in inputs do
+		fewest = math.min(fewest, (held[input.item] or 0) // input.count)
+	end
+	return math.max(fewest, 0)
 end
 
 -- The recipe's menu entry for these crafts and lock text: the last one when they match it.
@@ -87,32 +123,51 @@ local function entryOf(id, parts, max, lock)
 	return entry
 end
 
--- The menu's recipe entries, or nil when the station is gone.
+-- The menu's recipe entries, or nil when the station is gone. Each `max` is what
+-- `Crafting.canCraft` answers, asked of the block only where the bag alone does not tell it: a
+-- recipe whose inputs the bag lacks can make none; one with an unlock is asked; for the others
+-- the block's remaining checks (no craft under way, near the menu's station, which all its
+-- recipes share) are the same, so one answer tells them for all.
 local function recipeEntries(player, station)
 	local ok, ids = pcall(Crafting.recipes, station)
 	if not ok then
 		return nil
 	end
+	local held = bagCounts(player)
+	local free = nil
 	local entries = table.create(#ids)
 	for n, id in ids do
 		local parts = recipeParts(id)
-		local max = math.max(1, Crafting.canCraft(player, id))
+		local crafts = bagCrafts(parts, held)
+		if crafts > 0 then
+			if not parts.unlocked then
+				crafts = Crafting.canCraft(player, id)
+			elseif free == nil then
+				crafts = Crafting.canCraft(player, id)
+				free = crafts > 0
+			elseif not free then
+				crafts = 0
+			end
+		end
 		local lock = if parts.unlocked then "" else Crafting.lock(player, id)
-		entries[n] = entryOf(id, parts, max, lock)
+		entries[n] = entryOf(id, parts, math.max(1, crafts), lock)
 	end
 	return entries
 end
 
 local open = {}
+-- The players whose open menu waits to be drawn again (see `refresh`), by id.
+local stale = {}
 
 local function forget(player, menu)
 	local state = open[player.id]
 	if state and (menu == nil or state.menu == menu) then
 		open[player.id] = nil
+		stale[player.id] = nil
 	end
 end
 
-local function refresh(player)
+local function draw(player)
 	local state = open[player.id]
 	if state == nil then
 		return
@@ -127,6 +182,39 @@ local function refresh(player)
 		Ui.close(player, state.menu)
 	elseif not Ui.update(player, state.menu, { recipes = entries }) then
 		open[player.id] = nil
+	end
+end
+
+-- Menus to draw again, drawn on the next tick: a burst of changes in one tick (a loot drop,
+-- a trade, a craft's inputs and output) draws each open menu once, not once per change. A tick
+-- draws menus for about `SLICE` seconds of CPU time, at least one, and leaves the rest for the
+-- ticks after, so that many open menus never take the script past its budget.
+local SLICE = 0.001
+local flushing = false
+
+local function flush()
+	-- Cleared first: a draw that fails leaves the rest for the next change.
+	flushing = false
+	local start = os.clock()
+	for id, player in stale do
+		if os.clock() - start > SLICE then
+			flushing = true
+			task.delay(0, flush)
+			return
+		end
+		stale[id] = nil
+		draw(player)
+	end
+end
+
+local function refresh(player)
+	if open[player.id] == nil then
+		return
+	end
+	stale[player.id] = player
+	if not flushing then
+		flushing = true
+		task.delay(0, flush)
 	end
 end
 
@@ -151,6 +239,8 @@ Crafting.onOpened(function(player, station)
 	end
 	local menu = Ui.open(player, { kind = "crafting", title = title, recipes = entries })
 	open[player.id] = { menu = menu, station = station }
+	-- Drawn now: changes before the open are in it.
+	stale[player.id] = nil
 	menu.onPick:Connect(function(who, id, qty)
 		if present(who) then
 			Crafting.craft(who, id, qty or 1)

@@ -3,17 +3,27 @@
 // entity for each declared component, and an idle puzzle board tick without allocating, each
 // block's systems counted apart so that a failure names the block, and whole ticks; and the
 // blocks whose settled worlds the catalog game does not reach (NPCs over still ground and
-// beside a moving part, balls at rest, gliding and falling).
+// beside a moving part, balls at rest, gliding and falling, players standing in zones, on a
+// checkpoint and a pressure plate and riding a lift car, and riders of a car in a zone). The physics engine's own allocations,
+// which it makes without `operator new`, are routed through the count as well.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "bench/counted_allocations.h"
 #include "morva/morva-blocks/blocks/npcs/live/npc_nav.h"
+#include "morva/morva-blocks/blocks/respawn/live/respawn_record.h"
+#include "morva/morva-blocks/blocks/vehicles/live/life.h"
+#include "morva/morva-blocks/blocks/vehicles/live/seats/seats.h"
+#include "morva/morva-blocks/blocks/zone/zone_records.h"
+#include "morva/morva-blocks/live/tests/beside_vehicle.h"
 #include "morva/morva-blocks/live/tests/mechanism_world.h"
+#include "morva/morva-blocks/live/tests/puzzle_scene.h"
 #include "morva/morva-blocks/tests/catalog_game.h"
 
 namespace morva::blocks {
@@ -22,6 +32,12 @@ namespace {
 using testing::MechanismWorld;
 
 constexpr std::uint32_t counted_ticks = 30;
+
+// The engine's allocations through the counted `operator new`, from before the first world.
+void* engine_allocate(std::size_t size) { return ::operator new(size, std::nothrow); }
+void engine_release(void* p) { ::operator delete(p); }
+const bool engine_counted = (physics::route_engine_allocations(engine_allocate, engine_release),
+                             true);
 
 // The components no entity of a game may hold as the catalog game spawns them: the server's
 // own kinds.
@@ -186,6 +202,118 @@ TEST(BlockTickHeap, RollingBallsTurnWithoutAllocating) {
         testing::allocations_by_block(rolling.world, counted_ticks, bench::allocations_so_far);
     EXPECT_FALSE(rotation(balls[0]) == before) << "the ball does not turn";
     EXPECT_EQ(by_block.at("balls"), 0u);
+}
+
+// Players standing still in parts their blocks watch, each tick: two inside a zone, two on a
+// checkpoint, one on a pressure plate, and one riding a lift car that goes up and down, moved
+// before each step as a script's write moves it. Once settled, the zone, respawn and puzzle
+// ticks allocate nothing, and neither do whole world steps (the players' moves, the kinematic
+// poses and the bodies written back included).
+TEST(BlockTickHeap, PlayersStandingInWatchedPartsAllocateNothing) {
+    ASSERT_TRUE(engine_counted);
+    MechanismWorld w(
+        "[blocks.health]\nversion = \"1\"\n[blocks.respawn]\nversion = \"1\"\n"
+        "[blocks.zone]\nversion = \"1\"\n[blocks.puzzles]\nversion = \"1\"\n");
+    w.ground();
+    const ScriptId zone = w.part({0, 1, 0}, {4, 4, 4}, 0, {}, false);
+    w.put(zone, "Zone", {Value::list({})});
+    const ScriptId checkpoint = w.part({10, 0.25f, 0}, {2, 0.5f, 2});
+    w.put(checkpoint, "Checkpoint", {Value::integer(1), Value::vec3(0, 1, 0)});
+    const ScriptId plate = w.part({-10, 0.05f, 0}, {1.5f, 0.1f, 1.5f});
+    w.put(plate, "Plate", testing::plate_values("p"));
+    const ScriptId car = w.part({20, 0.1f, 0}, {2, 0.2f, 2}, 1);
+    const std::vector<ScriptId> in_zone = {w.join(0, 0), w.join(0.5f, 0.5f)};
+    const std::vector<ScriptId> on_checkpoint = {w.join(10, 0), w.join(10.5f, 0.5f)};
+    world::teleport_player(w.world, w.join(), {-10, 1.05f, 0});
+    const ScriptId rider = w.join();
+    world::teleport_player(w.world, rider, {20, 1.15f, 0});
+    for (const ScriptId p : on_checkpoint) world::teleport_player(w.world, p, {10, 0.91f, 0});
+    world::teleport_player(w.world, on_checkpoint[1], {10.5f, 0.91f, 0.5f});
+    // The car between 0.1 and 1.1 m, a little further each tick.
+    std::uint32_t t = 0;
+    const auto move_car = [&] {
+        ++t;
+        const float y = 0.6f - 0.5f * std::cos(static_cast<float>(t) * 0.05f);
+        w.world.store.get_mut<world::Transform>(*world::entity_by_id(w.world, car))->position.y =
+            y;
+        world::scene::build_parts(w.world, car);
+    };
+    std::vector<BlockEvent> events;
+    const auto step = [&] {
+        events = world::step_world(w.world);
+        world::take_back_events(w.world, std::move(events));
+    };
+    for (int i = 0; i < 100; ++i) {
+        move_car();
+        step();
+    }
+    // They are where the test put them.
+    EXPECT_EQ(read_record<ZoneRecord>(w.get(zone, "Zone")).players,
+              (std::vector<schema::EntityRef>{{in_zone[0]}, {in_zone[1]}}));
+    for (const ScriptId p : on_checkpoint) EXPECT_EQ(respawn_of(w.world, p)->checkpoint, 1);
+    const Board* board = w.world.store.resource<Board>();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(board->states.contains("p"));
+    EXPECT_TRUE(board->states.find("p")->second.on);
+    EXPECT_GT(w.position(rider).y, 1.2f) << "the rider is carried";
+
+    const auto by_block =
+        testing::allocations_by_block(w.world, counted_ticks, bench::allocations_so_far);
+    for (const char* block : {"zone", "respawn", "puzzles"}) {
+        EXPECT_EQ(by_block.at(block), 0u) << "the " << block << " systems allocate";
+    }
+    std::uint64_t stepping = 0;
+    for (std::uint32_t i = 0; i < counted_ticks; ++i) {
+        move_car();
+        const std::uint64_t before = bench::allocations_so_far();
+        step();
+        stepping += bench::allocations_so_far() - before;
+    }
+    EXPECT_EQ(stepping, 0u) << "whole world steps allocate";
+    EXPECT_EQ(read_record<ZoneRecord>(w.get(zone, "Zone")).players.size(), 2u);
+}
+
+// Two players seated in a parked car beside a thin zone that only the car's box reaches: the
+// zone's tick finds them as the car's riders. Once settled, the zone and vehicle ticks allocate
+// nothing, and neither do whole world steps.
+TEST(BlockTickHeap, RidersOfACarInAZoneAllocateNothing) {
+    ASSERT_TRUE(engine_counted);
+    MechanismWorld w(
+        "[blocks.zone]\nversion = \"1\"\n[blocks.vehicles]\nversion = \"1\"\n"
+        "[[vehicles]]\nid = \"car\"\nseats = 4\n");
+    w.ground();
+    const auto car =
+        world::vehicle::spawn_vehicle(w.world, "car", {0, 0.85f, 0}, 0, std::nullopt);
+    ASSERT_TRUE(car);
+    const std::vector<ScriptId> riders = {w.join(5, 5), w.join(7, 5)};
+    for (const ScriptId p : riders) {
+        ASSERT_TRUE(world::vehicle::seat_player(w.world, p, *car, std::nullopt));
+    }
+    const auto slab = testing::slab_beside(w.world, *car);
+    ASSERT_TRUE(slab);
+    const ScriptId zone = w.part(slab->first, slab->second);
+    w.put(zone, "Zone", {Value::list({})});
+    std::vector<BlockEvent> events;
+    const auto step = [&] {
+        events = world::step_world(w.world);
+        world::take_back_events(w.world, std::move(events));
+    };
+    for (int i = 0; i < 100; ++i) step();
+    EXPECT_EQ(read_record<ZoneRecord>(w.get(zone, "Zone")).players,
+              (std::vector<schema::EntityRef>{{riders[0]}, {riders[1]}}));
+
+    // The systems run without the players' moves as well, in which the car, which its driver
+    // no longer steers, comes to rest once; then they are counted.
+    (void)testing::allocations_by_block(w.world, 2, bench::allocations_so_far);
+    const auto by_block =
+        testing::allocations_by_block(w.world, counted_ticks, bench::allocations_so_far);
+    for (const char* block : {"zone", "vehicles"}) {
+        EXPECT_EQ(by_block.at(block), 0u) << "the " << block << " systems allocate";
+    }
+    const std::uint64_t before = bench::allocations_so_far();
+    for (std::uint32_t i = 0; i < counted_ticks; ++i) step();
+    EXPECT_EQ(bench::allocations_so_far() - before, 0u) << "whole world steps allocate";
+    EXPECT_EQ(read_record<ZoneRecord>(w.get(zone, "Zone")).players.size(), 2u);
 }
 
 TEST(BlockTickHeap, IdlePuzzleBoardAllocatesNothing) {

@@ -39,6 +39,16 @@ struct ZoneWorld {
     }
 };
 
+using Lists = std::vector<std::vector<ScriptId>>;
+
+// `part_occupants` in fresh room.
+Lists part_occupants(const World& world, const std::vector<ScriptId>& ids, float margin) {
+    PartOccupantsRoom room;
+    Lists out;
+    part_occupants_into(world, ids, margin, room, out);
+    return out;
+}
+
 TEST(PartOccupants, PlayersInsideEachZoneOnceAndSorted) {
     ZoneWorld w;
     w.player(12, {0, 1, 0});
@@ -51,13 +61,22 @@ TEST(PartOccupants, PlayersInsideEachZoneOnceAndSorted) {
     w.world.store.insert(mist, PartModel{"mist", {}});
     ASSERT_TRUE(spawn_with_id(w.world, 5).has_value());  // no Part
 
-    using Lists = std::vector<std::vector<ScriptId>>;
     EXPECT_EQ(part_occupants(w.world, {}, 0), Lists{});
     EXPECT_EQ(part_occupants(w.world, {1, 2, 3, 4, 5, 99}, 0),
               (Lists{{11, 12}, {11, 12}, {}, {13}, {}, {}}));
     EXPECT_EQ(part_occupants(w.world, {3}, -1), (Lists{{}}));
     EXPECT_EQ(part_occupants(w.world, {3}, std::numeric_limits<float>::quiet_NaN()), (Lists{{}}));
     EXPECT_EQ(part_occupants(w.world, {3}, 1.0f), (Lists{{13}}));
+
+    // One room kept from call to call, as the zone and respawn ticks keep theirs: each call
+    // answers as a fresh one, whatever the calls before it found.
+    PartOccupantsRoom room;
+    Lists kept{{7, 8}, {9}};
+    for (const std::vector<ScriptId>& ids :
+         {std::vector<ScriptId>{1, 2, 3, 4, 5, 99}, {3}, {4, 1}, {99}, {1, 2, 3, 4, 5, 99}}) {
+        part_occupants_into(w.world, ids, 0, room, kept);
+        EXPECT_EQ(kept, part_occupants(w.world, ids, 0)) << ids.size();
+    }
 }
 
 }  // namespace

@@ -110,6 +110,14 @@ TEST(StockInstall, CountsShownModels) {
                   "smoothly (reuse the same models more)"}));
 }
 
+// `part_overlap_ids` in fresh room.
+std::vector<ScriptId> part_overlap_ids(const World& world, ScriptId id, float margin) {
+    std::vector<ScriptId> ids{99};
+    std::vector<physics::BodyHandle> bodies{7};
+    part_overlap_ids_into(world, id, margin, ids, bodies);
+    return ids;
+}
+
 TEST(PartOverlaps, GrownShapesFindOtherEntitiesOnce) {
     PhysicsWorldFixture f;
     f.part_at(1, {0, 0, 0});

@@ -90,16 +90,17 @@ ScoreRelease drain_score_queue(world::World& world) {
 void requeue_posts(world::World& world, std::vector<PendingScore> posts,
                    std::vector<PendingBadge> awards) {
     LeaderboardsState& state = leaderboards_state_mut(world);
-    // A value queued since the post left is the newer one: on a `latest` board it stays.
+    // The post's value counts as the newer one, merged with a value queued while it was away
+    // (the older): on a `latest` board the post's value replaces it, on a `best` board the
+    // better stays and on a `sum` board the two add. The pair keeps the post's player name.
     for (PendingScore& post : posts) {
         const auto key = std::make_pair(post.player, post.board.id);
         const auto at = state.queue.find(key);
-        if (at == state.queue.end()) {
-            state.queue[key] = {std::move(post.note), post.value};
-            continue;
-        }
-        at->second.second =
-            social::merged_value(post.board.keep, post.board.order, post.value, at->second.second);
+        const std::optional<double> meanwhile =
+            at == state.queue.end() ? std::nullopt : std::optional<double>(at->second.second);
+        state.queue[key] = {std::move(post.note), social::merged_value(post.board.keep,
+                                                                       post.board.order, meanwhile,
+                                                                       post.value)};
     }
     for (PendingBadge& award : awards) state.awards.push_back(std::move(award));
 }

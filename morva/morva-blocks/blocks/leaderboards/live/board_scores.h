@@ -24,8 +24,9 @@ BlockCallResult submit_score(world::World& world, std::span<const Value> args);
 /// What is due now: posts (their `note` is the player's board name), refreshes and awards.
 ScoreRelease drain_score_queue(world::World& world);
 
-/// Takes back what could not be delivered: each post merged with what was queued since by the
-/// keep rule (the returned value the newer), the awards queued again.
+/// Takes back what could not be delivered: each post merged by the keep rule with what was
+/// queued while it was away (the post's value the newer, so that it replaces that value on a
+/// `latest` board), under the post's player name; the awards queued again.
 void requeue_posts(world::World& world, std::vector<PendingScore> posts,
                    std::vector<PendingBadge> awards);
 

@@ -44,12 +44,14 @@ constexpr double ends_at_slack = 0.001;
 
 // The room one tick works in, kept between ticks (a world resource) so that a quiet tick
 // allocates nothing: the nodes and wires read afresh, the joined players, the bodies on each
-// plate and the evaluation.
+// plate with the room of its overlap query, and the evaluation.
 struct PuzzlesScratch {
     std::vector<PuzzleNode> nodes;
     std::vector<Wire> wires;
     std::vector<ScriptId> players;
     std::vector<std::int64_t> plate_counts;
+    std::vector<ScriptId> on_plate;
+    std::vector<physics::BodyHandle> plate_bodies;
     PuzzleEvaluation eval;
 };
 
@@ -175,16 +177,20 @@ bool handle_presses(World& world, Board& board, bool automatic, double now,
     return any;
 }
 
-// How many joined players and grabbable bodies stand on each indexed Plate, into `counts`.
+// How many joined players and grabbable bodies stand on each indexed Plate, into the scratch's
+// counts; what stands on a plate is read into its kept room.
 void plate_bodies(const World& world, const Board& board, const std::vector<PuzzleNode>& nodes,
-                  std::vector<std::int64_t>& counts) {
+                  PuzzlesScratch& scratch) {
+    std::vector<std::int64_t>& counts = scratch.plate_counts;
     counts.assign(nodes.size(), 0);
     const auto grabbable = world::kind_of(world, &PuzzlesContext::grabbable);
     for (std::size_t p = 0; p < nodes.size(); ++p) {
         if (nodes[p].kind != PuzzleKind::Plate) continue;
         const auto indexed = board.index.find(nodes[p].id);
         if (indexed == board.index.end() || indexed->second != p) continue;
-        for (ScriptId id : world::scene::part_overlap_ids(world, nodes[p].entity, plate_margin)) {
+        world::scene::part_overlap_ids_into(world, nodes[p].entity, plate_margin,
+                                            scratch.on_plate, scratch.plate_bodies);
+        for (ScriptId id : scratch.on_plate) {
             if ((grabbable && world::has_component(world, id, *grabbable)) ||
                 world::is_player(world, id).first)
                 ++counts[p];
@@ -330,7 +336,7 @@ void puzzles_evaluate(World& world) {
     // Toggled levers and used keyholes show in the same tick.
     if (restored || pressed) read_puzzle_nodes_into(world, settings.max_nodes, nodes);
 
-    plate_bodies(world, board, nodes, scratch.plate_counts);
+    plate_bodies(world, board, nodes, scratch);
     PuzzleEvaluation& eval = scratch.eval;
     evaluate_puzzle_into(board, nodes, now, scratch.plate_counts, eval);
     show_timers(world, board, nodes, eval.display);

@@ -60,7 +60,11 @@ BlockCallResult call(world::World& world, F RespawnContext::*fn,
     return world::call_function(world, fn, std::span<const Value>(args.begin(), args.size()));
 }
 
+// False in a game without the rounds block, which is not asked: the refusal's text would be
+// made every tick.
 bool in_round(world::World& world) {
+    const RespawnContext* c = respawn_context(world);
+    if (!c || !c->in_round) return false;
     return bool_answer(call(world, &RespawnContext::in_round, {}));
 }
 

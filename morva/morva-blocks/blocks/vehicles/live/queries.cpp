@@ -50,11 +50,23 @@ std::uint8_t vehicle_seats(const World& world, ScriptId id) {
 
 std::vector<Rider> vehicle_riders(const World& world, ScriptId vehicle) {
     std::vector<Rider> out;
-    const std::vector<ScriptId> holders = ids_with_seat(world);
-    RiderWalk walk{{&world, holders}, vehicle};
-    while (auto rider = next_rider_of(walk)) out.push_back(*rider);
-    std::ranges::stable_sort(out, {}, [](const Rider& r) { return r.seat.index; });
+    vehicle_riders_into(world, vehicle, out);
     return out;
+}
+
+void vehicle_riders_into(const World& world, ScriptId vehicle, std::vector<Rider>& out) {
+    out.clear();
+    const auto* seats = world.store.pool<Seat>();
+    if (seats == nullptr) return;
+    for (const ecs::Entity e : seats->entities()) {
+        const Seat* seat = world.store.get<Seat>(e);
+        if (seat == nullptr || seat->vehicle != vehicle) continue;
+        if (const auto id = id_of_entity(world, e)) out.push_back(Rider{*id, *seat});
+    }
+    // By seat index, then by id: a sort that needs no buffer.
+    std::ranges::sort(out, [](const Rider& a, const Rider& b) {
+        return a.seat.index != b.seat.index ? a.seat.index < b.seat.index : a.id < b.id;
+    });
 }
 
 namespace {

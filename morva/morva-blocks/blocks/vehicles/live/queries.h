@@ -49,6 +49,9 @@ std::uint8_t vehicle_seats(const World& world, ScriptId id);
 
 /// The vehicle's riders by seat index (riders of equal index in ascending id).
 std::vector<Rider> vehicle_riders(const World& world, ScriptId vehicle);
+/// The same, into `out` (cleared first), which keeps its room: a walk of the seats that
+/// allocates nothing once `out` has grown to the riders, for the steps that carry them each tick.
+void vehicle_riders_into(const World& world, ScriptId vehicle, std::vector<Rider>& out);
 
 /// `next_box_in_reach` over the boxes of built vehicles (their `VehicleBody` half sizes).
 std::optional<std::pair<float, ScriptId>> next_vehicle_in_reach(ReachWalk& walk);

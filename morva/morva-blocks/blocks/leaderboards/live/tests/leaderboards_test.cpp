@@ -191,19 +191,46 @@ TEST(Leaderboards, TheQueueFlushesOnTime) {
     EXPECT_EQ(leaderboards_state(b.w.world)->next_flush, 120);  // an idle drain changes nothing
 }
 
-TEST(Leaderboards, ReturnedPostsMergeWithNewerValues) {
+// Posts that failed to reach the service come back while values for the same pairs were queued
+// meanwhile: the post's value is the newer in the merge, so on a `latest` board it replaces the
+// value queued meanwhile; a `best` board keeps the better of the two in its order and a `sum`
+// board adds them. Each pair carries the post's player name.
+TEST(Leaderboards, ReturnedPostsAreTheNewerValues) {
     Boards b;
     b.submit(b.ann, "sums", 4);
     b.submit(b.ann, "last", 4);
+    b.submit(b.ann, "coins", 4);
+    b.submit(b.ann, "laps", 4);
     ScoreRelease out = drain_score_queue(b.w.world);
-    ASSERT_EQ(out.scores.size(), 2u);
+    ASSERT_EQ(out.scores.size(), 4u);
+    // The posts left under the player's name of then.
+    for (PendingScore& post : out.scores) post.note = "ann before";
     b.submit(b.ann, "sums", 3);
     b.submit(b.ann, "last", 8);
+    b.submit(b.ann, "coins", 8);
+    b.submit(b.ann, "laps", 8);
+    ASSERT_NE(b.state().queue.at({b.ann, "last"}).first, "ann before");
     requeue_posts(b.w.world, out.scores, {PendingBadge{"finisher", b.ann}});
     const auto& queue = b.state().queue;
     EXPECT_EQ(queue.at({b.ann, "sums"}).second, 7);
-    EXPECT_EQ(queue.at({b.ann, "last"}).second, 8);  // the value submitted meanwhile is newer
+    EXPECT_EQ(queue.at({b.ann, "last"}).second, 4);   // the returned post replaces the 8
+    EXPECT_EQ(queue.at({b.ann, "coins"}).second, 8);  // desc: the higher stays
+    EXPECT_EQ(queue.at({b.ann, "laps"}).second, 4);   // asc: the lower stays
+    for (const char* board : {"sums", "last", "coins", "laps"}) {
+        EXPECT_EQ(queue.at({b.ann, board}).first, "ann before") << board;
+    }
     EXPECT_EQ(b.state().awards.size(), 1u);
+    // A returned post whose pair has nothing queued is queued as it is; the next due drain
+    // posts the merged values.
+    b.at_seconds(20);
+    ScoreRelease again = drain_score_queue(b.w.world);
+    ASSERT_EQ(again.scores.size(), 4u);
+    for (const PendingScore& post : again.scores) {
+        if (post.board.id == "last") EXPECT_EQ(post.value, 4);
+    }
+    const PendingScore lone = again.scores[0];
+    requeue_posts(b.w.world, {lone}, {});
+    EXPECT_EQ(b.state().queue.at({lone.player, lone.board.id}).second, lone.value);
 }
 
 TEST(Leaderboards, QueryArguments) {

@@ -1,6 +1,7 @@
 #include "morva/morva-blocks/blocks/vehicles/live/driving/commit.h"
 
 #include <cmath>
+#include <vector>
 
 #include "morva/morva-blocks/blocks/vehicles/live/queries.h"
 #include "morva/morva-rotation/rotation.h"
@@ -9,6 +10,12 @@
 namespace morva::world::vehicle {
 
 namespace {
+
+// The riders `place_riders` carries, kept from tick to tick (a world resource, which stays where
+// it is while components come and go), so that carrying them allocates nothing.
+struct RiderRoom {
+    std::vector<Rider> riders;
+};
 
 bool finite_state(const VehicleState& s) {
     return finite(s.velocity) && std::isfinite(s.heading) && std::isfinite(s.pitch) &&
@@ -70,7 +77,8 @@ void place_riders(World& world, ScriptId vehicle) {
     const Transform* transform = world.store.get<Transform>(*entity);
     const VehicleBody* body = world.store.get<VehicleBody>(*entity);
     if (!transform || !body) return;
-    const std::vector<Rider> riders = vehicle_riders(world, vehicle);
+    std::vector<Rider>& riders = world.store.resource_or_insert<RiderRoom>().riders;
+    vehicle_riders_into(world, vehicle, riders);
     if (riders.empty()) return;
     const Vec3 p = transform->position;
     const BodyFit fit = body->fit;
