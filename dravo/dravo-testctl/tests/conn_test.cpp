@@ -182,6 +182,18 @@ TEST(TestctlConn, TheHubsCloseReasonEndsItAndEarlierMessagesStayReadable) {
     expect_close_reason("");
 }
 
+// Every byte the runner sends, read raw below the WebSocket layer until its end.
+asio::awaitable<Bytes> bytes_until_the_end(Ws& ws) {
+    Bytes seen;
+    for (;;) {
+        std::array<std::uint8_t, 256> chunk{};
+        auto [ec, n] = co_await ws.next_layer().async_read_some(asio::buffer(chunk), use_tuple);
+        seen.insert(seen.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
+        if (ec) break;
+    }
+    co_return seen;
+}
+
 // A hub that sends its Close and then holds the connection open: the runner answers with the
 // same code and ends the connection itself well within the generous limit, with the hub's
 // reason.
@@ -191,14 +203,7 @@ TEST(TestctlConn, AHubThatClosesAndHoldsOnIsAnsweredAndLeft) {
         // Close 1000 "bye", unmasked as a server's frames are, then every byte until the end.
         const Bytes close{0x88, 0x05, 0x03, 0xE8, 'b', 'y', 'e'};
         co_await asio::async_write(ws.next_layer(), asio::buffer(close), use_tuple);
-        Bytes seen;
-        for (;;) {
-            std::array<std::uint8_t, 256> chunk{};
-            auto [ec, n] = co_await ws.next_layer().async_read_some(asio::buffer(chunk), use_tuple);
-            seen.insert(seen.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
-            if (ec) break;
-        }
-        self->received.push_back(std::move(seen));
+        self->received.push_back(co_await bytes_until_the_end(ws));
     });
     self = &hub;
     TestctlConn conn = open_testctl(hub.url());
@@ -265,14 +270,7 @@ TEST(TestctlConn, TextThatIsNotUtf8FromAHubThatHoldsOnEndsWithinTheLimit) {
         // Unmasked, as a server's frames are.
         const Bytes text{0x81, 0x02, 0xFF, 0xFE};
         co_await asio::async_write(ws.next_layer(), asio::buffer(text), use_tuple);
-        Bytes seen;
-        for (;;) {
-            std::array<std::uint8_t, 256> chunk{};
-            auto [ec, n] = co_await ws.next_layer().async_read_some(asio::buffer(chunk), use_tuple);
-            seen.insert(seen.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
-            if (ec) break;
-        }
-        self->received.push_back(std::move(seen));
+        self->received.push_back(co_await bytes_until_the_end(ws));
     });
     self = &hub;
     TestctlConn conn = open_testctl(hub.url());
