@@ -388,15 +388,21 @@ void read_arith_ops(lua_State* lua) {
     }
 }
 
-int read_arith_ops_alone(lua_State* lua) {
-    lua_pushcfunction(lua, luaopen_jit);
-    lua_call(lua, 0, 0);
+// Loads LuaJIT's function inspection from the preload table, keeps its `funcbc` in the
+// registry and leaves the preload table and the module on the stack.
+void load_jit_util(lua_State* lua) {
     lua_getfield(lua, LUA_REGISTRYINDEX, "_PRELOAD");
     lua_getfield(lua, -1, "jit.util");
     lua_pushliteral(lua, "jit.util");
     lua_call(lua, 1, 1);
     lua_getfield(lua, -1, "funcbc");
     lua_setfield(lua, LUA_REGISTRYINDEX, k_funcbc_key);
+}
+
+int read_arith_ops_alone(lua_State* lua) {
+    lua_pushcfunction(lua, luaopen_jit);
+    lua_call(lua, 0, 0);
+    load_jit_util(lua);
     lua_settop(lua, 0);
     read_arith_ops(lua);
     return 0;
@@ -901,12 +907,7 @@ std::string refine_error(lua_State* lua, lua_State* thread, int level, std::stri
 
 void open_debug(lua_State* lua) {
     // LuaJIT's function inspection, which only the runtime reaches.
-    lua_getfield(lua, LUA_REGISTRYINDEX, "_PRELOAD");
-    lua_getfield(lua, -1, "jit.util");
-    lua_pushliteral(lua, "jit.util");
-    lua_call(lua, 1, 1);
-    lua_getfield(lua, -1, "funcbc");
-    lua_setfield(lua, LUA_REGISTRYINDEX, k_funcbc_key);
+    load_jit_util(lua);
     lua_getfield(lua, -1, "funcinfo");
     lua_setfield(lua, LUA_REGISTRYINDEX, k_funcinfo_key);
     lua_getfield(lua, -1, "funck");
