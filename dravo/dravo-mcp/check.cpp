@@ -32,7 +32,8 @@ std::vector<std::string> check_package_scripts(const std::filesystem::path& fold
     if (!loaded) {
         return loaded.error().lines();
     }
-    for (const package::Issue& warning : loaded->warnings) lines.push_back("warning: " + issue_line(warning));
+    const package::Issues& told = loaded->warnings;
+    for (const package::Issue& warning : told) lines.push_back("warning: " + issue_line(warning));
     // Client scripts run only on players' machines: here they are compiled, never run.
     if (auto state = luau::State::create()) {
         for (const package::Script& script : loaded->package.scripts) {
@@ -56,7 +57,12 @@ std::vector<std::string> check_package_scripts(const std::filesystem::path& fold
         }
         return lines;
     }
-    for (const package::Issue& warning : built->warnings) lines.push_back("warning: " + issue_line(warning));
+    // The world's build tells again some of what the folder's check told (the maps of a game
+    // that is not top-down): each warning is told once.
+    for (const package::Issue& warning : built->warnings) {
+        if (std::find(told.begin(), told.end(), warning) != told.end()) continue;
+        lines.push_back("warning: " + issue_line(warning));
+    }
     return lines;
 }
 

@@ -28,17 +28,19 @@ std::string counter_text(double x) {
     return fmt::format("{:.1f}", x);
 }
 
+double toast_start(double queued, std::optional<double> three_ahead) {
+    if (!three_ahead) return queued;
+    const double freed = *three_ahead + toast_seconds;
+    return std::isnan(freed) ? queued : std::max(queued, freed);
+}
+
 std::vector<double> toast_start_times(std::span<const QueuedToast> toasts) {
     std::vector<double> starts;
     starts.reserve(toasts.size());
     for (std::size_t i = 0; i < toasts.size(); ++i) {
-        double queued = toasts[i].queued_at;
-        if (i < toast_slots) {
-            starts.push_back(queued);
-            continue;
-        }
-        double freed = starts[i - toast_slots] + toast_seconds;
-        starts.push_back(std::isnan(freed) ? queued : std::max(queued, freed));
+        const auto ahead =
+            i < toast_slots ? std::nullopt : std::optional<double>(starts[i - toast_slots]);
+        starts.push_back(toast_start(toasts[i].queued_at, ahead));
     }
     return starts;
 }

@@ -3,6 +3,7 @@
 // text of a counter's number, the schedule of queued toasts and the checked making of one bar.
 
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,6 +44,11 @@ std::string truncate_chars(std::string text, std::size_t n);
 /// A whole number below 1e15 in size as a plain integer ("12", "0" also for -0); anything else
 /// with one digit after the point, ties to even ("12.5"); "NaN", "inf", "-inf".
 std::string counter_text(double x);
+
+/// When a toast queued at `queued` (s) starts showing: at once while fewer than three toasts
+/// are ahead of it, else when the toast three places ahead, which starts at `three_ahead`, is
+/// over (a NaN end holds nothing back).
+double toast_start(double queued, std::optional<double> three_ahead);
 
 /// The start time of each toast, in queue order: at most three show at a time, each for 3 s.
 std::vector<double> toast_start_times(std::span<const QueuedToast> toasts);

@@ -8,6 +8,7 @@
 #include "dravo/dravo-package/bundle/bundle_writer.h"
 #include "dravo/dravo-package/values/data_text.h"
 #include "dravo/dravo-package/manifest.h"
+#include "morva/morva-kit-rpg/world/tile_maps.h"
 #include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/scene/stock_resources.h"
 
@@ -39,7 +40,7 @@ TEST(BuildGameHost, TheStockImagesBecomeTheWorldsSpriteSheets) {
 }
 
 // A maps folder calls in the rpg kit: the host tells each requirement of the kit that a 3D game
-// without the rpg block fails, once, and loads no map.
+// without the rpg block fails, once, then the load's one issue that it loads no map.
 TEST(BuildGameHost, TellsTheKitsFailingRequirementsOnce) {
     Package package = small_package();
     package.sections["maps"] = {dravo::package::SectionFile{"town", DataValue(DataMap{})}};
@@ -55,7 +56,10 @@ TEST(BuildGameHost, TellsTheKitsFailingRequirementsOnce) {
                         "\"2d-top\"; without it its maps are not loaded",
                         "tovlen.toml: blocks: the rpg kit needs the \"Database\" requirement: "
                         "the block \"rpg\" ([blocks.rpg]); without it no map event, party or "
-                        "battle runs"}));
+                        "battle runs",
+                        "maps: maps draw only in a top-down game (view = \"2d-top\"); they are "
+                        "not loaded"}));
+    EXPECT_EQ(morva::kit_rpg::world_maps(host.world), nullptr);
 }
 
 TEST(BuildGameHost, ClampsTheTickRateAndPlayerLimit) {

@@ -69,8 +69,8 @@ TEST(MapsFolderCheck, NamesCountsAndRepeats) {
     EXPECT_TRUE(names.problems[3].starts_with("maps/broken.json: ")) << names.problems[3];
 }
 
-// The view the maps need is the kit's "Maps" requirement, which the kit host tells, not the
-// folder's check.
+// A game that is not top-down hears once, after the maps' own warnings, that its maps are not
+// loaded (the kit host tells the kit's "Maps" requirement beside it).
 TEST(MapsFolderCheck, ViewDoorsAndStart) {
     const std::string door =
         R"(, "events": [{"id": "d", "x": 0, "y": 0, "pages": [{"commands": [{"cmd": "travel",
@@ -81,6 +81,7 @@ TEST(MapsFolderCheck, ViewDoorsAndStart) {
     EXPECT_EQ(side.warnings,
               (std::vector<std::string>{
                   "maps/town.json: events[far]: (9, 0) is off the map; the event is left out",
+                  "maps: maps draw only in a top-down game (view = \"2d-top\"); they are not loaded",
                   "maps/town.json: events[d].pages[0]: its door goes to map \"cave\", which doesn't "
                   "exist",
                   "blocks.rpg.settings.start_map: the start goes to (3, -2), off map \"town\" (4 x 4)"}));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "morva/morva-blocks/blocks/maps/maps_folder_check.h"
 #include "morva/morva-tilemap/query.h"
 #include "morva/morva-tilemap/read.h"
 #include "morva/morva-world/world.h"
@@ -93,8 +94,10 @@ dravo::package::Issues load_rpg_maps(world::World& world,
                                      bool top_down) {
     dravo::package::Issues issues;
     if (files.empty()) return issues;
-    // Maps draw only from above: the kit host tells the failing "Maps" requirement.
-    if (!top_down) return issues;
+    if (!top_down) {
+        issues.push_back(blocks::maps_need_top_down());
+        return issues;
+    }
     std::vector<tilemap::TileMap> kept;
     for (const dravo::package::SectionFile& file : files) {
         auto read = tilemap::parse_map_file(file.id, file.value);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "lib/base/text.h"
+#include "morva/morva-schema/hud_text.h"
 #include "morva/morva-world/actions/actions.h"
 #include "morva/morva-world/package/validate.h"
 
@@ -16,6 +17,8 @@ using dravo::package::ActionDef;
 using dravo::package::ActionSlot;
 
 constexpr std::size_t max_game_actions = 8;
+/// Toasts showing and waiting at most.
+constexpr std::size_t max_toasts = 16;
 
 }  // namespace
 
@@ -26,10 +29,17 @@ ClientUi& client_ui(World& world) {
 
 void push_toast(World& world, std::string_view text, std::string icon, double now) {
     auto& toasts = client_ui(world).toasts;
-    std::erase_if(toasts, [&](const HudToast& t) { return !(t.shown_at + 3 > now); });
-    if (toasts.size() >= 16) return;
-    toasts.push_back(
-        HudToast{std::string(base::cut_at_char_limit(text, 80)), std::move(icon), now});
+    // Each kept toast holds its own start time, so the queue keeps its schedule when the toasts
+    // ahead of it leave.
+    std::erase_if(toasts,
+                  [&](const HudToast& t) { return !(now < t.shown_at + schema::toast_seconds); });
+    if (toasts.size() >= max_toasts) return;
+    const std::optional<double> three_ahead =
+        toasts.size() < schema::toast_slots
+            ? std::nullopt
+            : std::optional<double>(toasts[toasts.size() - schema::toast_slots].shown_at);
+    toasts.push_back(HudToast{std::string(base::cut_at_char_limit(text, 80)), std::move(icon),
+                              schema::toast_start(now, three_ahead)});
 }
 
 void set_hud_text(World& world, HudElement element) {

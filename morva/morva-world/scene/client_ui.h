@@ -69,7 +69,8 @@ struct HudElement {
     std::variant<HudText, HudButton, HudInput, HudBar, HudCounter> payload;
 };
 
-/// A toast of the HUD: its text (at most 80 characters), icon and when it was shown (world s).
+/// A toast of the HUD: its text (at most 80 characters), icon and when it starts showing
+/// (world s): when it was pushed, or later while three toasts pushed before it still show.
 struct HudToast {
     std::string text;
     std::string icon;
@@ -94,7 +95,8 @@ struct ClientUi {
     std::optional<std::string> objective;
     /// When the HUD's timer runs out (world s).
     std::optional<double> timer_end;
-    /// At most 16, each shown for 3 s.
+    /// The toasts showing and waiting, in push order: at most 16, three showing at a time,
+    /// each for 3 s.
     std::vector<HudToast> toasts;
     std::optional<HudBanner> banner;
     bool hud_visible = true;
@@ -111,8 +113,9 @@ struct ClientUi {
 /// The world's client interface state, created empty when first needed.
 ClientUi& client_ui(World& world);
 
-/// Shows a toast at `now` (world s): the text cut to 80 characters, after the toasts whose 3 s
-/// are over leave; nothing while 16 show.
+/// Queues a toast pushed at `now` (world s): the toasts whose 3 s are over leave, the others
+/// keep their places and start times; then, unless 16 remain, the text cut to 80 characters
+/// joins the queue, to show at once or when the third toast before it is over.
 void push_toast(World& world, std::string_view text, std::string icon, double now);
 
 /// Sets the element of its key in place, or appends it; a counter's value is cut to 16

@@ -140,7 +140,9 @@ TEST(CliRpgCheck, TheStarterPassesAndEachBreakPrintsItsLines) {
          [](const fs::path& dir) {
              replace_in(dir / "tovlen.toml", "view = \"2d-top\"", "view = \"2d-side\"");
          },
-         {"warning: tovlen.toml: view: the rpg kit needs the \"Maps\" requirement: the view "
+         {"warning: maps: maps draw only in a top-down game (view = \"2d-top\"); they are not "
+          "loaded",
+          "warning: tovlen.toml: view: the rpg kit needs the \"Maps\" requirement: the view "
           "\"2d-top\"; without it its maps are not loaded"}},
         {"doors",
          [&](const fs::path& dir) {
@@ -166,7 +168,8 @@ TEST(CliRpgCheck, TheStarterPassesAndEachBreakPrintsItsLines) {
 }
 
 // A maps folder makes a game use the rpg kit: in the blank starter (a 3D game without the rpg
-// block) `check` tells both of the kit's requirements that fail, and the game still passes.
+// block) `check` tells that the maps are not loaded, then both of the kit's requirements that
+// fail, and the game still passes.
 TEST(CliRpgCheck, AGameWithMapsIsToldTheRpgKitsRequirements) {
     e2e::TempDir home;
     const fs::path dir = e2e::init_starter(home.path(), "blank");
@@ -177,6 +180,8 @@ TEST(CliRpgCheck, AGameWithMapsIsToldTheRpgKitsRequirements) {
     EXPECT_NE(run.out.find("Check passed."), std::string::npos) << run.out << run.err;
     EXPECT_EQ(report_lines(run.out + run.err),
               (std::vector<std::string>{
+                  "warning: maps: maps draw only in a top-down game (view = \"2d-top\"); they are "
+                  "not loaded",
                   "warning: tovlen.toml: view: the rpg kit needs the \"Maps\" requirement: the "
                   "view \"2d-top\"; without it its maps are not loaded",
                   "warning: tovlen.toml: blocks: the rpg kit needs the \"Database\" requirement: "

@@ -177,7 +177,8 @@ TEST(CliPublish, AFolderThatDoesNotLoadStopsBeforeThePlatform) {
 }
 
 // What publish tells of the folder comes before its first request: a maps folder in the blank
-// starter calls in the rpg kit, whose "Maps" and "Database" requirements the game fails.
+// starter, which is not loaded in a 3D game, calls in the rpg kit, whose "Maps" and "Database"
+// requirements the game fails.
 TEST(CliPublish, TheKitsFailingRequirementsAreToldBeforeThePlatform) {
     TempDir home;
     const fs::path store = home.path() / "cli.toml";
@@ -190,6 +191,8 @@ TEST(CliPublish, TheKitsFailingRequirementsAreToldBeforeThePlatform) {
                            isolated(home));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
+              "warning: maps: maps draw only in a top-down game (view = \"2d-top\"); they are "
+              "not loaded\n"
               "warning: tovlen.toml: view: the rpg kit needs the \"Maps\" requirement: the view "
               "\"2d-top\"; without it its maps are not loaded\n"
               "warning: tovlen.toml: blocks: the rpg kit needs the \"Database\" requirement: the "

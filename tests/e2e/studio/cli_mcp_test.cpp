@@ -192,6 +192,16 @@ TEST_F(McpServer, MapsMadeReadAndUndone) {
     EXPECT_EQ(view["collision"].dump(), R"([".##.","..#."])");
     EXPECT_EQ(view["legend"].dump(), R"({"a":"tiles_town/tileset:grass","b":"tiles_town/tileset:fence"})");
     EXPECT_EQ(view["events"][0]["x"].dump(), "3.0");
+    // The game is 3D: validate tells once that its maps are not loaded, beside the rpg kit's
+    // requirements it fails.
+    EXPECT_EQ(mcp.call("validate").text,
+              "no problems\n"
+              "warning: maps: maps draw only in a top-down game (view = \"2d-top\"); they are not "
+              "loaded\n"
+              "warning: tovlen.toml: view: the rpg kit needs the \"Maps\" requirement: the view "
+              "\"2d-top\"; without it its maps are not loaded\n"
+              "warning: tovlen.toml: blocks: the rpg kit needs the \"Database\" requirement: the "
+              "block \"rpg\" ([blocks.rpg]); without it no map event, party or battle runs");
 
     // A failing op sends nothing; the map stays as it was.
     const auto refused = mcp.call("edit_map", {{"map", "town"}, {"ops", json::array({{{"op", "set"}, {"name", "X"}}, {{"op", "paint"}}})}});

@@ -110,10 +110,38 @@ TEST(HudTable, ObjectiveTimerToastsBannerVisible) {
     EXPECT_TRUE(f.ui().hud_visible);
     EXPECT_EQ(f.run("for i = 1, 17 do Hud.toast('t' .. i) end"), "");
     ASSERT_EQ(f.ui().toasts.size(), 16u);
-    f.world.tick += 3 * f.world.tick_hz;  // the sixteen are 3 s old now
+    EXPECT_EQ(f.ui().toasts.back().text, "t16");
+    f.world.tick += 3 * f.world.tick_hz;  // the first three have shown; thirteen still wait
     EXPECT_EQ(f.run("Hud.toast('late', {icon = 'bell'})"), "");
-    ASSERT_EQ(f.ui().toasts.size(), 1u);
-    EXPECT_EQ(f.ui().toasts[0].icon, "bell");
+    ASSERT_EQ(f.ui().toasts.size(), 14u);
+    EXPECT_EQ(f.ui().toasts.front().text, "t4");
+    EXPECT_EQ(f.ui().toasts.back().icon, "bell");
+    EXPECT_EQ(f.ui().toasts.back().shown_at, now + 15) << "behind the five rows of three";
+}
+
+// A script's toasts show three at a time, 3 s each, in the order pushed: a push drops only the
+// toasts that have shown, and the waiting ones keep their turns.
+TEST(HudTable, ToastsWaitTheirTurns) {
+    HudFixture f;
+    const auto seconds = [&](std::uint32_t s) { f.world.tick = s * f.world.tick_hz; };
+    const auto queue = [&] {
+        std::vector<std::pair<std::string, double>> out;
+        for (const scene::HudToast& t : f.ui().toasts) out.emplace_back(t.text, t.shown_at);
+        return out;
+    };
+    using Queue = std::vector<std::pair<std::string, double>>;
+    seconds(0);
+    EXPECT_EQ(f.run("for i = 1, 5 do Hud.toast('t' .. i) end"), "");
+    EXPECT_EQ(queue(), (Queue{{"t1", 0}, {"t2", 0}, {"t3", 0}, {"t4", 3}, {"t5", 3}}));
+    seconds(4);
+    EXPECT_EQ(f.run("Hud.toast('six')"), "");
+    EXPECT_EQ(queue(), (Queue{{"t4", 3}, {"t5", 3}, {"six", 4}}));
+    seconds(5);
+    EXPECT_EQ(f.run("Hud.toast('seven')"), "");
+    EXPECT_EQ(queue(), (Queue{{"t4", 3}, {"t5", 3}, {"six", 4}, {"seven", 6}}));
+    seconds(8);
+    EXPECT_EQ(f.run("Hud.toast('eight')"), "");
+    EXPECT_EQ(queue(), (Queue{{"seven", 6}, {"eight", 8}}));
 }
 
 TEST(HudTable, SidesAndInput) {

@@ -59,6 +59,10 @@ std::span<const dravo::package::SectionFile> package_maps(const dravo::package::
     return found->second;
 }
 
+dravo::package::Issue maps_need_top_down() {
+    return {"maps", "maps draw only in a top-down game (view = \"2d-top\"); they are not loaded"};
+}
+
 void check_maps_folder(const dravo::package::Package& package, dravo::package::Issues& problems,
                        dravo::package::Issues& warnings) {
     const auto files = package_maps(package);
@@ -86,6 +90,9 @@ void check_maps_folder(const dravo::package::Package& package, dravo::package::I
         }
         for (auto& issue : read->warnings) warnings.push_back(std::move(issue));
         kept.push_back(std::move(read->map));
+    }
+    if (package.manifest.view != dravo::package::ViewKind::two_d_top) {
+        warnings.push_back(maps_need_top_down());
     }
     for (auto& issue : tilemap::check_map_doors(kept, manifest_start(package.manifest))) {
         warnings.push_back(std::move(issue));

@@ -37,6 +37,37 @@ TEST(ClientUi, HudElementsShareOneKeySpace) {
     EXPECT_EQ(keys(world), (std::vector<std::string>{"gold", "hp"}));
 }
 
+// Toasts queue three at a time, 3 s each: a push keeps, in order and with their start times,
+// the toasts still showing or waiting, and refuses a seventeenth.
+TEST(ClientUi, ToastsQueueThreeAtATime) {
+    World world;
+    const auto starts = [&] {
+        std::vector<double> out;
+        for (const HudToast& t : client_ui(world).toasts) out.push_back(t.shown_at);
+        return out;
+    };
+    for (int i = 0; i < 5; ++i) push_toast(world, "t" + std::to_string(i + 1), "", 0);
+    EXPECT_EQ(starts(), (std::vector<double>{0, 0, 0, 3, 3}));
+    push_toast(world, "at 4", "bell", 4);
+    EXPECT_EQ(starts(), (std::vector<double>{3, 3, 4}));
+    EXPECT_EQ(client_ui(world).toasts.front().text, "t4");
+    push_toast(world, "at 5", "", 5);
+    EXPECT_EQ(starts(), (std::vector<double>{3, 3, 4, 6})) << "the fourth and fifth still show";
+
+    World full;
+    for (int i = 0; i < 17; ++i) push_toast(full, "t" + std::to_string(i + 1), "", 0);
+    ASSERT_EQ(client_ui(full).toasts.size(), 16u);
+    EXPECT_EQ(client_ui(full).toasts.back().text, "t16");
+    EXPECT_EQ(client_ui(full).toasts.back().shown_at, 15);
+    push_toast(full, "still full", "", 2.5);
+    EXPECT_EQ(client_ui(full).toasts.size(), 16u);
+    push_toast(full, "next", "", 3);
+    ASSERT_EQ(client_ui(full).toasts.size(), 14u);
+    EXPECT_EQ(client_ui(full).toasts.back().shown_at, 15) << "beside t16";
+    push_toast(full, std::string(79, 'x') + "\u00e9\u00e9", "", 3);
+    EXPECT_EQ(client_ui(full).toasts.back().text, std::string(79, 'x') + "\u00e9");
+}
+
 TEST(ClientUi, ScriptActionsCountTapSlotsAndHiding) {
     World world;
     for (const char* id : {"a", "b", "c", "d", "e", "f", "g", "h"}) {

@@ -5,6 +5,8 @@
 
 #include "morva/morva-blocks/blocks/attach/attach_records.h"
 #include "morva/morva-blocks/blocks/attach/reads/attach_context.h"
+#include "morva/morva-blocks/blocks/npcs/reads/npcs_context.h"
+#include "morva/morva-world/characters/components.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/players/spectating.h"
 #include "morva/morva-world/registry/engine_components.h"
@@ -12,8 +14,33 @@
 
 namespace morva::blocks {
 
+namespace {
+
+/// How far a standing figure's feet lie below its position (m): the character's capsule.
+constexpr float figure_feet_depth = world::standing_half_height + world::character_radius;
+
+}  // namespace
+
+std::optional<schema::Vec3> figure_mark(const world::World& world, ScriptId figure,
+                                        std::string_view mark) {
+    const NpcsContext* npcs = npcs_context(world);
+    if (!npcs) return std::nullopt;
+    const ValueList* npc = world::component_values(world, figure, npcs->npc);
+    if (!npc) return std::nullopt;
+    const NpcKind* kind = npc_kind(world, field_of(*npc, &NpcRecord::kind));
+    if (!kind || kind->model.empty()) return std::nullopt;
+    const auto* model =
+        world::scene::stock_model_by_id(world::scene::stock_library(world), kind->model);
+    if (!model) return std::nullopt;
+    const auto point = world::scene::model_mark(*model, mark);
+    if (!point) return std::nullopt;
+    const float height_offset = model->size.y * 0.5f - figure_feet_depth;
+    return schema::Vec3{point->x, point->y + height_offset, point->z};
+}
+
 std::optional<schema::Vec3> mark_offset(const world::World& world, ScriptId target,
                                         std::string_view mark) {
+    if (auto point = figure_mark(world, target, mark)) return point;
     auto model_ref = world::scene::part_model_of(world, target);
     if (!model_ref) return std::nullopt;
     const auto* model =

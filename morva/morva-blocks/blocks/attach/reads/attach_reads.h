@@ -1,7 +1,8 @@
 #pragma once
 // The attach block's `Attached` component read as an attachment: the parent entity, and the
 // local rotation and offset in the parent's frame (the offset includes the named mark of the
-// parent's stock model).
+// stock model the parent shows: a figure's, standing on its feet, or a part's, stretched to the
+// part).
 
 #include <optional>
 #include <string_view>
@@ -18,8 +19,17 @@ struct Attachment {
     schema::Vec3 offset;
 };
 
-/// The point of the named mark in the parent's frame (m): the mark of the stock model the
-/// parent shows, scaled by the part's size over the model's; none when it has no such mark.
+/// The point of the named mark on the stock model a figure shows, in the figure's frame (m):
+/// an NPC whose kind is drawn as a stock model stands that model on its feet, so the mark is
+/// raised by the model's height offset (half the model's height less the feet's depth below the
+/// figure's position). None for an entity that is no NPC, a kind without a model the library
+/// has, or a model without the mark.
+std::optional<schema::Vec3> figure_mark(const world::World& world, ScriptId figure,
+                                        std::string_view mark);
+
+/// The point of the named mark in the parent's frame (m): the figure's mark (`figure_mark`)
+/// when the parent is a figure showing a model with it; else the mark of the stock model the
+/// parent part shows, scaled by the part's size over the model's; none when neither has it.
 std::optional<schema::Vec3> mark_offset(const world::World& world, ScriptId target,
                                         std::string_view mark);
 

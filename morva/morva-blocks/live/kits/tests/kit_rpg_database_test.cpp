@@ -253,11 +253,12 @@ TEST(KitRpgDatabase, InstallHookCachesItemsAndLoadsMaps) {
     EXPECT_EQ(kit_rpg::rpg_database(w.world), db);  // stored by the hook
     EXPECT_EQ(db->items[0].heal, 5);
 
-    // Maps in a game that is not top-down are not loaded; the hook says nothing of it, as the
-    // kit host tells the failing "Maps" requirement.
+    // Maps in a game that is not top-down are not loaded; the load says so.
     RpgWorld side({});
     package.manifest.view = dravo::package::ViewKind::two_d_side;
-    EXPECT_TRUE(kit_rpg::rpg_install_hook(side.world, package).empty());
+    const auto said = kit_rpg::rpg_install_hook(side.world, package);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].path, "maps");
     EXPECT_EQ(kit_rpg::world_maps(side.world), nullptr);
 }
 

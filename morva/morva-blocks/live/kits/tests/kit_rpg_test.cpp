@@ -142,9 +142,14 @@ TEST(KitRpgMaps, LoadsInIdOrderWithBodiesPerCopy) {
 
 TEST(KitRpgMaps, OnlyTopDownGamesLoadMaps) {
     EconomyWorld w("");
-    // The view is the kit's "Maps" requirement, which the kit host tells: the load says
-    // nothing more of it.
-    EXPECT_TRUE(kit_rpg::load_rpg_maps(w.world, {map_file("town", small_map("a"))}, false).empty());
+    // One issue, whatever the files hold: the maps are not loaded.
+    const dravo::package::Issues not_top_down{
+        {"maps", "maps draw only in a top-down game (view = \"2d-top\"); they are not loaded"}};
+    EXPECT_EQ(kit_rpg::load_rpg_maps(w.world, {map_file("town", small_map("a"))}, false),
+              not_top_down);
+    EXPECT_EQ(kit_rpg::load_rpg_maps(
+                  w.world, {map_file("town", small_map("a")), map_file("Bad", "[1]")}, false),
+              not_top_down);
     EXPECT_EQ(kit_rpg::world_maps(w.world), nullptr);
     EXPECT_TRUE(kit_rpg::load_rpg_maps(w.world, {}, true).empty());
     EXPECT_EQ(kit_rpg::world_maps(w.world), nullptr);
