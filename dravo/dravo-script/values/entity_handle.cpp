@@ -38,9 +38,7 @@ int entity_is_action_down(lua_State* lua) {
 int entity_index(lua_State* lua) {
     EntityId id = checked_entity(lua, 1, "entity");
     if (lua_type(lua, 2) == LUA_TSTRING) {
-        std::size_t length = 0;
-        const char* chars = lua_tolstring(lua, 2, &length);
-        std::string_view key(chars, length);
+        const std::string_view key = text_bytes(lua, 2);
         if (key == "id") {
             lua_pushnumber(lua, id);
             return 1;
@@ -126,6 +124,8 @@ std::expected<std::vector<EntityId>, std::string> read_entity_or_list(lua_State*
 }
 
 void entities_to_lua(lua_State* lua, std::span<const EntityId> ids) {
+    // The list's building, and the world's walk that found its entities (about as long).
+    charge_entity_list(lua, ids.size());
     lua_createtable(lua, static_cast<int>(ids.size()), 0);
     for (std::size_t i = 0; i < ids.size(); ++i) {
         push_entity(lua, ids[i]);

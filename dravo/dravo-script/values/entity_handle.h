@@ -54,7 +54,8 @@ std::optional<std::expected<EntityId, std::string>> next_list_entity(lua_State* 
 std::expected<std::vector<EntityId>, std::string> read_entity_or_list(lua_State* lua, int index,
                                                                       std::string_view what);
 
-/// Pushes a new array (from 1) of the handles of `ids`, in order.
+/// Pushes a new array (from 1) of the handles of `ids`, in order, its building spent from the
+/// running script's budget first (may raise the budget's error).
 void entities_to_lua(lua_State* lua, std::span<const EntityId> ids);
 
 /// Installs the handle metatable; the host calls it last while it builds a state.
