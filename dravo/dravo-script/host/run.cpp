@@ -68,10 +68,10 @@ std::string without_addresses(std::string text) {
         std::size_t digits = from + mark.size();
         std::size_t end = digits;
         while (end < text.size() && std::isxdigit(static_cast<unsigned char>(text[end]))) ++end;
-        const bool typed = std::any_of(std::begin(types), std::end(types), [&](auto type) {
-            return from >= type.size() && std::string_view(text).substr(from - type.size(),
-                                                                        type.size()) == type;
-        });
+        const std::string_view before = std::string_view(text).substr(0, from);
+        const bool typed =
+            std::any_of(std::begin(types), std::end(types),
+                        [&](std::string_view type) { return before.ends_with(type); });
         if (typed && end - digits >= 8) {
             text.erase(from, end - from);
         } else {

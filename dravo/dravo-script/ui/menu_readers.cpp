@@ -91,10 +91,9 @@ Read<std::string> menu_text(lua_State* lua, int index, std::string_view name,
     std::optional<std::string> text = charged_text(lua, index, fault, k_text_limit);
     if (text) return std::move(*text);
     if (fault == TextFault::TooLong) {
-        return std::unexpected(std::string(name) + " is " +
-                               std::to_string(text_bytes(lua, index).size()) +
-                               " bytes; a text field holds at most " +
-                               std::to_string(k_text_limit));
+        return std::unexpected(
+            std::string(name) + " is " + std::to_string(text_bytes(lua, index).size()) +
+            " bytes; a text field holds at most " + std::to_string(k_text_limit));
     }
     return std::unexpected(label + " must be UTF-8 text");
 }
@@ -412,7 +411,8 @@ Read<gui::Recipe> read_recipe(lua_State* lua, const luau::Ref& entry, std::size_
         gui::Recipe out;
         TOVLEN_READ(output_at, read_table_field(spec, "output"));
         const std::string output_label = label + " output";
-        auto output = read_ingredient(SpecTable{lua, output_label, output_at, k_text_limit}, inputs);
+        auto output =
+            read_ingredient(SpecTable{lua, output_label, output_at, k_text_limit}, inputs);
         lua_settop(lua, output_at - 1);
         if (!output) return std::unexpected(std::move(output.error()));
         out.output = std::move(*output);

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <string>
 
-#include "dravo/dravo-script/values/arg_readers.h"
-#include "dravo/dravo-script/values/native_work.h"
 #include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/host/native_table.h"
+#include "dravo/dravo-script/values/arg_readers.h"
+#include "dravo/dravo-script/values/native_work.h"
 #include "dravo/dravo-script/values/script_type.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-schema/coerce_dynamic.h"

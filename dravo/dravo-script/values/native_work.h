@@ -9,9 +9,10 @@
 // a check's worth has added up.
 //
 // Natives read what a script hands them through the readers here: a text's bytes are copied or
-// checked only through `charged_utf8` and `charged_text`, a table's entries are walked only by
-// `for_each_entry` and its list items by `for_each_item`, so every walk is spent before it is
-// made.
+// checked only through `charged_utf8`, `charged_text` and `charged_copy` (`text_bytes` gives
+// them unread), a table's entries are walked only by `for_each_entry` and its list items by
+// `for_each_item`, so every walk is spent before it is made (values/tests/native_readers_test
+// holds the rest of the script host to that).
 
 #include <cstdint>
 #include <optional>
@@ -86,9 +87,9 @@ std::optional<std::string> charged_copy(lua_State* lua, int index);
 
 /// What `charged_text` refused.
 enum class TextFault {
-    NotText,   ///< neither a string nor a number
-    TooLong,   ///< longer than the limit (nothing was read)
-    NotUtf8,   ///< a string that is not UTF-8
+    NotText,  ///< neither a string nor a number
+    TooLong,  ///< longer than the limit (nothing was read)
+    NotUtf8,  ///< a string that is not UTF-8
 };
 
 /// The text at `index` (a string, or a number as `key_text` writes it), refused past `limit`

@@ -5,11 +5,11 @@
 
 #include <string>
 
+#include "dravo/dravo-script/host/host.h"
+#include "dravo/dravo-script/host/native_table.h"
 #include "dravo/dravo-script/values/api_errors.h"
 #include "dravo/dravo-script/values/arg_readers.h"
 #include "dravo/dravo-script/values/native_work.h"
-#include "dravo/dravo-script/host/host.h"
-#include "dravo/dravo-script/host/native_table.h"
 #include "dravo/dravo-script/values/script_type.h"
 #include "dravo/dravo-script/values/vector3_value.h"
 #include "lib/base/float_narrow.h"

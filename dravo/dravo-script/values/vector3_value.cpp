@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string>
 
-#include "dravo/dravo-script/values/arg_readers.h"
-#include "dravo/dravo-script/values/native_work.h"
 #include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/host/native_table.h"
+#include "dravo/dravo-script/values/arg_readers.h"
+#include "dravo/dravo-script/values/native_work.h"
 #include "dravo/dravo-script/values/script_type.h"
 #include "lib/base/number_text.h"
 #include "lib/luau/runtime/lua_api.h"

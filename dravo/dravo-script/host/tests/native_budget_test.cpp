@@ -18,8 +18,8 @@
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/entities/spawn.h"
-#include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/registry/registry.h"
 
 namespace dravo::script {
 namespace {
@@ -192,8 +192,10 @@ TEST(NativeBudget, MenuTextsPastTheLimitAreRefusedUnread) {
                 task.delay(0, function() huge = string.rep("x", 2 ^ 24) end)
                 task.delay(0.1, function()
                     for i = 1, 40 do
-                        local ok, e = pcall()") + c.call + R"()
-                        if ok or not string.find(tostring(e), ")" + c.refusal + R"(", 1, true) then
+                        local ok, e = pcall()") +
+                                       c.call + R"()
+                        if ok or not string.find(tostring(e), ")" +
+                                       c.refusal + R"(", 1, true) then
                             log(tostring(e))
                             break
                         end
@@ -225,12 +227,9 @@ TEST(NativeBudget, EntityListsCostWhatTheyHold) {
         bool stopped;
     };
     const Case cases[] = {
-        {"World.query('Tag')", 4000, true, 1, true},
-        {"World.query()", 4000, true, 1, true},
-        {"World.query('Tag')", 300, true, 1, false},
-        {"World.query('Tag')", 4000, false, 10, true},
-        {"World.query()", 4000, false, 10, true},
-        {"World.query('Tag')", 300, false, 1, false},
+        {"World.query('Tag')", 4000, true, 1, true}, {"World.query()", 4000, true, 1, true},
+        {"World.query('Tag')", 300, true, 1, false}, {"World.query('Tag')", 4000, false, 10, true},
+        {"World.query()", 4000, false, 10, true},    {"World.query('Tag')", 300, false, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.query) + (c.deterministic ? "" : " on the thread's clock") +
@@ -242,7 +241,8 @@ TEST(NativeBudget, EntityListsCostWhatTheyHold) {
             World.component("Tag", {})
             local n, last = 0, nil
             task.delay(0.1, function()
-                for i = 1, 40 do )" + round + R"( n += 1 end
+                for i = 1, 40 do )" +
+               round + R"( n += 1 end
             end)
             task.delay(0.2, function() log("ran " .. n) end)
         )");

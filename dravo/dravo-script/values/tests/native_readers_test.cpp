@@ -18,9 +18,9 @@ namespace fs = std::filesystem;
 TEST(NativeReaders, OnlyTheChargedReadersReadScriptValuesRaw) {
     const fs::path root = fs::path(TOVLEN_SOURCE_DIR) / "dravo/dravo-script";
     const fs::path readers = root / "values/native_work.cpp";
-    const std::vector<std::string> raw = {"lua_next(", "lua_tolstring(", "lua_tostring(",
-                                          "luaL_checklstring(", "luaL_optlstring(",
-                                          "luaL_checkstring(", "luaL_optstring("};
+    const std::vector<std::string> raw = {
+        "lua_next(",        "lua_tolstring(",    "lua_tostring(",  "luaL_checklstring(",
+        "luaL_optlstring(", "luaL_checkstring(", "luaL_optstring("};
     std::vector<std::string> found;
     std::size_t sources = 0;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {

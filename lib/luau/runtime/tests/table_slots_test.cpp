@@ -1,5 +1,7 @@
 // A table's slots as a walk meets them: every slot of its array and hash parts, empty or not.
 
+#include "lib/luau/runtime/table_slots.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,7 +9,6 @@
 
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state.h"
-#include "lib/luau/runtime/table_slots.h"
 
 namespace {
 
