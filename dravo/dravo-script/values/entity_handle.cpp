@@ -90,21 +90,6 @@ std::expected<EntityId, std::string> read_player(lua_State* lua, int index, std:
     return id;
 }
 
-std::optional<std::expected<EntityId, std::string>> next_list_entity(lua_State* lua, int table,
-                                                                     int& position,
-                                                                     std::string_view what) {
-    charge_entry_work(lua);
-    luau::push_table_contents(lua, absolute_index(lua, table));
-    lua_rawgeti(lua, -1, position);
-    std::optional<std::expected<EntityId, std::string>> step;
-    if (!lua_isnil(lua, -1)) {
-        step = read_entity(lua, -1, what);
-        ++position;
-    }
-    lua_pop(lua, 2);
-    return step;
-}
-
 std::expected<std::vector<EntityId>, std::string> read_entity_or_list(lua_State* lua, int index,
                                                                       std::string_view what) {
     std::vector<EntityId> ids;
@@ -114,12 +99,17 @@ std::expected<std::vector<EntityId>, std::string> read_entity_or_list(lua_State*
         ids.push_back(*id);
         return ids;
     }
-    const int table = absolute_index(lua, index);
-    int position = 1;
-    while (auto step = next_list_entity(lua, table, position, what)) {
-        if (!*step) return std::unexpected(std::move(step->error()));
-        ids.push_back(**step);
-    }
+    std::optional<std::string> failure;
+    for_each_item(lua, index, [&](int item, int) {
+        auto id = read_entity(lua, item, what);
+        if (!id) {
+            failure = std::move(id.error());
+            return false;
+        }
+        ids.push_back(*id);
+        return true;
+    });
+    if (failure) return std::unexpected(std::move(*failure));
     return ids;
 }
 
