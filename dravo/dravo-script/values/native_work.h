@@ -23,6 +23,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "dravo/dravo-script/host/native_table.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/native_charge.h"
 #include "lib/luau/runtime/table_slots.h"
@@ -94,8 +95,7 @@ enum class TextFault {
 
 /// The text at `index` (a string, or a number as `key_text` writes it), refused past `limit`
 /// bytes before anything is read, then checked whole as UTF-8 (`charged_utf8`) and copied, the
-/// walk spent block by block before it is made.
-/// May raise the budget's error.
+/// walk spent block by block before it is made. May raise the budget's error.
 std::optional<std::string> charged_text(lua_State* lua, int index, TextFault& fault,
                                         std::size_t limit = SIZE_MAX);
 
@@ -110,8 +110,7 @@ void charge_table_walk(lua_State* lua, int index);
 /// budget's error.
 template <class Visit>
 bool for_each_entry(lua_State* lua, int index, Visit visit) {
-    const int table = index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(lua) + index + 1;
-    luau::push_table_contents(lua, table);
+    luau::push_table_contents(lua, absolute_index(lua, index));
     const int contents = lua_gettop(lua);
     charge_table_walk(lua, contents);
     bool finished = true;
@@ -137,8 +136,7 @@ bool for_each_entry(lua_State* lua, int index, Visit visit) {
 /// error.
 template <class Visit>
 bool for_each_item(lua_State* lua, int index, Visit visit) {
-    const int table = index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(lua) + index + 1;
-    luau::push_table_contents(lua, table);
+    luau::push_table_contents(lua, absolute_index(lua, index));
     const int contents = lua_gettop(lua);
     bool finished = true;
     for (int position = 1;; ++position) {
