@@ -4,8 +4,9 @@
 // must call a native one, through the same boundary the API's functions cross. The baseline of
 // World.get is a Luau function that builds the same table. Results go to an outer local so that
 // the JIT cannot sink the tables. World.set with a 64 KiB text for a 256-byte field checks the
-// whole text as UTF-8 and copies what the field holds. Each iteration makes 10,000 calls from a
-// Luau loop with the world lent.
+// whole text as UTF-8 and copies what the field holds; World.add walks the table it is handed
+// (its slots spent from the budget before the walk) and World.query builds a list of one entity
+// (spent as built). Each iteration makes 10,000 calls from a Luau loop with the world lent.
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +39,9 @@ const std::pair<const char*, const char*> k_bodies[] = {
     {"World.get", "last = World.get(E, 'Health')"},
     {"World.set", "World.set(E, 'Health', 'hp', 50)"},
     {"World.set_64KiB_text", "World.set(E, 'Label', 'text', long)"},
+    // A table handed over is walked, its slots spent first; a list of entities is spent as built.
+    {"World.add", "World.add(E, 'Health', {hp = 50, armor = 1})"},
+    {"World.query", "last = World.query('Health')"},
 };
 
 // The native baseline: one argument in, the same value out.

@@ -111,22 +111,15 @@ int world_enum(lua_State* lua) {
     std::string fallback = read_text_arg(lua, 1);
     if (lua_type(lua, 2) != LUA_TTABLE) raise_argument_error(lua, 2, "table");
     std::vector<std::string> variants;
-    luau::push_table_contents(lua, 2);
-    int contents = lua_gettop(lua);
-    for (int i = 1;; ++i) {
-        charge_entry_work(lua);
-        lua_rawgeti(lua, contents, i);
-        int type = lua_type(lua, -1);
-        if (type == LUA_TNIL) break;
+    for_each_item(lua, 2, [&](int item, int i) {
+        int type = lua_type(lua, item);
         if (type != LUA_TSTRING && type != LUA_TNUMBER) {
             raise_error(lua, "invalid argument #2 (a list of strings expected, item {} is {})", i,
-                        script_type_name(lua, -1));
+                        script_type_name(lua, item));
         }
-        variants.push_back(type == LUA_TSTRING ? key_text(lua, -1) : read_text_arg(lua, -1));
-        lua_pop(lua, 1);
-        if (variants.size() > 65535) break;
-    }
-    lua_settop(lua, contents - 1);
+        variants.push_back(type == LUA_TSTRING ? key_text(lua, item) : read_text_arg(lua, item));
+        return variants.size() <= 65535;
+    });
     if (variants.empty() || variants.size() > 65535) {
         raise_text(lua, "World.enum: needs 1 to 65535 variants");
     }

@@ -11,6 +11,7 @@
 #include "dravo/dravo-script/values/arg_readers.h"
 #include "dravo/dravo-script/values/conversions.h"
 #include "dravo/dravo-script/values/entity_handle.h"
+#include "dravo/dravo-script/values/native_work.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/blocks/block_runtime.h"
 #include "morva/morva-world/command/command.h"
@@ -40,7 +41,7 @@ mw::KindIndex kind_or_raise(lua_State* lua, const mw::World& world, const std::s
 std::pair<mw::World&, mw::KindIndex> world_and_kind(lua_State* lua, int position,
                                                     std::string_view prefix) {
     if (mw::World* world = lent_world(lua); world && lua_type(lua, position) == LUA_TSTRING) {
-        if (auto kind = mw::component_by_name(world->registry, string_at_index(lua, position))) {
+        if (auto kind = mw::component_by_name(world->registry, text_bytes(lua, position))) {
             return {*world, *kind};
         }
     }

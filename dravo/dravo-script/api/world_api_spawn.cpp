@@ -46,29 +46,24 @@ int world_spawn(lua_State* lua, ScriptState& state) {
                     script_type_name(lua, 1));
     }
     std::vector<SpawnEntry> entries;
-    luau::push_table_contents(lua, 1);
-    int contents = lua_gettop(lua);
-    lua_pushnil(lua);
-    while (lua_next(lua, contents) != 0) {
-        charge_entry_work(lua);
-        int key_type = lua_type(lua, -2);
+    for_each_entry(lua, 1, [&](int key, int value) {
+        int key_type = lua_type(lua, key);
         if (key_type != LUA_TSTRING && key_type != LUA_TNUMBER) {
             raise_error(lua,
                         "World.spawn: expected {{ [name] = fields }}: a component name is a "
                         "string, got {}",
-                        script_type_name(lua, -2));
+                        script_type_name(lua, key));
         }
-        std::string name = key_text(lua, -2);
-        if (lua_type(lua, -1) != LUA_TTABLE) {
+        std::string name = key_text(lua, key);
+        if (lua_type(lua, value) != LUA_TTABLE) {
             raise_error(lua,
                         "World.spawn: expected {{ [name] = fields }}: the fields of {} are a "
                         "table, got {}",
-                        name, script_type_name(lua, -1));
+                        name, script_type_name(lua, value));
         }
-        entries.push_back({std::move(name), luau::ref_at(lua, -1)});
-        lua_pop(lua, 1);
-    }
-    lua_settop(lua, contents - 1);
+        entries.push_back({std::move(name), luau::ref_at(lua, value)});
+        return true;
+    });
     {
         mw::World& world = borrow_world(lua);
         for (SpawnEntry& entry : entries) {

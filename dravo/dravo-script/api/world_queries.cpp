@@ -69,21 +69,14 @@ mw::QueryFilter read_hit_options(lua_State* lua, int options, std::string_view n
     int teams = lua_gettop(lua);
     if (lua_type(lua, teams) == LUA_TTABLE) {
         std::vector<std::string> names;
-        luau::push_table_contents(lua, teams);
-        for (int i = 1;; ++i) {
-            charge_entry_work(lua);
-            lua_rawgeti(lua, -1, i);
-            if (lua_isnil(lua, -1)) break;
-            if (lua_type(lua, -1) != LUA_TSTRING) {
+        for_each_item(lua, teams, [&](int item, int i) {
+            if (lua_type(lua, item) != LUA_TSTRING) {
                 raise_error(lua, "{}: teams entry {} must be a string, got {}", name, i,
-                            script_type_name(lua, -1));
+                            script_type_name(lua, item));
             }
-            std::size_t length = 0;
-            const char* chars = lua_tolstring(lua, -1, &length);
-            charge_text_work(lua, length);
-            names.emplace_back(chars, length);
-            lua_pop(lua, 1);
-        }
+            names.push_back(*charged_copy(lua, item));
+            return true;
+        });
         filter.teams = std::move(names);
     } else if (!lua_isnil(lua, teams)) {
         raise_error(lua, "{}: teams must be a list of team names", name);

@@ -12,13 +12,6 @@ void set_native_functions(lua_State* lua,
     }
 }
 
-std::string_view string_at_index(lua_State* lua, int index) {
-    if (lua_type(lua, index) != LUA_TSTRING) return {};
-    std::size_t length = 0;
-    const char* chars = lua_tolstring(lua, index, &length);
-    return {chars, length};
-}
-
 int absolute_index(lua_State* lua, int index) {
     return index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(lua) + index + 1;
 }

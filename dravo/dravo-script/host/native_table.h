@@ -2,7 +2,6 @@
 // Small helpers for filling tables and metatables with native functions.
 
 #include <initializer_list>
-#include <string_view>
 #include <utility>
 
 extern "C" {
@@ -17,8 +16,5 @@ void set_native_functions(lua_State* lua,
 
 /// `index` as a stack index that stays valid while values are pushed (pseudo-indices stay).
 int absolute_index(lua_State* lua, int index);
-
-/// The string at `index` without conversion; empty for a value of any other type.
-std::string_view string_at_index(lua_State* lua, int index);
 
 }  // namespace dravo::script

@@ -3,6 +3,8 @@
 #include "dravo/dravo-script/host/run.h"
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <limits>
 
 #include "lib/base/text.h"
@@ -56,6 +58,29 @@ std::string with_position(const luau::RunError& error, std::string text) {
     return where + ": " + text;
 }
 
+// The text with each value's address as tostring writes it ("table: 0x00007f3a...") cut to the
+// value's type ("table"): a record names no memory address. Other text is kept as it is.
+std::string without_addresses(std::string text) {
+    constexpr std::string_view types[] = {"table", "function", "thread", "userdata"};
+    constexpr std::string_view mark = ": 0x";
+    std::size_t from = 0;
+    while ((from = text.find(mark, from)) != std::string::npos) {
+        std::size_t digits = from + mark.size();
+        std::size_t end = digits;
+        while (end < text.size() && std::isxdigit(static_cast<unsigned char>(text[end]))) ++end;
+        const std::string_view before = std::string_view(text).substr(0, from);
+        const bool typed =
+            std::any_of(std::begin(types), std::end(types),
+                        [&](std::string_view type) { return before.ends_with(type); });
+        if (typed && end - digits >= 8) {
+            text.erase(from, end - from);
+        } else {
+            from = digits;
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string error_text(const luau::RunError& error, bool native) {
@@ -71,7 +96,7 @@ std::pair<ScriptErrorKind, std::string> describe_failure(const luau::RunError& e
         if (error.kind == luau::ErrorKind::Runtime && error.message == luau::k_budget_exceeded) {
             return {ScriptErrorKind::Timeout, with_position(error, std::move(text))};
         }
-        return {ScriptErrorKind::Timeout, "budget exceeded; then: " + text};
+        return {ScriptErrorKind::Timeout, "budget exceeded; then: " + without_addresses(text)};
     }
     switch (error.kind) {
         case luau::ErrorKind::Syntax:

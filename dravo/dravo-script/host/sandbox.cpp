@@ -18,10 +18,10 @@ namespace dravo::script {
 namespace {
 
 int restricted_collectgarbage(lua_State* lua) {
-    std::size_t length = 0;
-    const char* option = nullptr;
-    if (!lua_isnoneornil(lua, 1)) option = luaL_checklstring(lua, 1, &length);
-    if (option == nullptr || std::string_view(option, length) != "count") {
+    if (!lua_isnoneornil(lua, 1) && lua_type(lua, 1) != LUA_TNUMBER) {
+        luaL_checktype(lua, 1, LUA_TSTRING);
+    }
+    if (text_bytes(lua, 1) != "count") {
         raise_error(lua, "collectgarbage: only \"count\" is available");
     }
     double bytes = static_cast<double>(lua_gc(lua, LUA_GCCOUNT, 0)) * 1024.0 +
@@ -78,12 +78,9 @@ void append_log_text(lua_State* lua, int index, const luau::Ref& tostring, std::
             out += base::number_text(lua_tonumber(lua, index));
             return;
         case LUA_TSTRING: {
-            std::size_t length = 0;
-            const char* text = lua_tolstring(lua, index, &length);
-            if (!charged_utf8(lua, std::string_view(text, length))) {
-                raise_error(lua, "log: argument is not valid UTF-8");
-            }
-            out.append(text, length);
+            const std::string_view text = text_bytes(lua, index);
+            if (!charged_utf8(lua, text)) raise_error(lua, "log: argument is not valid UTF-8");
+            out.append(text);
             return;
         }
         default:
@@ -92,11 +89,10 @@ void append_log_text(lua_State* lua, int index, const luau::Ref& tostring, std::
     luau::push_ref(lua, tostring);
     lua_pushvalue(lua, index);
     lua_call(lua, 1, 1);
-    std::size_t length = 0;
-    const char* text = lua_tolstring(lua, -1, &length);
-    if (text == nullptr) raise_error(lua, "log: tostring did not give a text");
-    charge_text_work(lua, length);
-    out.append(text, length);
+    if (lua_type(lua, -1) != LUA_TSTRING) raise_error(lua, "log: tostring did not give a text");
+    const std::string_view text = text_bytes(lua, -1);
+    charge_text_work(lua, text.size());
+    out.append(text);
     lua_pop(lua, 1);
 }
 
@@ -139,14 +135,13 @@ void install_sandbox_libraries(lua_State* lua, std::shared_ptr<ScriptState> stat
     lua_getglobal(lua, "math");
     int luau_math = lua_gettop(lua);
     lua_newtable(lua);
-    luau::push_table_contents(lua, luau_math);
-    lua_pushnil(lua);
-    while (lua_next(lua, -2) != 0) {
-        lua_pushvalue(lua, -2);
-        lua_insert(lua, -2);
-        lua_rawset(lua, -5);
-    }
-    lua_pop(lua, 1);
+    const int copy = lua_gettop(lua);
+    for_each_entry(lua, luau_math, [&](int key, int value) {
+        lua_pushvalue(lua, key);
+        lua_pushvalue(lua, value);
+        lua_rawset(lua, copy);
+        return true;
+    });
     lua_pushnil(lua);
     lua_setfield(lua, -2, "randomseed");
     lua_pushcfunction(lua, world_random);

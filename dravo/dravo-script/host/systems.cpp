@@ -20,9 +20,8 @@ namespace {
 using morva::schema::ValueList;
 
 int world_system(lua_State* lua, ScriptState& state) {
-    std::size_t length = 0;
-    const char* name_chars = luaL_checklstring(lua, 1, &length);
-    std::string name(name_chars, length);
+    if (lua_type(lua, 1) != LUA_TNUMBER) luaL_checktype(lua, 1, LUA_TSTRING);
+    std::string name = *charged_copy(lua, 1);
     luaL_checktype(lua, 2, LUA_TTABLE);
     luaL_checktype(lua, 3, LUA_TFUNCTION);
     if (!state.loading) {
@@ -30,22 +29,14 @@ int world_system(lua_State* lua, ScriptState& state) {
     }
     if (!state.current_script) raise_error(lua, "World.system needs a running script");
     std::vector<std::string> names;
-    luau::push_table_contents(lua, 2);
-    for (int i = 1;; ++i) {
-        charge_entry_work(lua);
-        lua_rawgeti(lua, -1, i);
-        if (lua_isnil(lua, -1)) {
-            lua_pop(lua, 1);
-            break;
-        }
-        int type = lua_type(lua, -1);
+    for_each_item(lua, 2, [&](int item, int) {
+        int type = lua_type(lua, item);
         if (type != LUA_TSTRING && type != LUA_TNUMBER) {
             raise_error(lua, "World.system {}: component names must be strings", name);
         }
-        names.push_back(key_text(lua, -1));
-        lua_pop(lua, 1);
-    }
-    lua_pop(lua, 1);
+        names.push_back(key_text(lua, item));
+        return true;
+    });
     if (names.empty()) {
         raise_error(lua, "World.system {}: list at least one component", name);
     }

@@ -81,10 +81,7 @@ int script_require(lua_State* lua, const std::shared_ptr<ScriptState>& shared) {
     if (lua_type(lua, 1) != LUA_TSTRING && lua_type(lua, 1) != LUA_TNUMBER) {
         luaL_checktype(lua, 1, LUA_TSTRING);
     }
-    std::size_t length = 0;
-    const char* chars = lua_tolstring(lua, 1, &length);
-    charge_text_work(lua, length);
-    std::string name(chars, length);
+    std::string name = *charged_copy(lua, 1);
     std::string_view view = name;
     lua_settop(lua, 1);
     if (view.starts_with(k_blocks_prefix)) {

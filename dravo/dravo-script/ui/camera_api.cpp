@@ -90,10 +90,7 @@ std::optional<std::string> text_option(lua_State* lua, int options, const char* 
     lua_getfield(lua, options, key);
     std::optional<std::string> value;
     if (lua_type(lua, -1) == LUA_TSTRING) {
-        std::size_t length = 0;
-        const char* chars = lua_tolstring(lua, -1, &length);
-        charge_text_work(lua, length);
-        value.emplace(chars, length);
+        value = charged_copy(lua, -1);
     } else if (!lua_isnil(lua, -1)) {
         raise_error(lua, "invalid option '{}' (string expected, got {})", key,
                     script_type_name(lua, -1));
@@ -145,9 +142,7 @@ std::optional<std::uint8_t> read_camera_mode(lua_State* lua, int position) {
     const int type = lua_type(lua, position);
     if (type == LUA_TNONE || type == LUA_TNIL) return std::nullopt;
     if (type != LUA_TSTRING) raise_text(lua, api_error(api, "expected a mode name or nil"));
-    std::size_t length = 0;
-    const char* chars = lua_tolstring(lua, position, &length);
-    auto mode = index_of(k_mode_names, std::string_view(chars, length));
+    auto mode = index_of(k_mode_names, text_bytes(lua, position));
     if (!mode) raise_text(lua, api_error(api, one_of_text(k_mode_names)));
     return mode;
 }

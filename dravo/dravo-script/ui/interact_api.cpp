@@ -27,10 +27,8 @@ int interact_prompt(lua_State* lua, const ScriptState& state) {
 
 // `Device.<key>`: the device texts of the client's world, "desktop" until the host sets them.
 int device_index(lua_State* lua, const ScriptState& state) {
-    std::size_t length = 0;
-    const char* chars = lua_type(lua, 2) == LUA_TSTRING ? lua_tolstring(lua, 2, &length) : nullptr;
-    charge_text_work(lua, length);
-    const std::string key = chars ? std::string(chars, length) : luau::type_name(lua, 2);
+    const bool named = lua_type(lua, 2) == LUA_TSTRING;
+    const std::string key = named ? *charged_copy(lua, 2) : luau::type_name(lua, 2);
     if (auto refused = require_side(state.client_side, true, "Device." + key)) {
         raise_text(lua, *refused);
     }
@@ -39,7 +37,7 @@ int device_index(lua_State* lua, const ScriptState& state) {
     const std::string* text = key == "kind"     ? &ui.device_kind
                               : key == "layout" ? &ui.device_layout
                                                 : nullptr;
-    if (!chars || !text) {
+    if (!named || !text) {
         lua_pushnil(lua);
         return 1;
     }

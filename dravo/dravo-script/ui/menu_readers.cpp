@@ -13,9 +13,12 @@
 #include "dravo/dravo-script/values/native_work.h"
 #include "lib/base/text.h"
 #include "lib/luau/runtime/lua_api.h"
+#include "morva/morva-gameui/menu_check.h"
 
 namespace dravo::script {
 namespace {
+
+constexpr std::size_t k_text_limit = morva::gameui::menu_text_limit;
 
 constexpr std::array<std::string_view, 5> rarity_names = {"common", "uncommon", "rare", "epic",
                                                           "legendary"};
@@ -24,7 +27,7 @@ constexpr std::array<std::string_view, 5> rarity_names = {"common", "uncommon", 
 template <class Body>
 auto with_entry(lua_State* lua, const luau::Ref& entry, std::string_view label, Body body) {
     luau::push_ref(lua, entry);
-    const SpecTable spec{lua, label, lua_gettop(lua)};
+    const SpecTable spec{lua, label, lua_gettop(lua), k_text_limit};
     auto result = body(spec);
     lua_settop(lua, spec.index - 1);
     return result;
@@ -80,22 +83,35 @@ Read<gui::Ingredient> read_ingredient(const SpecTable& spec, const MenuEntryInpu
     return out;
 }
 
+// The string at `index` as a menu text: refused past the menu's text limit before it is read
+// ("<name> is <n> bytes; ..."), then checked as UTF-8 ("<label> must be UTF-8 text") and copied.
+Read<std::string> menu_text(lua_State* lua, int index, std::string_view name,
+                            const std::string& label) {
+    TextFault fault{};
+    std::optional<std::string> text = charged_text(lua, index, fault, k_text_limit);
+    if (text) return std::move(*text);
+    if (fault == TextFault::TooLong) {
+        return std::unexpected(
+            std::string(name) + " is " + std::to_string(text_bytes(lua, index).size()) +
+            " bytes; a text field holds at most " + std::to_string(k_text_limit));
+    }
+    return std::unexpected(label + " must be UTF-8 text");
+}
+
 Read<gui::Action> read_item_action(lua_State* lua, int index, std::string_view field) {
     const std::string name(field);
     if (lua_type(lua, index) == LUA_TSTRING) {
-        std::size_t length = 0;
-        const char* chars = lua_tolstring(lua, index, &length);
-        // Copied, checked and made into a label.
-        charge_text_work(lua, 3 * length);
-        std::string id(chars, length);
-        if (!base::is_valid_utf8(id)) return std::unexpected(name + " must be UTF-8 text");
-        std::string label = label_from_id(id);
-        return gui::Action{std::move(id), std::move(label)};
+        auto id = menu_text(lua, index, "action", name);
+        if (!id) return std::unexpected(std::move(id.error()));
+        // Made into a label: a walk of the same length as the copy.
+        charge_text_work(lua, id->size());
+        std::string label = label_from_id(*id);
+        return gui::Action{std::move(*id), std::move(label)};
     }
     if (lua_type(lua, index) != LUA_TTABLE) {
         return std::unexpected(name + " must be ids or {id, label} tables");
     }
-    const SpecTable spec{lua, field, index};
+    const SpecTable spec{lua, field, index, k_text_limit};
     TOVLEN_READ(id, read_id_field(spec));
     TOVLEN_READ(label, read_text_field(spec, "label", label_from_id(id)));
     return gui::Action{std::move(id), std::move(label)};
@@ -116,10 +132,9 @@ Read<std::uint8_t> read_rarity(lua_State* lua, int index, std::uint8_t fallback)
             return static_cast<std::uint8_t>(value);
         }
     } else if (type == LUA_TSTRING) {
-        std::size_t length = 0;
-        const char* chars = lua_tolstring(lua, index, &length);
-        const std::string_view text(chars, length);
-        charge_text_work(lua, length);
+        const std::string_view text = text_bytes(lua, index);
+        // Compared with the names, and quoted whole when it is none of them.
+        charge_text_work(lua, text.size());
         for (std::size_t i = 0; i < rarity_names.size(); ++i) {
             if (text == rarity_names[i]) return static_cast<std::uint8_t>(i);
         }
@@ -142,9 +157,7 @@ Read<std::array<std::uint8_t, 3>> read_color_or_hex(lua_State* lua, int index,
         return std::array<std::uint8_t, 3>{byte(color->r), byte(color->g), byte(color->b)};
     }
     if (type == LUA_TSTRING) {
-        std::size_t length = 0;
-        const char* chars = lua_tolstring(lua, index, &length);
-        const std::string_view text(chars, length);
+        const std::string_view text = text_bytes(lua, index);
         const auto digit = [](char c) -> int {
             if (c >= '0' && c <= '9') return c - '0';
             if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -185,22 +198,17 @@ Read<std::vector<gui::Action>> next_item_action(lua_State* lua, int index, std::
     const int type = lua_type(lua, index);
     if (type == LUA_TNIL || type == LUA_TNONE) return out;
     if (type != LUA_TTABLE) return std::unexpected(std::string(field) + " must be a list");
-    const int list = absolute_index(lua, index);
-    luau::push_table_contents(lua, list);
-    const int contents = lua_gettop(lua);
-    for (int i = 1;; ++i) {
-        charge_entry_work(lua);
-        lua_rawgeti(lua, contents, i);
-        if (lua_isnil(lua, -1)) break;
-        auto action = read_item_action(lua, lua_gettop(lua), field);
+    std::optional<std::string> failure;
+    for_each_item(lua, index, [&](int item, int) {
+        auto action = read_item_action(lua, item, field);
         if (!action) {
-            lua_settop(lua, contents - 1);
-            return std::unexpected(std::move(action.error()));
+            failure = std::move(action.error());
+            return false;
         }
         out.push_back(std::move(*action));
-        lua_pop(lua, 1);
-    }
-    lua_settop(lua, contents - 1);
+        return true;
+    });
+    if (failure) return std::unexpected(std::move(*failure));
     return out;
 }
 
@@ -265,7 +273,7 @@ Read<gui::Row> read_list_row(lua_State* lua, const luau::Ref& entry, std::size_t
 }
 
 Read<gui::Row> read_pinned_spec(lua_State* lua, int index) {
-    const SpecTable spec{lua, "the pinned row", absolute_index(lua, index)};
+    const SpecTable spec{lua, "the pinned row", absolute_index(lua, index), k_text_limit};
     TOVLEN_READ(id, read_text_field(spec, "id", "pinned"));
     TOVLEN_READ(icon, read_text_field(spec, "icon", ""));
     TOVLEN_READ(cells, read_string_list_field(spec, "cells"));
@@ -364,17 +372,17 @@ Read<gui::ShopItem> read_shop_item(lua_State* lua, const luau::Ref& entry, std::
         if (locked_type == LUA_TBOOLEAN) {
             if (lua_toboolean(lua, locked_at)) out.locked = "Locked";
         } else if (locked_type == LUA_TSTRING) {
-            std::size_t length = 0;
-            const char* chars = lua_tolstring(lua, locked_at, &length);
-            charge_text_work(lua, length);
-            out.locked.assign(chars, length);
+            auto locked = menu_text(lua, locked_at, "locked", label + " locked");
+            if (!locked) {
+                lua_pop(lua, 1);
+                return std::unexpected(std::move(locked.error()));
+            }
+            out.locked = std::move(*locked);
         } else if (locked_type != LUA_TNIL) {
             lua_pop(lua, 1);
             return std::unexpected(label + " locked must be a string");
         }
         lua_pop(lua, 1);
-        if (!base::is_valid_utf8(out.locked))
-            return std::unexpected(label + " locked must be UTF-8 text");
         TOVLEN_READ(name, read_text_field(spec, "name", def.name));
         TOVLEN_READ(icon, read_text_field(spec, "icon", def.icon));
         TOVLEN_READ(price, read_number_field(spec, "price", 0));
@@ -403,7 +411,8 @@ Read<gui::Recipe> read_recipe(lua_State* lua, const luau::Ref& entry, std::size_
         gui::Recipe out;
         TOVLEN_READ(output_at, read_table_field(spec, "output"));
         const std::string output_label = label + " output";
-        auto output = read_ingredient(SpecTable{lua, output_label, output_at}, inputs);
+        auto output =
+            read_ingredient(SpecTable{lua, output_label, output_at, k_text_limit}, inputs);
         lua_settop(lua, output_at - 1);
         if (!output) return std::unexpected(std::move(output.error()));
         out.output = std::move(*output);

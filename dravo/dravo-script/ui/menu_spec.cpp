@@ -8,6 +8,7 @@
 #include "dravo/dravo-script/ui/menu_readers.h"
 #include "dravo/dravo-script/values/api_errors.h"
 #include "lib/luau/runtime/lua_api.h"
+#include "morva/morva-gameui/menu_check.h"
 
 namespace dravo::script {
 namespace {
@@ -152,7 +153,9 @@ Read<morva::gameui::MenuSpec> read_kind(const SpecTable& spec, std::size_t kind,
 }
 
 Read<MenuSpecRead> read_spec(lua_State* lua, int index, std::span<const package::ItemDef> items) {
-    const SpecTable spec{lua, "the menu", absolute_index(lua, index)};
+    // Every text of a menu is refused past the menu's text limit before it is read.
+    const SpecTable spec{lua, "the menu", absolute_index(lua, index),
+                         morva::gameui::menu_text_limit};
     TOVLEN_READ(kind, read_text_field(spec, "kind", ""));
     TOVLEN_READ(title, read_text_field(spec, "title", ""));
     std::size_t which = kind_names.size();

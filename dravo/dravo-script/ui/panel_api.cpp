@@ -32,14 +32,7 @@ Target take_player(lua_State* lua, const ScriptState& state, std::string_view ap
 }
 
 // A text argument: a string or a number as its text; none for anything else.
-std::optional<std::string> text_at(lua_State* lua, int index) {
-    const int type = lua_type(lua, index);
-    if (type != LUA_TSTRING && type != LUA_TNUMBER) return std::nullopt;
-    std::size_t length = 0;
-    const char* chars = lua_tolstring(lua, index, &length);
-    charge_text_work(lua, length);
-    return std::string(chars, length);
-}
+std::optional<std::string> text_at(lua_State* lua, int index) { return charged_copy(lua, index); }
 
 std::string read_panel_ref(lua_State* lua, int index, std::string_view api) {
     if (lua_type(lua, index) == LUA_TSTRING) return *text_at(lua, index);
@@ -115,23 +108,15 @@ int panel_set(lua_State* lua, ScriptState& state) {
     if (!current) raise_text(lua, no_panel_element_error(panel, *element));
     write_panel_element(lua, *current);
     const int merged = lua_gettop(lua);
-    luau::push_table_contents(lua, changes);
-    const int contents = lua_gettop(lua);
-    lua_pushnil(lua);
-    while (lua_next(lua, contents) != 0) {
-        charge_entry_work(lua);
-        const bool skipped =
-            lua_type(lua, -2) == LUA_TSTRING &&
-            (string_at_index(lua, -2) == "id" || string_at_index(lua, -2) == "children");
-        if (skipped) {
-            lua_pop(lua, 1);
-            continue;
+    for_each_entry(lua, changes, [&](int key, int value) {
+        const bool skipped = text_bytes(lua, key) == "id" || text_bytes(lua, key) == "children";
+        if (!skipped) {
+            lua_pushvalue(lua, key);
+            lua_pushvalue(lua, value);
+            lua_rawset(lua, merged);
         }
-        lua_pushvalue(lua, -2);
-        lua_insert(lua, -2);
-        lua_rawset(lua, merged);
-    }
-    lua_pop(lua, 1);
+        return true;
+    });
     auto fields = read_element_fields(lua, merged);
     if (!fields) raise_text(lua, api_error(api, fields.error()));
     std::optional<std::vector<gameui::PanelElement>> children;

@@ -44,26 +44,21 @@ void push_deep_copy(lua_State* lua, int source, int memo, int depth, std::string
 // Sets every key of the table at `from` into the table at `out`, raw; a table value goes in as
 // its copy (`push_deep_copy`), so that nothing the script keeps reaches into the menu's spec.
 void copy_into(lua_State* lua, int from, int out, int memo, int depth, std::string_view api) {
-    luau::push_table_contents(lua, from);
-    const int contents = lua_gettop(lua);
-    lua_pushnil(lua);
-    while (lua_next(lua, contents) != 0) {
-        charge_entry_work(lua);
-        if (lua_type(lua, -1) == LUA_TTABLE) {
-            const int value = lua_gettop(lua);
+    for_each_entry(lua, from, [&](int key, int value) {
+        lua_pushvalue(lua, key);
+        if (lua_type(lua, value) == LUA_TTABLE) {
             lua_pushvalue(lua, value);
             lua_rawget(lua, memo);
             if (lua_isnil(lua, -1)) {
                 lua_pop(lua, 1);
                 push_deep_copy(lua, value, memo, depth + 1, api);
             }
-            lua_replace(lua, value);
+        } else {
+            lua_pushvalue(lua, value);
         }
-        lua_pushvalue(lua, -2);
-        lua_insert(lua, -2);
         lua_rawset(lua, out);
-    }
-    lua_pop(lua, 1);
+        return true;
+    });
 }
 
 // Pushes a copy of the table at `source` whose nested tables are copied as well; `memo` maps

@@ -63,9 +63,7 @@ std::string read_text_arg(lua_State* lua, int position, std::string_view member)
     int type = lua_type(lua, position);
     if (type == LUA_TNUMBER) return luau::format_number(lua_tonumber(lua, position));
     if (type != LUA_TSTRING) raise_argument_error(lua, position, "string", member);
-    std::size_t length = 0;
-    const char* chars = lua_tolstring(lua, position, &length);
-    std::string_view text(chars, length);
+    std::string_view text = text_bytes(lua, position);
     if (!charged_utf8(lua, text)) raise_argument_error(lua, position, "UTF-8 text", member);
     return std::string(text);
 }

@@ -6,9 +6,10 @@
 #include <cmath>
 #include <string>
 
-#include "dravo/dravo-script/values/arg_readers.h"
 #include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/host/native_table.h"
+#include "dravo/dravo-script/values/arg_readers.h"
+#include "dravo/dravo-script/values/native_work.h"
 #include "dravo/dravo-script/values/script_type.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-schema/coerce_dynamic.h"
@@ -21,7 +22,7 @@ using morva::schema::Rgb;
 
 int color_index(lua_State* lua) {
     Rgb c = read_color_arg(lua, 1, "Color.__index");
-    std::string_view name = string_at_index(lua, 2);
+    std::string_view name = text_bytes(lua, 2);
     if (name == "R") {
         lua_pushnumber(lua, c.r);
     } else if (name == "G") {

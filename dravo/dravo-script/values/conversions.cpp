@@ -34,15 +34,9 @@ std::unexpected<std::string> mismatch(lua_State* lua, int index, const FieldType
     return std::unexpected(morva::schema::mismatch_message(type, script_type_name(lua, index)));
 }
 
-std::string_view string_at(lua_State* lua, int index) {
-    std::size_t length = 0;
-    const char* chars = lua_tolstring(lua, index, &length);
-    return {chars, length};
-}
-
 // The string at `index`, checked whole as UTF-8, the walk charged to the running script.
 std::expected<std::string_view, std::string> utf8_at(lua_State* lua, int index) {
-    std::string_view text = string_at(lua, index);
+    std::string_view text = text_bytes(lua, index);
     if (!charged_utf8(lua, text)) return std::unexpected(std::string(k_not_utf8));
     return text;
 }
@@ -77,23 +71,18 @@ std::string lossy_utf8(std::string_view text) {
 // each item with `convert`; the first failure ends the walk.
 template <class Convert>
 std::expected<Value, std::string> convert_list(lua_State* lua, int index, Convert convert) {
-    index = absolute_index(lua, index);
-    luau::push_table_contents(lua, index);
-    int contents = lua_gettop(lua);
     ValueList items;
-    for (int i = 1;; ++i) {
-        charge_entry_work(lua);
-        lua_rawgeti(lua, contents, i);
-        if (lua_isnil(lua, -1)) break;
-        auto item = convert(lua_gettop(lua));
+    std::optional<std::string> failure;
+    for_each_item(lua, index, [&](int at, int) {
+        auto item = convert(at);
         if (!item) {
-            lua_pop(lua, 2);
-            return std::unexpected(std::move(item.error()));
+            failure = std::move(item.error());
+            return false;
         }
         items.push_back(std::move(*item));
-        lua_pop(lua, 1);
-    }
-    lua_pop(lua, 2);
+        return true;
+    });
+    if (failure) return std::unexpected(std::move(*failure));
     return Value::list(std::move(items));
 }
 
@@ -234,7 +223,7 @@ std::expected<Value, std::string> lua_to_field_value(lua_State* lua, int index,
             if (kind == LUA_TSTRING) {
                 // The text is copied, and on a mismatch quoted in the refusal.
                 charge_text_work(lua, 2 * lua_objlen(lua, index));
-                std::string text = lossy_utf8(string_at(lua, index));
+                std::string text = lossy_utf8(text_bytes(lua, index));
                 const auto& variants = type.as_enum()->variants;
                 for (std::size_t k = 0; k < variants.size(); ++k) {
                     if (variants[k] == text) {
@@ -275,37 +264,32 @@ std::expected<ValueList, std::string> lua_table_to_fields(lua_State* lua,
     if (index == 0) return values;
     index = absolute_index(lua, index);
     if (lua_isnoneornil(lua, index)) return values;
-    luau::push_table_contents(lua, index);
-    int contents = lua_gettop(lua);
-    lua_pushnil(lua);
-    while (lua_next(lua, contents) != 0) {
-        // The entry, its key's name looked up among the fields, a text key copied and checked.
-        charge_entry_work(lua);
+    std::optional<std::string> failure;
+    for_each_entry(lua, index, [&](int key_at, int value_at) {
+        // The key's name looked up among the fields, a text key checked and copied.
         charge_name_lookups(lua, fields.size());
-        if (lua_type(lua, -2) == LUA_TSTRING) charge_text_work(lua, lua_objlen(lua, -2));
-        if (lua_type(lua, -2) == LUA_TSTRING && !charged_utf8(lua, string_at(lua, -2))) {
-            lua_pop(lua, 3);
-            return std::unexpected(std::string(k_not_utf8));
+        if (lua_type(lua, key_at) == LUA_TSTRING && !charged_utf8(lua, text_bytes(lua, key_at))) {
+            failure = std::string(k_not_utf8);
+            return false;
         }
-        std::string key = key_text(lua, -2);
+        std::string key = key_text(lua, key_at);
         std::size_t position = fields.size();
         for (std::size_t k = 0; k < fields.size(); ++k) {
             if (fields[k].name == key) position = k;
         }
         if (position == fields.size()) {
-            lua_pop(lua, 3);
-            return std::unexpected(fmt::format("{} has no field {}", kind_name, key));
+            failure = fmt::format("{} has no field {}", kind_name, key);
+            return false;
         }
-        auto value = lua_to_field_value(lua, -1, fields[position].type, long_texts);
+        auto value = lua_to_field_value(lua, value_at, fields[position].type, long_texts);
         if (!value) {
-            lua_pop(lua, 3);
-            return std::unexpected(
-                fmt::format("{}.{}: {}", kind_name, fields[position].name, value.error()));
+            failure = fmt::format("{}.{}: {}", kind_name, fields[position].name, value.error());
+            return false;
         }
         values[position] = std::move(*value);
-        lua_pop(lua, 1);
-    }
-    lua_pop(lua, 1);
+        return true;
+    });
+    if (failure) return std::unexpected(std::move(*failure));
     return values;
 }
 

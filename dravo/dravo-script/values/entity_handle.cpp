@@ -38,9 +38,7 @@ int entity_is_action_down(lua_State* lua) {
 int entity_index(lua_State* lua) {
     EntityId id = checked_entity(lua, 1, "entity");
     if (lua_type(lua, 2) == LUA_TSTRING) {
-        std::size_t length = 0;
-        const char* chars = lua_tolstring(lua, 2, &length);
-        std::string_view key(chars, length);
+        const std::string_view key = text_bytes(lua, 2);
         if (key == "id") {
             lua_pushnumber(lua, id);
             return 1;
@@ -92,21 +90,6 @@ std::expected<EntityId, std::string> read_player(lua_State* lua, int index, std:
     return id;
 }
 
-std::optional<std::expected<EntityId, std::string>> next_list_entity(lua_State* lua, int table,
-                                                                     int& position,
-                                                                     std::string_view what) {
-    charge_entry_work(lua);
-    luau::push_table_contents(lua, absolute_index(lua, table));
-    lua_rawgeti(lua, -1, position);
-    std::optional<std::expected<EntityId, std::string>> step;
-    if (!lua_isnil(lua, -1)) {
-        step = read_entity(lua, -1, what);
-        ++position;
-    }
-    lua_pop(lua, 2);
-    return step;
-}
-
 std::expected<std::vector<EntityId>, std::string> read_entity_or_list(lua_State* lua, int index,
                                                                       std::string_view what) {
     std::vector<EntityId> ids;
@@ -116,16 +99,23 @@ std::expected<std::vector<EntityId>, std::string> read_entity_or_list(lua_State*
         ids.push_back(*id);
         return ids;
     }
-    const int table = absolute_index(lua, index);
-    int position = 1;
-    while (auto step = next_list_entity(lua, table, position, what)) {
-        if (!*step) return std::unexpected(std::move(step->error()));
-        ids.push_back(**step);
-    }
+    std::optional<std::string> failure;
+    for_each_item(lua, index, [&](int item, int) {
+        auto id = read_entity(lua, item, what);
+        if (!id) {
+            failure = std::move(id.error());
+            return false;
+        }
+        ids.push_back(*id);
+        return true;
+    });
+    if (failure) return std::unexpected(std::move(*failure));
     return ids;
 }
 
 void entities_to_lua(lua_State* lua, std::span<const EntityId> ids) {
+    // The list's building, and the world's walk that found its entities (about as long).
+    charge_entity_list(lua, ids.size());
     lua_createtable(lua, static_cast<int>(ids.size()), 0);
     for (std::size_t i = 0; i < ids.size(); ++i) {
         push_entity(lua, ids[i]);

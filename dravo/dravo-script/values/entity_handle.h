@@ -42,19 +42,13 @@ std::expected<EntityId, std::string> read_entity(lua_State* lua, int index, std:
 /// only available while the host runs", else "<what>: entity <id> is not a player".
 std::expected<EntityId, std::string> read_player(lua_State* lua, int index, std::string_view what);
 
-/// One step over the list part of the table at `table` (index 1 upward, ending at the first
-/// nil): the element at `position` read with `read_entity` under `what`, then `position`
-/// advances; none at the end of the list. The caller stops at the first error.
-std::optional<std::expected<EntityId, std::string>> next_list_entity(lua_State* lua, int table,
-                                                                     int& position,
-                                                                     std::string_view what);
-
-/// The entities of a table's list part (`next_list_entity`), or of one handle; the first
-/// failing element's error.
+/// The entities of a table's list part (index 1 upward, ending at the first nil, each read with
+/// `read_entity` under `what`), or of one handle; the first failing element's error.
 std::expected<std::vector<EntityId>, std::string> read_entity_or_list(lua_State* lua, int index,
                                                                       std::string_view what);
 
-/// Pushes a new array (from 1) of the handles of `ids`, in order.
+/// Pushes a new array (from 1) of the handles of `ids`, in order, its building spent from the
+/// running script's budget first (may raise the budget's error).
 void entities_to_lua(lua_State* lua, std::span<const EntityId> ids);
 
 /// Installs the handle metatable; the host calls it last while it builds a state.

@@ -48,9 +48,7 @@ std::expected<Candidate, std::string> candidate_of(lua_State* lua, int index) {
             return Candidate{FieldType::number(k_inferred_min, k_inferred_max), std::move(value)};
         }
         case LUA_TSTRING: {
-            std::size_t length = 0;
-            const char* chars = lua_tolstring(lua, index, &length);
-            std::string_view text(chars, length);
+            const std::string_view text = text_bytes(lua, index);
             if (!charged_utf8(lua, text))
                 return std::unexpected(std::string("expected UTF-8 text"));
             return Candidate{FieldType::string(k_inferred_text_bytes),
@@ -127,40 +125,35 @@ std::expected<FieldSpec, std::string> check_field_default(FieldType type, Value 
 std::expected<std::vector<FieldDef>, std::string> infer_field_spec(lua_State* lua, int index) {
     index = index > 0 ? index : lua_gettop(lua) + index + 1;
     std::vector<FieldDef> fields;
-    luau::push_table_contents(lua, index);
-    int contents = lua_gettop(lua);
     std::optional<std::string> failure;
-    lua_pushnil(lua);
-    while (!failure && lua_next(lua, contents) != 0) {
-        charge_entry_work(lua);
-        int key_type = lua_type(lua, -2);
+    for_each_entry(lua, index, [&](int key, int value) {
+        int key_type = lua_type(lua, key);
         if (key_type != LUA_TSTRING && key_type != LUA_TNUMBER) {
-            failure = fmt::format("a field name is a string, got {}", script_type_name(lua, -2));
-            break;
+            failure = fmt::format("a field name is a string, got {}", script_type_name(lua, key));
+            return false;
         }
-        std::string name = key_text(lua, -2);
+        std::string name = key_text(lua, key);
         if (auto bad = check_name(name)) {
             failure = std::move(bad);
-            break;
+            return false;
         }
-        auto candidate = candidate_of(lua, lua_gettop(lua));
-        lua_pop(lua, 1);
+        auto candidate = candidate_of(lua, value);
         if (!candidate) {
             failure = name + ": " + candidate.error();
-            break;
+            return false;
         }
         if (!candidate->fitted) {
             auto fitted = morva::schema::coerce_value(std::move(candidate->value), candidate->type);
             if (!fitted) {
                 failure = name + ": " + fitted.error();
-                break;
+                return false;
             }
             candidate->value = std::move(*fitted);
         }
         fields.push_back(
             FieldDef{std::move(candidate->type), std::move(name), std::move(candidate->value)});
-    }
-    lua_settop(lua, contents - 1);
+        return true;
+    });
     if (failure) return std::unexpected(std::move(*failure));
     std::stable_sort(fields.begin(), fields.end(),
                      [](const FieldDef& a, const FieldDef& b) { return a.name < b.name; });

@@ -7,11 +7,26 @@
 // clock the clock itself measures the work and the estimates pace its readings; on the
 // deterministic clock they are the time the work counts for. Counting costs an addition until
 // a check's worth has added up.
+//
+// Natives read what a script hands them through the readers here: a text's bytes are copied or
+// checked only through `charged_utf8`, `charged_text` and `charged_copy` (`text_bytes` gives
+// them unread), a table's entries are walked only by `for_each_entry` and its list items by
+// `for_each_item`, so every walk is spent before it is made (values/tests/native_readers_test
+// holds the rest of the script host to that).
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
+extern "C" {
+#include <lua.h>
+}
+
+#include "dravo/dravo-script/host/native_table.h"
+#include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/native_charge.h"
+#include "lib/luau/runtime/table_slots.h"
 
 namespace dravo::script {
 
@@ -27,6 +42,16 @@ inline constexpr std::uint64_t k_entry_work_ns = 250;
 /// The estimated cost of comparing a key with one name of a short list (a component's fields),
 /// in nanoseconds.
 inline constexpr std::uint64_t k_name_lookup_ns = 4;
+
+/// The estimated cost of stepping over one slot of a table's array or hash part, found empty or
+/// not, in nanoseconds: a walk over 2^20 empty slots takes 0.8 to 1.7 ms.
+inline constexpr std::uint64_t k_slot_work_ns = 2;
+
+/// The estimated cost of one entity of a list a native builds for a script (the world's
+/// candidates looked up, a handle made and stored, the list collected later), in nanoseconds: a
+/// query of 4,000 entities took 150 to 280 us in a running room, whose entities lie spread over
+/// the heap, and 16 to 30 us over entities made one after another.
+inline constexpr std::uint64_t k_entity_list_ns = 50;
 
 /// Spends the work over `bytes` bytes of text; may raise the budget's error.
 inline void charge_text_work(lua_State* lua, std::uint64_t bytes) {
@@ -47,5 +72,86 @@ inline void charge_name_lookups(lua_State* lua, std::uint64_t count) {
 /// walked: a text far past the budget stops the script inside its check. May raise the
 /// budget's error.
 bool charged_utf8(lua_State* lua, std::string_view text);
+
+/// Spends the building of a list of `count` entities; may raise the budget's error.
+inline void charge_entity_list(lua_State* lua, std::uint64_t count) {
+    luau::spend_native_work(lua, count * k_entity_list_ns);
+}
+
+/// The bytes of the string at `index` (empty for any other value), unread: for its length or a
+/// comparison with a short name. Copying or checking them is a walk (`charged_text`).
+std::string_view text_bytes(lua_State* lua, int index);
+
+/// The string at `index`, or a number as Lua writes it ("%.14g"), copied as it stands (no
+/// UTF-8 check), the copy spent first; none for any other value. May raise the budget's error.
+std::optional<std::string> charged_copy(lua_State* lua, int index);
+
+/// What `charged_text` refused.
+enum class TextFault {
+    NotText,  ///< neither a string nor a number
+    TooLong,  ///< longer than the limit (nothing was read)
+    NotUtf8,  ///< a string that is not UTF-8
+};
+
+/// The text at `index` (a string, or a number as `key_text` writes it), refused past `limit`
+/// bytes before anything is read, then checked whole as UTF-8 (`charged_utf8`) and copied, the
+/// walk spent block by block before it is made. May raise the budget's error.
+std::optional<std::string> charged_text(lua_State* lua, int index, TextFault& fault,
+                                        std::size_t limit = SIZE_MAX);
+
+/// Spends the walk over every slot of the table at `index` (lua_next steps over each, empty or
+/// not; where the runtime cannot tell a table's slots, nothing). May raise the budget's error.
+void charge_table_walk(lua_State* lua, int index);
+
+/// Walks every entry of the table at `index` (the contents of a read-only one): the walk over
+/// its slots is spent before it starts and each entry found before `visit(key, value)` gets the
+/// stack indices of its key and value. `visit` may push values (they are popped after it) and
+/// gives false to end the walk there. Gives whether the walk reached the end. May raise the
+/// budget's error.
+template <class Visit>
+bool for_each_entry(lua_State* lua, int index, Visit visit) {
+    luau::push_table_contents(lua, absolute_index(lua, index));
+    const int contents = lua_gettop(lua);
+    charge_table_walk(lua, contents);
+    bool finished = true;
+    lua_pushnil(lua);
+    while (lua_next(lua, contents) != 0) {
+        charge_entry_work(lua);
+        const int key = contents + 1;
+        const bool go_on = visit(key, key + 1);
+        lua_settop(lua, key);
+        if (!go_on) {
+            finished = false;
+            break;
+        }
+    }
+    lua_settop(lua, contents - 1);
+    return finished;
+}
+
+/// Walks the list items of the table at `index` (the contents of a read-only one) from 1 up to
+/// the first nil, each read raw and spent before it is read; `visit(item, position)` gets the
+/// item's stack index and its position, may push values (they are popped after it) and gives
+/// false to end the walk there. Gives whether the walk reached the end. May raise the budget's
+/// error.
+template <class Visit>
+bool for_each_item(lua_State* lua, int index, Visit visit) {
+    luau::push_table_contents(lua, absolute_index(lua, index));
+    const int contents = lua_gettop(lua);
+    bool finished = true;
+    for (int position = 1;; ++position) {
+        charge_entry_work(lua);
+        lua_rawgeti(lua, contents, position);
+        if (lua_isnil(lua, -1)) break;
+        const bool go_on = visit(contents + 1, position);
+        lua_settop(lua, contents);
+        if (!go_on) {
+            finished = false;
+            break;
+        }
+    }
+    lua_settop(lua, contents - 1);
+    return finished;
+}
 
 }  // namespace dravo::script

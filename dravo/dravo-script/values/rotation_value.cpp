@@ -5,10 +5,11 @@
 
 #include <string>
 
-#include "dravo/dravo-script/values/api_errors.h"
-#include "dravo/dravo-script/values/arg_readers.h"
 #include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/host/native_table.h"
+#include "dravo/dravo-script/values/api_errors.h"
+#include "dravo/dravo-script/values/arg_readers.h"
+#include "dravo/dravo-script/values/native_work.h"
 #include "dravo/dravo-script/values/script_type.h"
 #include "dravo/dravo-script/values/vector3_value.h"
 #include "lib/base/float_narrow.h"
@@ -51,7 +52,7 @@ int rotation_lerp_method(lua_State* lua) {
 
 int rotation_index(lua_State* lua) {
     Quat q = read_rotation_arg(lua, 1, "Rotation.__index");
-    std::string_view name = string_at_index(lua, 2);
+    std::string_view name = text_bytes(lua, 2);
     if (name == "X") {
         lua_pushnumber(lua, q.x);
     } else if (name == "Y") {

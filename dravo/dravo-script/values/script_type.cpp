@@ -38,12 +38,8 @@ std::string_view script_type_name(lua_State* lua, int index) {
 
 std::string key_text(lua_State* lua, int index) {
     switch (lua_type(lua, index)) {
-        case LUA_TSTRING: {
-            std::size_t length = 0;
-            const char* chars = lua_tolstring(lua, index, &length);
-            charge_text_work(lua, length);
-            return std::string(chars, length);
-        }
+        case LUA_TSTRING:
+            return *charged_copy(lua, index);
         case LUA_TNUMBER: {
             double value = lua_tonumber(lua, index);
             if (is_script_integer(value)) return std::to_string(static_cast<long long>(value));

@@ -2,6 +2,8 @@
 
 #include "dravo/dravo-script/values/spec_readers.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 
 #include "dravo/dravo-script/values/native_work.h"
@@ -33,18 +35,18 @@ bool finite_number_at(lua_State* lua, int index) {
     return lua_type(lua, index) == LUA_TNUMBER && std::isfinite(lua_tonumber(lua, index));
 }
 
-// The text of a string or number item, or none for another kind; `utf8_ok` false for a
-// string that is not UTF-8.
-std::optional<std::string> item_text(lua_State* lua, int index, bool& utf8_ok) {
-    utf8_ok = true;
-    int type = lua_type(lua, index);
-    if (type == LUA_TNUMBER) return key_text(lua, index);
-    if (type != LUA_TSTRING) return std::nullopt;
-    std::size_t length = 0;
-    const char* chars = lua_tolstring(lua, index, &length);
-    std::string_view text(chars, length);
-    utf8_ok = charged_utf8(lua, text);
-    return std::string(text);
+// The text of a string or number item of the spec, else what refused it.
+std::expected<std::string, TextFault> item_text(const SpecTable& spec, int index) {
+    TextFault fault{};
+    std::optional<std::string> text = charged_text(spec.lua, index, fault, spec.text_limit);
+    if (text) return std::move(*text);
+    return std::unexpected(fault);
+}
+
+// "<what> is <n> bytes; a text field holds at most <limit>" for the text at `index`.
+std::string too_long(const SpecTable& spec, std::string_view what, int index) {
+    return fmt::format("{} is {} bytes; a text field holds at most {}", what,
+                       text_bytes(spec.lua, index).size(), spec.text_limit);
 }
 
 }  // namespace
@@ -85,11 +87,17 @@ std::expected<std::string, std::string> read_text_field(const SpecTable& spec, c
                                                         std::string_view fallback) {
     FieldRead read(spec, field);
     if (lua_isnil(spec.lua, read.index())) return std::string(fallback);
-    bool utf8_ok = true;
-    std::optional<std::string> text = item_text(spec.lua, read.index(), utf8_ok);
-    if (!text) return std::unexpected(field_type_error(spec, field, "a string"));
-    if (!utf8_ok) return std::unexpected(field_type_error(spec, field, "UTF-8 text"));
-    return std::move(*text);
+    auto text = item_text(spec, read.index());
+    if (text) return std::move(*text);
+    switch (text.error()) {
+        case TextFault::NotText:
+            return std::unexpected(field_type_error(spec, field, "a string"));
+        case TextFault::NotUtf8:
+            return std::unexpected(field_type_error(spec, field, "UTF-8 text"));
+        case TextFault::TooLong:
+            break;
+    }
+    return std::unexpected(too_long(spec, field, read.index()));
 }
 
 std::expected<std::string, std::string> read_id_field(const SpecTable& spec) {
@@ -108,8 +116,9 @@ std::expected<int, std::string> read_table_field(const SpecTable& spec, const ch
 namespace {
 
 // Walks the list items (up to the first nil) of the field's table; `item` takes each item's
-// stack index and gives false for an item of the wrong kind, which fails with "must be
-// <item_expected>". nil is an empty list.
+// stack index and position and gives what fails it: "kind" for an item of the wrong kind (which
+// fails with "must be <item_expected>"), "UTF-8 text" (which fails with "must be UTF-8 text"),
+// any other text as the refusal itself; or nothing. nil is an empty list.
 template <class Item>
 std::expected<void, std::string> walk_list_field(const SpecTable& spec, const char* field,
                                                  std::string_view item_expected, Item item) {
@@ -119,17 +128,15 @@ std::expected<void, std::string> walk_list_field(const SpecTable& spec, const ch
     if (lua_type(lua, read.index()) != LUA_TTABLE) {
         return std::unexpected(field_type_error(spec, field, "a list"));
     }
-    luau::push_table_contents(lua, read.index());
-    for (int i = 1;; ++i) {
-        charge_entry_work(lua);
-        lua_rawgeti(lua, -1, i);
-        if (lua_isnil(lua, -1)) return {};
-        if (auto fault = item(lua_gettop(lua)); !fault.empty()) {
-            return std::unexpected(
-                field_type_error(spec, field, fault == "kind" ? item_expected : fault));
-        }
-        lua_pop(lua, 1);
-    }
+    std::string fault;
+    for_each_item(lua, read.index(), [&](int at, int position) {
+        fault = item(at, position);
+        return fault.empty();
+    });
+    if (fault.empty()) return {};
+    if (fault == "kind") return std::unexpected(field_type_error(spec, field, item_expected));
+    if (fault == "UTF-8 text") return std::unexpected(field_type_error(spec, field, fault));
+    return std::unexpected(std::move(fault));
 }
 
 }  // namespace
@@ -137,10 +144,10 @@ std::expected<void, std::string> walk_list_field(const SpecTable& spec, const ch
 std::expected<std::vector<luau::Ref>, std::string> read_table_list_field(const SpecTable& spec,
                                                                          const char* field) {
     std::vector<luau::Ref> items;
-    auto walked = walk_list_field(spec, field, "a list of tables", [&](int index) {
-        if (lua_type(spec.lua, index) != LUA_TTABLE) return std::string_view("kind");
+    auto walked = walk_list_field(spec, field, "a list of tables", [&](int index, int) {
+        if (lua_type(spec.lua, index) != LUA_TTABLE) return std::string("kind");
         items.push_back(luau::ref_at(spec.lua, index));
-        return std::string_view();
+        return std::string();
     });
     if (!walked) return std::unexpected(std::move(walked.error()));
     return items;
@@ -149,13 +156,21 @@ std::expected<std::vector<luau::Ref>, std::string> read_table_list_field(const S
 std::expected<std::vector<std::string>, std::string> read_string_list_field(const SpecTable& spec,
                                                                             const char* field) {
     std::vector<std::string> items;
-    auto walked = walk_list_field(spec, field, "a list of strings", [&](int index) {
-        bool utf8_ok = true;
-        std::optional<std::string> text = item_text(spec.lua, index, utf8_ok);
-        if (!text) return std::string_view("kind");
-        if (!utf8_ok) return std::string_view("UTF-8 text");
-        items.push_back(std::move(*text));
-        return std::string_view();
+    auto walked = walk_list_field(spec, field, "a list of strings", [&](int index, int position) {
+        auto text = item_text(spec, index);
+        if (text) {
+            items.push_back(std::move(*text));
+            return std::string();
+        }
+        switch (text.error()) {
+            case TextFault::NotText:
+                return std::string("kind");
+            case TextFault::NotUtf8:
+                return std::string("UTF-8 text");
+            case TextFault::TooLong:
+                break;
+        }
+        return too_long(spec, fmt::format("{} item {}", field, position), index);
     });
     if (!walked) return std::unexpected(std::move(walked.error()));
     return items;

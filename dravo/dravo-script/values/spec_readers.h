@@ -3,6 +3,7 @@
 // field as `t[field]` would (metamethods included), applies its default for nil and fails
 // with one sentence "<label> <field> must be <expected>".
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <string>
@@ -15,12 +16,13 @@ struct lua_State;
 
 namespace dravo::script {
 
-/// A spec: its state, the label that names it in messages and the absolute stack index of
-/// its table.
+/// A spec: its state, the label that names it in messages, the absolute stack index of its
+/// table and the most bytes a text of it holds (a longer one is refused before it is read).
 struct SpecTable {
     lua_State* lua = nullptr;
     std::string_view label;
     int index = 0;
+    std::size_t text_limit = SIZE_MAX;
 };
 
 /// "<label> <field> must be <expected>".
@@ -36,7 +38,8 @@ std::expected<double, std::string> read_number_field(const SpecTable& spec, cons
 /// clamped to 0..4294967295.
 std::expected<std::uint32_t, std::string> read_count_field(const SpecTable& spec, const char* field,
                                                            std::uint32_t fallback);
-/// nil: the default; a UTF-8 string; a number as its text; else "must be a string".
+/// nil: the default; a UTF-8 string; a number as its text; else "must be a string", and past
+/// the spec's text limit "<label> <field> is <n> bytes; a text field holds at most <limit>".
 std::expected<std::string, std::string> read_text_field(const SpecTable& spec, const char* field,
                                                         std::string_view fallback);
 /// The field `id` as text; empty or missing: "<label> needs an id".

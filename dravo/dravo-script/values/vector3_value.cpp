@@ -5,9 +5,10 @@
 #include <cmath>
 #include <string>
 
-#include "dravo/dravo-script/values/arg_readers.h"
 #include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/host/native_table.h"
+#include "dravo/dravo-script/values/arg_readers.h"
+#include "dravo/dravo-script/values/native_work.h"
 #include "dravo/dravo-script/values/script_type.h"
 #include "lib/base/number_text.h"
 #include "lib/luau/runtime/lua_api.h"
@@ -30,7 +31,7 @@ int vector3_lerp(lua_State* lua) {
 
 int vector3_index(lua_State* lua) {
     Vector3 v = read_vector3_arg(lua, 1, "Vector3.__index");
-    std::string_view name = string_at_index(lua, 2);
+    std::string_view name = text_bytes(lua, 2);
     if (name == "X") {
         lua_pushnumber(lua, v.x);
     } else if (name == "Y") {

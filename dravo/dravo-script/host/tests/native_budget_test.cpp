@@ -17,7 +17,9 @@
 #include "dravo/dravo-script/tests/host_fixture.h"
 #include "morva/morva-blocks/live/tests/economy_world.h"
 #include "morva/morva-world/blocks/block_runtime.h"
+#include "morva/morva-world/entities/spawn.h"
 #include "morva/morva-world/players/joins.h"
+#include "morva/morva-world/registry/registry.h"
 
 namespace dravo::script {
 namespace {
@@ -33,16 +35,17 @@ version = "1"
 version = "1"
 )";
 
-ScriptHostConfig clock_config(bool deterministic) {
+ScriptHostConfig clock_config(bool deterministic, float budget_ms) {
     ScriptHostConfig config;
     config.deterministic = deterministic;
-    config.cpu_budget_ms = 5.0f;
+    config.cpu_budget_ms = budget_ms;
     return config;
 }
 
 // A host over a world with the chat and pickups blocks and a joined player.
 struct BudgetedNatives : testing::HostFixture {
-    explicit BudgetedNatives(bool deterministic) : HostFixture(clock_config(deterministic)) {
+    explicit BudgetedNatives(bool deterministic, float budget_ms = 5.0f)
+        : HostFixture(clock_config(deterministic, budget_ms)) {
         world = morva::blocks::testing::manifest_world(k_manifest);
         sync();
         morva::world::join_player_entity(world, "ann");
@@ -50,7 +53,8 @@ struct BudgetedNatives : testing::HostFixture {
     }
 
     /// Loads `body` as the main script's task of the first tick, with `p` the player, `big` a
-    /// MiB of 4-byte letters, `list` a list of 2^18 items and `n` counting up; steps 10 ticks.
+    /// MiB of 4-byte letters, `list` a list of 2^18 items, `holes` a table of 2^20 empty slots
+    /// and `n` counting up; steps 10 ticks.
     std::vector<ScriptError> run(const std::string& body) {
         const std::string source = R"(
             local Chat = require("@blocks/chat")
@@ -63,16 +67,22 @@ struct BudgetedNatives : testing::HostFixture {
             task.delay(0, function()
                 local big = string.rep("\u{10000}", 2 ^ 18)
                 local list = table.create(2 ^ 18, 1)
+                local holes = table.create(2 ^ 20)
                 local at = Vector3.new(0, 0, 0)
         )" + body + R"(
             end)
             task.delay(0.2, function() log("ran " .. n) end)
         )";
+        load(source);
+        step(10);
+        return take_errors();
+    }
+
+    /// Loads `source` as the main script.
+    void load(const std::string& source) {
         auto errors = load_scripts(
             host, std::vector<package::Script>{{package::Side::Server, "main", source}}, world);
         if (errors && !errors->empty()) ADD_FAILURE() << (*errors)[0].message;
-        step(10);
-        return take_errors();
     }
 };
 
@@ -111,6 +121,16 @@ const Case k_cases[] = {
     {"a table walked for a block that checks its own arguments",
      caught("pickups.spawn, 'gem', list, at")},
     {"a log line", loop("log(big)")},
+    // A table walked slot by slot costs its slots, found empty or not.
+    {"a Remote payload of empty slots", loop("Remote.sendTo(p, 'note', holes)")},
+    {"a broadcast of empty slots", lines("Remote.broadcast('note', holes)")},
+    {"World.spawn of empty slots", caught("World.spawn, holes")},
+    {"World.add of empty slots", loop("World.add(p, 'Note', holes)")},
+    {"a component of empty slots", caught("World.spawn, {Note = holes}")},
+    {"menu rows of empty slots", caught("Ui.open, p, {kind = 'list', rows = holes}")},
+    {"panel changes of empty slots",
+     "Panel.show(p, {id = 'x', root = {type = 'column', id = 'r'}})\n" +
+         caught("Panel.set, p, 'x', 'r', holes")},
 };
 
 void expect_stopped(BudgetedNatives& f, const Case& c, int most) {
@@ -141,6 +161,109 @@ TEST(NativeBudget, LongArgumentsStopTheScriptOnTheThreadsClock) {
     for (const Case& c : k_cases) {
         BudgetedNatives f(false);
         expect_stopped(f, c, 10);
+    }
+}
+
+// A menu text past the menu's limit is refused before it is read, so refusing it costs next
+// to nothing: 40 menus with a 16 MiB text, each refused, fit in a budget of 20 ms on either
+// clock (reading the text once would spend it).
+TEST(NativeBudget, MenuTextsPastTheLimitAreRefusedUnread) {
+    struct Case {
+        const char* call;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"Ui.open, p, {kind = 'inventory', actions = {huge}}",
+         "Ui.open: action is 16777216 bytes; a text field holds at most 2048"},
+        {"Ui.open, p, {kind = 'shop', items = {{id = 'a', locked = huge}}}",
+         "Ui.open: locked is 16777216 bytes; a text field holds at most 2048"},
+        {"Ui.open, p, {kind = 'list', rows = {{id = 'a', cells = {'x', huge}}}}",
+         "Ui.open: cells item 2 is 16777216 bytes; a text field holds at most 2048"},
+        {"Ui.open, p, {kind = 'confirm', title = huge}",
+         "Ui.open: title is 16777216 bytes; a text field holds at most 2048"},
+    };
+    for (bool deterministic : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.call) + (deterministic ? "" : " on the thread's clock"));
+            BudgetedNatives f(deterministic, 20.0f);
+            const std::string source = std::string(R"(
+                local p = Players.all()[1]
+                local n, huge = 0, nil
+                task.delay(0, function() huge = string.rep("x", 2 ^ 24) end)
+                task.delay(0.1, function()
+                    for i = 1, 40 do
+                        local ok, e = pcall()") +
+                                       c.call + R"()
+                        if ok or not string.find(tostring(e), ")" +
+                                       c.refusal + R"(", 1, true) then
+                            log(tostring(e))
+                            break
+                        end
+                        n += 1
+                    end
+                end)
+                task.delay(0.2, function() log("ran " .. n) end)
+            )";
+            f.load(source);
+            f.step(10);
+            const std::vector<ScriptError> errors = f.take_errors();
+            EXPECT_TRUE(errors.empty()) << errors[0].message;
+            EXPECT_EQ(f.take_log(), std::vector<std::string>{"main: ran 40"});
+        }
+    }
+}
+
+// Lists of entities that natives build are spent as the work they are: 40 queries of 4,000
+// entities in a loop that holds no check of its own count for some 8 ms and are stopped within
+// the budget, while the same loop over 300 entities stays far inside it. On the thread's clock,
+// where the clock measures the work, 400 queries of 4,000 entities in such a loop (ten a round)
+// are stopped as well.
+TEST(NativeBudget, EntityListsCostWhatTheyHold) {
+    struct Case {
+        const char* query;
+        int entities;
+        bool deterministic;
+        int per_round;
+        bool stopped;
+    };
+    const Case cases[] = {
+        {"World.query('Tag')", 4000, true, 1, true}, {"World.query()", 4000, true, 1, true},
+        {"World.query('Tag')", 300, true, 1, false}, {"World.query('Tag')", 4000, false, 10, true},
+        {"World.query()", 4000, false, 10, true},    {"World.query('Tag')", 300, false, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.query) + (c.deterministic ? "" : " on the thread's clock") +
+                     " over " + std::to_string(c.entities));
+        BudgetedNatives f(c.deterministic);
+        std::string round;
+        for (int i = 0; i < c.per_round; ++i) round += std::string("last = ") + c.query + " ";
+        f.load(R"(
+            World.component("Tag", {})
+            local n, last = 0, nil
+            task.delay(0.1, function()
+                for i = 1, 40 do )" +
+               round + R"( n += 1 end
+            end)
+            task.delay(0.2, function() log("ran " .. n) end)
+        )");
+        auto tag = morva::world::component_by_name(f.world.registry, "Tag");
+        ASSERT_TRUE(tag.has_value());
+        for (int i = 0; i < c.entities; ++i) {
+            auto spawned = morva::world::spawn_entity(f.world, {{*tag, {}}});
+            ASSERT_TRUE(spawned) << spawned.error().to_string();
+        }
+        f.step(10);
+        const std::vector<ScriptError> errors = f.take_errors();
+        const std::vector<std::string> lines = f.take_log();
+        if (!c.stopped) {
+            EXPECT_TRUE(errors.empty()) << errors[0].message;
+            EXPECT_EQ(lines, std::vector<std::string>{"main: ran 40"});
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].kind, ScriptErrorKind::Timeout) << errors[0].message;
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_LT(std::stoi(lines[0].substr(10)), 40) << lines[0];
     }
 }
 

@@ -35,6 +35,12 @@ TEST(RunLoop, BudgetOverrunsAreTimeouts) {
          "cpu budget exceeded (the abort was caught)"},
         {"local ok = pcall(function() while true do end end) error('after', 0)",
          "budget exceeded; then: after"},
+        // A value raised after the abort is named by its type, never by its address.
+        {"local ok = pcall(function() while true do end end) error({})",
+         "budget exceeded; then: table"},
+        {"local ok = pcall(function() while true do end end) "
+         "error(coroutine.create(function() end))",
+         "budget exceeded; then: thread"},
     };
     for (const Case& c : cases) {
         HostFixture f;
