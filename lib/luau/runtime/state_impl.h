@@ -230,8 +230,10 @@ int push_chunk(lua_State* lua, std::string_view lua_text, const char* chunk_name
 /// holds imports, so that getfenv and setfenv can clear them (lib_env.cpp).
 void note_imports(lua_State* lua, int chunk_index);
 /// The frame at Luau's `level` in `thread` (0: the running function); the runtime's own Lua
-/// frames do not count. False past the bottom of the stack.
-bool find_frame(lua_State* thread, int level, lua_Debug* frame);
+/// frames do not count. False past the bottom of the stack. `caller`, where given, gets the
+/// frame right below it, the runtime's own included (false in `has_caller` where there is none).
+bool find_frame(lua_State* thread, int level, lua_Debug* frame, lua_Debug* caller = nullptr,
+                bool* has_caller = nullptr);
 
 /// Keeps the line that the error `message` of the failed coroutine `thread` names, for its top
 /// frame, whose position LuaJIT loses (debug.info and debug.traceback read it).
