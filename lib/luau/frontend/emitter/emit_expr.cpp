@@ -892,7 +892,8 @@ std::optional<Emitter::FoldedConstant> Emitter::constant_value(const AstExpr* e)
         case ExprKind::number:
             return number(e->as<AstExprNumber>()->value);
         case ExprKind::string:
-            return FoldedConstant{Type::string, false, 0, std::string(e->as<AstExprString>()->value)};
+            return FoldedConstant{Type::string, false, 0,
+                                  std::string(e->as<AstExprString>()->value)};
         case ExprKind::group:
             return constant_value(e->as<AstExprGroup>()->expr);
         case ExprKind::type_assertion:

@@ -69,7 +69,8 @@ bool find_frame(lua_State* thread, int level, lua_Debug* frame, lua_Debug* calle
         if (!lua_getinfo(thread, "S", frame)) return false;
         if (is_internal_frame(thread, frame)) continue;
         if (++seen != level) continue;
-        if (caller != nullptr) *has_caller = frames.next(caller) && lua_getinfo(thread, "S", caller);
+        if (caller != nullptr)
+            *has_caller = frames.next(caller) && lua_getinfo(thread, "S", caller);
         return true;
     }
     return false;
