@@ -324,6 +324,16 @@ bool sparse_by_size(lua_State* lua, int source, int destination, lua_Integer cou
     return count / 2 > std::max(slots(from), slots(to));
 }
 
+// `count` of LuaJIT's 8-byte slots from position `at` of one array part to position `to` of
+// another (or the same).
+void move_slots(const detail::VmInternals::TableFields& written, lua_Integer to,
+                const detail::VmInternals::TableFields& read, lua_Integer at, lua_Integer count) {
+    constexpr std::size_t slot = 8;
+    std::memmove(written.array + static_cast<std::size_t>(to) * slot,
+                 read.array + static_cast<std::size_t>(at) * slot,
+                 static_cast<std::size_t>(count) * slot);
+}
+
 // Copies positions [from + first, from + first + chunk) to target + first on, straight between
 // the array parts as Luau's move does, where both ranges lie inside them. A destination other
 // than the source that the collector has traversed in its current cycle first takes one store
@@ -351,10 +361,7 @@ bool copy_in_arrays(lua_State* lua, int source, int destination, lua_Integer fro
             return false;
         }
     }
-    constexpr std::size_t slot = 8;
-    std::memmove(written.array + static_cast<std::size_t>(to) * slot,
-                 read.array + static_cast<std::size_t>(at) * slot,
-                 static_cast<std::size_t>(chunk) * slot);
+    move_slots(written, to, read, at, chunk);
     return true;
 }
 
@@ -392,6 +399,13 @@ bool move_within_arrays(lua_State* lua) {
         return false;
     }
     lua_Integer held = written.slots > 0 ? lua_Integer{written.slots} - 1 : 0;
+    if (target + count - 1 <= held && written.array != nullptr &&
+        (!written.traversed || read.array == written.array)) {
+        // The fields just read hold: the copy needs no other call.
+        move_slots(written, target, read, from, count);
+        lua_pushvalue(lua, destination);
+        return true;
+    }
     if (target + count - 1 > held) {
         // A destination whose array part ends inside the range or right before it grows to
         // the move's last position, as Luau's does (a new table, say).
