@@ -133,8 +133,6 @@ inline constexpr const char* k_vector_meta_key = "luau.vectormeta";    ///< vect
 inline constexpr const char* k_plain_rawequal_key = "luau.plainrawequal";
 /// LuaJIT's table.new, which no script sees (the helpers make presized tables with it).
 inline constexpr const char* k_table_new_key = "luau.tablenew";
-/// The function that grows a table's array part to a chosen size (see lib_table.cpp), if any.
-inline constexpr const char* k_grow_array_key = "luau.growarray";
 /// The function that gives a table key as Luau compares keys (see lib_vector.cpp).
 inline constexpr const char* k_vector_key_key = "luau.vectorkey";
 /// What getmetatable gives for a vector (a read-only table).
@@ -230,8 +228,10 @@ int push_chunk(lua_State* lua, std::string_view lua_text, const char* chunk_name
 /// holds imports, so that getfenv and setfenv can clear them (lib_env.cpp).
 void note_imports(lua_State* lua, int chunk_index);
 /// The frame at Luau's `level` in `thread` (0: the running function); the runtime's own Lua
-/// frames do not count. False past the bottom of the stack.
-bool find_frame(lua_State* thread, int level, lua_Debug* frame);
+/// frames do not count. False past the bottom of the stack. `caller`, where given, gets the
+/// frame right below it, the runtime's own included (false in `has_caller` where there is none).
+bool find_frame(lua_State* thread, int level, lua_Debug* frame, lua_Debug* caller = nullptr,
+                bool* has_caller = nullptr);
 
 /// Keeps the line that the error `message` of the failed coroutine `thread` names, for its top
 /// frame, whose position LuaJIT loses (debug.info and debug.traceback read it).

@@ -873,45 +873,119 @@ std::vector<std::size_t> Emitter::array_keyed_items(const AstExprTable* t) const
 }
 
 std::optional<double> Emitter::constant_number(const AstExpr* e) const {
+    std::optional<FoldedConstant> value = constant_value(e);
+    if (!value || value->type != FoldedConstant::Type::number) return std::nullopt;
+    return value->number;
+}
+
+std::optional<Emitter::FoldedConstant> Emitter::constant_value(const AstExpr* e) const {
+    using Type = FoldedConstant::Type;
+    // Luau's compiler folds concatenations of at most this many bytes.
+    constexpr std::size_t fold_text_limit = 4096;
+    auto number = [](double x) { return FoldedConstant{Type::number, false, x, {}}; };
+    auto boolean = [](bool b) { return FoldedConstant{Type::boolean, b, 0, {}}; };
     switch (e->kind) {
+        case ExprKind::nil:
+            return FoldedConstant{};
+        case ExprKind::boolean:
+            return boolean(e->as<AstExprBool>()->value);
         case ExprKind::number:
-            return e->as<AstExprNumber>()->value;
+            return number(e->as<AstExprNumber>()->value);
+        case ExprKind::string:
+            return FoldedConstant{Type::string, false, 0,
+                                  std::string(e->as<AstExprString>()->value)};
         case ExprKind::group:
-            return constant_number(e->as<AstExprGroup>()->expr);
+            return constant_value(e->as<AstExprGroup>()->expr);
         case ExprKind::type_assertion:
-            return constant_number(e->as<AstExprTypeAssertion>()->expr);
+            return constant_value(e->as<AstExprTypeAssertion>()->expr);
         case ExprKind::local: {
             auto found = constants_.find(e->as<AstExprLocal>()->local);
             if (found == constants_.end()) return std::nullopt;
-            return constant_number(found->second);
+            return constant_value(found->second);
+        }
+        case ExprKind::if_else: {
+            const AstExprIfElse* i = e->as<AstExprIfElse>();
+            std::optional<FoldedConstant> condition = constant_value(i->condition);
+            if (!condition) return std::nullopt;
+            return constant_value(condition->truthy() ? i->true_expr : i->false_expr);
+        }
+        case ExprKind::interp_string: {
+            const AstExprInterpString* s = e->as<AstExprInterpString>();
+            std::string text;
+            for (std::size_t i = 0; i < s->strings.size(); ++i) {
+                text += s->strings[i];
+                if (i >= s->exprs.size()) continue;
+                std::optional<FoldedConstant> part = constant_value(s->exprs[i]);
+                if (!part || part->type != Type::string) return std::nullopt;
+                text += part->text;
+            }
+            if (text.size() > fold_text_limit) return std::nullopt;
+            return FoldedConstant{Type::string, false, 0, std::move(text)};
         }
         case ExprKind::unary: {
             const AstExprUnary* u = e->as<AstExprUnary>();
-            std::optional<double> operand = constant_number(u->expr);
-            if (!operand || u->op != UnaryOp::minus) return std::nullopt;
-            return -*operand;
+            std::optional<FoldedConstant> operand = constant_value(u->expr);
+            if (!operand) return std::nullopt;
+            if (u->op == UnaryOp::not_) return boolean(!operand->truthy());
+            if (u->op == UnaryOp::minus && operand->type == Type::number)
+                return number(-operand->number);
+            if (u->op == UnaryOp::len && operand->type == Type::string)
+                return number(static_cast<double>(operand->text.size()));
+            return std::nullopt;
         }
         case ExprKind::binary: {
             const AstExprBinary* b = e->as<AstExprBinary>();
-            std::optional<double> left = constant_number(b->left);
-            std::optional<double> right = constant_number(b->right);
-            if (!left || !right) return std::nullopt;
-            double x = *left, y = *right;
+            std::optional<FoldedConstant> left = constant_value(b->left);
+            if (!left) return std::nullopt;
+            // `and` and `or` fold on their left operand alone (to the right one's value, which
+            // may still be unknown).
+            if (b->op == BinaryOp::and_) {
+                if (!left->truthy()) return left;
+                return constant_value(b->right);
+            }
+            if (b->op == BinaryOp::or_) {
+                if (left->truthy()) return left;
+                return constant_value(b->right);
+            }
+            std::optional<FoldedConstant> right = constant_value(b->right);
+            if (!right) return std::nullopt;
+            if (b->op == BinaryOp::equal || b->op == BinaryOp::not_equal) {
+                bool same = left->type == right->type && left->boolean == right->boolean &&
+                            left->text == right->text &&
+                            (left->type != Type::number || left->number == right->number);
+                return boolean(same == (b->op == BinaryOp::equal));
+            }
+            if (b->op == BinaryOp::concat) {
+                if (left->type != Type::string || right->type != Type::string ||
+                    left->text.size() + right->text.size() > fold_text_limit)
+                    return std::nullopt;
+                return FoldedConstant{Type::string, false, 0, left->text + right->text};
+            }
+            if (left->type != Type::number || right->type != Type::number) return std::nullopt;
+            double x = left->number, y = right->number;
             switch (b->op) {
                 case BinaryOp::add:
-                    return x + y;
+                    return number(x + y);
                 case BinaryOp::sub:
-                    return x - y;
+                    return number(x - y);
                 case BinaryOp::mul:
-                    return x * y;
+                    return number(x * y);
                 case BinaryOp::div:
-                    return x / y;
+                    return number(x / y);
                 case BinaryOp::floor_div:
-                    return std::floor(x / y);
+                    return number(std::floor(x / y));
                 case BinaryOp::mod:
-                    return x - std::floor(x / y) * y;
+                    return number(x - std::floor(x / y) * y);
                 case BinaryOp::pow:
-                    return std::pow(x, y);
+                    return number(std::pow(x, y));
+                case BinaryOp::less:
+                    return boolean(x < y);
+                case BinaryOp::less_equal:
+                    return boolean(x <= y);
+                case BinaryOp::greater:
+                    return boolean(x > y);
+                case BinaryOp::greater_equal:
+                    return boolean(x >= y);
                 default:
                     return std::nullopt;
             }

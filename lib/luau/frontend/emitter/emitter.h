@@ -161,8 +161,20 @@ class Emitter {
     /// array part: where it has no positional values and every bracketed key is the constant
     /// one past the one before, from 1. None otherwise.
     std::vector<std::size_t> array_keyed_items(const AstExprTable* table) const;
-    /// The number that Luau's compiler folds `e` to (a number, a constant local, arithmetic of
-    /// them), or nullopt.
+    /// A value that Luau's compiler folds an expression to.
+    struct FoldedConstant {
+        enum class Type : std::uint8_t { nil, boolean, number, string } type = Type::nil;
+        bool boolean = false;
+        double number = 0;
+        std::string text;
+        bool truthy() const { return type != Type::nil && (type != Type::boolean || boolean); }
+    };
+    /// The value that Luau's compiler folds `e` to, by its rules: constants and constant
+    /// locals, arithmetic and comparisons of numbers, `#`, `..` and interpolation of texts,
+    /// `not`, `==`, `~=`, and `and`, `or` and if-expressions whose deciding operand folds;
+    /// nullopt where it does not fold.
+    std::optional<FoldedConstant> constant_value(const AstExpr* e) const;
+    /// The number that Luau's compiler folds `e` to, or nullopt.
     std::optional<double> constant_number(const AstExpr* e) const;
     /// True when `e` is nil, written or as a constant local.
     bool nil_constant(const AstExpr* e) const;

@@ -62,12 +62,16 @@ bool is_internal_frame(lua_State* thread, lua_Debug* frame) {
     return wording;
 }
 
-bool find_frame(lua_State* thread, int level, lua_Debug* frame) {
+bool find_frame(lua_State* thread, int level, lua_Debug* frame, lua_Debug* caller,
+                bool* has_caller) {
     int seen = -1;
     for (FrameWalker frames(thread); frames.next(frame);) {
         if (!lua_getinfo(thread, "S", frame)) return false;
         if (is_internal_frame(thread, frame)) continue;
-        if (++seen == level) return true;
+        if (++seen != level) continue;
+        if (caller != nullptr)
+            *has_caller = frames.next(caller) && lua_getinfo(thread, "S", caller);
+        return true;
     }
     return false;
 }
@@ -657,6 +661,7 @@ int debug_info(lua_State* lua) {
     }
     lua_Debug frame;
     int function = 0;
+    int named_by = 0;  ///< the name of a native's frame taken from its caller's function
     // Library functions that the runtime writes in Lua answer as the native functions they
     // stand for.
     bool native = false;
@@ -671,10 +676,28 @@ int debug_info(lua_State* lua) {
         luaL_argcheck(lua, level >= 0, arg, "level can't be negative");
         // The walk down to a deep level is a loop as long as the script asks.
         detail::spend_budget(lua, static_cast<std::uint64_t>(level) / k_frames_per_check);
-        if (!detail::find_frame(thread, level, &frame)) return 0;
+        lua_Debug caller;
+        bool has_caller = false;
+        if (!detail::find_frame(thread, level, &frame, &caller, &has_caller)) return 0;
         lua_getinfo(thread, "Sl", &frame);
         push_frame_function(lua, thread, &frame);
         function = lua_gettop(lua);
+        // A native that a library function of the runtime's own Lua calls (LuaJIT's xpcall
+        // under pcall and xpcall) stands for that function, whose frame the levels skip.
+        if (std::strcmp(frame.what, "C") == 0 && has_caller &&
+            detail::is_internal_source(caller.source)) {
+            if (detail::push_function_name(lua, function)) {
+                lua_pop(lua, 1);
+            } else {
+                push_frame_function(lua, thread, &caller);
+                if (detail::push_function_name(lua, -1)) {
+                    lua_replace(lua, -2);
+                    named_by = lua_gettop(lua);
+                } else {
+                    lua_pop(lua, 1);
+                }
+            }
+        }
     } else {
         luaL_argerror(lua, arg, "function or level expected");
     }
@@ -698,7 +721,11 @@ int debug_info(lua_State* lua) {
                 }
                 break;
             case 'n':
-                if (!detail::push_function_name(lua, function)) lua_pushliteral(lua, "");
+                if (named_by != 0) {
+                    lua_pushvalue(lua, named_by);
+                } else if (!detail::push_function_name(lua, function)) {
+                    lua_pushliteral(lua, "");
+                }
                 break;
             case 'a':
                 if (native || lua_iscfunction(lua, function)) {

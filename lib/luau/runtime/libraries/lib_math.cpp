@@ -269,6 +269,37 @@ return function(...)
 end
 )lua";
 
+// deg and rad of a number in Lua that LuaJIT compiles, by Luau's factor (a degree in radians:
+// deg divides by it, so that its results are Luau's to the last bit); other calls go to the
+// natives, for their errors.
+constexpr const char* k_degrees = R"lua(
+local native, name, per_degree, type = ...
+if name == "deg" then
+  return function(...)
+    local x = ...
+    if type(x) == "number" then return x / per_degree end
+    return native(...)
+  end
+end
+return function(...)
+  local x = ...
+  if type(x) == "number" then return x * per_degree end
+  return native(...)
+end
+)lua";
+
+constexpr double k_radians_per_degree = 3.14159265358979323846 / 180.0;
+
+int math_deg(lua_State* lua) {
+    lua_pushnumber(lua, luaL_checknumber(lua, 1) / k_radians_per_degree);
+    return 1;
+}
+
+int math_rad(lua_State* lua) {
+    lua_pushnumber(lua, luaL_checknumber(lua, 1) * k_radians_per_degree);
+    return 1;
+}
+
 bool is_nan(double x) { return std::isnan(x); }
 bool is_inf(double x) { return std::isinf(x); }
 bool is_finite(double x) { return std::isfinite(x); }
@@ -310,6 +341,16 @@ void open_math(lua_State* lua) {
         lua_pushstring(lua, name);
         lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
         wrap_in_lua(lua, -3, name, k_extremes, "=[luau math]", 2);
+    }
+    // LuaJIT's own deg and rad are Lua functions of its own that check nothing (and deg
+    // multiplies by the inverse factor).
+    for (auto [name, native] : {std::pair<const char*, lua_CFunction>{"deg", math_deg},
+                                std::pair<const char*, lua_CFunction>{"rad", math_rad}}) {
+        set_function(lua, -1, name, native);
+        lua_pushstring(lua, name);
+        lua_pushnumber(lua, k_radians_per_degree);
+        lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
+        wrap_in_lua(lua, -4, name, k_degrees, "=[luau math]", 3);
     }
     set_function(lua, -1, "lerp", math_lerp);
     set_function(lua, -1, "map", math_map);

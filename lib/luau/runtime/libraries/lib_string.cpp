@@ -265,6 +265,28 @@ int remake_bytes(lua_State* lua, Make make) {
     return 1;
 }
 
+// string.len: LuaJIT's own is a Lua function of its own (the debug library cannot tell it from
+// a script's); strings take `#` in Lua, other values the native, numbers by their Luau text.
+int string_len(lua_State* lua) {
+    if (lua_type(lua, 1) == LUA_TNUMBER) {
+        detail::push_tostring(lua, 1);
+        lua_replace(lua, 1);
+    }
+    size_t length = 0;
+    luaL_checklstring(lua, 1, &length);
+    lua_pushnumber(lua, static_cast<lua_Number>(length));
+    return 1;
+}
+
+constexpr std::string_view k_len = R"lua(
+local native, type = ...
+return function(...)
+  local s = ...
+  if type(s) == "string" then return #s end
+  return native(...)
+end
+)lua";
+
 int string_upper(lua_State* lua) {
     return remake_bytes(lua, [](const char* in, std::size_t, char* out, std::size_t from,
                                 std::size_t to) {
@@ -364,6 +386,9 @@ void open_string(lua_State* lua) {
         lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
         wrap_in_lua(lua, string, name, source, "=[luau string]", 2);
     }
+    set_function(lua, string, "len", string_len);
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
+    wrap_in_lua(lua, string, "len", k_len, "=[luau string]", 1);
     lua_pushnil(lua);
     lua_setfield(lua, string, "dump");
     lua_pop(lua, 1);

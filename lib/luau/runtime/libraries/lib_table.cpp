@@ -276,21 +276,28 @@ void push_grower(lua_State* lua) {
 
 // Luau grows the destination's array part to hold a move's last position where the move starts
 // inside it or right after it; a destination measures as Luau's then (`#` of a move of {1, nil,
-// 3} into {} is 3). Up to 256 positions, as the grower takes every position below the last as
-// an argument; a part that would grow by one position only grows as LuaJIT grows it.
-constexpr lua_Integer k_most_grown = 256;
-void grow_destination(lua_State* lua, int destination, lua_Integer target, lua_Integer count) {
-    if (target <= 0) return;
-    std::optional<std::uint32_t> held = detail::impl_of(lua).vm.array_positions(lua, destination);
+// 3} into {} is 3). Up to 4,096 positions, as the grower takes every position below the last as
+// an argument (within the stack room an API call may ask for); a part that would grow by one
+// position only grows as LuaJIT grows it.
+constexpr lua_Integer k_most_grown = 4096;
+void grow_destination(lua_State* lua, int destination, lua_Integer target, lua_Integer count,
+                      lua_Integer held) {
     lua_Integer size = target - 1 + count;
-    if (!held || target - 1 > *held || size <= lua_Integer{*held} + 1 || size > k_most_grown) return;
-    lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_grow_array_key);
-    if (!lua_isfunction(lua, -1) || !lua_checkstack(lua, static_cast<int>(size) + 1)) {
-        lua_pop(lua, 1);
+    if (target <= 0 || target - 1 > held || size <= held + 1 || size > k_most_grown) return;
+    // The grower stores every position below the last: charged as the move's own.
+    if (size >= 1024) detail::spend_budget(lua, static_cast<std::uint64_t>(size) / 1024);
+    // table.move's upvalue.
+    if (!lua_isfunction(lua, lua_upvalueindex(1)) ||
+        !lua_checkstack(lua, static_cast<int>(size) + 1)) {
         return;
     }
+    lua_pushvalue(lua, lua_upvalueindex(1));
     lua_pushvalue(lua, destination);
-    for (lua_Integer i = 1; i < size; ++i) lua_rawgeti(lua, destination, static_cast<int>(i));
+    // The positions from the target on take the moved values next: nil until then, unless the
+    // move is inside one table (they may be its source).
+    lua_Integer kept = lua_rawequal(lua, 1, destination) ? size : target;
+    for (lua_Integer i = 1; i < kept; ++i) lua_rawgeti(lua, destination, static_cast<int>(i));
+    lua_settop(lua, lua_gettop(lua) + static_cast<int>(size - kept));
     lua_call(lua, static_cast<int>(size), 0);
 }
 
@@ -317,9 +324,21 @@ bool sparse_by_size(lua_State* lua, int source, int destination, lua_Integer cou
     return count / 2 > std::max(slots(from), slots(to));
 }
 
+// `count` of LuaJIT's 8-byte slots from position `at` of one array part to position `to` of
+// another (or the same).
+void move_slots(const detail::VmInternals::TableFields& written, lua_Integer to,
+                const detail::VmInternals::TableFields& read, lua_Integer at, lua_Integer count) {
+    constexpr std::size_t slot = 8;
+    std::memmove(written.array + static_cast<std::size_t>(to) * slot,
+                 read.array + static_cast<std::size_t>(at) * slot,
+                 static_cast<std::size_t>(count) * slot);
+}
+
 // Copies positions [from + first, from + first + chunk) to target + first on, straight between
 // the array parts as Luau's move does, where both ranges lie inside them. A destination other
-// than the source that the collector has traversed takes the stores instead (their barrier).
+// than the source that the collector has traversed in its current cycle first takes one store
+// of a new object, whose barrier makes the collector traverse it again (as any store of a new
+// value into it does), so that the values copied into it are marked.
 bool copy_in_arrays(lua_State* lua, int source, int destination, lua_Integer from,
                     lua_Integer target, lua_Integer first, lua_Integer chunk) {
     const detail::VmInternals& vm = detail::impl_of(lua).vm;
@@ -331,17 +350,25 @@ bool copy_in_arrays(lua_State* lua, int source, int destination, lua_Integer fro
         at + chunk > lua_Integer{read.slots} || to + chunk > lua_Integer{written.slots}) {
         return false;
     }
-    if (written.traversed && read.array != written.array) return false;
-    constexpr std::size_t slot = 8;
-    std::memmove(written.array + static_cast<std::size_t>(to) * slot,
-                 read.array + static_cast<std::size_t>(at) * slot,
-                 static_cast<std::size_t>(chunk) * slot);
+    if (written.traversed && read.array != written.array) {
+        // The position takes its moved value below; making the object may step the collector,
+        // so the fields are read again after the store.
+        lua_createtable(lua, 0, 0);
+        lua_rawseti(lua, destination, static_cast<int>(to));
+        if (!vm.table_fields(lua, source, read) || !vm.table_fields(lua, destination, written) ||
+            written.traversed || read.array == nullptr || written.array == nullptr ||
+            at + chunk > lua_Integer{read.slots} || to + chunk > lua_Integer{written.slots}) {
+            return false;
+        }
+    }
+    move_slots(written, to, read, at, chunk);
     return true;
 }
 
 // The usual move, with fewer calls of the API: whole positions from 1, fewer than a budget
-// check's worth (1024), between tables without metatables whose array parts hold both ranges
-// (so that Luau's neither grows the destination nor walks the entries). False for any other.
+// check's worth (1024), between tables without metatables whose array parts hold the source's
+// range and the destination's or its start (so that Luau's move never walks the entries; its
+// destination grows to the move's last position first). False for any other.
 bool move_within_arrays(lua_State* lua) {
     int args = lua_gettop(lua);
     if (args < 4 || args > 5 || lua_type(lua, 1) != LUA_TTABLE) return false;
@@ -364,6 +391,26 @@ bool move_within_arrays(lua_State* lua) {
     if (lua_getmetatable(lua, 1) || (destination != 1 && lua_getmetatable(lua, destination))) {
         lua_settop(lua, args);
         return false;
+    }
+    const detail::VmInternals& vm = detail::impl_of(lua).vm;
+    detail::VmInternals::TableFields read{}, written{};
+    if (!vm.table_fields(lua, 1, read) || !vm.table_fields(lua, destination, written) ||
+        read.array == nullptr || from + count > lua_Integer{read.slots}) {
+        return false;
+    }
+    lua_Integer held = written.slots > 0 ? lua_Integer{written.slots} - 1 : 0;
+    if (target + count - 1 <= held && written.array != nullptr &&
+        (!written.traversed || read.array == written.array)) {
+        // The fields just read hold: the copy needs no other call.
+        move_slots(written, target, read, from, count);
+        lua_pushvalue(lua, destination);
+        return true;
+    }
+    if (target + count - 1 > held) {
+        // A destination whose array part ends inside the range or right before it grows to
+        // the move's last position, as Luau's does (a new table, say).
+        if (target - 1 > held) return false;
+        grow_destination(lua, destination, target, count, held);
     }
     if (!copy_in_arrays(lua, 1, destination, from, target, 0, count)) return false;
     lua_pushvalue(lua, destination);
@@ -401,7 +448,7 @@ int table_move(lua_State* lua) {
                     lua_pushliteral(lua, "table overflow");
                     lua_error(lua);
                 }
-                grow_destination(lua, destination, target, count);
+                grow_destination(lua, destination, target, count, held);
             }
         }
         if (sparse) {
@@ -636,8 +683,8 @@ void open_table(lua_State* lua) {
     set_function(lua, table, "freeze", table_freeze);
     set_function(lua, table, "isfrozen", table_isfrozen);
     push_grower(lua);
-    lua_setfield(lua, LUA_REGISTRYINDEX, k_grow_array_key);
-    set_function(lua, table, "move", table_move);
+    lua_pushcclosure(lua, table_move, 1);
+    lua_setfield(lua, table, "move");
     set_function(lua, table, "pack", table_pack);
     // The same function as the global unpack, but a function of its own, as in Luau.
     lua_getglobal(lua, "unpack");

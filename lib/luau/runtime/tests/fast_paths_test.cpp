@@ -10,6 +10,7 @@
 
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/number_format.h"
+#include "lib/luau/runtime/state_impl.h"
 
 namespace {
 
@@ -213,6 +214,75 @@ TEST(FastPaths, ConcatenationOfLocals) {
          "error: s:2: attempt to concatenate string with table"},
     };
     expect_results(cases);
+}
+
+// table.move copies between array parts: into a destination that the collector has already
+// traversed in its cycle, the copy must still get the moved values marked (here tables that
+// nothing else holds once the source is dropped), and the moves into new tables measure as
+// Luau's, up to 4,096 positions.
+TEST(FastPaths, TableMoveCopiesKeepTheCollectorsInvariant) {
+    auto state = sandboxed_state();
+    auto env = state->new_env();
+    ASSERT_TRUE(env);
+    ASSERT_EQ(
+        run_in(*state, *env, "destination = {} for i = 1, 3000 do destination[i] = false end"), "");
+    auto traversed = [&] {
+        bool black = false;
+        auto read = luau::protected_call(*state, [&](lua_State* l) {
+            luau::push_ref(l, *env);
+            lua_getfield(l, -1, "destination");
+            luau::detail::VmInternals::TableFields fields{};
+            EXPECT_TRUE(luau::detail::impl_of(l).vm.table_fields(l, -1, fields));
+            black = fields.traversed;
+            lua_pop(l, 2);
+        });
+        EXPECT_TRUE(read);
+        return black;
+    };
+    // The collector runs in steps until it has traversed the destination, then stops (in its
+    // cycle) while the move runs.
+    auto gc = [&](int what) {
+        ASSERT_TRUE(luau::protected_call(*state, [&](lua_State* l) { lua_gc(l, what, 0); }));
+    };
+    gc(LUA_GCCOLLECT);
+    for (int step = 0; step < 100000 && !traversed(); ++step) gc(LUA_GCSTEP);
+    ASSERT_TRUE(traversed());
+    gc(LUA_GCSTOP);
+    EXPECT_EQ(run_in(*state, *env, R"(
+        local source = {}
+        for i = 1, 3000 do source[i] = {v = i} end
+        table.move(source, 1, 3000, 1, destination)
+    )"),
+              "");
+    // The copy left the destination to be traversed again (no longer black), as a store does.
+    EXPECT_FALSE(traversed());
+    // The same cycle runs to its end: what it has not marked by then it frees.
+    gc(LUA_GCRESTART);
+    bool ended = false;
+    for (int step = 0; step < 100000 && !ended; ++step) {
+        ASSERT_TRUE(luau::protected_call(
+            *state, [&](lua_State* l) { ended = lua_gc(l, LUA_GCSTEP, 0) == 1; }));
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(run_in(*state, *env, R"(
+        local garbage = {}
+        for i = 1, 3000 do garbage[i] = {v = -i, w = -i} end
+        for i = 1, 3000 do
+            if type(destination[i]) ~= "table" or destination[i].v ~= i then return i end
+        end
+        return true
+    )"),
+              "true");
+    // Moves into new tables of up to 4,096 positions size them to the move's last position,
+    // as Luau does: with a hole inside, the last position still holds a value and gives `#`.
+    const Case lengths[] = {
+        {"local s = table.create(300, 1) s[256] = nil return #table.move(s, 1, 300, 1, {})", "300"},
+        {"local s = table.create(3000, 1) s[2048] = nil return #table.move(s, 1, 3000, 1, {})",
+         "3000"},
+        {"local t = {1, 2, 3, 4, 5} table.move(t, 1, 5, 3) return table.concat(t, ',')",
+         "1,2,1,2,3,4,5"},
+    };
+    for (const Case& c : lengths) EXPECT_EQ(run_in(*state, *env, c.source), c.result) << c.source;
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ local function present(player: Entity?): boolean
 end
 
 rpg.onEvent(function(player: Entity?, _map: string, event: string)
-    if present(player) then
+    if player ~= nil and present(player) then
         lastEvent[player.id] = event
     end
 end)
