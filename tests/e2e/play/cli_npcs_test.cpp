@@ -49,11 +49,21 @@ task.spawn(function()
     walker = Npcs.spawn("guard", Vector3.new(0, 0, 0))
     log(`ghost {Npcs.spawn("ghost", Vector3.new(0, 0, 0)) == nil}`)
     log(`far away {Npcs.moveTo(walker, Vector3.new(1e9, 1, 1e9))}`)
-    for _, goal in { Vector3.new(30, 1, 3.1), Vector3.new(4000, 1, 3.1), Vector3.new(1e6, 1, 3.1),
-        Vector3.new(-1e9, 1, 3.1), Vector3.new(1e9, 1, 1e9) } do
-        local walking = Npcs.moveTo(walker, goal)
+    -- Goals past the floor's edge (x and z from -20 to 20) and the floor cells they aim at.
+    local past = {
+        { Vector3.new(30, 1, 3.1), Vector3.new(19.75, 0, 3.25) },
+        { Vector3.new(4000, 1, 3.1), Vector3.new(19.75, 0, 3.25) },
+        { Vector3.new(1e6, 1, 3.1), Vector3.new(19.75, 0, 3.25) },
+        { Vector3.new(-1e9, 1, 3.1), Vector3.new(-19.75, 0, 3.25) },
+        { Vector3.new(1e9, 1, 1e9), Vector3.new(19.75, 0, 19.75) },
+    }
+    for i, case in past do
+        local walking = Npcs.moveTo(walker, case[1])
         local aim = World.get(walker, "Npc").goal
-        log(string.format("aims %g at %.2f %.2f %.2f %s", goal.X, aim.X, aim.Y, aim.Z, tostring(walking)))
+        local want = case[2]
+        local off = math.abs(aim.X - want.X) + math.abs(aim.Y - want.Y) + math.abs(aim.Z - want.Z)
+        log(string.format("goal %d aimed %s at %.2f %.2f %.2f", i, tostring(walking and off < 1e-3),
+            aim.X, aim.Y, aim.Z))
     end
     log(`moved {Npcs.moveTo(walker, Vector3.new(0, 0, -6))}`)
     log(`up high {Npcs.moveTo(walker, Vector3.new(0, 50, -6))}`)
@@ -70,11 +80,9 @@ end)
 test.expectEvent("engine calls hidden true", 10, mark)
 test.expectEvent("ghost true", 10, mark)
 test.expectEvent("far away true", 10, mark)
-test.expectEvent("aims 30 at 19.75 0.00 3.25 true", 10, mark)
-test.expectEvent("aims 4000 at 19.75 0.00 3.25 true", 10, mark)
-test.expectEvent("aims 1e+06 at 19.75 0.00 3.25 true", 10, mark)
-test.expectEvent("aims -1e+09 at -19.75 0.00 3.25 true", 10, mark)
-test.expectEvent("aims 1e+09 at 19.75 0.00 19.75 true", 10, mark)
+for i = 1, 5 do
+    test.expectEvent(`goal {i} aimed true`, 10, mark)
+end
 test.expectEvent("moved true", 10, mark)
 test.expectEvent("up high false", 10, mark)
 test.expectEvent("imps 2", 10, mark)
