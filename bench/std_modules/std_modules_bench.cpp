@@ -2,8 +2,9 @@
 // builds it (the real script host, its CPU clock and 5 ms budget a script and tick): the trade
 // window pair after an offer change with two full 12-slot bags and eight lines offered on each
 // side, the `trade` action's player list in a room of sixteen, the gift picker over a full bag,
-// the crafting menu of a full recipe table when it opens and under twelve changes of the bag in
-// one tick, and the quest log of a full quest table at once. One
+// the crafting menu of a full recipe table (of two inputs a recipe, and of eight) when it opens,
+// first in a new room and again, and under twelve changes of the bag in one tick, and the quest
+// log of a full quest table at once. One
 // iteration is one trigger and the ticks its handlers run in; its time is the CPU the module's
 // script used in the busiest of those ticks (manual time), `budget_pct` that time against the
 // budget.
@@ -259,20 +260,29 @@ void BM_GiftPickerOfAFullBag(benchmark::State& state) {
 }
 BENCHMARK(BM_GiftPickerOfAFullBag)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// A full recipe table (200 recipes) over twelve things.
-std::string full_recipe_table() {
+// A full recipe table (200 recipes) over twelve things, each recipe of `inputs` inputs: two
+// (two of one thing, one of another), or up to eight, each its own thing, one or two of it.
+std::string full_recipe_table(int inputs) {
     std::string manifest = k_head + "[blocks.crafting]\nversion = \"1\"\n" + things(12);
     for (int k = 1; k <= 200; ++k) {
-        manifest += "[[recipes]]\nid = \"r" + std::to_string(k) + "\"\ninputs = [\"" +
-                    thing(k % 12 + 1) + ":2\", \"" + thing((k + 5) % 12 + 1) +
-                    "\"]\noutput = \"" + thing((k + 3) % 12 + 1) + "\"\n";
+        manifest += "[[recipes]]\nid = \"r" + std::to_string(k) + "\"\ninputs = [";
+        if (inputs == 2) {
+            manifest += "\"" + thing(k % 12 + 1) + ":2\", \"" + thing((k + 5) % 12 + 1) + "\"";
+        } else {
+            for (int j = 0; j < inputs; ++j) {
+                manifest += (j > 0 ? ", \"" : "\"") + thing((k + j) % 12 + 1) + ":" +
+                            std::to_string(j % 2 + 1) + "\"";
+            }
+        }
+        manifest += "]\noutput = \"" + thing((k + 3) % 12 + 1) + "\"\n";
     }
     return manifest;
 }
 
-// The crafting menu of a full recipe table (200 recipes), opened from a full bag.
+// The crafting menu of a full recipe table (200 recipes of `range(0)` inputs), opened again
+// and again from a full bag.
 void BM_CraftingMenuOfAFullTable(benchmark::State& state) {
-    GameHost host = room(full_recipe_table());
+    GameHost host = room(full_recipe_table(static_cast<int>(state.range(0))));
     const JoinedPlayer ann = *join_player(host, {"Ann", ""});
     fill_bag(host, ann);
     (void)busiest(host, "@std/crafting", 3);
@@ -283,13 +293,38 @@ void BM_CraftingMenuOfAFullTable(benchmark::State& state) {
     }
     report_share(state, total);
 }
-BENCHMARK(BM_CraftingMenuOfAFullTable)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CraftingMenuOfAFullTable)
+    ->Arg(2)
+    ->Arg(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
-// The open menu of a full recipe table while twelve changes land in one tick (a loot drop, a
-// trade): one of each of the twelve things given, the next iteration taken back. The busiest
-// tick of the next two, in which the burst's changes draw the menu.
+// The first open of the menu in a new room, of 200 recipes of eight inputs each, from a full
+// bag.
+void BM_CraftingMenuFirstOpenOfTheLargestTable(benchmark::State& state) {
+    const std::string manifest = full_recipe_table(8);
+    double total = 0;
+    for (auto _ : state) {
+        GameHost host = room(manifest);
+        const JoinedPlayer ann = *join_player(host, {"Ann", ""});
+        fill_bag(host, ann);
+        (void)busiest(host, "@std/crafting", 3);
+        call(host, "crafting", "open", {Value::entity(ann.second)});
+        if (!report(state, busiest(host, "@std/crafting", 2), total)) break;
+    }
+    report_share(state, total);
+}
+BENCHMARK(BM_CraftingMenuFirstOpenOfTheLargestTable)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The open menu of a full recipe table (200 recipes of `range(0)` inputs) while twelve changes
+// land in one tick (a loot drop, a trade): one of each of the twelve things given, the next
+// iteration taken back. The busiest tick of the next two, in which the burst's changes draw
+// the menu.
 void BM_CraftingMenuAfterTwelveChangesInATick(benchmark::State& state) {
-    GameHost host = room(full_recipe_table());
+    GameHost host = room(full_recipe_table(static_cast<int>(state.range(0))));
     const JoinedPlayer ann = *join_player(host, {"Ann", ""});
     fill_bag(host, ann);
     call(host, "crafting", "open", {Value::entity(ann.second)});
@@ -307,6 +342,8 @@ void BM_CraftingMenuAfterTwelveChangesInATick(benchmark::State& state) {
     report_share(state, total);
 }
 BENCHMARK(BM_CraftingMenuAfterTwelveChangesInATick)
+    ->Arg(2)
+    ->Arg(8)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

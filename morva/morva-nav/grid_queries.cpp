@@ -26,6 +26,29 @@ struct Found {
     bool own_cell = false;
 };
 
+// A cell's score for a point past the grid's edge, less the squared distance from the point to
+// the centre cell's centre, which every cell's score holds alike: with (a, b) the cell centre's
+// offset from that centre and (dx, dz) the point's, the score is that squared distance plus
+// a² − 2a·dx + b² − 2b·dz + (K − y)². The squared distance itself can be far larger than what
+// tells two cells apart (at 4 km a float's squared metres step by 1, at 1000 km by 65536), so
+// two cells are compared through the difference of their scores, whose large terms are small
+// multiples of the point's coordinates and exact in doubles.
+struct FarScore {
+    double a = 0;
+    double b = 0;
+    double rest = 0;  // a² + b² + (K − y)²
+};
+
+// Whether `cell` scores strictly less than `best` for the point (x, z) around the centre cell's
+// centre (xc, zc).
+bool scores_less(const FarScore& cell, const FarScore& best, double x, double z, double xc,
+                 double zc) {
+    const double da = cell.a - best.a;
+    const double db = cell.b - best.b;
+    const double offsets = (da * x + db * z) - (da * xc + db * zc);
+    return cell.rest - best.rest - 2 * offsets < 0;
+}
+
 std::optional<Found> nearest_cell(const NavGrid& grid, const Point& point, float radius) {
     if (!detail::finite_point(point) || grid.empty()) return std::nullopt;
     const auto w = static_cast<std::int64_t>(grid.width());
@@ -39,9 +62,11 @@ std::optional<Found> nearest_cell(const NavGrid& grid, const Point& point, float
     column = std::clamp<std::int64_t>(column, 0, w - 1);
     row = std::clamp<std::int64_t>(row, 0, d - 1);
     const auto own = static_cast<std::uint32_t>(row * w + column);
+    const auto [xc, zc] = grid.cell_centre(own);
 
     std::optional<Found> best;
     float best_score = 0;
+    FarScore best_far;
     for (std::int64_t r = std::max<std::int64_t>(row - n, 0); r <= std::min(row + n, d - 1); ++r) {
         for (std::int64_t c = std::max<std::int64_t>(column - n, 0);
              c <= std::min(column + n, w - 1); ++c) {
@@ -49,19 +74,26 @@ std::optional<Found> nearest_cell(const NavGrid& grid, const Point& point, float
             const std::span<const float> hs = grid.heights(cell);
             const std::optional<std::uint8_t> level = floor_under(hs, point[1]);
             if (!level) continue;
-            const float dy = hs[*level] - point[1];
-            float score = dy * dy;
-            const bool own_cell = inside && cell == own;
-            if (!own_cell) {
-                const auto [cx, cz] = grid.cell_centre(cell);
-                const float dx = point[0] - cx;
-                const float dz = point[2] - cz;
-                score += dx * dx + dz * dz;
+            const auto [cx, cz] = grid.cell_centre(cell);
+            bool better = false;
+            if (inside) {
+                const float dy = hs[*level] - point[1];
+                float score = dy * dy;
+                if (cell != own) {
+                    const float dx = point[0] - cx;
+                    const float dz = point[2] - cz;
+                    score += dx * dx + dz * dz;
+                }
+                better = !best || score < best_score;
+                if (better) best_score = score;
+            } else {
+                const double dy = double{hs[*level]} - double{point[1]};
+                FarScore far{double{cx} - double{xc}, double{cz} - double{zc}, 0};
+                far.rest = far.a * far.a + far.b * far.b + dy * dy;
+                better = !best || scores_less(far, best_far, point[0], point[2], xc, zc);
+                if (better) best_far = far;
             }
-            if (!best || score < best_score) {
-                best = Found{GridNode{cell, *level}, own_cell};
-                best_score = score;
-            }
+            if (better) best = Found{GridNode{cell, *level}, inside && cell == own};
         }
     }
     return best;

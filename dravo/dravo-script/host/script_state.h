@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -178,6 +179,18 @@ struct HudHandler {
     std::optional<luau::Ref> on_submit;  ///< an input's
 };
 
+/// The ingredient lists of crafting menus read before, by their table, kept only for tables
+/// frozen all the way down (which never change), so that a menu handed the same lists again
+/// takes them from here instead of walking them. At most `most`: a full set starts anew.
+struct IngredientReads {
+    static constexpr std::size_t most = 4096;
+    struct Read {
+        luau::Ref list;  ///< holds the table, so that its address names no other while kept
+        std::vector<morva::gameui::ui::Ingredient> ingredients;
+    };
+    std::unordered_map<const void*, Read> by_table;
+};
+
 /// A menu a script opened with `Ui.open`: its listeners, a copy of its spec table, the script
 /// that opened it and the player (script id) it is shown to.
 struct MenuHandleEntry {
@@ -276,6 +289,7 @@ struct ScriptState {
     std::map<std::pair<std::uint32_t, bool>, std::uint64_t> ui_drop_marks;
     /// The menus scripts opened, by menu id.
     std::map<std::uint32_t, MenuHandleEntry> menu_handles;
+    IngredientReads ingredient_reads;
     /// UI messages for players' clients, in call order; drained by every step.
     std::vector<UiNotice> ui_notices;
     /// The panels shown to players (to the local player, id 0, on a client); made on first use.

@@ -173,6 +173,8 @@ std::optional<std::vector<ScriptError>> begin_load(ScriptHost& host,
         }
     }
     state.panel_handlers.clear();
+    // The lists read for the old scripts' menus are theirs alone.
+    state.ingredient_reads.by_table.clear();
     world_load_reset(world);
 
     ScriptComponents& components = state.script_components;

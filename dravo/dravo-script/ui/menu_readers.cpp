@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "dravo/dravo-script/host/native_table.h"
+#include "dravo/dravo-script/host/script_state.h"
 #include "dravo/dravo-script/values/color_value.h"
 #include "dravo/dravo-script/values/native_work.h"
 #include "lib/base/text.h"
@@ -117,11 +118,58 @@ Read<gui::Action> read_item_action(lua_State* lua, int index, std::string_view f
     return gui::Action{std::move(id), std::move(label)};
 }
 
+// How deep a spec's tables may nest (the copy of a spec refuses deeper ones).
+constexpr int k_most_frozen_depth = 32;
+
+// The registry's weak set of the tables found frozen all the way down.
+constexpr const char* k_frozen_through_key = "tovlen.frozen_through";
+
+void push_frozen_through_set(lua_State* lua) {
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_frozen_through_key);
+    if (lua_istable(lua, -1)) return;
+    lua_pop(lua, 1);
+    lua_newtable(lua);
+    lua_createtable(lua, 0, 1);
+    lua_pushstring(lua, "k");
+    lua_setfield(lua, -2, "__mode");
+    lua_setmetatable(lua, -2);
+    lua_pushvalue(lua, -1);
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_frozen_through_key);
+}
+
 std::string entry_label(std::string_view prefix, std::size_t n) {
     return std::string(prefix) + " " + std::to_string(n);
 }
 
 }  // namespace
+
+bool frozen_through(lua_State* lua, int index, int depth) {
+    if (depth > k_most_frozen_depth || !luau::is_frozen(lua, index)) return false;
+    index = absolute_index(lua, index);
+    if (lua_checkstack(lua, 8) == 0) return false;
+    push_frozen_through_set(lua);
+    const int set = lua_gettop(lua);
+    lua_pushvalue(lua, index);
+    lua_rawget(lua, set);
+    const bool known = lua_toboolean(lua, -1) != 0;
+    lua_settop(lua, set - 1);
+    if (known) return true;
+    luau::push_table_contents(lua, index);
+    const int contents = lua_gettop(lua);
+    const bool plain = lua_getmetatable(lua, contents) == 0;
+    lua_settop(lua, contents - 1);
+    if (!plain) return false;
+    const bool through = for_each_entry(lua, index, [&](int, int value) {
+        return lua_type(lua, value) != LUA_TTABLE || frozen_through(lua, value, depth + 1);
+    });
+    if (!through) return false;
+    push_frozen_through_set(lua);
+    lua_pushvalue(lua, index);
+    lua_pushboolean(lua, 1);
+    lua_rawset(lua, -3);
+    lua_pop(lua, 1);
+    return true;
+}
 
 Read<std::uint8_t> read_rarity(lua_State* lua, int index, std::uint8_t fallback) {
     const int type = lua_type(lua, index);
@@ -416,13 +464,35 @@ Read<gui::Recipe> read_recipe(lua_State* lua, const luau::Ref& entry, std::size_
         lua_settop(lua, output_at - 1);
         if (!output) return std::unexpected(std::move(output.error()));
         out.output = std::move(*output);
-        TOVLEN_READ(ingredients, read_table_list_field(spec, "ingredients"));
-        for (std::size_t m = 0; m < ingredients.size(); ++m) {
-            auto ingredient =
-                with_entry(lua, ingredients[m], entry_label(label + " ingredient", m + 1),
-                           [&](const SpecTable& s) { return read_ingredient(s, inputs); });
-            if (!ingredient) return std::unexpected(std::move(ingredient.error()));
-            out.ingredients.push_back(std::move(*ingredient));
+        // A list frozen all the way down never changes: once read, it is taken from the reads
+        // kept instead of walked again.
+        IngredientReads* kept = inputs.ingredient_reads;
+        lua_getfield(lua, spec.index, "ingredients");
+        const void* key = kept && lua_type(lua, -1) == LUA_TTABLE && frozen_through(lua, -1, 4)
+                              ? lua_topointer(lua, -1)
+                              : nullptr;
+        const IngredientReads::Read* known = nullptr;
+        if (key) {
+            const auto found = kept->by_table.find(key);
+            if (found != kept->by_table.end()) known = &found->second;
+        }
+        luau::Ref list = key && !known ? luau::ref_at(lua, -1) : luau::Ref{};
+        lua_pop(lua, 1);
+        if (known) {
+            out.ingredients = known->ingredients;
+        } else {
+            TOVLEN_READ(ingredients, read_table_list_field(spec, "ingredients"));
+            for (std::size_t m = 0; m < ingredients.size(); ++m) {
+                auto ingredient =
+                    with_entry(lua, ingredients[m], entry_label(label + " ingredient", m + 1),
+                               [&](const SpecTable& s) { return read_ingredient(s, inputs); });
+                if (!ingredient) return std::unexpected(std::move(ingredient.error()));
+                out.ingredients.push_back(std::move(*ingredient));
+            }
+            if (key) {
+                if (kept->by_table.size() >= IngredientReads::most) kept->by_table.clear();
+                kept->by_table[key] = IngredientReads::Read{std::move(list), out.ingredients};
+            }
         }
         TOVLEN_READ(id, read_id_field(spec));
         TOVLEN_READ(name, read_text_field(spec, "name", out.output.name));

@@ -42,13 +42,24 @@ std::string label_from_id(std::string_view id);
 /// An action list (ids or {id, label} tables) of the value at `index`; nil is empty.
 Read<std::vector<gui::Action>> next_item_action(lua_State* lua, int index, std::string_view field);
 
+struct IngredientReads;
+
 /// What entry readers share within one menu: the game's item definitions, the inventory's
-/// own actions and the shop's stack flag.
+/// own actions, the shop's stack flag and the script state's ingredient lists read before
+/// (none: every list is walked).
 struct MenuEntryInputs {
     std::span<const package::ItemDef> items;
     std::vector<gui::Action> actions;
     bool stack = false;
+    IngredientReads* ingredient_reads = nullptr;
 };
+
+/// Whether the table at `index` is frozen, without a metatable, and so is every table among
+/// its values, all the way down (at most 32 deep, counted from `depth`, its own depth in the
+/// spec): nothing can change such a table or run code when it is read. A table found so is
+/// remembered (weakly), so each is walked once, its walk spent from the budget; may raise the
+/// budget's error.
+bool frozen_through(lua_State* lua, int index, int depth = 1);
 
 /// The entry readers; `entry` is the entry's table, `n` its position from 1.
 Read<gui::OddsEntry> read_odds_entry(lua_State* lua, const luau::Ref& entry, std::size_t n);

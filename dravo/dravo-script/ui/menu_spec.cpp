@@ -152,7 +152,8 @@ Read<morva::gameui::MenuSpec> read_kind(const SpecTable& spec, std::size_t kind,
     }
 }
 
-Read<MenuSpecRead> read_spec(lua_State* lua, int index, std::span<const package::ItemDef> items) {
+Read<MenuSpecRead> read_spec(lua_State* lua, int index, std::span<const package::ItemDef> items,
+                            IngredientReads* ingredient_reads) {
     // Every text of a menu is refused past the menu's text limit before it is read.
     const SpecTable spec{lua, "the menu", absolute_index(lua, index),
                          morva::gameui::menu_text_limit};
@@ -170,6 +171,7 @@ Read<MenuSpecRead> read_spec(lua_State* lua, int index, std::span<const package:
     }
     MenuEntryInputs inputs;
     inputs.items = items;
+    inputs.ingredient_reads = ingredient_reads;
     TOVLEN_READ(content, read_kind(spec, which, inputs));
     return MenuSpecRead{std::move(title), std::move(content)};
 }
@@ -178,8 +180,9 @@ Read<MenuSpecRead> read_spec(lua_State* lua, int index, std::span<const package:
 
 std::expected<MenuSpecRead, std::string> read_menu_spec(lua_State* lua, int index,
                                                         std::string_view api,
-                                                        std::span<const package::ItemDef> items) {
-    auto read = read_spec(lua, index, items);
+                                                        std::span<const package::ItemDef> items,
+                                                        IngredientReads* ingredient_reads) {
+    auto read = read_spec(lua, index, items, ingredient_reads);
     if (!read) return std::unexpected(api_error(api, read.error()));
     return read;
 }

@@ -20,10 +20,13 @@ struct MenuSpecRead {
     morva::gameui::MenuSpec spec;
 };
 
+struct IngredientReads;
+
 /// Reads the menu spec table at `index` for the function `api` ("Ui.open", "Ui.update"); `items`
-/// are the game's item definitions. The error text starts with `api` and ": ".
-std::expected<MenuSpecRead, std::string> read_menu_spec(lua_State* lua, int index,
-                                                        std::string_view api,
-                                                        std::span<const package::ItemDef> items);
+/// are the game's item definitions, `ingredient_reads` the ingredient lists read before (kept
+/// by the script state; none reads every list). The error text starts with `api` and ": ".
+std::expected<MenuSpecRead, std::string> read_menu_spec(
+    lua_State* lua, int index, std::string_view api, std::span<const package::ItemDef> items,
+    IngredientReads* ingredient_reads = nullptr);
 
 }  // namespace dravo::script

@@ -9,6 +9,7 @@
 #include "dravo/dravo-script/api/world_borrow.h"
 #include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/host/native_table.h"
+#include "dravo/dravo-script/ui/menu_readers.h"
 #include "dravo/dravo-script/ui/menu_spec.h"
 #include "dravo/dravo-script/values/api_errors.h"
 #include "dravo/dravo-script/values/arg_readers.h"
@@ -42,7 +43,8 @@ constexpr int k_max_spec_depth = 32;
 void push_deep_copy(lua_State* lua, int source, int memo, int depth, std::string_view api);
 
 // Sets every key of the table at `from` into the table at `out`, raw; a table value goes in as
-// its copy (`push_deep_copy`), so that nothing the script keeps reaches into the menu's spec.
+// its copy (`push_deep_copy`), so that nothing the script keeps reaches into the menu's spec,
+// or as it is when it is frozen all the way down (`frozen_through`), which nothing can change.
 void copy_into(lua_State* lua, int from, int out, int memo, int depth, std::string_view api) {
     for_each_entry(lua, from, [&](int key, int value) {
         lua_pushvalue(lua, key);
@@ -51,7 +53,11 @@ void copy_into(lua_State* lua, int from, int out, int memo, int depth, std::stri
             lua_rawget(lua, memo);
             if (lua_isnil(lua, -1)) {
                 lua_pop(lua, 1);
-                push_deep_copy(lua, value, memo, depth + 1, api);
+                if (frozen_through(lua, value, depth + 1)) {
+                    lua_pushvalue(lua, value);
+                } else {
+                    push_deep_copy(lua, value, memo, depth + 1, api);
+                }
             }
         } else {
             lua_pushvalue(lua, value);
@@ -77,15 +83,32 @@ void push_deep_copy(lua_State* lua, int source, int memo, int depth, std::string
     copy_into(lua, source, out, memo, depth, api);
 }
 
-// A deep copy of the table at `source`, with a deep copy of the table at `over` (when given)
-// laid on top key by key.
-void push_merged(lua_State* lua, std::string_view api, int source, int over = 0) {
+// A deep copy of the table at `source`.
+void push_copy(lua_State* lua, std::string_view api, int source) {
     source = absolute_index(lua, source);
-    over = over == 0 ? 0 : absolute_index(lua, over);
     lua_newtable(lua);
     const int memo = lua_gettop(lua);
     push_deep_copy(lua, source, memo, 1, api);
-    if (over != 0) copy_into(lua, over, lua_gettop(lua), memo, 1, api);
+    lua_remove(lua, memo);
+}
+
+// A menu's kept spec (at `kept`) with a deep copy of the patch at `over` laid on top key by
+// key. The kept spec's own tables are the menu's copies, which nothing changes after, so the
+// new spec shares them instead of copying them again.
+void push_patched(lua_State* lua, std::string_view api, int kept, int over) {
+    kept = absolute_index(lua, kept);
+    over = absolute_index(lua, over);
+    lua_newtable(lua);
+    const int memo = lua_gettop(lua);
+    lua_newtable(lua);
+    const int out = lua_gettop(lua);
+    for_each_entry(lua, kept, [&](int key, int value) {
+        lua_pushvalue(lua, key);
+        lua_pushvalue(lua, value);
+        lua_rawset(lua, out);
+        return true;
+    });
+    copy_into(lua, over, out, memo, 1, api);
     lua_remove(lua, memo);
 }
 
@@ -117,7 +140,7 @@ int ui_open(lua_State* lua, const std::shared_ptr<ScriptState>& shared) {
     const EntityId player = player_arg(lua, 1, api);
     if (!state.current_script) raise_text(lua, api_error(api, "needs a running script"));
     const std::size_t script = *state.current_script;
-    auto read = read_menu_spec(lua, 2, api, item_definitions(lua));
+    auto read = read_menu_spec(lua, 2, api, item_definitions(lua), &state.ingredient_reads);
     if (!read) raise_text(lua, read.error());
     auto optional = read_flag_field(SpecTable{lua, "the menu", 2}, "optional");
     if (!optional) raise_text(lua, optional.error());
@@ -126,7 +149,7 @@ int ui_open(lua_State* lua, const std::shared_ptr<ScriptState>& shared) {
     // book gives the next id to the menu it opens.
     gameui::MenuBook& book = menu_book(state);
     const std::uint32_t id = book.next_id;
-    push_merged(lua, api, 2);
+    push_copy(lua, api, 2);
     luau::Ref copy = luau::ref_at(lua, -1);
     lua_pop(lua, 1);
     lua_createtable(lua, 0, 5);
@@ -167,11 +190,11 @@ int ui_update(lua_State* lua, ScriptState& state) {
     const int copy = lua_gettop(lua);
     lua_getfield(lua, copy, "kind");
     const int kind = lua_gettop(lua);
-    push_merged(lua, api, copy, 3);
+    push_patched(lua, api, copy, 3);
     const int merged = lua_gettop(lua);
     lua_pushvalue(lua, kind);
     lua_setfield(lua, merged, "kind");
-    auto read = read_menu_spec(lua, merged, api, item_definitions(lua));
+    auto read = read_menu_spec(lua, merged, api, item_definitions(lua), &state.ingredient_reads);
     if (!read) raise_text(lua, read.error());
     luau::Ref merged_ref = luau::ref_at(lua, merged);
     auto updated = gameui::update_menu(menu_book(state), player, *menu, std::move(read->title),

@@ -311,6 +311,42 @@ TEST(NavGridQueries, NearestOpenCellWindowAndTies) {
     EXPECT_EQ(nearest_open_cell(t, {0.75f, 0, 0.75f}, 1), (GridNode{*t.cell_at(0.25f, 0.25f), 0}));
 }
 
+// Points past the edge of a floor from -20 to 20 m, however far: the search around the nearest
+// edge cell finds the cell of least score, as it does a few metres past, though the squared
+// distance to any cell is then far larger than what tells the cells apart in floats. A strip
+// 0.5 m high along the edge from z 3 to 3.5 is closer to y 1 than the floor beside it.
+TEST(NavGridQueries, NearestOpenCellFarPastTheEdge) {
+    constexpr float most = std::numeric_limits<float>::max();
+    const NavGrid g = build_nav_grid(std::vector<Box>{{-20, -1, -20, 20, 0, 20}});
+    const NavGrid strip =
+        build_nav_grid(std::vector<Box>{{-20, -1, -20, 20, 0, 20}, {19.5f, -1, 3, 20, 0.5f, 3.5f}});
+    struct Case {
+        const NavGrid* grid;
+        Point p;
+        Point cell;
+    };
+    std::vector<Case> cases;
+    for (const float far : {30.0f, 1000.0f, 4000.0f, 1e6f, 1e9f, 1e30f, most}) {
+        cases.push_back({&g, {far, 1, 3.1f}, {19.75f, 0, 3.25f}});
+        cases.push_back({&g, {-far, 1, 3.1f}, {-19.75f, 0, 3.25f}});
+        cases.push_back({&g, {-7.9f, 1, far}, {-7.75f, 0, 19.75f}});
+        cases.push_back({&g, {3.1f, 1, -far}, {3.25f, 0, -19.75f}});
+        cases.push_back({&g, {far, 1, far}, {19.75f, 0, 19.75f}});
+        cases.push_back({&g, {-far, 1, far}, {-19.75f, 0, 19.75f}});
+        cases.push_back({&g, {far, 1, -far}, {19.75f, 0, -19.75f}});
+        // Half-way between two rows: a tie, which the lower row wins; the strip, nearer in
+        // height, wins over the floor beside it.
+        cases.push_back({&g, {far, 1, 3}, {19.75f, 0, 2.75f}});
+        cases.push_back({&strip, {far, 1, 3}, {19.75f, 0.5f, 3.25f}});
+    }
+    for (const Case& c : cases) {
+        const std::optional<GridNode> node = nearest_open_cell(*c.grid, c.p, 2);
+        ASSERT_TRUE(node) << c.p[0] << " " << c.p[2];
+        EXPECT_EQ(c.grid->node_point(*node), c.cell) << c.p[0] << " " << c.p[2];
+        EXPECT_EQ(nearest_grid_point(*c.grid, c.p, 2), c.cell) << c.p[0] << " " << c.p[2];
+    }
+}
+
 TEST(NavGridQueries, NearestGridPointAndLevelNear) {
     const std::vector<Box> boxes = {floor_slab, {4, 1.5f, 4, 6, 1.7f, 6}};
     const NavGrid g = build_nav_grid(boxes);

@@ -125,12 +125,10 @@ TEST(GridPath, Cases) {
     for (std::size_t i = 0; i + 1 < around->size(); ++i)
         EXPECT_TRUE(walk_is_clear(g, (*around)[i], (*around)[i + 1])) << i;
     // A goal beyond the grid ends at the centre of the nearest floor cell around the nearest
-    // edge cell, however far away it lies; a start beyond it starts from such a cell (Part
-    // 23.130 step 3). At 1e9 every cell of the window is as far in 32-bit floats, and the first
-    // in scan order wins.
+    // edge cell, however far away it lies; a start beyond it starts from such a cell.
     for (const float far : {5.8f, 7.5f, 30.0f, 1e9f}) {
-        const Point end = far < 100 ? at(9, 0, 0) : at(6, 0, 0);
-        EXPECT_EQ(grid_path(g, {4.3f, 0.9f, 0.3f}, {far, 0, 0.3f}), (std::vector<Point>{end}))
+        EXPECT_EQ(grid_path(g, {4.3f, 0.9f, 0.3f}, {far, 0, 0.3f}),
+                  (std::vector<Point>{at(9, 0, 0)}))
             << far;
         const auto back = grid_path(g, {far, 0.9f, far}, {4.3f, 0, 0.3f});
         ASSERT_TRUE(back.has_value()) << far;
@@ -138,9 +136,7 @@ TEST(GridPath, Cases) {
         const auto legs = linked_path(g, {4.3f, 0.9f, 0.3f}, {far, 0, far}, {});
         ASSERT_TRUE(legs.has_value()) << far;
         ASSERT_EQ(legs->size(), 1u) << far;
-        EXPECT_EQ(std::get<WalkLeg>(legs->back()).points.back(),
-                  far < 100 ? at(8, 3, 0) : at(6, 0, 0))
-            << far;
+        EXPECT_EQ(std::get<WalkLeg>(legs->back()).points.back(), at(8, 3, 0)) << far;
     }
     EXPECT_FALSE(grid_path(g, {0.3f, 0.9f, 0.3f}, {1, 10, 1}).has_value());
     EXPECT_FALSE(grid_path(g, {nan, 0, 0}, {1, 0, 1}).has_value());

@@ -1,7 +1,7 @@
 // NPCs in a whole game folder under `test`: the server script spawns NPCs, starts a wave and
-// walks an NPC around a wall through `@blocks/npcs` (a goal far past the floor's edge is
-// walked to from its nearest edge cell until the next order replaces it; one high above every
-// floor has no path), logging what it hears; the Luau test waits on the lines and finds the
+// walks an NPC around a wall through `@blocks/npcs` (a goal past the floor's edge, however far,
+// aims at the floor cell nearest to it and is walked to until the next order replaces it; one
+// high above every floor has no path), logging what it hears; the Luau test waits on the lines and finds the
 // NPCs among the entities.
 #include <gtest/gtest.h>
 
@@ -49,6 +49,22 @@ task.spawn(function()
     walker = Npcs.spawn("guard", Vector3.new(0, 0, 0))
     log(`ghost {Npcs.spawn("ghost", Vector3.new(0, 0, 0)) == nil}`)
     log(`far away {Npcs.moveTo(walker, Vector3.new(1e9, 1, 1e9))}`)
+    -- Goals past the floor's edge (x and z from -20 to 20) and the floor cells they aim at.
+    local past = {
+        { Vector3.new(30, 1, 3.1), Vector3.new(19.75, 0, 3.25) },
+        { Vector3.new(4000, 1, 3.1), Vector3.new(19.75, 0, 3.25) },
+        { Vector3.new(1e6, 1, 3.1), Vector3.new(19.75, 0, 3.25) },
+        { Vector3.new(-1e9, 1, 3.1), Vector3.new(-19.75, 0, 3.25) },
+        { Vector3.new(1e9, 1, 1e9), Vector3.new(19.75, 0, 19.75) },
+    }
+    for i, case in past do
+        local walking = Npcs.moveTo(walker, case[1])
+        local aim = World.get(walker, "Npc").goal
+        local want = case[2]
+        local off = math.abs(aim.X - want.X) + math.abs(aim.Y - want.Y) + math.abs(aim.Z - want.Z)
+        log(string.format("goal %d aimed %s at %.2f %.2f %.2f", i, tostring(walking and off < 1e-3),
+            aim.X, aim.Y, aim.Z))
+    end
     log(`moved {Npcs.moveTo(walker, Vector3.new(0, 0, -6))}`)
     log(`up high {Npcs.moveTo(walker, Vector3.new(0, 50, -6))}`)
     Npcs.startWave(3, { "imp" }, { 2 })
@@ -64,6 +80,9 @@ end)
 test.expectEvent("engine calls hidden true", 10, mark)
 test.expectEvent("ghost true", 10, mark)
 test.expectEvent("far away true", 10, mark)
+for i = 1, 5 do
+    test.expectEvent(`goal {i} aimed true`, 10, mark)
+end
 test.expectEvent("moved true", 10, mark)
 test.expectEvent("up high false", 10, mark)
 test.expectEvent("imps 2", 10, mark)

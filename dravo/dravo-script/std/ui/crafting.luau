@@ -35,16 +35,18 @@ local function toast(player, text)
 	Ui.toast(player, text, { icon = "hammer" })
 end
 
--- The parts of the menu a load fixes, made once and shared from one menu to the next (Ui.open
--- copies its spec, and nothing changes these tables after): one `{ item, count }` table per
--- item text, however many recipes take or give it, and per recipe its output, its ingredients
--- (asked of the block once), whether it has no unlock (so no lock text), and its last entry.
+-- The parts of the menu a load fixes, made once and shared from one menu to the next: one
+-- `{ item, count }` table per item text, however many recipes take or give it, and per recipe its
+-- output, its ingredients (asked of the block once), what one craft takes of each item as the bag
+-- counts it, whether it has no unlock (so no lock text), and its last entry. They are frozen, as
+-- is every entry: nothing changes them after, and `Ui.open` and `Ui.update` keep a frozen table
+-- as it is instead of copying it.
 local stackOf = {}
 local function stack(text)
 	local found = stackOf[text]
 	if found == nil then
 		local item, count = itemOf(text)
-		found = { item = item, count = count }
+		found = table.freeze({ item = item, count = count })
 		stackOf[text] = found
 	end
 	return found
@@ -66,13 +68,19 @@ local function recipeParts(id)
 		end
 		parts = {
 			output = stack(if def then def.output else id),
-			ingredients = ingredients,
+			ingredients = table.freeze(ingredients),
 			inputs = inputs,
 			unlocked = def ~= nil and def.unlock == "",
 		}
 		partsOf[id] = parts
 	end
 	return parts
+end
+
+-- Made at the load, so that no open pays for them; a recipe the block does not read is left to
+-- the open that lists it, which fails as the block's call does.
+for id in recipeDefs do
+	pcall(recipeParts, id)
 end
 
 -- How many of each item the player's bag holds over all its slots, read once a draw.
@@ -111,48 +119,135 @@ local function entryOf(id, parts, max, lock)
 	local description = if lock ~= "" then lock else nil
 	local entry = parts.entry
 	if entry == nil or entry.max ~= max or entry.description ~= description then
-		entry = {
+		entry = table.freeze({
 			id = id,
 			output = parts.output,
 			ingredients = parts.ingredients,
 			max = max,
 			description = description,
-		}
+		})
 		parts.entry = entry
 	end
 	return entry
 end
 
--- The menu's recipe entries, or nil when the station is gone. Each `max` is what
--- `Crafting.canCraft` answers, asked of the block only where the bag alone does not tell it: a
--- recipe whose inputs the bag lacks can make none; one with an unlock is asked; for the others
--- the block's remaining checks (no craft under way, near the menu's station, which all its
--- recipes share) are the same, so one answer tells them for all.
-local function recipeEntries(player, station)
+-- The recipes made anywhere: the table is fixed for the load, so they are asked once.
+local anywhere = nil
+
+-- The ids of the recipes made at the station, in a protected call (a station that is gone
+-- yields none): the last draw's list while the block answers the same, so that what was counted
+-- for it still holds.
+local function recipeIds(station, last)
+	if station == nil then
+		if anywhere == nil then
+			anywhere = Crafting.recipes(nil)
+		end
+		return true, anywhere
+	end
 	local ok, ids = pcall(Crafting.recipes, station)
+	if ok and last and #ids == #last then
+		for n, id in ids do
+			if last[n] ~= id then
+				return ok, ids
+			end
+		end
+		return ok, last
+	end
+	return ok, ids
+end
+
+-- For a list of ids, the positions of the recipes that take each item, made once a list.
+local usersOf = setmetatable({}, { __mode = "k" })
+local function itemUsers(ids)
+	local users = usersOf[ids]
+	if users == nil then
+		users = {}
+		for n, id in ids do
+			for _, input in recipeParts(id).inputs do
+				local list = users[input.item]
+				if list == nil then
+					list = {}
+					users[input.item] = list
+				end
+				table.insert(list, n)
+			end
+		end
+		usersOf[ids] = users
+	end
+	return users
+end
+
+-- The bag's crafts of each recipe of `ids` for the counts `held`: from `last` (the counts and
+-- crafts of the same list at the last draw), counted again only for the recipes that take an
+-- item whose count changed since.
+local function craftsFor(ids, held, last)
+	if last == nil or last.ids ~= ids then
+		local crafts = table.create(#ids)
+		for n, id in ids do
+			crafts[n] = bagCrafts(recipeParts(id), held)
+		end
+		return crafts
+	end
+	local users = itemUsers(ids)
+	local dirty = {}
+	local function touch(item)
+		local list = users[item]
+		if list then
+			for _, n in list do
+				dirty[n] = true
+			end
+		end
+	end
+	local before = last.held
+	for item, count in held do
+		if before[item] ~= count then
+			touch(item)
+		end
+	end
+	for item in before do
+		if held[item] == nil then
+			touch(item)
+		end
+	end
+	-- A copy: a draw that fails leaves the last one's counts as they were.
+	local crafts = table.clone(last.crafts)
+	for n in dirty do
+		crafts[n] = bagCrafts(recipeParts(ids[n]), held)
+	end
+	return crafts
+end
+
+-- The menu's recipe entries and what they were counted from, or nil when the station is gone.
+-- Each `max` is what `Crafting.canCraft` answers, asked of the block only where the bag alone
+-- does not tell it: a recipe whose inputs the bag lacks can make none; one with an unlock is
+-- asked; for the others the block's remaining checks (no craft under way, near the menu's
+-- station, which all its recipes share) are the same, so one answer tells them for all.
+local function recipeEntries(player, station, last)
+	local ok, ids = recipeIds(station, last and last.ids)
 	if not ok then
 		return nil
 	end
 	local held = bagCounts(player)
+	local crafts = craftsFor(ids, held, last)
 	local free = nil
 	local entries = table.create(#ids)
 	for n, id in ids do
 		local parts = recipeParts(id)
-		local crafts = bagCrafts(parts, held)
-		if crafts > 0 then
+		local max = crafts[n]
+		if max > 0 then
 			if not parts.unlocked then
-				crafts = Crafting.canCraft(player, id)
+				max = Crafting.canCraft(player, id)
 			elseif free == nil then
-				crafts = Crafting.canCraft(player, id)
-				free = crafts > 0
+				max = Crafting.canCraft(player, id)
+				free = max > 0
 			elseif not free then
-				crafts = 0
+				max = 0
 			end
 		end
 		local lock = if parts.unlocked then "" else Crafting.lock(player, id)
-		entries[n] = entryOf(id, parts, math.max(1, crafts), lock)
+		entries[n] = entryOf(id, parts, math.max(1, max), lock)
 	end
-	return entries
+	return entries, { ids = ids, held = held, crafts = crafts }
 end
 
 local open = {}
@@ -176,12 +271,14 @@ local function draw(player)
 		open[player.id] = nil
 		return
 	end
-	local entries = recipeEntries(player, state.station)
+	local entries, counted = recipeEntries(player, state.station, state.counted)
 	if entries == nil then
 		open[player.id] = nil
 		Ui.close(player, state.menu)
 	elseif not Ui.update(player, state.menu, { recipes = entries }) then
 		open[player.id] = nil
+	else
+		state.counted = counted
 	end
 end
 
@@ -227,7 +324,7 @@ Crafting.onOpened(function(player, station)
 		open[player.id] = nil
 		Ui.close(player, state.menu)
 	end
-	local entries = recipeEntries(player, station)
+	local entries, counted = recipeEntries(player, station, nil)
 	if entries == nil or #entries == 0 then
 		toast(player, "Nothing to craft here")
 		return
@@ -238,7 +335,7 @@ Crafting.onOpened(function(player, station)
 		title = if info.title ~= "" then info.title else asTitle(info.kind)
 	end
 	local menu = Ui.open(player, { kind = "crafting", title = title, recipes = entries })
-	open[player.id] = { menu = menu, station = station }
+	open[player.id] = { menu = menu, station = station, counted = counted }
 	-- Drawn now: changes before the open are in it.
 	stale[player.id] = nil
 	menu.onPick:Connect(function(who, id, qty)

@@ -97,6 +97,41 @@ TEST(UiTable, OpenKeepsItsOwnCopyOfTheSpec) {
     EXPECT_EQ(list.rows[0].cells, std::vector<std::string>{"Ana"});
 }
 
+// A table frozen all the way down is kept as it is and its ingredients read once; one frozen
+// over a table that is not is copied and read afresh, so changing the inner table after the
+// open reaches a later update only through a patch that hands it again.
+TEST(UiTable, FrozenTablesAreKeptOnlyWhenFrozenAllTheWayDown) {
+    UiFixture f;
+    EXPECT_EQ(f.run("local coal = {item = 'coal', count = 1}\n"
+                    "local wood = table.freeze({item = 'wood', count = 2})\n"
+                    "local mixed = table.freeze({wood, coal})\n"
+                    "local torch = table.freeze({id = 'torch', output = wood, ingredients = mixed})\n"
+                    "local plank = table.freeze({id = 'plank', output = wood, "
+                    "ingredients = table.freeze({wood})})\n"
+                    "local h = Ui.open(E2, {kind = 'crafting', recipes = {torch, plank}})\n"
+                    "coal.count = 5\n"
+                    "return Ui.update(E2, h, {title = 'Again'}), "
+                    "Ui.update(E2, h, {recipes = {torch, plank}})"),
+              "true | true");
+    const auto notices = f.take();
+    ASSERT_EQ(notices.size(), 3u);
+    const auto counts = [&](std::size_t n) {
+        const ui::MenuDto* menu = nullptr;
+        if (const auto* open = std::get_if<ui::kind::Open>(&notices[n].second)) menu = &open->menu;
+        if (const auto* update = std::get_if<ui::kind::Update>(&notices[n].second))
+            menu = &update->menu;
+        std::vector<std::uint32_t> out;
+        if (!menu) return out;
+        for (const auto& recipe : std::get<ui::menu_body::Crafting>(menu->body).recipes) {
+            for (const auto& ingredient : recipe.ingredients) out.push_back(ingredient.count);
+        }
+        return out;
+    };
+    EXPECT_EQ(counts(0), (std::vector<std::uint32_t>{2, 1, 2}));
+    EXPECT_EQ(counts(1), (std::vector<std::uint32_t>{2, 1, 2}));
+    EXPECT_EQ(counts(2), (std::vector<std::uint32_t>{2, 5, 2}));
+}
+
 TEST(UiTable, Refusals) {
     UiFixture f;
     for (int i = 0; i < 8; ++i) f.run("Ui.open(E2, {kind = 'confirm'})");
