@@ -7,6 +7,7 @@
 
 #include "dravo/dravo-server/drafts/images.h"
 #include "dravo/dravo-server/reload/reload.h"
+#include "dravo/dravo-server/studio/ask_pace.h"
 #include "dravo/dravo-server/studio/events.h"
 #include "dravo/dravo-server/tests/hosted_fixture.h"
 #include "dravo/dravo-server/tests/room_fixture.h"
@@ -14,6 +15,7 @@
 #include "dravo/dravo-server/tick/tick.h"
 #include "dravo/dravo-studio/doc/op_json.h"
 #include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/entities/spawn.h"
 
 namespace dravo::server {
 namespace {
@@ -204,6 +206,74 @@ TEST_F(StudioRoom, TheTickSavesAndForwardsTheConsole) {
         }
     }
     EXPECT_TRUE(told);
+}
+
+// A game's long log lines reach the editors cut, in one message, and keep them connected.
+TEST_F(StudioRoom, LongConsoleLinesReachTheEditorsCut) {
+    for (int i = 0; i < 3; ++i) {
+        std::string line = "long " + std::to_string(i) + " ";
+        line.resize(1 << 20, 'x');
+        game::feed_push(room_.feed, 0, line);
+    }
+    room_tick(room_);
+    std::vector<std::string> lines;
+    for (const auto& a : take(alice_)) {
+        if (const auto* console = std::get_if<answer::Console>(&a)) {
+            lines.insert(lines.end(), console->lines.begin(), console->lines.end());
+        }
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    for (const std::string& line : lines) {
+        EXPECT_LE(line.size(), console_line_bytes);
+        EXPECT_TRUE(line.ends_with(" bytes cut)")) << line.substr(line.size() - 30);
+    }
+    EXPECT_TRUE(room_.sessions.contains(alice_));
+    EXPECT_FALSE(client(alice_).close_reason());
+    EXPECT_EQ(console_since(room_.console, std::nullopt).lines.back(), lines.back());
+}
+
+// An MCP studio request waits while an editor that reads is half a queue behind, not for one
+// that has taken nothing for a while, and an op waits for the next tick once the tick's
+// spawns are spent.
+TEST_F(StudioRoom, TheMcpRequestsKeepThePaceOfTheEditors) {
+    AskPace pace;
+    const auto t0 = AskPace::Clock::time_point{} + 1h;
+    const PacedAsk edit{StudioAsk{StudioAsk::Studio{request::Op{1, move_crate}, {}}},
+                        room_.host.world.tick};
+    const PacedAsk doc{StudioAsk{StudioAsk::Doc{}}, room_.host.world.tick};
+    const auto fill = [&](net::ConnId editor, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) send_studio_answer(room_, editor, answer::Saved{});
+    };
+    EXPECT_FALSE(ask_waits(room_, pace, edit, t0));
+    fill(alice_, ask_pace_mark - 1);
+    EXPECT_FALSE(ask_waits(room_, pace, edit, t0));
+    fill(alice_, 1);
+    EXPECT_TRUE(ask_waits(room_, pace, edit, t0));
+    EXPECT_FALSE(ask_waits(room_, pace, doc, t0));
+    // Alice reads a little: still behind, and still read from.
+    ASSERT_TRUE(client(alice_).reg.out.try_take());
+    fill(alice_, 1);
+    const auto read_at = t0 + 900ms;
+    EXPECT_TRUE(ask_waits(room_, pace, edit, read_at));
+    EXPECT_TRUE(ask_waits(room_, pace, edit, read_at + ask_pace_stalled - 1ms));
+    // She stops reading: once nothing was taken for a while the requests go on without her.
+    EXPECT_FALSE(ask_waits(room_, pace, edit, read_at + ask_pace_stalled));
+    take(alice_);
+    const auto later = read_at + ask_pace_stalled + 100ms;
+    fill(bob_, ask_pace_mark);
+    EXPECT_TRUE(ask_waits(room_, pace, edit, later));
+    take(bob_);
+    EXPECT_FALSE(ask_waits(room_, pace, edit, later));
+    // The tick's spawns through world edits are spent: an op that came in this tick waits for
+    // the next one, other requests do not.
+    auto& world = room_.host.world;
+    world.spawn_tick = world.tick;
+    world.spawns_this_tick = morva::world::spawns_per_tick_limit;
+    EXPECT_TRUE(ask_waits(room_, pace, edit, later));
+    const PacedAsk undo{StudioAsk{StudioAsk::Studio{request::Undo{2}, {}}}, world.tick};
+    EXPECT_FALSE(ask_waits(room_, pace, undo, later));
+    room_tick(room_);
+    EXPECT_FALSE(ask_waits(room_, pace, edit, later));
 }
 
 TEST_F(StudioRoom, ASaveThatFailsIsRetried) {
