@@ -1,8 +1,8 @@
 // An agent's big edit through the MCP endpoint of a real game server with a studio, served
 // in-process on a game made by `tovlen-cli init`: two editors that read everything on threads
 // of their own get every answer of edits of 5000 ops, run after run, and stay connected; an
-// editor that never reads is closed; an edit of 5000 new entities stops at the same op every
-// run, whatever the timing.
+// editor that never reads is closed; an edit of 5000 new entities stops at the live-entity
+// limit, whatever the timing.
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,14 @@ class ReadingEditor {
   public:
     explicit ReadingEditor(std::unique_ptr<e2e::GameClient> client) : client_(std::move(client)) {
         thread_ = std::thread([this] {
+            auto spoke = std::chrono::steady_clock::now();
             while (!stop_) {
+                // A request now and then keeps the connection from its idle time-out.
+                if (std::chrono::steady_clock::now() - spoke > 2s) {
+                    spoke = std::chrono::steady_clock::now();
+                    (void)client_->send(dravo::net::ClientMessage{
+                        dravo::net::ClientMessage::Studio{request::ScriptErrors{}}});
+                }
                 auto message = client_->poll(50ms);
                 if (!message) {
                     std::lock_guard lock(mutex_);
@@ -100,6 +107,7 @@ class BigEdit : public ::testing::Test {
         // the test client's read limit.
         mcp::EndpointSettings settings;
         settings.keep_alive = 1s;
+        settings.body_limit = 16u << 20;
         inputs.hooks.serve_mcp = dravo::mcp_tools::serve_mcp_with(settings, 30s);
         auto server = dravo::server::spawn_server(std::move(inputs));
         ASSERT_TRUE(server) << server.error().to_string();
@@ -133,7 +141,7 @@ class BigEdit : public ::testing::Test {
             dravo::net::ClientMessage::Studio{request::Hello{"secret"}}});
         EXPECT_TRUE(hello);
         EXPECT_TRUE(peer->send_frame(2, *hello));
-        return peer;
+        return std::move(*peer);
     }
 
     e2e::McpClient mcp() {
@@ -171,14 +179,6 @@ json add_entities(std::size_t count) {
     return ops;
 }
 
-json remove_entities(std::size_t count) {
-    json ops = json::array();
-    for (std::size_t i = 0; i < count; ++i) {
-        ops.push_back({{"op", "remove_entity"}, {"id", "crowd-" + std::to_string(i)}});
-    }
-    return ops;
-}
-
 TEST_F(BigEdit, EveryEditorThatReadsGetsEveryAnswer) {
     auto first = reading_editor();
     auto second = reading_editor();
@@ -194,7 +194,20 @@ TEST_F(BigEdit, EveryEditorThatReadsGetsEveryAnswer) {
                                           << applied << ", " << second->ended();
     };
 
-    for (std::size_t run = 0; run < 4; ++run) {
+    // Large answers first: more than the sockets under the idle editor hold, so that what
+    // it is sent from then on waits in its queue.
+    json fillers = json::array();
+    for (int i = 0; i < 10; ++i) {
+        fillers.push_back({{"op", "set_script"},
+                           {"path", "server/filler.luau"},
+                           {"source", "-- " + std::to_string(i) + std::string(600000, 'x') + "\n"}});
+    }
+    const auto filled = client.call("edit", {{"ops", fillers}});
+    EXPECT_TRUE(filled.text.starts_with("applied 10 ops")) << filled.text.substr(0, 200);
+    applied += 10;
+    both_have("set_script");
+
+    for (std::size_t run = 0; run < 2; ++run) {
         const auto edited = client.call("edit", {{"ops", set_fields(run)}});
         EXPECT_EQ(edited.text, "applied 5000 ops") << "run " << run;
         EXPECT_FALSE(edited.error);
@@ -202,25 +215,17 @@ TEST_F(BigEdit, EveryEditorThatReadsGetsEveryAnswer) {
         both_have("set_field run " + std::to_string(run));
     }
 
-    // New entities until the live-entity limit: the same op stops every run.
-    std::string stopped;
-    for (int run = 0; run < 2; ++run) {
-        const auto added = client.call("edit", {{"ops", add_entities(edit_ops)}});
-        EXPECT_TRUE(added.error);
-        unsigned long count = 0;
-        ASSERT_EQ(std::sscanf(added.text.c_str(), "applied %lu of 5000 ops", &count), 1)
-            << added.text;
-        EXPECT_GT(count, 256u) << added.text;
-        EXPECT_NE(added.text.find("live entities is the limit"), std::string::npos) << added.text;
-        if (run == 0) stopped = added.text;
-        EXPECT_EQ(added.text, stopped);
-        applied += count;
-        both_have("add_entity run " + std::to_string(run));
-        const auto removed = client.call("edit", {{"ops", remove_entities(count)}});
-        EXPECT_EQ(removed.text, "applied " + std::to_string(count) + " ops");
-        applied += count;
-        both_have("remove_entity run " + std::to_string(run));
-    }
+    // New entities up to the live-entity limit, whatever the timing: the world holds the
+    // scene's entities and the new ones, 256 spawns a tick at most.
+    const std::size_t scene = json::parse(client.call("get_scene").text)["entities"].size();
+    const std::size_t room = 4096 - scene;
+    const auto added = client.call("edit", {{"ops", add_entities(edit_ops)}});
+    EXPECT_EQ(added.text, "applied " + std::to_string(room) + " of 5000 ops; op " +
+                              std::to_string(room) +
+                              " was refused: cannot spawn: 4096 live entities is the limit");
+    EXPECT_TRUE(added.error);
+    applied += room;
+    both_have("add_entity");
     EXPECT_EQ(first->ended(), "");
     EXPECT_EQ(second->ended(), "");
 

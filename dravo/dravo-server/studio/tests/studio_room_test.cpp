@@ -7,6 +7,7 @@
 
 #include "dravo/dravo-server/drafts/images.h"
 #include "dravo/dravo-server/reload/reload.h"
+#include "dravo/dravo-server/session/main_loop.h"
 #include "dravo/dravo-server/studio/ask_pace.h"
 #include "dravo/dravo-server/studio/events.h"
 #include "dravo/dravo-server/tests/hosted_fixture.h"
@@ -274,6 +275,58 @@ TEST_F(StudioRoom, TheMcpRequestsKeepThePaceOfTheEditors) {
     EXPECT_FALSE(ask_waits(room_, pace, undo, later));
     room_tick(room_);
     EXPECT_FALSE(ask_waits(room_, pace, edit, later));
+}
+
+// An MCP edit of 600 ops through the main loop beside two editors that take one message every
+// second turn of the loop: the edit goes at their pace, and each gets every copy of `Applied`
+// without its queue ever filling.
+TEST_F(StudioRoom, AnMcpEditThroughTheLoopGoesAtTheEditorsPace) {
+    auto [sink, events] = net::make_event_channel();
+    auto [asks, asked] = net::QueueReceiver<StudioAsk>::make(mcp_ask_capacity);
+    auto now = TickInterval::Clock::now();
+    LoopSources sources{TickInterval::for_rate(30, now)};
+    sources.events = std::move(events);
+    sources.asks = std::move(asked);
+    std::map<net::ConnId, std::size_t> copies;
+    std::size_t turn = 0;
+    const auto loop_turn = [&] {
+        EXPECT_FALSE(loop_step(room_, sources, now).stop);
+        now += 1ms;
+        if (++turn % 2 != 0) return;
+        for (const net::ConnId editor : {alice_, bob_}) {
+            auto item = client(editor).reg.out.try_take();
+            if (!item) continue;
+            auto message = net::decode_server_message(item->joined());
+            ASSERT_TRUE(message);
+            const auto* studio = std::get_if<net::server_msg::Studio>(&message->kind);
+            if (studio && std::holds_alternative<answer::Applied>(studio->answer)) ++copies[editor];
+        }
+    };
+    const std::size_t ops = 600;
+    for (std::size_t i = 0; i < ops; ++i) {
+        auto [reply, replied] = net::QueueReceiver<net::StudioAnswer>::make(1);
+        const std::string move = R"({"op":"set_field","id":"crate","component":"Transform",)"
+                                 R"("field":"position","value":[)" +
+                                 std::to_string(i) + ",0.5,2]}";
+        ASSERT_EQ(asks.offer(StudioAsk{StudioAsk::Studio{request::Op{0, move}, reply}}),
+                  net::Offer::accepted);
+        reply = {};
+        std::optional<net::StudioAnswer> got;
+        for (int step = 0; step < 10000 && !got; ++step) {
+            loop_turn();
+            got = replied.try_take();
+        }
+        ASSERT_TRUE(got) << "op " << i;
+        ASSERT_TRUE(std::holds_alternative<answer::Applied>(*got)) << "op " << i;
+        for (const net::ConnId editor : {alice_, bob_}) {
+            ASSERT_LT(client(editor).reg.out.size(), net::outbound_capacity) << "op " << i;
+        }
+    }
+    for (int step = 0; step < 2000; ++step) loop_turn();
+    for (const net::ConnId editor : {alice_, bob_}) {
+        EXPECT_EQ(copies[editor], ops) << editor;
+        EXPECT_FALSE(client(editor).close_reason()) << editor;
+    }
 }
 
 TEST_F(StudioRoom, ASaveThatFailsIsRetried) {
