@@ -2,9 +2,13 @@
 # Compiles sources as the Release build does, with -Werror, and fails naming each one that warns.
 # Each source's command is its own in the given build's compile_commands.json, with that build's
 # optimisation, debug, sanitizer and -Wno-error options replaced by the Release build's -O3
-# -DNDEBUG, run in its entry's folder. The file is read as JSON (python3), so a clone whose path
-# holds a space or a quote works as any other. A source that the file has no command for fails,
-# named as such. The objects go to a scratch folder; the compiler cache is used when there is one.
+# -DNDEBUG, run in its entry's folder. The file is read as JSON and each command is split into
+# its arguments as a shell would split it, but without a shell (python3): nothing a command
+# holds is expanded or run, so a clone whose path holds a space, a quote, "$", "$(…)" or
+# backticks works as any other, and the compiler is started with those arguments directly. A
+# source that the file has no command for, or whose command asks for a shell's expansion,
+# fails, named as such. The objects go to a scratch folder; the compiler cache is used when
+# there is one.
 # Usage: scripts/release-warnings.sh <compile_commands.json> <source, from the project root>...
 set -u
 commands=${1:?usage: scripts/release-warnings.sh <compile_commands.json> <source>...}
@@ -19,12 +23,68 @@ trap 'rm -rf "$scratch"' EXIT
 launcher=()
 command -v ccache >/dev/null && launcher=(ccache)
 
-# The folder and the command of one source, as compile_commands.json gives them (read as JSON,
-# so paths with spaces or quotes in them are found as CMake wrote them), each ended by a NUL.
-# Fails when the file lists no command for the source.
+# The folder and the arguments of one source's command, each ended by a NUL. The file is read
+# as JSON, so paths with spaces or quotes in them are found as CMake wrote them. A "command" is
+# read as the build tool reads it (CMake writes each "$" of it as "$$") and split as a POSIX
+# shell splits words: blanks separate them, single quotes keep everything, double quotes keep
+# everything but a backslash before $ ` " \ or a line break, and a backslash elsewhere keeps the
+# next character. An unquoted $ or backtick (an expansion), or an unquoted ; & | < > ( ) (an
+# operator), is refused: such a command needs a shell, and none is used. "arguments" are taken
+# as they stand. Fails with status 1 when the file lists no command for the source, 2 (and the
+# reason on standard error) when its command cannot be read.
 command_of() {
   python3 - "$commands" "$root/$1" <<'PY'
-import json, os, shlex, sys
+import json, os, sys
+
+def words(line):
+    out, word, i, n = [], None, 0, len(line)
+    def refuse(what):
+        raise ValueError(f"{what} at byte {i} of its command needs a shell, and none is used")
+    while i < n:
+        c = line[i]
+        if c in " \t\n":
+            if word is not None:
+                out.append(word)
+                word = None
+            i += 1
+            continue
+        word = word or ""
+        if c == "'":
+            close = line.find("'", i + 1)
+            if close < 0:
+                refuse("an unclosed single quote")
+            word += line[i + 1:close]
+            i = close + 1
+        elif c == '"':
+            i += 1
+            while i < n and line[i] != '"':
+                if line[i] == "\\" and i + 1 < n and line[i + 1] in '$`"\\\n':
+                    if line[i + 1] != "\n":
+                        word += line[i + 1]
+                    i += 2
+                    continue
+                if line[i] in "$`":
+                    refuse(f"an expansion ({line[i]})")
+                word += line[i]
+                i += 1
+            if i >= n:
+                refuse("an unclosed double quote")
+            i += 1
+        elif c == "\\":
+            if i + 1 < n and line[i + 1] != "\n":
+                word += line[i + 1]
+            i += 2
+        elif c in "$`":
+            refuse(f"an expansion ({c})")
+        elif c in ";&|<>()":
+            refuse(f"an operator ({c})")
+        else:
+            word += c
+            i += 1
+    if word is not None:
+        out.append(word)
+    return out
+
 commands, source = sys.argv[1], os.path.realpath(sys.argv[2])
 with open(commands, encoding="utf-8") as f:
     entries = json.load(f)
@@ -32,28 +92,41 @@ for entry in entries:
     directory = entry.get("directory", "")
     if os.path.realpath(os.path.join(directory, entry.get("file", ""))) != source:
         continue
-    command = entry.get("command")
-    if command is None:
-        command = shlex.join(entry.get("arguments", []))
-    sys.stdout.write(directory + "\0" + command + "\0")
+    if "arguments" in entry:
+        arguments = [str(a) for a in entry["arguments"]]
+    else:
+        try:
+            arguments = words(entry.get("command", "").replace("$$", "$"))
+        except ValueError as e:
+            print(e, file=sys.stderr)
+            sys.exit(2)
+    if not arguments or any("\0" in a for a in [directory, *arguments]):
+        print("its command is empty or holds a NUL", file=sys.stderr)
+        sys.exit(2)
+    sys.stdout.write("".join(a + "\0" for a in [directory, *arguments]))
     sys.exit(0)
 sys.exit(1)
 PY
 }
 
-# Status 3 when the source has no command, 1 when it warns (or fails to compile).
+# Status 3 when the source has no command it can read, 1 when it warns (or fails to compile).
 compile() {
-  local source="$1" n="$2" directory line arg skip=0 args=() found=()
-  if ! command_of "$source" >"$scratch/$n.command" ||
-    ! mapfile -d '' found <"$scratch/$n.command" || [ "${#found[@]}" -ne 2 ]; then
+  local source="$1" n="$2" directory arg skip=0 status args=() found=()
+  command_of "$source" >"$scratch/$n.command" 2>"$scratch/$n.why"
+  status=$?
+  if [ "$status" -eq 0 ]; then
+    mapfile -d '' found <"$scratch/$n.command"
+    [ "${#found[@]}" -ge 2 ] || status=2
+  fi
+  if [ "$status" -eq 1 ]; then
     echo "release-warnings: $source has no command in $commands" >"$scratch/$n.log"
+    return 3
+  elif [ "$status" -ne 0 ]; then
+    echo "release-warnings: $source has no command in $commands that can be read without a shell: $(cat "$scratch/$n.why")" >"$scratch/$n.log"
     return 3
   fi
   directory=${found[0]}
-  line=${found[1]}
-  # The command is a shell command line, as CMake quotes it.
-  eval "set -- $line"
-  for arg in "$@"; do
+  for arg in "${found[@]:1}"; do
     if [ "$skip" -eq 1 ]; then
       skip=0
       continue

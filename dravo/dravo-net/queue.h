@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -73,6 +74,8 @@ struct QueueState {
     std::condition_variable ready;
     Ring<T> items;
     std::size_t capacity;
+    /// Items the receiver has taken so far.
+    std::uint64_t taken = 0;
     std::size_t senders = 1;
     bool receiver_gone = false;
     // Shared, so that a signal takes its own reference without copying the callback (a copy of
@@ -137,6 +140,19 @@ class QueueSender {
         return Offer::accepted;
     }
 
+    /// How far the receiver is behind: the items waiting and the items it has taken so far
+    /// (a sender that sees `taken` move knows its receiver reads); both 0 once it has gone.
+    struct Backlog {
+        std::size_t waiting = 0;
+        std::uint64_t taken = 0;
+    };
+    Backlog backlog() const {
+        if (!state_) return {};
+        std::lock_guard lock(state_->mutex);
+        if (state_->receiver_gone) return {};
+        return {state_->items.size(), state_->taken};
+    }
+
   private:
     friend class QueueReceiver<T>;
     explicit QueueSender(std::shared_ptr<detail::QueueState<T>> state) : state_(std::move(state)) {}
@@ -189,6 +205,7 @@ class QueueReceiver {
         if (!state_) return std::nullopt;
         std::lock_guard lock(state_->mutex);
         if (state_->items.empty()) return std::nullopt;
+        ++state_->taken;
         return state_->items.pop_front();
     }
 
@@ -200,6 +217,7 @@ class QueueReceiver {
         state_->ready.wait_for(lock, timeout,
                                [&] { return !state_->items.empty() || state_->senders == 0; });
         if (state_->items.empty()) return std::nullopt;
+        ++state_->taken;
         return state_->items.pop_front();
     }
 

@@ -1,8 +1,9 @@
 #!/bin/bash
-# scripts/release-warnings.sh in a project whose path holds a space (as CMake quotes it in
-# compile_commands.json): a clean source passes, one that warns at -O3 fails by name with the
-# compiler's warning, and a source with no command fails as having none, not as a warning.
-# The project is a small one that CMake configures here, with the compiler of the machine.
+# scripts/release-warnings.sh in a project whose path holds a space, a quote, "$", "$(…)" and
+# backticks (as CMake quotes them in compile_commands.json): a clean source passes, one that
+# warns at -O3 fails by name with the compiler's warning, a source with no command fails as
+# having none, not as a warning, and nothing the path spells is run. The project is a small one
+# that CMake configures here, with the compiler of the machine.
 set -u
 script="$(pwd -P)/scripts/release-warnings.sh"
 work=$(mktemp -d)
@@ -13,7 +14,9 @@ fail() {
   failures=$((failures + 1))
 }
 
-project="$work/a clone's copy"
+# Run by a shell that read the commands, the path would touch INJECTED and TICKED in the folder
+# the script runs in, and expand $HOME.
+project="$work/a clone's copy \$(touch INJECTED) \`touch TICKED\` \$HOME \$\$"
 mkdir -p "$project/src" "$project/include dir"
 cat >"$project/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.20)
@@ -44,7 +47,8 @@ if ! out=$(cmake -S "$project" -B "$project/build" -G Ninja 2>&1); then
   exit 1
 fi
 commands="$project/build/compile_commands.json"
-grep -q "a clone's copy" "$commands" || fail "the fixture's commands do not hold its path: $(cat "$commands")"
+grep -qF "a clone's copy" "$commands" || fail "the fixture's commands do not hold its path: $(cat "$commands")"
+grep -qF '$(touch INJECTED)' "$commands" || fail "the fixture's commands do not hold its path: $(cat "$commands")"
 
 cd "$project" || exit 1
 out=$(bash "$script" "$commands" src/clean.cpp 2>&1) ||
@@ -66,6 +70,23 @@ grep -q "1 of 1 sources have no command" <<<"$out" || fail "the missing command 
 if grep -q "warn in a Release compile" <<<"$out"; then
   fail "a source without a command is blamed on a warning: $out"
 fi
+
+# A command that only a shell could run as written is refused, not run.
+handmade="$work/handmade.json"
+printf '[{"directory": "%s", "file": "src/clean.cpp", "command": "c++ -c src/clean.cpp; touch INJECTED"},
+ {"directory": "%s", "file": "src/warns.cpp", "command": "c++ -c src/warns.cpp -DX=$(touch INJECTED)"}]' \
+  "$project" "$project" >"$handmade"
+if out=$(bash "$script" "$handmade" src/clean.cpp src/warns.cpp 2>&1); then
+  fail "a command that needs a shell passed: $out"
+fi
+grep -q "src/clean.cpp has no command in .* that can be read without a shell: an operator (;)" <<<"$out" ||
+  fail "the operator is not named: $out"
+grep -q "src/warns.cpp has no command in .* that can be read without a shell: an expansion (\$)" <<<"$out" ||
+  fail "the expansion is not named: $out"
+
+for made in INJECTED TICKED; do
+  [ ! -e "$project/$made" ] && [ ! -e "$work/$made" ] || fail "the script ran a command of the path: $made exists"
+done
 
 [ "$failures" -eq 0 ] || exit 1
 echo "release-warnings: all cases passed"

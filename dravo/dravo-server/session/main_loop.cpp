@@ -77,11 +77,21 @@ LoopStep loop_step(Room& room, LoopSources& sources, TickInterval::Clock::time_p
     }
     if (sources.events.finished()) return {true, StopPath::closed_events};
     if (sources.asks) {
-        if (auto ask = sources.asks->try_take()) {
-            on_studio_event(room, std::move(*ask));
-            return {true, {}};
+        if (!sources.held_ask) {
+            if (auto ask = sources.asks->try_take()) {
+                sources.held_ask = PacedAsk{std::move(*ask), room.host.world.tick};
+            }
         }
-        if (sources.asks->finished()) sources.asks.reset();
+        if (sources.held_ask) {
+            if (!ask_waits(room, sources.pace, *sources.held_ask, now)) {
+                StudioAsk ask = std::move(sources.held_ask->ask);
+                sources.held_ask.reset();
+                on_studio_event(room, std::move(ask));
+                return {true, {}};
+            }
+        } else if (sources.asks->finished()) {
+            sources.asks.reset();
+        }
     }
     return {};
 }
@@ -89,6 +99,7 @@ LoopStep loop_step(Room& room, LoopSources& sources, TickInterval::Clock::time_p
 TickInterval::Clock::time_point next_deadline(const LoopSources& sources) {
     auto deadline = sources.tick.deadline();
     if (sources.reload) deadline = std::min(deadline, sources.reload->deadline());
+    if (sources.held_ask) deadline = std::min(deadline, TickInterval::Clock::now() + ask_pace_poll);
     return deadline;
 }
 

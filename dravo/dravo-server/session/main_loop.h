@@ -3,7 +3,8 @@
 // Ctrl+C, reload timer, client events, MCP asks), one handled per iteration, and the stop path
 // that ends it. A tick never follows a tick directly: the other sources get their turn in
 // between, so that a game whose ticks outlast their interval still answers Ctrl+C and admits
-// players (it runs slower instead).
+// players (it runs slower instead). An MCP ask that must wait for its pace (studio/ask_pace.h)
+// is held and looked at again soon, while the other sources go on.
 
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -16,6 +17,7 @@
 #include "dravo/dravo-server/mcp_thread/mcp_thread.h"
 #include "dravo/dravo-server/room/room.h"
 #include "dravo/dravo-server/session/stdin_reader.h"
+#include "dravo/dravo-server/studio/ask_pace.h"
 #include "dravo/dravo-server/tick/interval.h"
 
 namespace dravo::server {
@@ -39,6 +41,9 @@ struct LoopSources {
     std::optional<TickInterval> reload;
     net::EventReceiver events;
     std::optional<net::QueueReceiver<StudioAsk>> asks;
+    /// The MCP ask taken from the channel that waits for its pace; the next waits behind it.
+    std::optional<PacedAsk> held_ask;
+    AskPace pace;
     std::optional<net::QueueSender<Unit>> reload_notice;
     /// The connections that registered and have not reported their end.
     std::set<net::ConnId> open;
@@ -58,7 +63,7 @@ struct LoopStep {
 /// missed are skipped.
 LoopStep loop_step(Room& room, LoopSources& sources, TickInterval::Clock::time_point now);
 
-/// The earliest timer deadline of the sources.
+/// The earliest timer deadline of the sources; soon while an MCP ask waits for its pace.
 TickInterval::Clock::time_point next_deadline(const LoopSources& sources);
 
 /// The reason a stopping server gives the connections still open.

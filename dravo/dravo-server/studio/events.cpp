@@ -178,7 +178,12 @@ void studio_tick(Room& room) {
     if (room.studio) deliver_studio_update(room, studio::tick_saver(*room.studio, now));
     std::vector<std::string> lines;
     if (room.feed.capture) lines.swap(*room.feed.capture);
-    for (const std::string& line : lines) keep_console_line(room.console, line);
+    // The editors get the lines as the ring keeps them: a long line goes cut, so that a window's
+    // lines fit in one studio message.
+    for (std::string& line : lines) {
+        line = cut_console_line(std::move(line));
+        keep_console_line(room.console, line);
+    }
     if (!room.studio) return;
     deliver_studio_update(room, studio::forward_console_lines(*room.studio, lines, now));
 }

@@ -36,9 +36,12 @@ std::vector<std::uint8_t> frame_header(std::uint8_t opcode, std::uint64_t length
 
 }  // namespace
 
-std::expected<RawPeer, std::string> RawPeer::connect(std::uint16_t port) {
+std::expected<RawPeer, std::string> RawPeer::connect(std::uint16_t port, int receive_buffer) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return std::unexpected(std::string("socket: ") + std::strerror(errno));
+    if (receive_buffer > 0) {
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);

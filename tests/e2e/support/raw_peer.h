@@ -27,8 +27,9 @@ struct CloseFrame {
 
 class RawPeer {
   public:
-    /// Connects to 127.0.0.1:`port`.
-    static std::expected<RawPeer, std::string> connect(std::uint16_t port);
+    /// Connects to 127.0.0.1:`port`; a `receive_buffer` above 0 sets the socket's receive
+    /// buffer (bytes) first, for a peer that stops reading as soon as a little is unread.
+    static std::expected<RawPeer, std::string> connect(std::uint16_t port, int receive_buffer = 0);
     RawPeer(RawPeer&& other) noexcept;
     RawPeer& operator=(RawPeer&& other) noexcept;
     RawPeer(const RawPeer&) = delete;

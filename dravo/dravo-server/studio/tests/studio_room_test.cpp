@@ -7,6 +7,8 @@
 
 #include "dravo/dravo-server/drafts/images.h"
 #include "dravo/dravo-server/reload/reload.h"
+#include "dravo/dravo-server/session/main_loop.h"
+#include "dravo/dravo-server/studio/ask_pace.h"
 #include "dravo/dravo-server/studio/events.h"
 #include "dravo/dravo-server/tests/hosted_fixture.h"
 #include "dravo/dravo-server/tests/room_fixture.h"
@@ -14,6 +16,7 @@
 #include "dravo/dravo-server/tick/tick.h"
 #include "dravo/dravo-studio/doc/op_json.h"
 #include "morva/morva-world/entities/entities.h"
+#include "morva/morva-world/entities/spawn.h"
 
 namespace dravo::server {
 namespace {
@@ -204,6 +207,126 @@ TEST_F(StudioRoom, TheTickSavesAndForwardsTheConsole) {
         }
     }
     EXPECT_TRUE(told);
+}
+
+// A game's long log lines reach the editors cut, in one message, and keep them connected.
+TEST_F(StudioRoom, LongConsoleLinesReachTheEditorsCut) {
+    for (int i = 0; i < 3; ++i) {
+        std::string line = "long " + std::to_string(i) + " ";
+        line.resize(1 << 20, 'x');
+        game::feed_push(room_.feed, 0, line);
+    }
+    room_tick(room_);
+    std::vector<std::string> lines;
+    for (const auto& a : take(alice_)) {
+        if (const auto* console = std::get_if<answer::Console>(&a)) {
+            lines.insert(lines.end(), console->lines.begin(), console->lines.end());
+        }
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    for (const std::string& line : lines) {
+        EXPECT_LE(line.size(), console_line_bytes);
+        EXPECT_TRUE(line.ends_with(" bytes cut)")) << line.substr(line.size() - 30);
+    }
+    EXPECT_TRUE(room_.sessions.contains(alice_));
+    EXPECT_FALSE(client(alice_).close_reason());
+    EXPECT_EQ(console_since(room_.console, std::nullopt).lines.back(), lines.back());
+}
+
+// An MCP studio request waits while an editor that reads is half a queue behind, not for one
+// that has taken nothing for a while, and an op waits for the next tick once the tick's
+// spawns are spent.
+TEST_F(StudioRoom, TheMcpRequestsKeepThePaceOfTheEditors) {
+    AskPace pace;
+    const auto t0 = AskPace::Clock::time_point{} + 1h;
+    const PacedAsk edit{StudioAsk{StudioAsk::Studio{request::Op{1, move_crate}, {}}},
+                        room_.host.world.tick};
+    const PacedAsk doc{StudioAsk{StudioAsk::Doc{}}, room_.host.world.tick};
+    const auto fill = [&](net::ConnId editor, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) send_studio_answer(room_, editor, answer::Saved{});
+    };
+    EXPECT_FALSE(ask_waits(room_, pace, edit, t0));
+    fill(alice_, ask_pace_mark - 1);
+    EXPECT_FALSE(ask_waits(room_, pace, edit, t0));
+    fill(alice_, 1);
+    EXPECT_TRUE(ask_waits(room_, pace, edit, t0));
+    EXPECT_FALSE(ask_waits(room_, pace, doc, t0));
+    // Alice reads a little: still behind, and still read from.
+    ASSERT_TRUE(client(alice_).reg.out.try_take());
+    fill(alice_, 1);
+    const auto read_at = t0 + 900ms;
+    EXPECT_TRUE(ask_waits(room_, pace, edit, read_at));
+    EXPECT_TRUE(ask_waits(room_, pace, edit, read_at + ask_pace_stalled - 1ms));
+    // She stops reading: once nothing was taken for a while the requests go on without her.
+    EXPECT_FALSE(ask_waits(room_, pace, edit, read_at + ask_pace_stalled));
+    take(alice_);
+    const auto later = read_at + ask_pace_stalled + 100ms;
+    fill(bob_, ask_pace_mark);
+    EXPECT_TRUE(ask_waits(room_, pace, edit, later));
+    take(bob_);
+    EXPECT_FALSE(ask_waits(room_, pace, edit, later));
+    // The tick's spawns through world edits are spent: an op that came in this tick waits for
+    // the next one, other requests do not.
+    auto& world = room_.host.world;
+    world.spawn_tick = world.tick;
+    world.spawns_this_tick = morva::world::spawns_per_tick_limit;
+    EXPECT_TRUE(ask_waits(room_, pace, edit, later));
+    const PacedAsk undo{StudioAsk{StudioAsk::Studio{request::Undo{2}, {}}}, world.tick};
+    EXPECT_FALSE(ask_waits(room_, pace, undo, later));
+    room_tick(room_);
+    EXPECT_FALSE(ask_waits(room_, pace, edit, later));
+}
+
+// An MCP edit of 600 ops through the main loop beside two editors that take one message every
+// second turn of the loop: the edit goes at their pace, and each gets every copy of `Applied`
+// without its queue ever filling.
+TEST_F(StudioRoom, AnMcpEditThroughTheLoopGoesAtTheEditorsPace) {
+    auto [sink, events] = net::make_event_channel();
+    auto [asks, asked] = net::QueueReceiver<StudioAsk>::make(mcp_ask_capacity);
+    auto now = TickInterval::Clock::now();
+    LoopSources sources{TickInterval::for_rate(30, now)};
+    sources.events = std::move(events);
+    sources.asks = std::move(asked);
+    std::map<net::ConnId, std::size_t> copies;
+    std::size_t turn = 0;
+    const auto loop_turn = [&] {
+        EXPECT_FALSE(loop_step(room_, sources, now).stop);
+        now += 1ms;
+        if (++turn % 2 != 0) return;
+        for (const net::ConnId editor : {alice_, bob_}) {
+            auto item = client(editor).reg.out.try_take();
+            if (!item) continue;
+            auto message = net::decode_server_message(item->joined());
+            ASSERT_TRUE(message);
+            const auto* studio = std::get_if<net::server_msg::Studio>(&message->kind);
+            if (studio && std::holds_alternative<answer::Applied>(studio->answer)) ++copies[editor];
+        }
+    };
+    const std::size_t ops = 600;
+    for (std::size_t i = 0; i < ops; ++i) {
+        auto [reply, replied] = net::QueueReceiver<net::StudioAnswer>::make(1);
+        const std::string move = R"({"op":"set_field","id":"crate","component":"Transform",)"
+                                 R"("field":"position","value":[)" +
+                                 std::to_string(i) + ",0.5,2]}";
+        ASSERT_EQ(asks.offer(StudioAsk{StudioAsk::Studio{request::Op{0, move}, reply}}),
+                  net::Offer::accepted);
+        reply = {};
+        std::optional<net::StudioAnswer> got;
+        for (int step = 0; step < 10000 && !got; ++step) {
+            loop_turn();
+            got = replied.try_take();
+        }
+        ASSERT_TRUE(got) << "op " << i;
+        ASSERT_TRUE(std::holds_alternative<answer::Applied>(*got)) << "op " << i;
+        for (const net::ConnId editor : {alice_, bob_}) {
+            ASSERT_LT(client(editor).reg.out.size(), net::outbound_capacity) << "op " << i;
+        }
+    }
+    for (int step = 0; step < 2000; ++step) loop_turn();
+    for (const net::ConnId editor : {alice_, bob_}) {
+        EXPECT_EQ(copies[editor], ops) << editor;
+        EXPECT_FALSE(client(editor).close_reason()) << editor;
+    }
 }
 
 TEST_F(StudioRoom, ASaveThatFailsIsRetried) {
