@@ -719,8 +719,12 @@ void Emitter::function_rest(AstExprFunction* func, bool explicit_self, std::stri
     }
     put(")");
     // A function that calls nothing (or only library functions) cannot run long without a loop,
-    // and loops check.
-    if (makes_script_call(func->body)) budget_check();
+    // and loops check: it counts no check, but meets a spent budget at its entry.
+    if (makes_script_call(func->body)) {
+        budget_check();
+    } else {
+        stop_test(true);
+    }
     // The level's local needs room among LuaJIT's 200 (a function that holds nearly as many
     // goes uncounted, as a metamethod LuaJIT's stack bounds), and the runtime looks for it
     // among a frame's first 32 locals: a function of more than 30 parameters goes uncounted too.

@@ -167,13 +167,21 @@ void Emitter::budget_check(bool batched) {
     if (budget_checks_) put(batched ? batched_check_text : budget_check_text);
 }
 
+
 bool Emitter::open_loop(const AstStatBlock* body) {
     if (!budget_checks_) return false;
-    if (round_counters_.back()) return batches(body);
+    // A batched loop meets a spent budget as it starts, not only once its rounds add up to a
+    // check: it calls nothing that could check for it.
+    if (round_counters_.back()) {
+        if (!batches(body)) return false;
+        stop_test();
+        return true;
+    }
     // The loop's own round counter is one more local: never where the function is near its
     // limit.
     constexpr std::size_t most_locals_for_batching = 190;
     if (makes_script_call(body) || active_locals_.back() >= most_locals_for_batching) return false;
+    stop_test();
     put(batched_loop_open);
     return true;
 }
@@ -376,6 +384,9 @@ void Emitter::stat(AstStat* s) {
                 put("if __luau_s==0 then __luau_t,__luau_s=__luau.forzero(__luau_f,__luau_t)end");
             }
             const bool checked = !short_constant_loop(f);
+            // A short loop of constants has no check of its own, but meets a spent budget as it
+            // starts.
+            if (!checked) stop_test();
             bool batched = checked && open_loop(f->body);
             put("for");
             at(f->var->location);
