@@ -383,9 +383,9 @@ TEST(Budget, StraightLineLibraryCallsOverLongTextsAreStopped) {
             for (int i = 0; i < (deterministic ? 3 : 1000); ++i) lines += std::string(call) + "\n";
             state->set_deadline(state->cpu_time() + (deterministic ? 1000ns : 5ms));
             auto result = state->run(lines, "lines");
-            ASSERT_FALSE(result) << deterministic;
-            EXPECT_EQ(result.error().message, "cpu budget exceeded");
             state->clear_deadline();
+            EXPECT_FALSE(result) << deterministic;
+            if (!result) EXPECT_EQ(result.error().message, "cpu budget exceeded");
         }
     }
 }
@@ -420,9 +420,9 @@ TEST(Budget, ACaughtStopIsMetAgainAtTheNextCallOrLoop) {
             std::string("local ok = pcall(function() while true do end end)\n") + form +
                 "\nreached = true",
             "caught");
-        ASSERT_FALSE(result);
-        EXPECT_EQ(result.error().message, "cpu budget exceeded");
         state->clear_deadline();
+        EXPECT_FALSE(result);
+        if (!result) EXPECT_EQ(result.error().message, "cpu budget exceeded");
         auto reached = state->run("return reached, n", "read");
         ASSERT_TRUE(reached);
         EXPECT_EQ(std::get<bool>((*reached)[0]), false);
@@ -435,6 +435,27 @@ TEST(Budget, ACaughtStopIsMetAgainAtTheNextCallOrLoop) {
         state->run("local ok = pcall(function() while true do end end) local x = 1", "returned");
     EXPECT_TRUE(returned) << returned.error().message;
     EXPECT_TRUE(state->budget_expired());
+}
+
+// A recursion that overflows the stack just as the budget function is due at its deepest frame
+// (the check there asks for the next count, and the stack has no room for that call) still names
+// the recursing line, as an overflow at any other call does; it used to be bare. Without a
+// deadline every count is the same, so the calls between the recursions move the frame where
+// the function is due: some of the 1000 recursions meet it in that frame.
+TEST(Budget, AStackOverflowAtTheBudgetFunctionNamesTheRecursingLine) {
+    auto state = make_state();
+    ASSERT_TRUE(state->sandbox());
+    auto result = state->run(R"lua(
+        for k = 1, 1000 do
+          for j = 1, k % 97 do local _ = tostring(j) end
+          local ok, e = pcall(loadstring("local function down() down() end down()", "=deep"))
+          if e ~= "deep:1: stack overflow" then return e end
+        end
+        return "all named"
+    )lua",
+                             "overflows");
+    ASSERT_TRUE(result) << result.error().message;
+    EXPECT_EQ(std::get<std::string>((*result)[0]), "all named");
 }
 
 // One table.move over 2e7 positions spends the budget as it walks, against a deadline of 100 ms:
