@@ -168,9 +168,9 @@ void stop_if_spent(lua_State* lua) {
 }
 
 void spend_budget(lua_State* lua, std::uint64_t checks) {
-    // A spent budget is met by every spend, however small.
-    stop_if_spent(lua);
     State_Budget& budget = impl_of(lua).budget;
+    // A spent budget is met by every spend, however small.
+    if (budget.expired) budget_function(lua);
     double counter = read_counter(lua) - static_cast<double>(checks);
     write_counter(lua, counter);
     budget.native_checks += checks;
@@ -180,8 +180,8 @@ void spend_budget(lua_State* lua, std::uint64_t checks) {
 }
 
 void spend_bytes(lua_State* lua, std::uint64_t bytes) {
-    stop_if_spent(lua);
     State_Budget& budget = impl_of(lua).budget;
+    if (budget.expired) budget_function(lua);
     budget.native_bytes += bytes;
     if (budget.native_bytes < k_bytes_per_check) return;
     std::uint64_t checks = budget.native_bytes / k_bytes_per_check;

@@ -747,7 +747,7 @@ void Emitter::stop_test(bool opening_body) {
 }
 
 void Emitter::stat_while_flat(AstStatWhile* w) {
-    if (round_counters_.back() && batches(w->body)) stop_test();
+    if (round_counters_.back() && batches(w->body) && batched_loops_.back() == 0) stop_test();
     int top = ++labels_;
     int exit_label = ++labels_;
     put(fmt::format("::__luau_w{}::if not(", top));
@@ -758,7 +758,7 @@ void Emitter::stat_while_flat(AstStatWhile* w) {
 }
 
 void Emitter::stat_repeat_flat(AstStatRepeat* r) {
-    if (round_counters_.back() && batches(r->body)) stop_test();
+    if (round_counters_.back() && batches(r->body) && batched_loops_.back() == 0) stop_test();
     int top = ++labels_;
     int exit_label = ++labels_;
     put(fmt::format("::__luau_w{}::", top));

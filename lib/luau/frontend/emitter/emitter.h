@@ -306,6 +306,11 @@ class Emitter {
     bool makes_script_call(const AstStatBlock* body) const;
     /// Per function being written, innermost last: true when it has a round counter.
     std::vector<bool> round_counters_;
+    /// Per function being written, the batched loops open around the current statement (one
+    /// more in a function that makes no script call): a batched loop calls nothing that could
+    /// catch a spent budget, so the entry test of the outermost one (or the function's) covers
+    /// the loops inside it.
+    std::vector<int> batched_loops_;
     /// Reports nesting too deep for the stack that is left; true when emission must stop.
     bool too_deep(Location location);
 

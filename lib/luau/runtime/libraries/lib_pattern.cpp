@@ -23,6 +23,8 @@ constexpr int k_max_depth = 200;
 constexpr std::ptrdiff_t k_unfinished = -1;
 constexpr std::ptrdiff_t k_position = -2;
 constexpr std::string_view k_specials = "^$*+?.([%-";
+// Sets up to this long are a step's work to read; longer ones are charged by their bytes.
+constexpr std::ptrdiff_t k_short_set = 32;
 
 int uchar(char c) { return static_cast<unsigned char>(c); }
 
@@ -80,8 +82,9 @@ class Matcher {
           end_(subject.data() + subject.size()),
           pattern_end_(pattern.data() + pattern.size()),
           steps_(lua) {
-        // The pattern is read at least once, however soon the match ends.
-        detail::spend_bytes(lua, pattern.size());
+        // A long pattern is read at least once, however soon the match ends (a short one is a
+        // step's work, which the steps count).
+        if (pattern.size() >= detail::k_bytes_per_check) detail::spend_bytes(lua, pattern.size());
     }
 
     /// The end of a match of the pattern from `p` on at `s`, or null.
@@ -95,6 +98,11 @@ class Matcher {
     const char* begin() const { return begin_; }
     const char* end() const { return end_; }
     void step() { steps_.step(); }
+    /// Counts `bytes` of text copied into a result, a step per byte (a check per KiB).
+    void step_bytes(std::size_t bytes) {
+        constexpr std::size_t most = std::size_t{1} << 30;
+        if (bytes > 0) steps_.step(static_cast<std::uint32_t>(std::min(bytes, most)));
+    }
 
     /// Pushes capture `i` (the whole match `s`..`e` when there are none and `i` is 0).
     void push_capture(int i, const char* s, const char* e) {
@@ -137,7 +145,7 @@ class Matcher {
             } while (p >= pattern_end_ || *p != ']');
             // A long set is read again at every step that meets it: a step's worth of its bytes
             // at a time, and as much again for the test of a character against it.
-            charge_set(p - start);
+            if (p - start > k_short_set) charge_set(p - start);
             return p + 1;
         }
         return p;
@@ -150,9 +158,7 @@ class Matcher {
         constexpr std::ptrdiff_t most = std::ptrdiff_t{1} << 30;
         return static_cast<std::uint32_t>(std::min(length, most) / bytes_per_step);
     }
-    void charge_set(std::ptrdiff_t length) {
-        if (std::uint32_t steps = set_steps(length); steps > 4) steps_.step(2 * steps);
-    }
+    [[gnu::noinline]] void charge_set(std::ptrdiff_t length) { steps_.step(2 * set_steps(length)); }
     // The steps of one test of a character against the item from `p` to `ep`.
     static std::uint32_t item_steps(const char* p, const char* ep) {
         return *p == '[' ? 1 + set_steps(ep - p) : 1;
@@ -456,7 +462,8 @@ int string_gmatch(lua_State* lua) {
 
 // Adds the text of a replacement value (a string or a number) to the buffer; false and nil keep
 // the match.
-void add_replacement(lua_State* lua, luaL_Buffer& buffer, const char* s, const char* e) {
+void add_replacement(lua_State* lua, luaL_Buffer& buffer, Matcher& matcher, const char* s,
+                     const char* e) {
     if (!lua_toboolean(lua, -1)) {
         lua_pop(lua, 1);
         lua_pushlstring(lua, s, static_cast<size_t>(e - s));
@@ -467,7 +474,7 @@ void add_replacement(lua_State* lua, luaL_Buffer& buffer, const char* s, const c
     } else if (lua_type(lua, -1) != LUA_TSTRING) {
         luaL_error(lua, "invalid replacement value (a %s)", luaL_typename(lua, -1));
     }
-    detail::spend_bytes(lua, lua_objlen(lua, -1));
+    matcher.step_bytes(lua_objlen(lua, -1));
     luaL_addvalue(&buffer);
 }
 
@@ -478,18 +485,18 @@ void add_match(lua_State* lua, luaL_Buffer& buffer, Matcher& matcher, const char
             lua_pushvalue(lua, 3);
             int count = matcher.push_captures(s, e);
             lua_call(lua, count, 1);
-            add_replacement(lua, buffer, s, e);
+            add_replacement(lua, buffer, matcher, s, e);
             return;
         }
         case LUA_TTABLE:
             matcher.push_capture(0, s, e);
             lua_gettable(lua, 3);
-            add_replacement(lua, buffer, s, e);
+            add_replacement(lua, buffer, matcher, s, e);
             return;
         default: {
             size_t length = 0;
             const char* text = lua_tolstring(lua, 3, &length);
-            detail::spend_bytes(lua, length);
+            matcher.step_bytes(length);
             for (size_t i = 0; i < length; ++i) {
                 char c = text[i];
                 if (c != '%') {
@@ -505,7 +512,7 @@ void add_match(lua_State* lua, luaL_Buffer& buffer, Matcher& matcher, const char
                         lua_pushlstring(lua, s, static_cast<size_t>(e - s));
                     else
                         matcher.push_capture(d - '1', s, e);
-                    add_replacement(lua, buffer, s, e);
+                    add_replacement(lua, buffer, matcher, s, e);
                 } else {
                     luaL_error(lua, "invalid use of '%%' in replacement string");
                 }
