@@ -79,7 +79,15 @@ std::uint64_t next_grant(State::Impl& impl, std::uint64_t checks, std::chrono::n
     return static_cast<std::uint64_t>(std::clamp(grant, 0.0, static_cast<double>(k_max_grant)));
 }
 
-[[noreturn]] void raise_expired(lua_State* lua, const std::string& message) {
+// Raises the spent budget's text with the counter below zero (`checks` passed, as counted):
+// from here on every check, and every test of the counter, comes back to the budget function,
+// which raises again, until the budget is released. So code that caught the error is stopped
+// again at its next call or loop.
+[[noreturn]] void raise_expired(lua_State* lua, std::uint64_t checks) {
+    State_Budget& budget = detail::impl_of(lua).budget;
+    budget.base = checks > 0 ? checks - 1 : 0;
+    write_counter(lua, -1);
+    const std::string& message = *budget.expired;
     lua_pushlstring(lua, message.data(), message.size());
     lua_error(lua);
     std::abort();
@@ -94,19 +102,19 @@ int budget_function(lua_State* lua) {
     budget.base = checks;
     write_counter(lua, 0);
     budget.native_checks = 0;
-    if (budget.expired) raise_expired(lua, *budget.expired);
+    if (budget.expired) raise_expired(lua, checks);
     if (budget.interrupt) {
         std::optional<std::string> verdict = budget.interrupt();
         if (verdict) {
             budget.expired = std::move(*verdict);
-            raise_expired(lua, *budget.expired);
+            raise_expired(lua, checks);
         }
     }
     impl.vm.keep_up(lua, impl.memory.used, impl.memory.limit());
     std::chrono::nanoseconds now = clock_at(impl, checks);
     if (budget.deadline && now >= *budget.deadline) {
         budget.expired = budget.deadline_message;
-        raise_expired(lua, *budget.expired);
+        raise_expired(lua, checks);
     }
     std::uint64_t grant = next_grant(impl, checks, now);
     budget.base = checks + grant;
@@ -155,10 +163,16 @@ void charge_checks(lua_State* lua, std::uint64_t checks) {
 
 namespace detail {
 
+void stop_if_spent(lua_State* lua) {
+    if (impl_of(lua).budget.expired) budget_function(lua);
+}
+
 void spend_budget(lua_State* lua, std::uint64_t checks) {
+    State_Budget& budget = impl_of(lua).budget;
+    // A spent budget is met by every spend, however small.
+    if (budget.expired) budget_function(lua);
     double counter = read_counter(lua) - static_cast<double>(checks);
     write_counter(lua, counter);
-    State_Budget& budget = impl_of(lua).budget;
     budget.native_checks += checks;
     if (counter >= 0 && budget.native_checks < k_native_checks_per_reading) return;
     budget_function(lua);
@@ -167,6 +181,7 @@ void spend_budget(lua_State* lua, std::uint64_t checks) {
 
 void spend_bytes(lua_State* lua, std::uint64_t bytes) {
     State_Budget& budget = impl_of(lua).budget;
+    if (budget.expired) budget_function(lua);
     budget.native_bytes += bytes;
     if (budget.native_bytes < k_bytes_per_check) return;
     std::uint64_t checks = budget.native_bytes / k_bytes_per_check;
@@ -202,19 +217,27 @@ int push_chunk(lua_State* lua, std::string_view lua_text, const char* chunk_name
     lua_pop(lua, 1);
     note_imports(lua, -1);
     // The chunk's function (and every closure it makes) counts in the state's one counter.
-    int chunk = lua_gettop(lua);
+    join_budget_counter(lua, -1);
+    return 0;
+}
+
+void join_budget_counter(lua_State* lua, int function_index) {
+    function_index = abs_index(lua, function_index);
     for (int i = 1;; ++i) {
-        const char* name = lua_getupvalue(lua, chunk, i);
-        if (name == nullptr) break;
+        const char* name = lua_getupvalue(lua, function_index, i);
+        if (name == nullptr) return;
         lua_pop(lua, 1);
         if (std::string_view(name) == "__luau_c") {
             push_counter_closure(lua);
-            lua_upvaluejoin(lua, chunk, i, -1, 1);
+            lua_upvaluejoin(lua, function_index, i, -1, 1);
             lua_pop(lua, 1);
-            break;
+            return;
         }
     }
-    return 0;
+}
+
+void push_budget_function(lua_State* lua) {
+    lua_rawgeti(lua, LUA_REGISTRYINDEX, impl_of(lua).budget.function_slot);
 }
 
 }  // namespace detail

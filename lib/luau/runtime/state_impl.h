@@ -129,6 +129,9 @@ inline constexpr const char* k_coroutine_start_source = "=[luau coroutine]";
 inline constexpr const char* k_proxies_key = "luau.proxies";  ///< newproxy values (weak keys)
 inline constexpr const char* k_bit32_inline_key = "luau.bit32inline";  ///< see lib_bit32.cpp
 inline constexpr const char* k_vector_meta_key = "luau.vectormeta";    ///< vectors' metamethods
+/// LuaJIT's own string.find, for the runtime's own tests of error texts: it charges nothing, so
+/// they hold while the budget is spent.
+inline constexpr const char* k_plain_find_key = "luau.plainfind";
 /// LuaJIT's own rawequal (scripts get one that compares vectors by their components).
 inline constexpr const char* k_plain_rawequal_key = "luau.plainrawequal";
 /// LuaJIT's table.new, which no script sees (the helpers make presized tables with it).
@@ -174,6 +177,14 @@ void open_budget(lua_State* lua);
 /// of scripts would take), running the budget function when the count runs out: raises like a
 /// budget check when the budget is spent.
 void spend_budget(lua_State* lua, std::uint64_t checks);
+/// Raises the budget's error when the budget is spent (a native's work then never starts), as
+/// every check does until the budget is released.
+void stop_if_spent(lua_State* lua);
+/// Joins the upvalue `__luau_c` of the Lua function at `function_index` (if it has one) to the
+/// state's budget counter; pushes the budget function. The runtime's own Lua that tests the
+/// counter (`if __luau_c<0 then __luau_c=budget()end`) meets a spent budget as emitted code does.
+void join_budget_counter(lua_State* lua, int function_index);
+void push_budget_function(lua_State* lua);
 /// The bytes of native work that cost one budget check.
 constexpr std::uint64_t k_bytes_per_check = 1024;
 /// Spends native work over `bytes` bytes (a check per KiB, what is left carried to the next
@@ -184,7 +195,9 @@ void spend_bytes(lua_State* lua, std::uint64_t bytes);
 class ByteSteps {
   public:
     static constexpr std::size_t k_block = 64 * 1024;
-    ByteSteps(lua_State* lua, std::size_t start) : lua_(lua), charged_(start) {}
+    ByteSteps(lua_State* lua, std::size_t start) : lua_(lua), charged_(start) {
+        stop_if_spent(lua);
+    }
     void reach(std::size_t at, std::size_t end) {
         if (at < charged_) return;
         std::size_t block = std::min(end - at, k_block);
@@ -201,7 +214,9 @@ class ByteSteps {
 class BudgetSteps {
   public:
     explicit BudgetSteps(lua_State* lua, std::uint32_t units_per_check = 1024)
-        : lua_(lua), per_check_(units_per_check), left_(units_per_check) {}
+        : lua_(lua), per_check_(units_per_check), left_(units_per_check) {
+        stop_if_spent(lua);
+    }
     void step(std::uint32_t units = 1) {
         if (left_ > units) {
             left_ -= units;

@@ -738,7 +738,16 @@ void Emitter::flat_loop_body(AstStatBlock* body, bool has_continue, int exit_lab
     if (label != 0) put(fmt::format("::__continue{}::", label));
 }
 
+void Emitter::stop_test(bool opening_body) {
+    if (!budget_checks_) return;
+    // The test's block lies one level below the statement, which lies in the current block or
+    // in the body about to open.
+    if (deep_chunk_ && depth_ + (opening_body ? 3 : 2) > k_most_levels) return;
+    put(stop_test_text);
+}
+
 void Emitter::stat_while_flat(AstStatWhile* w) {
+    if (round_counters_.back() && batches(w->body) && batched_loops_.back() == 0) stop_test();
     int top = ++labels_;
     int exit_label = ++labels_;
     put(fmt::format("::__luau_w{}::if not(", top));
@@ -749,6 +758,7 @@ void Emitter::stat_while_flat(AstStatWhile* w) {
 }
 
 void Emitter::stat_repeat_flat(AstStatRepeat* r) {
+    if (round_counters_.back() && batches(r->body) && batched_loops_.back() == 0) stop_test();
     int top = ++labels_;
     int exit_label = ++labels_;
     put(fmt::format("::__luau_w{}::", top));

@@ -719,8 +719,12 @@ void Emitter::function_rest(AstExprFunction* func, bool explicit_self, std::stri
     }
     put(")");
     // A function that calls nothing (or only library functions) cannot run long without a loop,
-    // and loops check.
-    if (makes_script_call(func->body)) budget_check();
+    // and loops check: it counts no check, but meets a spent budget at its entry.
+    if (makes_script_call(func->body)) {
+        budget_check();
+    } else {
+        stop_test(true);
+    }
     // The level's local needs room among LuaJIT's 200 (a function that holds nearly as many
     // goes uncounted, as a metamethod LuaJIT's stack bounds), and the runtime looks for it
     // among a frame's first 32 locals: a function of more than 30 parameters goes uncounted too.
@@ -740,7 +744,11 @@ void Emitter::function_rest(AstExprFunction* func, bool explicit_self, std::stri
     params.insert(params.end(), func->args.begin(), func->args.end());
     active_locals_.push_back(0);
     round_counters_.push_back(open_round_counter(func->body, params.size()));
+    // A function that makes no script call cannot catch an error between its entry test and
+    // its loops: the entry test covers them.
+    batched_loops_.push_back(makes_script_call(func->body) ? 0 : 1);
     block(func->body, false, params);
+    batched_loops_.pop_back();
     round_counters_.pop_back();
     active_locals_.pop_back();
     loops_ = std::move(outer_loops);

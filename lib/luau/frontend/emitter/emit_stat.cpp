@@ -104,8 +104,10 @@ std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root,
     counted_functions_.push_back(false);
     active_locals_.push_back(0);
     round_counters_.push_back(open_round_counter(root, 0));
+    batched_loops_.push_back(0);
     depth_ = 2;  // the loader's chunk and its return expression
     block(root);
+    batched_loops_.pop_back();
     round_counters_.pop_back();
     if (error_) return std::unexpected(*error_);
     if (!integers_.empty()) {
@@ -167,18 +169,27 @@ void Emitter::budget_check(bool batched) {
     if (budget_checks_) put(batched ? batched_check_text : budget_check_text);
 }
 
+
 bool Emitter::open_loop(const AstStatBlock* body) {
     if (!budget_checks_) return false;
-    if (round_counters_.back()) return batches(body);
+    // A batched loop meets a spent budget as it starts, not only once its rounds add up to a
+    // check: it calls nothing that could check for it.
+    if (round_counters_.back()) {
+        if (!batches(body)) return false;
+        if (batched_loops_.back()++ == 0) stop_test();
+        return true;
+    }
     // The loop's own round counter is one more local: never where the function is near its
     // limit.
     constexpr std::size_t most_locals_for_batching = 190;
     if (makes_script_call(body) || active_locals_.back() >= most_locals_for_batching) return false;
+    if (batched_loops_.back()++ == 0) stop_test();
     put(batched_loop_open);
     return true;
 }
 
 void Emitter::close_loop(bool batched) {
+    if (batched) --batched_loops_.back();
     if (batched && !round_counters_.back()) put("end");
 }
 
@@ -376,6 +387,9 @@ void Emitter::stat(AstStat* s) {
                 put("if __luau_s==0 then __luau_t,__luau_s=__luau.forzero(__luau_f,__luau_t)end");
             }
             const bool checked = !short_constant_loop(f);
+            // A short loop of constants has no check of its own, but meets a spent budget as it
+            // starts.
+            if (!checked && batched_loops_.back() == 0) stop_test();
             bool batched = checked && open_loop(f->body);
             put("for");
             at(f->var->location);

@@ -38,6 +38,11 @@ inline constexpr std::string_view budget_check_text =
 /// such loop a local of its own. It counts down from 63, so that its test is one ordered
 /// comparison.
 inline constexpr std::string_view round_counter_open = "local __luau_k=63";
+/// The test at the entry of functions that count no check of their own and before loops that
+/// count their rounds in a local or not at all: it counts nothing, and asks the budget function
+/// only when the counter has run out. Once the budget is spent the counter stays below zero, so
+/// a script that caught the budget's error is stopped again at its next call or loop.
+inline constexpr std::string_view stop_test_text = "if __luau_c<0 then __luau_c=__luau_b()end";
 inline constexpr std::string_view batched_loop_open = "do local __luau_k=63";
 inline constexpr std::string_view batched_check_text =
     "__luau_k=__luau_k-1 if __luau_k<0 then __luau_k=63 __luau_c=__luau_c-64 "
@@ -87,6 +92,11 @@ class Emitter {
     bool one_result_return(AstExprCall* call);
     /// Writes a budget check where it stands (the batched form in batched loops).
     void budget_check(bool batched = false);
+    /// Writes the test that meets a spent budget without counting a check (`stop_test_text`),
+    /// as a statement of the current block or, `opening_body`, of a function body about to
+    /// open. Near LuaJIT's bound of syntax levels it is left out: the test is a level deeper
+    /// than where it stands.
+    void stop_test(bool opening_body = false);
     /// Opens a loop statement over `body`: batched loops get their round counter. True when
     /// the loop must be closed with `close_loop`.
     bool open_loop(const AstStatBlock* body);
@@ -308,6 +318,11 @@ class Emitter {
     bool makes_script_call(const AstStatBlock* body) const;
     /// Per function being written, innermost last: true when it has a round counter.
     std::vector<bool> round_counters_;
+    /// Per function being written, the batched loops open around the current statement (one
+    /// more in a function that makes no script call): a batched loop calls nothing that could
+    /// catch a spent budget, so the entry test of the outermost one (or the function's) covers
+    /// the loops inside it.
+    std::vector<int> batched_loops_;
     /// Reports nesting too deep for the stack that is left; true when emission must stop.
     bool too_deep(Location location);
 

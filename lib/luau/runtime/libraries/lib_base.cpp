@@ -123,8 +123,10 @@ int number_text(lua_State* lua) {
 // Multiples of 2^-10 below 10^4 need no reading back: their exact decimals have at most 14
 // digits (m / 2^10 = m * 5^10 / 10^10), which 14 digits print as they are and no shorter
 // decimal reaches.
+// It meets a spent budget as a call of emitted code does (see join_budget_counter).
 constexpr std::string_view k_tostring = R"lua(
-local c_tostring, number_text, floor, tonumber, type = ...
+local c_tostring, number_text, floor, tonumber, type, budget = ...
+local __luau_c = 0
 local function text(v)
   local a = v < 0 and -v or v
   if a < 1e14 and a >= 1e-4 then
@@ -138,6 +140,7 @@ local function text(v)
   return number_text(v)
 end
 return function(...)
+  if __luau_c < 0 then __luau_c = budget() end
   local v = ...
   if type(v) == "number" then return text(v) end
   return c_tostring(...)
@@ -171,7 +174,8 @@ bool read_number(const char* text, double& result) {
     return *end == '\0';
 }
 
-// tonumber as Luau has it; numbers without a base take the Lua half's path.
+// tonumber as Luau has it; numbers without a base take the Lua half's path. A text is read
+// through to its end (spaces before and after included), charged by its bytes before.
 int base_tonumber(lua_State* lua) {
     int base = lua_isnoneornil(lua, 2) ? 10 : detail::check_luau_int(lua, 2);
     if (base == 10) {
@@ -180,14 +184,19 @@ int base_tonumber(lua_State* lua) {
             return 1;
         }
         double value = 0;
-        if (lua_type(lua, 1) == LUA_TSTRING && read_number(lua_tostring(lua, 1), value)) {
-            lua_pushnumber(lua, value);
-            return 1;
+        if (lua_type(lua, 1) == LUA_TSTRING) {
+            detail::spend_bytes(lua, lua_objlen(lua, 1));
+            if (read_number(lua_tostring(lua, 1), value)) {
+                lua_pushnumber(lua, value);
+                return 1;
+            }
         }
         luaL_checkany(lua, 1);
     } else {
-        const char* text = luaL_checkstring(lua, 1);
+        size_t length = 0;
+        const char* text = luaL_checklstring(lua, 1, &length);
         luaL_argcheck(lua, 2 <= base && base <= 36, 2, "base out of range");
+        detail::spend_bytes(lua, length);
         char* end = nullptr;
         unsigned long long value = std::strtoull(text, &end, base);
         if (end != text) {
@@ -235,11 +244,12 @@ int base_print(lua_State* lua) {
         detail::push_tostring(lua, i);
         size_t length = 0;
         const char* text = lua_tolstring(lua, -1, &length);
+        // Each text is charged before it is copied into the line.
+        detail::spend_bytes(lua, length + (i > 1 ? 1 : 0));
         if (i > 1) line += '\t';
         line.append(text, length);
         lua_pop(lua, 1);
     }
-    detail::spend_bytes(lua, line.size());
     auto& impl = detail::impl_of(lua);
     if (impl.print) impl.print(line);
     return 0;
@@ -569,7 +579,11 @@ void open_base(lua_State* lua) {
     lua_remove(lua, -2);
     lua_getglobal(lua, "tonumber");
     lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
-    wrap_in_lua(lua, globals, "tostring", k_tostring, "=[luau base]", 4);
+    push_budget_function(lua);
+    wrap_in_lua(lua, globals, "tostring", k_tostring, "=[luau base]", 5);
+    lua_getfield(lua, globals, "tostring");
+    join_budget_counter(lua, -1);
+    lua_pop(lua, 1);
     set_function(lua, globals, "print", base_print);
     set_function(lua, globals, "collectgarbage", base_collectgarbage);
     lua_pushcfunction(lua, base_tonumber);

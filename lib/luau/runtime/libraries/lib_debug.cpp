@@ -209,11 +209,12 @@ struct Failure {
     int line = 0;
 };
 
-// One LuaJIT instruction: its opcode and operands.
+// One LuaJIT instruction: its opcode and operands, and where it stands.
 struct Instruction {
     int op = 0;
     int a = 0;
     int d = 0;
+    int pc = 0;
 };
 
 // The instructions of the failure's line, for which `wanted` (taking the opcode and the mode
@@ -230,9 +231,31 @@ std::vector<Instruction> instructions_on_line(lua_State* lua, const Failure& fai
         int op = static_cast<int>(ins & 0xff);
         if (!wanted(op, mode)) continue;
         if (instruction_line(lua, failure.function, pc) != failure.line) continue;
-        found.push_back({op, static_cast<int>((ins >> 8) & 0xff), static_cast<int>(ins >> 16)});
+        found.push_back(
+            {op, static_cast<int>((ins >> 8) & 0xff), static_cast<int>(ins >> 16), pc});
     }
     return found;
+}
+
+// True when the ordering instruction `ins` tests the budget counter (the emitted checks and
+// tests, `if __luau_c<0 then`): one of the two instructions before it read the upvalue
+// `__luau_c` into its first operand. Such a test never fails, and its temporaries may hold
+// anything by the time a comparison of the script's fails on the same line.
+bool tests_budget_counter(lua_State* lua, const Failure& failure, const Instruction& ins) {
+    constexpr int k_op_uget = 45;
+    for (int pc = std::max(0, ins.pc - 2); pc < ins.pc; ++pc) {
+        if (!push_instruction(lua, failure.function, pc)) return false;
+        auto word = static_cast<std::uint32_t>(lua_tonumber(lua, -2));
+        lua_pop(lua, 2);
+        if (static_cast<int>(word & 0xff) != k_op_uget ||
+            static_cast<int>((word >> 8) & 0xff) != ins.a)
+            continue;
+        const char* name = lua_getupvalue(lua, failure.function, static_cast<int>(word >> 16) + 1);
+        if (name == nullptr) continue;
+        lua_pop(lua, 1);
+        if (std::string_view(name) == "__luau_c") return true;
+    }
+    return false;
 }
 
 // The `typeof` name of what the frame's slot `slot` holds, or "" when it cannot be read (the
@@ -280,6 +303,9 @@ void refine_comparison(lua_State* lua, Refinement& job, const Failure& failure) 
     }
     auto found = instructions_on_line(
         lua, failure, [](int op, int) { return op >= k_op_islt && op <= k_op_isgt; });
+    std::erase_if(found, [&](const Instruction& ins) {
+        return tests_budget_counter(lua, failure, ins);
+    });
     if (found.empty()) return;
     // The text names LuaJIT's basic types; the operands then go by the names Luau gives them
     // (an integer, a userdata kind's name).
@@ -755,9 +781,12 @@ int debug_info(lua_State* lua) {
 int debug_traceback(lua_State* lua) {
     int arg = 1;
     lua_State* thread = thread_argument(lua, arg);
-    const char* message = luaL_optstring(lua, arg, nullptr);
+    size_t message_length = 0;
+    const char* message = luaL_optlstring(lua, arg, nullptr, &message_length);
     int level = luaL_optint(lua, arg + 1, thread == lua ? 1 : 0);
     luaL_argcheck(lua, level >= 0, arg + 1, "level can't be negative");
+    // The message is copied into the text and the text into the result.
+    detail::spend_bytes(lua, 2 * message_length);
     std::string text;
     if (message != nullptr) {
         text = message;

@@ -96,9 +96,12 @@ int integer_create(lua_State* lua) {
 // Text in a base as Luau reads it: signed decimal (hexadecimal after "0x"), other bases as the
 // unsigned bit pattern, spaces after; nil for anything else.
 int integer_fromstring(lua_State* lua) {
-    const char* text = luaL_checkstring(lua, 1);
+    size_t length = 0;
+    const char* text = luaL_checklstring(lua, 1, &length);
     int base = lua_isnoneornil(lua, 2) ? 10 : detail::check_luau_int(lua, 2);
     luaL_argcheck(lua, 2 <= base && base <= 36, 2, "base out of range");
+    // Read through to its end (spaces included): charged by its bytes before.
+    detail::spend_bytes(lua, length);
     char* end = nullptr;
     std::int64_t value = 0;
     if (base == 10) {

@@ -2,6 +2,7 @@
 // patterns may hold zero bytes, matching spends the CPU budget as it goes (a pattern can take
 // exponential time), and its recursion is bounded ("pattern too complex").
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -22,6 +23,8 @@ constexpr int k_max_depth = 200;
 constexpr std::ptrdiff_t k_unfinished = -1;
 constexpr std::ptrdiff_t k_position = -2;
 constexpr std::string_view k_specials = "^$*+?.([%-";
+// Sets up to this long are a step's work to read; longer ones are charged by their bytes.
+constexpr std::ptrdiff_t k_short_set = 32;
 
 int uchar(char c) { return static_cast<unsigned char>(c); }
 
@@ -78,7 +81,11 @@ class Matcher {
           begin_(subject.data()),
           end_(subject.data() + subject.size()),
           pattern_end_(pattern.data() + pattern.size()),
-          steps_(lua) {}
+          steps_(lua) {
+        // A long pattern is read at least once, however soon the match ends (a short one is a
+        // step's work, which the steps count).
+        if (pattern.size() >= detail::k_bytes_per_check) detail::spend_bytes(lua, pattern.size());
+    }
 
     /// The end of a match of the pattern from `p` on at `s`, or null.
     const char* run(const char* s, const char* p) {
@@ -91,6 +98,11 @@ class Matcher {
     const char* begin() const { return begin_; }
     const char* end() const { return end_; }
     void step() { steps_.step(); }
+    /// Counts `bytes` of text copied into a result, a step per byte (a check per KiB).
+    void step_bytes(std::size_t bytes) {
+        constexpr std::size_t most = std::size_t{1} << 30;
+        if (bytes > 0) steps_.step(static_cast<std::uint32_t>(std::min(bytes, most)));
+    }
 
     /// Pushes capture `i` (the whole match `s`..`e` when there are none and `i` is 0).
     void push_capture(int i, const char* s, const char* e) {
@@ -124,15 +136,32 @@ class Matcher {
             return p + 1;
         }
         if (c == '[') {
+            const char* start = p;
             if (p < pattern_end_ && *p == '^') ++p;
             // The first character of a set is itself even when it is ']'.
             do {
                 if (p >= pattern_end_) luaL_error(lua_, "malformed pattern (missing ']')");
                 if (*p++ == '%' && p < pattern_end_) ++p;
             } while (p >= pattern_end_ || *p != ']');
+            // A long set is read again at every step that meets it: a step's worth of its bytes
+            // at a time, and as much again for the test of a character against it.
+            if (p - start > k_short_set) charge_set(p - start);
             return p + 1;
         }
         return p;
+    }
+
+    // The steps that reading a set of `length` bytes is worth (a step per 8 bytes); short sets
+    // are a step's work.
+    static std::uint32_t set_steps(std::ptrdiff_t length) {
+        constexpr std::ptrdiff_t bytes_per_step = 8;
+        constexpr std::ptrdiff_t most = std::ptrdiff_t{1} << 30;
+        return static_cast<std::uint32_t>(std::min(length, most) / bytes_per_step);
+    }
+    [[gnu::noinline]] void charge_set(std::ptrdiff_t length) { steps_.step(2 * set_steps(length)); }
+    // The steps of one test of a character against the item from `p` to `ep`.
+    static std::uint32_t item_steps(const char* p, const char* ep) {
+        return *p == '[' ? 1 + set_steps(ep - p) : 1;
     }
 
     static bool in_class(int c, int cl) {
@@ -260,8 +289,9 @@ class Matcher {
 
     const char* longest(const char* s, const char* p, const char* ep) {
         std::ptrdiff_t count = 0;
+        const std::uint32_t steps = item_steps(p, ep);
         while (single(s + count, p, ep)) {
-            steps_.step();
+            steps_.step(steps);
             ++count;
         }
         for (; count >= 0; --count) {
@@ -271,8 +301,10 @@ class Matcher {
     }
 
     const char* shortest(const char* s, const char* p, const char* ep) {
+        const std::uint32_t steps = item_steps(p, ep);
         for (;;) {
             if (const char* r = match(s, ep + 1)) return r;
+            steps_.step(steps);
             if (!single(s, p, ep)) return nullptr;
             ++s;
         }
@@ -325,6 +357,7 @@ class Matcher {
             luaL_error(lua_, "invalid capture index %%%d", i + 1);
         std::ptrdiff_t length = captures_[i].length;
         if (length < 0 || end_ - s < length) return nullptr;
+        detail::spend_bytes(lua_, static_cast<std::uint64_t>(length));
         if (std::memcmp(captures_[i].start, s, static_cast<size_t>(length)) != 0) return nullptr;
         return s + length;
     }
@@ -368,8 +401,9 @@ int find_or_match(lua_State* lua, bool find) {
     bool plain = find && (lua_toboolean(lua, 4) ||
                           pattern.find_first_of(k_specials) == std::string_view::npos);
     if (plain) {
+        // Charged before the search for all it may read: the subject from the start position.
+        detail::spend_bytes(lua, subject.size() - (init - 1));
         std::size_t at = subject.find(pattern, init - 1);
-        detail::spend_budget(lua, (subject.size() - (init - 1)) / 65536);
         if (at == std::string_view::npos) {
             lua_pushnil(lua);
             return 1;
@@ -428,7 +462,8 @@ int string_gmatch(lua_State* lua) {
 
 // Adds the text of a replacement value (a string or a number) to the buffer; false and nil keep
 // the match.
-void add_replacement(lua_State* lua, luaL_Buffer& buffer, const char* s, const char* e) {
+void add_replacement(lua_State* lua, luaL_Buffer& buffer, Matcher& matcher, const char* s,
+                     const char* e) {
     if (!lua_toboolean(lua, -1)) {
         lua_pop(lua, 1);
         lua_pushlstring(lua, s, static_cast<size_t>(e - s));
@@ -439,6 +474,7 @@ void add_replacement(lua_State* lua, luaL_Buffer& buffer, const char* s, const c
     } else if (lua_type(lua, -1) != LUA_TSTRING) {
         luaL_error(lua, "invalid replacement value (a %s)", luaL_typename(lua, -1));
     }
+    matcher.step_bytes(lua_objlen(lua, -1));
     luaL_addvalue(&buffer);
 }
 
@@ -449,17 +485,18 @@ void add_match(lua_State* lua, luaL_Buffer& buffer, Matcher& matcher, const char
             lua_pushvalue(lua, 3);
             int count = matcher.push_captures(s, e);
             lua_call(lua, count, 1);
-            add_replacement(lua, buffer, s, e);
+            add_replacement(lua, buffer, matcher, s, e);
             return;
         }
         case LUA_TTABLE:
             matcher.push_capture(0, s, e);
             lua_gettable(lua, 3);
-            add_replacement(lua, buffer, s, e);
+            add_replacement(lua, buffer, matcher, s, e);
             return;
         default: {
             size_t length = 0;
             const char* text = lua_tolstring(lua, 3, &length);
+            matcher.step_bytes(length);
             for (size_t i = 0; i < length; ++i) {
                 char c = text[i];
                 if (c != '%') {
@@ -475,7 +512,7 @@ void add_match(lua_State* lua, luaL_Buffer& buffer, Matcher& matcher, const char
                         lua_pushlstring(lua, s, static_cast<size_t>(e - s));
                     else
                         matcher.push_capture(d - '1', s, e);
-                    add_replacement(lua, buffer, s, e);
+                    add_replacement(lua, buffer, matcher, s, e);
                 } else {
                     luaL_error(lua, "invalid use of '%%' in replacement string");
                 }
@@ -530,6 +567,8 @@ int string_gsub(lua_State* lua) {
         }
         if (anchor) break;
     }
+    // The rest of the subject is copied as it is (all of it after an anchored pattern).
+    detail::spend_bytes(lua, static_cast<std::uint64_t>(matcher.end() - s));
     luaL_addlstring(&buffer, s, static_cast<size_t>(matcher.end() - s));
     luaL_pushresult(&buffer);
     if (calls) detail::leave_native_call(lua);
@@ -543,6 +582,8 @@ namespace detail {
 
 void open_patterns(lua_State* lua) {
     lua_getglobal(lua, "string");
+    lua_getfield(lua, -1, "find");
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_plain_find_key);
     set_function(lua, -1, "find", string_find);
     set_function(lua, -1, "match", string_match);
     set_function(lua, -1, "gmatch", string_gmatch);

@@ -109,6 +109,9 @@ int string_format(lua_State* lua) {
     size_t length = 0;
     const char* format = luaL_checklstring(lua, 1, &length);
     int top = lua_gettop(lua);
+    // The work is charged before it is done: the format's bytes here, each text as it goes in
+    // (a `%s`, a `%q`, a `%*`).
+    detail::spend_bytes(lua, length);
     luaL_Buffer buffer;
     luaL_buffinit(lua, &buffer);
     std::string form;
@@ -128,6 +131,7 @@ int string_format(lua_State* lua) {
         if (i < length && format[i] == '*') {
             ++i;
             detail::push_tostring(lua, arg);
+            detail::spend_bytes(lua, lua_objlen(lua, -1));
             luaL_addvalue(&buffer);
             continue;
         }
@@ -180,7 +184,9 @@ int string_format(lua_State* lua) {
                     detail::push_tostring(lua, arg);
                     lua_replace(lua, arg);
                 }
+                // Quoting walks the text and makes it again, up to twice as long.
                 luaL_checkstring(lua, arg);
+                detail::spend_bytes(lua, 3 * lua_objlen(lua, arg));
                 push_quoted(lua, arg);
                 luaL_addvalue(&buffer);
                 break;
@@ -191,6 +197,7 @@ int string_format(lua_State* lua) {
                 }
                 size_t text_length = 0;
                 const char* text = luaL_checklstring(lua, arg, &text_length);
+                detail::spend_bytes(lua, text_length);
                 // Without a form, or too long for one without a precision, the text goes in
                 // whole.
                 if (form.size() == 1 ||
@@ -210,8 +217,6 @@ int string_format(lua_State* lua) {
         }
     }
     luaL_pushresult(&buffer);
-    // The text made is the work done (a long format, a long `%s` or `%q`).
-    detail::spend_bytes(lua, lua_objlen(lua, -1));
     return 1;
 }
 

@@ -3,6 +3,7 @@
 // Luau lays them out (j, J and T are 4 bytes wide, s takes a 4-byte length unless told, and
 // whole numbers are taken as the processor converts a number to a 64-bit integer).
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -227,6 +228,7 @@ int string_pack(lua_State* lua) {
                 luaL_argcheck(lua, item.size >= 8 || size < (std::uint64_t{1} << (item.size * 8)),
                               arg, "string length does not fit in given size");
                 put_int(out, size, item.size, reader.little, false);
+                detail::spend_bytes(lua, size);
                 out.append(text, size);
                 break;
             }
@@ -236,6 +238,7 @@ int string_pack(lua_State* lua) {
                 luaL_argcheck(lua, size <= static_cast<size_t>(item.size), arg,
                               "string longer than given size");
                 check_size(lua, out.size() + static_cast<size_t>(item.size));
+                detail::spend_bytes(lua, static_cast<size_t>(item.size));
                 out.append(text, size);
                 out.append(static_cast<size_t>(item.size) - size, '\0');
                 break;
@@ -243,6 +246,8 @@ int string_pack(lua_State* lua) {
             case Kind::Zstr: {
                 size_t size = 0;
                 const char* text = luaL_checklstring(lua, ++arg, &size);
+                // Walked twice: for a zero byte, and into the result.
+                detail::spend_bytes(lua, 2 * size);
                 luaL_argcheck(lua, std::strlen(text) == size, arg, "string contains zeros");
                 out.append(text, size);
                 out.push_back('\0');
@@ -276,6 +281,20 @@ int string_packsize(lua_State* lua) {
     }
     lua_pushnumber(lua, static_cast<lua_Number>(total));
     return 1;
+}
+
+// The first zero byte from `at` before `end`, or null: the search is charged block by block
+// before each block is read, the first block short, as most such strings are.
+const char* charged_find_zero(lua_State* lua, const char* at, const char* end) {
+    std::size_t block = 256;
+    while (at < end) {
+        const std::size_t size = std::min(block, static_cast<std::size_t>(end - at));
+        detail::spend_bytes(lua, size);
+        if (const void* zero = std::memchr(at, '\0', size)) return static_cast<const char*>(zero);
+        at += size;
+        block = detail::ByteSteps::k_block;
+    }
+    return nullptr;
 }
 
 int string_unpack(lua_State* lua) {
@@ -342,6 +361,7 @@ int string_unpack(lua_State* lua) {
                 std::uint64_t size = get_int(lua, data + position, item.size, reader.little, false);
                 position += static_cast<std::size_t>(item.size);
                 need(static_cast<std::size_t>(size));
+                detail::spend_bytes(lua, static_cast<std::uint64_t>(size));
                 lua_pushlstring(lua, data + position, static_cast<size_t>(size));
                 position += static_cast<std::size_t>(size);
                 item.size = 0;
@@ -350,14 +370,15 @@ int string_unpack(lua_State* lua) {
             }
             case Kind::Fixed:
                 need(static_cast<std::size_t>(item.size));
+                detail::spend_bytes(lua, static_cast<std::uint64_t>(item.size));
                 lua_pushlstring(lua, data + position, static_cast<size_t>(item.size));
                 ++results;
                 break;
             case Kind::Zstr: {
-                const void* zero = std::memchr(data + position, '\0', data_length - position);
+                const char* zero = charged_find_zero(lua, data + position, data + data_length);
                 if (zero == nullptr) luaL_argerror(lua, 2, "unfinished string for format 'z'");
-                std::size_t size =
-                    static_cast<std::size_t>(static_cast<const char*>(zero) - (data + position));
+                std::size_t size = static_cast<std::size_t>(zero - (data + position));
+                detail::spend_bytes(lua, size);
                 lua_pushlstring(lua, data + position, size);
                 position += size + 1;
                 ++results;

@@ -37,7 +37,8 @@ int table_create(lua_State* lua) {
     return 1;
 }
 
-// Charges bytes that table.create's Lua path made without a native call.
+// Charges bytes of work that a Lua path (table.create's, table.concat's) does without a native
+// call.
 int charge_created(lua_State* lua) {
     detail::spend_bytes(lua, static_cast<std::uint64_t>(lua_tonumber(lua, 1)));
     return 0;
@@ -539,6 +540,8 @@ int table_concat(lua_State* lua) {
             lua_pop(lua, 1);
             luaL_addlstring(&buffer, text.data(), text.size());
         } else if (type == LUA_TSTRING) {
+            // Each text is charged by its bytes (and the separator after it) before it is copied.
+            detail::spend_bytes(lua, lua_objlen(lua, -1) + separator.size());
             luaL_addvalue(&buffer);
         } else {
             return luaL_error(lua, "invalid value (%s) at index %d in table for 'concat'",
@@ -618,20 +621,26 @@ end
 
 // table.concat(t) and table.concat(t, sep) of a table without a metatable holding fewer than
 // 1024 values, all strings, with a text separator: LuaJIT's own concat, which makes the same
-// bytes and, so short, has no budget to charge. Numbers (Luau's text of them), other values
-// (the refusal), longer lists and every other form go to the native concat.
+// bytes. The bytes it will copy are summed as the values are tested and charged first where
+// they come to a KiB or more. Numbers (Luau's text of them), other values (the refusal), longer
+// lists and every other form go to the native concat.
 constexpr std::string_view k_concat = R"lua(
-local c_concat, raw_concat, plain_getmetatable, type, select = ...
+local c_concat, raw_concat, plain_getmetatable, type, select, charge = ...
 return function(...)
   local t, separator = ...
   if select("#", ...) <= 2 and type(t) == "table" and plain_getmetatable(t) == nil and
       (separator == nil or type(separator) == "string") then
     local n = #t
     if n < 1024 then
+      separator = separator or ""
+      local bytes = n * #separator
       for i = 1, n do
-        if type(t[i]) ~= "string" then return c_concat(...) end
+        local v = t[i]
+        if type(v) ~= "string" then return c_concat(...) end
+        bytes = bytes + #v
       end
-      return (raw_concat(t, separator or "", 1, n))
+      if bytes >= 1024 then charge(bytes) end
+      return (raw_concat(t, separator, 1, n))
     end
   end
   return c_concat(...)
@@ -698,7 +707,8 @@ void open_table(lua_State* lua) {
     lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_getmetatable_key);
     lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
     lua_getglobal(lua, "select");
-    wrap_in_lua(lua, table, "concat", k_concat, "=[luau table]", 4);
+    lua_pushcfunction(lua, charge_created);
+    wrap_in_lua(lua, table, "concat", k_concat, "=[luau table]", 5);
     lua_pop(lua, 1);
     set_function(lua, table, "insert", table_insert);
     lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_getmetatable_key);

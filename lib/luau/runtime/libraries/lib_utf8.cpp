@@ -162,7 +162,16 @@ int codes_step(lua_State* lua) {
         at = 0;
     } else if (at < static_cast<lua_Integer>(length)) {
         ++at;
-        while (at < static_cast<lua_Integer>(length) && (text[at] & 0xC0) == 0x80) ++at;
+        // A control value inside a long run of continuation bytes walks the run: charged a
+        // block at a time past its first KiB, before each block is read.
+        lua_Integer charged = at + lua_Integer{detail::k_bytes_per_check};
+        while (at < static_cast<lua_Integer>(length) && (text[at] & 0xC0) == 0x80) {
+            if (at == charged) {
+                detail::spend_bytes(lua, detail::ByteSteps::k_block);
+                charged += detail::ByteSteps::k_block;
+            }
+            ++at;
+        }
     }
     if (at >= static_cast<lua_Integer>(length)) return 0;
     char32_t code = 0;

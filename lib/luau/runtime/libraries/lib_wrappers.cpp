@@ -31,7 +31,11 @@ end
 
 constexpr const char* k_wrappers = R"lua(
 local reword, closed, failed, typeof, refine_at, refine_thread, recover, make_start, hand_out,
-      handed, settle_levels, enter_deep, c_limit, handler_limit = ...
+      handed, settle_levels, enter_deep, c_limit, handler_limit, budget, find = ...
+-- The state's budget counter (joined after the load): a protected call meets a spent budget
+-- before it calls, as a call of emitted code does, so that a script that caught the budget's
+-- error cannot go on calling through pcall.
+local __luau_c = 0
 local raw_xpcall, raw_pcall, error = xpcall, pcall, error
 local co = coroutine
 local raw_resume, raw_status, raw_create = co.resume, co.status, co.create
@@ -71,7 +75,7 @@ local function restored(saved, ...)
     return ...
 end
 
-local type, select, find = type, select, string.find
+local type, select = type, select
 
 -- Makes no new string: near the memory limit it must not allocate.
 local function is_overflow(message)
@@ -134,6 +138,7 @@ local function refine_failure(message)
 end
 
 pcall = function(...)
+    if __luau_c < 0 then __luau_c = budget() end
     local f = ...
     if f == nil and select("#", ...) == 0 then error("missing argument #1", 2) end
     if handling > 0 then
@@ -160,6 +165,7 @@ local function settle_x(saved, saved_handling, ok, ...)
 end
 
 xpcall = function(...)
+    if __luau_c < 0 then __luau_c = budget() end
     local f, handler = ...
     if type(handler) ~= "function" then
         if select("#", ...) < 2 then
@@ -372,6 +378,8 @@ int reword(lua_State* lua) {
         lua_pushlstring(lua, expiry->data(), expiry->size());
         return 1;
     }
+    // Rewording reads the text through and makes it again.
+    detail::spend_bytes(lua, 2 * length);
     std::string worded = detail::reword_error(std::string_view(text, length));
     lua_pushlstring(lua, worded.data(), worded.size());
     return 1;
@@ -395,6 +403,27 @@ bool metamethod_recursion(lua_State* thread, int level) {
     return true;
 }
 
+// A stack overflow met as the budget function was called (the stack is full when a check of
+// the deepest frame asks for the next count) has no position: LuaJIT raises it in the native
+// frame it could not make. It takes the position of the script's frame that made the check, as
+// an overflow at any other call of that frame has. Empty when the overflow is some other one.
+std::string budget_call_overflow(lua_State* lua, lua_State* thread, int level,
+                                 std::string_view overflow) {
+    lua_Debug frame;
+    if (overflow != "stack overflow" || !lua_getstack(thread, level, &frame) ||
+        !lua_checkstack(lua, 2) || !lua_getinfo(thread, "f", &frame))
+        return {};
+    if (thread != lua) lua_xmove(thread, lua, 1);
+    detail::push_budget_function(lua);
+    const bool budget_call = lua_rawequal(lua, -1, -2) != 0;
+    lua_pop(lua, 2);
+    if (!budget_call || !lua_getstack(thread, level + 1, &frame) ||
+        !lua_getinfo(thread, "Sl", &frame) || frame.currentline <= 0)
+        return {};
+    return detail::frame_source(frame) + ":" + std::to_string(frame.currentline) + ": " +
+           std::string(overflow);
+}
+
 // The error value with LuaJIT's loose texts made exact, read from the failing frame at LuaJIT's
 // `level` of `thread`; anything but a string comes back as it is.
 int refine_in(lua_State* lua, lua_State* thread, int level, int message) {
@@ -405,6 +434,11 @@ int refine_in(lua_State* lua, lua_State* thread, int level, int message) {
     // metamethods ends where Luau's C stack would.
     if (text == nullptr || std::string_view(text, length).ends_with("stack overflow")) {
         std::string_view overflow(text == nullptr ? "" : text, length);
+        if (std::string placed = budget_call_overflow(lua, thread, level, overflow);
+            !placed.empty()) {
+            lua_pushlstring(lua, placed.data(), placed.size());
+            return 1;
+        }
         const bool through_metamethods =
             overflow.ends_with(": stack overflow") && metamethod_recursion(thread, level);
         // The stack may end in a function of the runtime's that a script's frame called (a
@@ -589,13 +623,20 @@ void open_wrappers(lua_State* lua) {
     lua_pushcfunction(lua, enter_counted_deep);
     lua_pushinteger(lua, k_c_level_limit);
     lua_pushinteger(lua, k_handler_level_limit);
-    lua_call(lua, 14, 6);
+    push_budget_function(lua);
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_find_key);
+    lua_call(lua, 16, 6);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_meta_leave_key);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_meta_enter_key);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_counted_call_key);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_counted_eq_key);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_body_yield_key);
     impl_of(lua).nesting_slot = luaL_ref(lua, LUA_REGISTRYINDEX);
+    for (const char* name : {"pcall", "xpcall"}) {
+        lua_getglobal(lua, name);
+        join_budget_counter(lua, -1);
+        lua_pop(lua, 1);
+    }
     lua_getglobal(lua, "coroutine");
     lua_getfield(lua, -1, "yield");
     lua_setfield(lua, LUA_REGISTRYINDEX, k_raw_yield_key);

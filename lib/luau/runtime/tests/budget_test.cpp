@@ -72,7 +72,8 @@ const Runaway k_runaways[] = {
      998, true},
     {"loop around pcall",
      "count = 0 while true do count += 1 pcall(function() while true do end end) end", 1},
-    {"loop around pcall of error", "count = 0 while true do count += 1 pcall(error, 'x') end", 999},
+    // The caught error's text is charged by its bytes as it is reworded.
+    {"loop around pcall of error", "count = 0 while true do count += 1 pcall(error, 'x') end", 998},
     {"looping xpcall handler",
      "count = 0 while true do count += 1\n"
      "  xpcall(error, function() while true do end end)\n"
@@ -339,6 +340,122 @@ TEST(Budget, LoopsOfLongNativeCallsEndNearTheDeadline) {
         EXPECT_LT(spent, 40ms) << "the deadline was 5 ms";
         state->clear_deadline();
     }
+}
+
+// Library functions charge the whole walk of what they are handed before they walk it: straight
+// lines of calls over long texts (no check of the script's own between them) are stopped with
+// the budget's error, on the deterministic clock at the first call (a MiB is 1024 checks, the
+// budget 1000) and on the thread's clock within a few of the 1000 lines (5 ms).
+TEST(Budget, StraightLineLibraryCallsOverLongTextsAreStopped) {
+    const char* setup =
+        "s = string.rep('7', 2 ^ 20) h = string.rep('f', 2 ^ 20) y = string.rep('y', 2 ^ 20)\n"
+        "spaces = string.rep(' ', 2 ^ 20) .. '1' zeroed = y .. '\\0' packed = string.pack('s4', y)\n"
+        "set = '[' .. y .. ']' runs = 'a' .. string.rep('\\x80', 2 ^ 20)\n"
+        "codes = utf8.codes(runs) pair = {y, y}";
+    const char* calls[] = {
+        "tonumber(s)",
+        "tonumber(s, 16)",
+        "tonumber(h, 16)",
+        "tonumber(spaces)",
+        "tonumber(spaces, 36)",
+        "integer.fromstring(s)",
+        "y:gsub('^y', '')",
+        "y:gsub('^x', '')",
+        "y:gsub('y', y, 2)",
+        "y:find('x', 1, true)",
+        "string.find('x', set)",
+        "string.unpack('z', zeroed)",
+        "string.unpack('s4', packed)",
+        "string.pack('z', y)",
+        "string.format('%s', y)",
+        "table.concat(pair)",
+        "debug.traceback(y)",
+        "pcall(error, y)",
+        "codes(runs, 1)",
+    };
+    for (bool deterministic : {true, false}) {
+        for (const char* call : calls) {
+            SCOPED_TRACE(call);
+            auto state = make_state(deterministic ? 1ns : 0ns);
+            ASSERT_TRUE(state->sandbox());
+            ASSERT_TRUE(state->run(setup, "setup"));
+            std::string lines;
+            for (int i = 0; i < (deterministic ? 3 : 1000); ++i) lines += std::string(call) + "\n";
+            state->set_deadline(state->cpu_time() + (deterministic ? 1000ns : 5ms));
+            auto result = state->run(lines, "lines");
+            state->clear_deadline();
+            EXPECT_FALSE(result) << deterministic;
+            if (!result) EXPECT_EQ(result.error().message, "cpu budget exceeded");
+        }
+    }
+}
+
+// Once the budget is spent, code that caught its error is stopped again at its next call or
+// loop: at every function's entry (those that call nothing too), before every loop (short ones
+// of constants and those that count their rounds in a local too), at every protected call and
+// tostring, and at every native's charge of its work however small. So each form after the
+// caught stop ends the code with the budget's error, and what follows it never runs.
+TEST(Budget, ACaughtStopIsMetAgainAtTheNextCallOrLoop) {
+    const char* forms[] = {
+        "tostring(1)",
+        "local function f() return 1 end f()",
+        "local function f() return tostring(1) end f()",
+        "pcall(math.floor, 1.5)",
+        "xpcall(math.floor, print, 1.5)",
+        "for i = 1, 10 do n += i end",
+        "local i = 0 while i < 1000 do i += 1 n += 1 end",
+        "for i = 1, 10 do tostring(i) end",
+        "for i = 1, 60 do pcall(string.rep, 'x', 10) n += 1 end",
+        "string.rep('x', 10)",
+        "print('x')",
+        "coroutine.wrap(function() n += 1 end)()",
+        "local t = setmetatable({}, {__index = function() n += 1 return 1 end}) local _ = t.x",
+    };
+    for (const char* form : forms) {
+        SCOPED_TRACE(form);
+        auto state = make_state(1ns);
+        ASSERT_TRUE(state->run("n = 0 reached = false", "setup"));
+        state->set_deadline(state->cpu_time() + 1000ns);
+        auto result = state->run(
+            std::string("local ok = pcall(function() while true do end end)\n") + form +
+                "\nreached = true",
+            "caught");
+        state->clear_deadline();
+        EXPECT_FALSE(result);
+        if (!result) EXPECT_EQ(result.error().message, "cpu budget exceeded");
+        auto reached = state->run("return reached, n", "read");
+        ASSERT_TRUE(reached);
+        EXPECT_EQ(std::get<bool>((*reached)[0]), false);
+        EXPECT_EQ(std::get<double>((*reached)[1]), 0);
+    }
+    // A caught stop with nothing after it still ends the code normally.
+    auto state = make_state(1ns);
+    state->set_deadline(state->cpu_time() + 1000ns);
+    auto returned =
+        state->run("local ok = pcall(function() while true do end end) local x = 1", "returned");
+    EXPECT_TRUE(returned) << returned.error().message;
+    EXPECT_TRUE(state->budget_expired());
+}
+
+// A recursion that overflows the stack just as the budget function is due at its deepest frame
+// (the check there asks for the next count, and the stack has no room for that call) still names
+// the recursing line, as an overflow at any other call does; it used to be bare. Without a
+// deadline every count is the same, so the calls between the recursions move the frame where
+// the function is due: some of the 1000 recursions meet it in that frame.
+TEST(Budget, AStackOverflowAtTheBudgetFunctionNamesTheRecursingLine) {
+    auto state = make_state();
+    ASSERT_TRUE(state->sandbox());
+    auto result = state->run(R"lua(
+        for k = 1, 1000 do
+          for j = 1, k % 97 do local _ = tostring(j) end
+          local ok, e = pcall(loadstring("local function down() down() end down()", "=deep"))
+          if e ~= "deep:1: stack overflow" then return e end
+        end
+        return "all named"
+    )lua",
+                             "overflows");
+    ASSERT_TRUE(result) << result.error().message;
+    EXPECT_EQ(std::get<std::string>((*result)[0]), "all named");
 }
 
 // One table.move over 2e7 positions spends the budget as it walks, against a deadline of 100 ms:
