@@ -151,6 +151,12 @@ base::Result<std::unique_ptr<State>> State::create(const StateOptions& options) 
         detail::impl_of(l).load_slot = luaL_ref(l, LUA_REGISTRYINDEX);
         lua_pushcfunction(l, keep_traceback);
         detail::impl_of(l).traceback_slot = luaL_ref(l, LUA_REGISTRYINDEX);
+        // The set-up leaves strings for the collector, and whether one was swept or is revived
+        // decides whether its bytes take a new id: when the collector got to them follows from
+        // where the system placed the state's objects. A full collection sweeps them all, and
+        // the ids of the strings the script makes start again from the fixed seed.
+        lua_gc(l, LUA_GCCOLLECT, 0);
+        detail::impl_of(l).vm.restart_string_ids();
     });
     if (!opened) {
         return base::fail("opening a Luau state: {}", opened.error().message);

@@ -389,7 +389,19 @@ bool VmInternals::fix_string_ids(lua_State* lua) {
         std::memcpy(object + k_string_id, &id, sizeof id);
     });
     string_ids_fixed_ = rehash_strings(lua, interning);
+    if (string_ids_fixed_) {
+        interning_ = interning;
+        generator_ = generator;
+    }
     return string_ids_fixed_;
+}
+
+void VmInternals::restart_string_ids() {
+    if (!string_ids_fixed_) return;
+    std::memcpy(generator_, k_fixed_seed.u, sizeof k_fixed_seed.u);
+    std::uint32_t first = k_first_id;
+    std::memcpy(interning_ + k_next_id, &first, sizeof first);
+    interning_[k_draw_in] = 255;
 }
 
 std::uint64_t VmInternals::table_shape(lua_State* lua, int index) const {

@@ -71,6 +71,9 @@ class VmInternals {
     /// before anything puts a string into a table. False where the fields were not found, and
     /// nothing is changed then.
     bool fix_string_ids(lua_State* lua);
+    /// Numbers the strings made from now on as from a fresh state again (after a full
+    /// collection, so that no string waits to be revived or swept).
+    void restart_string_ids();
 
     bool reads_collector() const { return collector_ != nullptr; }
     bool reads_trace_base() const { return running_ != nullptr; }
@@ -83,6 +86,8 @@ class VmInternals {
     std::size_t table_shape_ = 0;               ///< a table's array size and hash mask, 0: none
     std::size_t table_array_ = 0;               ///< a table's array address, 0: none
     bool string_ids_fixed_ = false;
+    unsigned char* interning_ = nullptr;
+    unsigned char* generator_ = nullptr;
 };
 
 }  // namespace luau::detail

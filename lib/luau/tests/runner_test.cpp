@@ -186,6 +186,30 @@ print(#t, #u, #v, table.concat(keys, ","))
     Outcome first = run(program);
     ASSERT_EQ(first.status, 0) << first.err;
     for (int round = 0; round < 12; ++round) EXPECT_EQ(run(program).out, first.out);
+
+    // Keys made in several ways, with collections between: which strings the collector has
+    // swept when a key's bytes come again must not change from run to run.
+    std::string made = write("made.luau", R"(
+local out = {}
+for round = 1, 4 do
+  local t = {}
+  for i = 1, 40 do
+    t["k" .. i] = i
+    t[string.format("f%d", i)] = i
+    t[tostring(i * 7) .. "x"] = i
+    t[string.rep("r", i % 5 + 1) .. i] = i
+    t[(("g" .. i):gsub("g", "h"))] = i
+  end
+  local keys = {}
+  for k in pairs(t) do keys[#keys + 1] = k end
+  out[#out + 1] = table.concat(keys, ",", 1, 30)
+  collectgarbage()
+end
+print(table.concat(out, "|"))
+)");
+    Outcome made_first = run(made);
+    ASSERT_EQ(made_first.status, 0) << made_first.err;
+    for (int round = 0; round < 12; ++round) EXPECT_EQ(run(made).out, made_first.out);
 }
 
 const fs::path k_differential_dir =

@@ -185,7 +185,9 @@ TEST(NativeBudget, MenuTextsPastTheLimitAreRefusedUnread) {
     for (bool deterministic : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.call) + (deterministic ? "" : " on the thread's clock"));
-            BudgetedNatives f(deterministic, 20.0f);
+            // The budget leaves room for making the 16 MiB text itself (string.rep writes it
+            // whole, page faults and all), and none for walking it forty times.
+            BudgetedNatives f(deterministic, 100.0f);
             const std::string source = std::string(R"(
                 local p = Players.all()[1]
                 local n, huge = 0, nil
