@@ -136,12 +136,7 @@ void install_sandbox_libraries(lua_State* lua, std::shared_ptr<ScriptState> stat
     int luau_math = lua_gettop(lua);
     lua_newtable(lua);
     const int copy = lua_gettop(lua);
-    for_each_entry(lua, luau_math, [&](int key, int value) {
-        lua_pushvalue(lua, key);
-        lua_pushvalue(lua, value);
-        lua_rawset(lua, copy);
-        return true;
-    });
+    copy_entries(lua, luau_math, copy);
     lua_pushnil(lua);
     lua_setfield(lua, -2, "randomseed");
     lua_pushcfunction(lua, world_random);

@@ -102,12 +102,7 @@ void push_patched(lua_State* lua, std::string_view api, int kept, int over) {
     const int memo = lua_gettop(lua);
     lua_newtable(lua);
     const int out = lua_gettop(lua);
-    for_each_entry(lua, kept, [&](int key, int value) {
-        lua_pushvalue(lua, key);
-        lua_pushvalue(lua, value);
-        lua_rawset(lua, out);
-        return true;
-    });
+    copy_entries(lua, kept, out);
     copy_into(lua, over, out, memo, 1, api);
     lua_remove(lua, memo);
 }

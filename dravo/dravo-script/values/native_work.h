@@ -154,4 +154,15 @@ bool for_each_item(lua_State* lua, int index, Visit visit) {
     return finished;
 }
 
+/// Sets every entry of the table at the absolute index `from` into the table at the absolute
+/// index `out`, raw and unchanged, walked by `for_each_entry`. May raise the budget's error.
+inline void copy_entries(lua_State* lua, int from, int out) {
+    for_each_entry(lua, from, [&](int key, int value) {
+        lua_pushvalue(lua, key);
+        lua_pushvalue(lua, value);
+        lua_rawset(lua, out);
+        return true;
+    });
+}
+
 }  // namespace dravo::script

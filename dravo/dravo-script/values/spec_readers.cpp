@@ -35,7 +35,7 @@ bool finite_number_at(lua_State* lua, int index) {
     return lua_type(lua, index) == LUA_TNUMBER && std::isfinite(lua_tonumber(lua, index));
 }
 
-// The text of a string or number item of the spec, else what refused it.
+// The text of a string or number item of the table read, else what refused it.
 std::expected<std::string, TextFault> item_text(const SpecTable& spec, int index) {
     TextFault fault{};
     std::optional<std::string> text = charged_text(spec.lua, index, fault, spec.text_limit);

@@ -39,7 +39,7 @@ std::expected<double, std::string> read_number_field(const SpecTable& spec, cons
 std::expected<std::uint32_t, std::string> read_count_field(const SpecTable& spec, const char* field,
                                                            std::uint32_t fallback);
 /// nil: the default; a UTF-8 string; a number as its text; else "must be a string", and past
-/// the spec's text limit "<label> <field> is <n> bytes; a text field holds at most <limit>".
+/// the table's text limit (`SpecTable::text_limit`) "<label> <field> is <n> bytes; a text field holds at most <limit>".
 std::expected<std::string, std::string> read_text_field(const SpecTable& spec, const char* field,
                                                         std::string_view fallback);
 /// The field `id` as text; empty or missing: "<label> needs an id".
