@@ -15,6 +15,7 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <string>
@@ -133,9 +134,10 @@ TEST_F(WsCloseTest, ASilentPeerCostsAtMostTheLimit) {
 // stream's end first. The close returns and the stream is dropped at once, with the limit's
 // handler already queued and beyond cancelling: that handler must leave the stream alone
 // (under ASan, touching it shows as a use after free). A round whose limit ran out before the
-// peer's end (a starved peer thread) is not this case and is run again.
+// peer's end (a starved peer thread) is not this case and is run again, with twice the limit,
+// so that a loaded machine still gets its rounds.
 TEST_F(WsCloseTest, AStreamEndedAsTheLimitRunsOutIsLeftAlone) {
-    constexpr auto limit = 300ms;
+    std::chrono::milliseconds limit = 300ms;
     int rounds = 0;
     for (int attempt = 0; attempt < 20 && rounds < 3; ++attempt) {
         std::promise<void> got_close;
@@ -170,7 +172,10 @@ TEST_F(WsCloseTest, AStreamEndedAsTheLimitRunsOutIsLeftAlone) {
         const auto expired = std::chrono::steady_clock::now() + limit + 100ms;
         end_now.set_value();
         peer_.join();
-        if (done) continue;
+        if (done) {
+            limit = std::min(limit * 2, std::chrono::milliseconds(4800));
+            continue;
+        }
         std::this_thread::sleep_until(expired);
         run_until([&] { return done; });
         io_.restart();
