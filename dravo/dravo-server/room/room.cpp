@@ -94,7 +94,7 @@ std::string problem_line(const package::Issue& issue) { return issue.to_string()
 
 std::expected<Room, std::vector<std::string>> room_new(
     package::Package package, const std::filesystem::path& game_folder, std::uint64_t seed,
-    const std::optional<std::string>& studio_token, bool watching) {
+    const std::optional<std::string>& studio_token, bool watching, const package::Issues& told) {
     auto host = new_game_host(package, seed, watching);
     if (!host) return std::unexpected(std::move(host.error()));
     Room room;
@@ -105,6 +105,9 @@ std::expected<Room, std::vector<std::string>> room_new(
     package::Issues warnings;
     warnings.swap(room.host.warnings);
     for (const package::Issue& warning : warnings) {
+        // The world's build tells again some of what the load told (the maps of a game that
+        // is not top-down).
+        if (std::find(told.begin(), told.end(), warning) != told.end()) continue;
         game::feed_print(room.feed, 0, "warning: " + problem_line(warning));
     }
     // Scripts that failed while starting a watched game are reported as at run time; the

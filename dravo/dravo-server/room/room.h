@@ -287,10 +287,12 @@ std::string problem_line(const package::Issue& issue);
 /// Builds the room; the lines say why it cannot be built. Prints and feeds the build warnings.
 /// With a studio token the room opens its studio session (and its line feed captures every
 /// line for the studio's console). A `watching` room starts past scripts that fail while
-/// running their top level and reports those failures as script errors at run time.
+/// running their top level and reports those failures as script errors at run time. A build
+/// warning among `told` (what the package's load already printed) is not fed again.
 std::expected<Room, std::vector<std::string>> room_new(
     package::Package package, const std::filesystem::path& game_folder, std::uint64_t seed,
-    const std::optional<std::string>& studio_token, bool watching = false);
+    const std::optional<std::string>& studio_token, bool watching = false,
+    const package::Issues& told = {});
 
 /// Gives the game host's scripts their own copy of the room's word filter.
 void install_room_filter(Room& room);

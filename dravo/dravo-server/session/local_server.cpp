@@ -128,6 +128,7 @@ base::Result<LocalServer> start_local_server(ServerOptions options, ServerHooks 
     ServerInputs inputs{std::move(options), std::move(*hosted), std::move(loaded->package),
                         std::move(*agent),  std::move(tls),     {},
                         std::move(hooks)};
+    inputs.load_warnings = std::move(loaded->warnings);
     return spawn_server(std::move(inputs));
 }
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -66,6 +67,30 @@ TEST(CliDev, HeadlessServesPrintsItsLinesAndStopsOnCtrlC) {
     EXPECT_TRUE(dev.wait_for_out("main: Hello again!\n")) << dev.out;
     EXPECT_EQ(dev.stop(SIGINT), 0) << dev.err;
     EXPECT_TRUE(dev.err.ends_with("stopping\n")) << dev.err;
+}
+
+// The maps of a game that is not top-down are told by the folder's load and again by the
+// world's build: `dev` prints the warning once.
+TEST(CliDev, AWarningOfTheLoadAndTheBuildIsPrintedOnce) {
+    TempDir home;
+    const fs::path dir = starter(home, "rpg-2d");
+    std::string manifest;
+    {
+        std::ifstream in(dir / "tovlen.toml");
+        manifest.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string top = "view = \"2d-top\"";
+    ASSERT_NE(manifest.find(top), std::string::npos);
+    manifest.replace(manifest.find(top), top.size(), "view = \"2d-side\"");
+    std::ofstream(dir / "tovlen.toml") << manifest;
+    Running dev({"dev", "--headless", dir.string()});
+    ASSERT_TRUE(dev.wait_for_out("Press Ctrl+C to stop.\n")) << dev.out << dev.err;
+    EXPECT_EQ(dev.stop(SIGINT), 0) << dev.err;
+    const std::string lines = dev.out + dev.err;
+    const std::string warning = "warning: maps: maps draw only in a top-down game";
+    const auto first = lines.find(warning);
+    ASSERT_NE(first, std::string::npos) << lines;
+    EXPECT_EQ(lines.find(warning, first + 1), std::string::npos) << lines;
 }
 
 TEST(CliDev, BadFoldersFailBeforeAnyServer) {
