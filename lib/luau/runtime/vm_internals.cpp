@@ -15,6 +15,8 @@
 
 #include "lib/luau/runtime/vm_internals.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -391,8 +393,10 @@ std::size_t find_table_metatable(lua_State* lua) {
     std::size_t found = 0;
     bool unique = true;
     for (std::size_t at = 16; at + 8 <= k_table_scanned; at += 8) {
-        if (read_at<const void*>(with, at) != metatable || read_at<const void*>(plain, at) != nullptr)
+        if (read_at<const void*>(with, at) != metatable ||
+            read_at<const void*>(plain, at) != nullptr) {
             continue;
+        }
         unique = found == 0;
         found = at;
     }
@@ -499,6 +503,18 @@ bool find_frame(lua_State* lua, std::size_t& top_offset, std::uint64_t& table_ta
     return true;
 }
 
+// The pages of a block of 1 MiB or more that the allocator has just mapped (LuaJIT's maps each
+// large block afresh) are made present in one call before they are filled, where the system
+// takes a fault per page otherwise (2,048 for an array part of 1e6 positions).
+void populate(unsigned char* block, std::size_t bytes) {
+    constexpr std::size_t fewest = std::size_t{1} << 20, page = 4096;
+    if (bytes < fewest) return;
+    auto first = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
+    auto end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(page - 1);
+    // Where the system does not know the advice, the fill takes the pages as before.
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+}
+
 }  // namespace
 
 bool VmInternals::grow_array(lua_State* lua, const void* table_address, std::uint32_t positions,
@@ -512,8 +528,9 @@ bool VmInternals::grow_array(lua_State* lua, const void* table_address, std::uin
     std::size_t old_bytes = std::size_t{fields.slots} * k_slot, bytes = slots * k_slot;
     void* data = nullptr;
     lua_Alloc allocate = lua_getallocf(lua, &data);
-    auto* array = static_cast<unsigned char*>(
-        in_block ? allocate(data, nullptr, 0, bytes) : allocate(data, fields.array, old_bytes, bytes));
+    auto* array =
+        static_cast<unsigned char*>(in_block ? allocate(data, nullptr, 0, bytes)
+                                             : allocate(data, fields.array, old_bytes, bytes));
     if (array == nullptr) {
         lua_createtable(lua, static_cast<int>(positions), 0);
         lua_pop(lua, 1);
@@ -526,6 +543,7 @@ bool VmInternals::grow_array(lua_State* lua, const void* table_address, std::uin
     } else {
         counted -= old_bytes;
     }
+    populate(array + old_bytes, bytes - old_bytes);
     std::memset(array + old_bytes, 0xff, bytes - old_bytes);
     auto* collector = const_cast<unsigned char*>(collector_);
     std::uint64_t total = read_at<std::uint64_t>(collector, k_total_offset) + counted;

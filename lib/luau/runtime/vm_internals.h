@@ -17,12 +17,12 @@
 // - The array part of a table and whether the collector has traversed it (black): table.move
 //   copies between array parts as Luau's does, with the barrier a store would take.
 // - Whether a table's array part was made with the table (in the same block) or apart, and
-//   whether it has a hash part: table.move grows a destination's array part to the
-//   move's last position, as Luau's does, which the API allows only for a new table.
-//   `grow_array` does what LuaJIT's own resize does to the array part of a table without a hash
-//   part (whose keys it would place again): the block through the state's allocator, counted in the collector's total, the new
-//   slots nil, a part made with the table copied out of it and the table marked as holding its
-//   part apart (as LuaJIT frees it then).
+//   whether it has a hash part: table.move grows a destination's array part to the move's last
+//   position, as Luau's does, which the API allows only for a new table. `grow_array` does what
+//   LuaJIT's own resize does to the array part of a table without a hash part (whose keys it
+//   would place again): the block through the state's allocator, counted in the collector's
+//   total, the new slots nil, a part made with the table copied out of it and the table marked
+//   as holding its part apart (as LuaJIT frees it then).
 // - A native function's argument slots, a table's metatable: table.move's quick path reads its
 //   arguments and tables straight, where each call of the API would cost as much as a short
 //   move's copy.
@@ -64,11 +64,11 @@ class VmInternals {
     std::optional<std::uint32_t> array_positions(lua_State* lua, int index) const;
 
     /// What table.move reads of a table: its array part (slot 0, for the key 0, first; `slots`
-    /// of them, 8 bytes each, valid until the table next changes), its hash mask, and whether
-    /// the collector has traversed it in the current cycle (a store into it then needs the
-    /// collector's barrier).
-    /// Also whether it has a metatable, and whether it has no hash part (the empty node that such
-    /// tables share); where those were not found, a metatable and a hash part.
+    /// of them, 8 bytes each, valid until the table next changes), its hash mask, whether the
+    /// collector has traversed it in the current cycle (a store into it then needs the
+    /// collector's barrier), whether it has a metatable, and whether it has no hash part (the
+    /// empty node that such tables share); where those two were not found, a metatable and a
+    /// hash part.
     struct TableFields {
         unsigned char* array = nullptr;
         std::uint32_t slots = 0;
@@ -83,6 +83,7 @@ class VmInternals {
     /// The same of the table at `table` (lua_topointer's address, or `table_in`'s), where
     /// `reads_tables`.
     void table_fields_at(const void* table, TableFields& fields) const;
+    /// True where a table's fields were found.
     bool reads_tables() const { return table_array_ != 0; }
     /// Grows the array part of `table` (lua_topointer's address), whose `fields` were just read,
     /// to hold positions 1 to `positions`, the new ones nil, and reads its fields again; a part
@@ -103,8 +104,9 @@ class VmInternals {
     /// The table that an argument slot holds (lua_topointer's address), or null for any other
     /// value.
     const void* table_in(std::uint64_t slot) const {
+        constexpr std::uint64_t address = (std::uint64_t{1} << k_address_bits) - 1;
         return (slot >> k_address_bits) == table_tag_ && table_tag_ != 0
-                   ? reinterpret_cast<const void*>(slot & ((std::uint64_t{1} << k_address_bits) - 1))
+                   ? reinterpret_cast<const void*>(slot & address)
                    : nullptr;
     }
     /// The whole number from 1 to 2^31 - 1 that an argument slot holds, or 0 for any other value
@@ -132,9 +134,9 @@ class VmInternals {
     std::size_t table_apart_ = 0;               ///< a table's colocation mark, 0: none
     std::size_t table_metatable_ = 0;           ///< a table's metatable address, 0: none
     std::size_t table_node_ = 0;                ///< a table's hash part address, 0: none
-    const unsigned char* empty_node_ = nullptr; ///< the hash part of tables without one
-    std::size_t frame_top_ = 0;                 ///< a thread's stack top, 0: none
-    std::uint64_t table_tag_ = 0;               ///< a table slot's bits above its address
+    const unsigned char* empty_node_ = nullptr;  ///< the hash part of tables without one
+    std::size_t frame_top_ = 0;                  ///< a thread's stack top, 0: none
+    std::uint64_t table_tag_ = 0;                ///< a table slot's bits above its address
     bool string_ids_fixed_ = false;
     unsigned char* interning_ = nullptr;
     unsigned char* generator_ = nullptr;

@@ -292,14 +292,21 @@ void grow_destination(lua_State* lua, const detail::VmInternals& vm, int destina
     lua_Integer size = target - 1 + count;
     if (target <= 0 || target - 1 > held || size <= held + 1 || size > k_most_array) return;
     // The grower is table.move's upvalue.
+    auto by_grower = [&] {
+        return size <= k_most_grown && lua_isfunction(lua, lua_upvalueindex(1));
+    };
     bool in_place = vm.grows_arrays() && fields.hash_empty;
-    bool by_grower = size <= k_most_grown && lua_isfunction(lua, lua_upvalueindex(1));
-    if (!in_place && !by_grower) return;
+    if (!in_place && !by_grower()) return;
     // Growing fills every new slot (the grower stores every position below the last): charged
-    // as the move's own.
-    if (size >= 1024) detail::spend_budget(lua, static_cast<std::uint64_t>(size) / 1024);
+    // as the move's own. The budget's reading may run the host's interrupt: the fields are read
+    // again after it.
+    if (size >= 1024) {
+        detail::spend_budget(lua, static_cast<std::uint64_t>(size) / 1024);
+        if (vm.reads_tables()) vm.table_fields_at(table, fields);
+        in_place = in_place && fields.hash_empty;
+    }
     if (in_place && vm.grow_array(lua, table, static_cast<std::uint32_t>(size), fields)) return;
-    if (!by_grower || !lua_checkstack(lua, static_cast<int>(size) + 1)) return;
+    if (!by_grower() || !lua_checkstack(lua, static_cast<int>(size) + 1)) return;
     lua_pushvalue(lua, lua_upvalueindex(1));
     lua_pushvalue(lua, destination);
     // The positions from the target on take the moved values next: nil until then, unless the

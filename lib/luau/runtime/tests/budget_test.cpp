@@ -207,12 +207,15 @@ TEST(Budget, DeterministicClockCountsChecks) {
         {"for i = 1, 100 do local t = table.create(1024) end", 901},
         {"for i = 1, 100 do local t = table.create('1024') end", 901},
     };
-    for (const Created& c : created) {
+    // The checks of `source` in a fresh state after `setup`.
+    auto checks_of = [](const char* setup, const char* source) {
         auto counted = make_state(20ns);
-        before = counted->budget_checks();
-        ASSERT_TRUE(counted->run(c.source, "created")) << c.source;
-        EXPECT_EQ(counted->budget_checks() - before, c.checks) << c.source;
-    }
+        EXPECT_TRUE(counted->run(setup, "setup"));
+        std::uint64_t start = counted->budget_checks();
+        EXPECT_TRUE(counted->run(source, "counted")) << source;
+        return counted->budget_checks() - start;
+    };
+    for (const Created& c : created) EXPECT_EQ(checks_of("", c.source), c.checks) << c.source;
     // table.move is charged a check per 1024 positions that it copies and, where the destination
     // grows, per 1024 positions that it grows to, each before that work: a chunk's check is due
     // when it starts. A move of fewer than 1024 positions into a part that does not grow that far
@@ -231,11 +234,7 @@ TEST(Budget, DeterministicClockCountsChecks) {
         {"local t = table.move(s, 1, 5000, 1, {n = 1})", 4},
     };
     for (const Created& c : moved) {
-        auto counted = make_state(20ns);
-        ASSERT_TRUE(counted->run("s = table.create(10000, 1)", "source"));
-        before = counted->budget_checks();
-        ASSERT_TRUE(counted->run(c.source, "moved")) << c.source;
-        EXPECT_EQ(counted->budget_checks() - before, c.checks + 1) << c.source;
+        EXPECT_EQ(checks_of("s = table.create(10000, 1)", c.source), c.checks + 1) << c.source;
     }
     // A deadline set later still ends exactly where it says.
     ASSERT_TRUE(state->run("count = 0", "reset"));

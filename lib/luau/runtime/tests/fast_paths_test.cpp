@@ -321,17 +321,17 @@ TEST(FastPaths, TableMoveGrowthIsCountedInTheStatesMemory) {
                static_cast<std::uint64_t>(lua_gc(l, LUA_GCCOUNTB, 0));
     };
     EXPECT_EQ(run_in(lua, *env, R"(
-        local s = table.create(100000, 1)
+        local s = table.create(200000, 1)
         keep = {}
         for i = 1, 300 do
             keep[#keep + 1] = table.move(s, 1, i, 1, {})
             keep[#keep + 1] = table.move(s, 1, 2 * i, 3, {1, 2})
             keep[#keep + 1] = table.move(s, 1, 3 * i, 21, table.create(20, 0))
         end
-        keep.big = table.move(s, 1, 100000, 1, {})
+        keep.big = table.move(s, 1, 200000, 1, {})
         return #keep, #keep[900], #keep.big
     )"),
-              "900,920,100000");
+              "900,920,200000");
     EXPECT_EQ(lua.memory_used(), counted());
     lua.collect_garbage();
     EXPECT_EQ(lua.memory_used(), counted());
