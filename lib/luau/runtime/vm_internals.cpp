@@ -3,7 +3,10 @@
 // byte 32. The global state starts with the allocator function and its data, then the
 // collector's state, whose first two 8-byte fields are the bytes allocated and the threshold;
 // further on, the running thread is followed by the base of the trace that runs (null off trace).
-// A table holds its array size (slot 0 counted) next to its hash mask, both 4-byte fields.
+// A table holds its array size (slot 0 counted) next to its hash mask, both 4-byte fields, and
+// a 1-byte mark of where its array part lies: the slots of a part made in the table's own block,
+// the same with the top bit set once the part was moved out of it, 0 for a part made apart. An
+// array slot is 8 bytes; nil is all ones.
 // A string is its header (the next object's address, 8 bytes, then four 1-byte fields, the second
 // its type), its id, hash and length (4 bytes each), then its bytes, where lua_tolstring points.
 // The global state holds an empty string, four 1-byte fields and, 8-aligned, the interning
@@ -11,6 +14,8 @@
 // the next draw of ids (1 byte); further on, the generator that draws them (four 8-byte words).
 
 #include "lib/luau/runtime/vm_internals.h"
+
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <bit>
@@ -337,16 +342,251 @@ std::size_t find_table_array(lua_State* lua, std::size_t shape_offset) {
     return grown ? found : 0;
 }
 
+/// A table's array slot (bytes), and the top bit of its colocation mark: the part moved out.
+constexpr std::size_t k_slot = 8;
+constexpr unsigned char k_moved_apart = 0x80;
+constexpr std::uint64_t k_nil = ~std::uint64_t{0};
+
+// The offset of a table's colocation mark (see above), by three tables: one whose 4 slots were
+// made in its block, one whose 41 were made apart, one grown by stores past the 4 it was made
+// with; or 0. The slots never stored must hold nil as the layout has it.
+std::size_t find_table_apart(lua_State* lua, std::size_t shape_offset, std::size_t array_offset) {
+    if (array_offset == 0) return 0;
+    lua_createtable(lua, 3, 0);
+    lua_createtable(lua, 40, 0);
+    lua_createtable(lua, 3, 0);
+    for (int i = 1; i <= 40; ++i) {
+        lua_pushnumber(lua, i);
+        lua_rawseti(lua, -2, i);
+    }
+    const auto* with = static_cast<const unsigned char*>(lua_topointer(lua, -3));
+    const auto* apart = static_cast<const unsigned char*>(lua_topointer(lua, -2));
+    const auto* moved = static_cast<const unsigned char*>(lua_topointer(lua, -1));
+    std::size_t found = 0;
+    bool unique = true;
+    // After the header's mark and type.
+    for (std::size_t at = k_mark + 2; at < 16; ++at) {
+        if (with[at] != 4 || apart[at] != 0 || moved[at] != (4 | k_moved_apart)) continue;
+        unique = found == 0;
+        found = at;
+    }
+    bool nil = read_at<std::uint32_t>(apart, shape_offset) == 41;
+    for (const unsigned char* table : {with, apart}) {
+        const auto* slots = read_at<const unsigned char*>(table, array_offset);
+        nil = nil && slots != nullptr && read_at<std::uint64_t>(slots, 2 * k_slot) == k_nil;
+    }
+    lua_pop(lua, 3);
+    return unique && nil ? found : 0;
+}
+
+// The offset of a table's metatable address: a table given a metatable holds its address
+// there, one without holds null; or 0.
+std::size_t find_table_metatable(lua_State* lua) {
+    lua_newtable(lua);
+    lua_newtable(lua);
+    lua_newtable(lua);
+    lua_setmetatable(lua, -2);
+    const auto* plain = static_cast<const unsigned char*>(lua_topointer(lua, -2));
+    const auto* with = static_cast<const unsigned char*>(lua_topointer(lua, -1));
+    lua_getmetatable(lua, -1);
+    const void* metatable = lua_topointer(lua, -1);
+    std::size_t found = 0;
+    bool unique = true;
+    for (std::size_t at = 16; at + 8 <= k_table_scanned; at += 8) {
+        if (read_at<const void*>(with, at) != metatable ||
+            read_at<const void*>(plain, at) != nullptr) {
+            continue;
+        }
+        unique = found == 0;
+        found = at;
+    }
+    lua_pop(lua, 3);
+    return unique ? found : 0;
+}
+
+// The offset of a table's hash part address and the global state's empty node, which the
+// tables without a hash part share: two new tables hold its address, within the global state,
+// and it holds nil first; a table of one named field holds another address and a nonzero mask.
+// The place of a pointer to the next free node of the part holds the empty node's address as
+// well in a new table; in the named table it lies past the part's start. False where they do
+// not check out.
+bool find_table_node(lua_State* lua, std::size_t shape_offset, std::size_t& node_offset,
+                     const unsigned char*& empty_node) {
+    constexpr std::size_t global_within = 8192;
+    const unsigned char* global = global_of(lua);
+    lua_newtable(lua);
+    lua_newtable(lua);
+    lua_newtable(lua);
+    lua_pushnumber(lua, 1234.5);
+    lua_setfield(lua, -2, "x");
+    const auto* first = static_cast<const unsigned char*>(lua_topointer(lua, -3));
+    const auto* second = static_cast<const unsigned char*>(lua_topointer(lua, -2));
+    const auto* named = static_cast<const unsigned char*>(lua_topointer(lua, -1));
+    std::size_t found = 0;
+    bool unique = true;
+    for (std::size_t at = 16; at + 8 <= k_table_scanned; at += 8) {
+        const auto* node = read_at<const unsigned char*>(first, at);
+        if (node != read_at<const unsigned char*>(second, at) || node < global ||
+            node >= global + global_within) {
+            continue;
+        }
+        const auto* part = read_at<const unsigned char*>(named, at);
+        if (found != 0 && part == read_at<const unsigned char*>(named, found)) unique = false;
+        if (found == 0 || part < read_at<const unsigned char*>(named, found)) found = at;
+    }
+    const unsigned char* node = found == 0 ? nullptr : read_at<const unsigned char*>(first, found);
+    bool holds = node != nullptr && unique && read_at<std::uint64_t>(node, 0) == k_nil &&
+                 read_at<std::uint32_t>(first, shape_offset + 4) == 0 &&
+                 read_at<std::uint32_t>(named, shape_offset + 4) != 0 &&
+                 read_at<const unsigned char*>(named, found) != node;
+    lua_pop(lua, 3);
+    if (!holds) return false;
+    node_offset = found;
+    empty_node = node;
+    return true;
+}
+
+// The offset of a thread's stack top, which lies the API's count of values past its frame base
+// (in the native call that runs), with the bits above a table slot's address; both checked on
+// values pushed: a table slot holds the table's address under its tag, a number slot its number,
+// and the slots of other types read as NaNs. False where they do not check out.
+bool find_frame(lua_State* lua, std::size_t& top_offset, std::uint64_t& table_tag) {
+    const auto* thread = reinterpret_cast<const unsigned char*>(lua);
+    auto counted = [&](std::size_t at) {
+        auto* base = read_at<const std::uint64_t*>(thread, k_base_offset);
+        return read_at<const std::uint64_t*>(thread, at) - base == lua_gettop(lua);
+    };
+    int top = lua_gettop(lua);
+    std::size_t found = 0;
+    bool unique = true;
+    for (std::size_t at = 8; at <= 128; at += 8) {
+        if (at == k_base_offset || !counted(at)) continue;
+        lua_pushnil(lua);
+        bool moved = counted(at);
+        lua_pop(lua, 1);
+        if (!moved) continue;
+        unique = found == 0;
+        found = at;
+    }
+    if (found == 0 || !unique) return false;
+    auto slot = [&](int index) {
+        return read_at<const std::uint64_t*>(thread, k_base_offset)[index - 1];
+    };
+    constexpr std::uint64_t address = (std::uint64_t{1} << VmInternals::k_address_bits) - 1;
+    lua_newtable(lua);
+    lua_newtable(lua);
+    lua_pushnumber(lua, 123);
+    lua_pushnumber(lua, 0.5);
+    int values = lua_gettop(lua);
+    std::uint64_t tag = slot(values - 3) >> VmInternals::k_address_bits;
+    bool checks = tag != 0 && slot(values - 2) >> VmInternals::k_address_bits == tag &&
+                  (slot(values - 3) & address) ==
+                      reinterpret_cast<std::uintptr_t>(lua_topointer(lua, values - 3)) &&
+                  (slot(values - 2) & address) ==
+                      reinterpret_cast<std::uintptr_t>(lua_topointer(lua, values - 2)) &&
+                  VmInternals::position_in(slot(values - 1)) == 123 &&
+                  std::bit_cast<double>(slot(values)) == 0.5;
+    lua_pushnil(lua);
+    lua_pushboolean(lua, 0);
+    lua_pushboolean(lua, 1);
+    lua_pushliteral(lua, "123");
+    lua_pushcfunction(lua, note_running);
+    lua_pushlightuserdata(lua, lua);
+    for (int index = values + 1; index <= lua_gettop(lua); ++index) {
+        auto value = std::bit_cast<double>(slot(index));
+        checks = checks && value != value && slot(index) >> VmInternals::k_address_bits != tag;
+    }
+    lua_settop(lua, top);
+    if (!checks) return false;
+    top_offset = found;
+    table_tag = tag;
+    return true;
+}
+
+// The pages of a block of 1 MiB or more that the allocator has just mapped (LuaJIT's maps each
+// large block afresh) are made present in one call before they are filled, where the system
+// takes a fault per page otherwise (2,048 for an array part of 1e6 positions).
+void populate(unsigned char* block, std::size_t bytes) {
+    constexpr std::size_t fewest = std::size_t{1} << 20, page = 4096;
+    if (bytes < fewest) return;
+    auto first = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
+    auto end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(page - 1);
+    // Where the system does not know the advice, the fill takes the pages as before.
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+}
+
 }  // namespace
 
-bool VmInternals::table_fields(lua_State* lua, int index, TableFields& fields) const {
-    if (table_array_ == 0) return false;
-    const auto* table = static_cast<const unsigned char*>(lua_topointer(lua, index));
+bool VmInternals::grow_array(lua_State* lua, const void* table_address, std::uint32_t positions,
+                             TableFields& fields) const {
+    std::uint64_t slots = std::uint64_t{positions} + 1;
+    if (slots <= fields.slots) return true;
+    if (table_apart_ == 0 || !fields.hash_empty || slots > UINT32_MAX / k_slot) return false;
+    auto* table = static_cast<unsigned char*>(const_cast<void*>(table_address));
+    unsigned char mark = table[table_apart_];
+    bool in_block = mark != 0 && (mark & k_moved_apart) == 0;
+    std::size_t old_bytes = std::size_t{fields.slots} * k_slot, bytes = slots * k_slot;
+    void* data = nullptr;
+    lua_Alloc allocate = lua_getallocf(lua, &data);
+    auto* array =
+        static_cast<unsigned char*>(in_block ? allocate(data, nullptr, 0, bytes)
+                                             : allocate(data, fields.array, old_bytes, bytes));
+    if (array == nullptr) {
+        lua_createtable(lua, static_cast<int>(positions), 0);
+        lua_pop(lua, 1);
+        return false;
+    }
+    std::uint64_t counted = bytes;
+    if (in_block) {
+        std::memcpy(array, fields.array, old_bytes);
+        table[table_apart_] = mark | k_moved_apart;
+    } else {
+        counted -= old_bytes;
+    }
+    populate(array + old_bytes, bytes - old_bytes);
+    std::memset(array + old_bytes, 0xff, bytes - old_bytes);
+    auto* collector = const_cast<unsigned char*>(collector_);
+    std::uint64_t total = read_at<std::uint64_t>(collector, k_total_offset) + counted;
+    std::memcpy(collector + k_total_offset, &total, sizeof total);
+    std::memcpy(table + table_array_, &array, sizeof array);
+    auto size = static_cast<std::uint32_t>(slots);
+    std::memcpy(table + table_shape_, &size, sizeof size);
+    fields.array = array;
+    fields.slots = size;
+    return true;
+}
+
+void VmInternals::table_fields_at(const void* table_address, TableFields& fields) const {
+    const auto* table = static_cast<const unsigned char*>(table_address);
     fields.array = read_at<unsigned char*>(table, table_array_);
     fields.slots = read_at<std::uint32_t>(table, table_shape_);
     fields.hash_mask = read_at<std::uint32_t>(table, table_shape_ + 4);
     fields.traversed = (table[k_mark] & k_black) != 0;
+    fields.has_metatable =
+        table_metatable_ == 0 || read_at<const void*>(table, table_metatable_) != nullptr;
+    fields.hash_empty = table_node_ != 0 && fields.hash_mask == 0 &&
+                        read_at<const unsigned char*>(table, table_node_) == empty_node_;
+}
+
+bool VmInternals::table_fields(lua_State* lua, int index, TableFields& fields) const {
+    if (table_array_ == 0) return false;
+    table_fields_at(lua_topointer(lua, index), fields);
     return true;
+}
+
+bool VmInternals::arguments(lua_State* lua, const std::uint64_t*& slots, int& count) const {
+    if (frame_top_ == 0) return false;
+    const auto* thread = reinterpret_cast<const unsigned char*>(lua);
+    slots = read_at<const std::uint64_t*>(thread, k_base_offset);
+    count = static_cast<int>(read_at<const std::uint64_t*>(thread, frame_top_) - slots);
+    return true;
+}
+
+std::uint32_t VmInternals::position_in(std::uint64_t slot) {
+    auto value = std::bit_cast<double>(slot);
+    if (!(value >= 1 && value <= 2147483647.0)) return 0;
+    auto position = static_cast<std::uint32_t>(value);
+    return static_cast<double>(position) == value ? position : 0;
 }
 
 bool VmInternals::fix_string_ids(lua_State* lua) {
@@ -417,13 +657,73 @@ std::optional<std::uint32_t> VmInternals::array_positions(lua_State* lua, int in
     return slots == 0 ? 0 : slots - 1;
 }
 
+namespace {
+
+// Growth checked through the API: a new table and one whose part was made in its block grow to
+// 6 positions, keep what they held, take stores up to 6 without resizing and measure by their
+// array part; the collector's total is still the count lua_gc gives; a table with a hash part
+// does not grow.
+bool growth_checks_out(lua_State* lua, const VmInternals& vm) {
+    int top = lua_gettop(lua);
+    bool checks = true;
+    VmInternals::TableFields fields{};
+    for (int made = 0; made <= 2 && checks; made += 2) {
+        lua_createtable(lua, made, 0);
+        for (int i = 1; i <= made; ++i) {
+            lua_pushnumber(lua, i + 0.5);
+            lua_rawseti(lua, -2, i);
+        }
+        std::uint64_t shape = vm.table_shape(lua, -1);
+        vm.table_fields(lua, -1, fields);
+        checks = !fields.has_metatable && fields.hash_empty &&
+                 vm.grow_array(lua, lua_topointer(lua, -1), 6, fields) &&
+                 vm.table_shape(lua, -1) != shape && vm.array_positions(lua, -1) == 6u &&
+                 fields.slots == 7 && lua_objlen(lua, -1) == std::size_t(made);
+        shape = vm.table_shape(lua, -1);
+        lua_pushboolean(lua, 1);
+        lua_rawseti(lua, -2, 6);
+        lua_pushboolean(lua, 1);
+        lua_rawseti(lua, -2, 4);
+        for (int i = 1; i <= made; ++i) {
+            lua_rawgeti(lua, -1, i);
+            checks = checks && lua_tonumber(lua, -1) == i + 0.5;
+            lua_pop(lua, 1);
+        }
+        lua_rawgeti(lua, -1, 5);
+        checks = checks && lua_isnil(lua, -1) && vm.table_shape(lua, -2) == shape &&
+                 lua_objlen(lua, -2) == 6;
+        lua_settop(lua, top);
+    }
+    lua_newtable(lua);
+    lua_pushboolean(lua, 1);
+    lua_setfield(lua, -2, "x");
+    vm.table_fields(lua, -1, fields);
+    checks = checks && !fields.hash_empty &&
+             !vm.grow_array(lua, lua_topointer(lua, -1), 6, fields) &&
+             bytes_counted(lua) == read_at<std::uint64_t>(global_of(lua), k_total_offset);
+    lua_settop(lua, top);
+    return checks;
+}
+
+}  // namespace
+
 void VmInternals::locate(lua_State* lua) {
     collector_ = running_ = nullptr;
+    table_apart_ = table_metatable_ = table_node_ = frame_top_ = 0;
+    table_tag_ = 0;
     table_shape_ = find_table_shape(lua);
     table_array_ = find_table_array(lua, table_shape_);
     const unsigned char* global = global_of(lua);
     if (global == nullptr) return;
     if (collector_checks_out(lua, global)) collector_ = global;
+    if (table_array_ != 0) {
+        table_metatable_ = find_table_metatable(lua);
+        if (!find_table_node(lua, table_shape_, table_node_, empty_node_)) table_node_ = 0;
+        if (!find_frame(lua, frame_top_, table_tag_)) frame_top_ = 0, table_tag_ = 0;
+    }
+    if (collector_ != nullptr && table_node_ != 0)
+        table_apart_ = find_table_apart(lua, table_shape_, table_array_);
+    if (table_apart_ != 0 && !growth_checks_out(lua, *this)) table_apart_ = 0;
     // The running thread: the offset that holds this thread now and a coroutine while it runs.
     auto* found = static_cast<bool*>(lua_newuserdata(lua, k_scanned));
     std::fill_n(found, k_scanned, true);

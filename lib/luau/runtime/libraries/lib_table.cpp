@@ -275,23 +275,38 @@ void push_grower(lua_State* lua) {
     }
 }
 
+// Luau's largest array part ("table overflow" past it).
+constexpr lua_Integer k_most_array = lua_Integer{1} << 26;
+
 // Luau grows the destination's array part to hold a move's last position where the move starts
 // inside it or right after it; a destination measures as Luau's then (`#` of a move of {1, nil,
-// 3} into {} is 3). Up to 4,096 positions, as the grower takes every position below the last as
-// an argument (within the stack room an API call may ask for); a part that would grow by one
-// position only grows as LuaJIT grows it.
+// 3} into {} is 3). A destination without a hash part grows in place, as LuaJIT's own resize
+// grows it; any other through the grower, up to 4,096 positions, as the grower takes every
+// position below the last as an argument (within the stack room an API call may ask for). A part
+// that would grow by one position only grows as LuaJIT grows it.
 constexpr lua_Integer k_most_grown = 4096;
-void grow_destination(lua_State* lua, int destination, lua_Integer target, lua_Integer count,
-                      lua_Integer held) {
+void grow_destination(lua_State* lua, const detail::VmInternals& vm, int destination,
+                      const void* table, detail::VmInternals::TableFields& fields,
+                      lua_Integer target, lua_Integer count) {
+    lua_Integer held = fields.slots > 0 ? lua_Integer{fields.slots} - 1 : 0;
     lua_Integer size = target - 1 + count;
-    if (target <= 0 || target - 1 > held || size <= held + 1 || size > k_most_grown) return;
-    // The grower stores every position below the last: charged as the move's own.
-    if (size >= 1024) detail::spend_budget(lua, static_cast<std::uint64_t>(size) / 1024);
-    // table.move's upvalue.
-    if (!lua_isfunction(lua, lua_upvalueindex(1)) ||
-        !lua_checkstack(lua, static_cast<int>(size) + 1)) {
-        return;
+    if (target <= 0 || target - 1 > held || size <= held + 1 || size > k_most_array) return;
+    // The grower is table.move's upvalue.
+    auto by_grower = [&] {
+        return size <= k_most_grown && lua_isfunction(lua, lua_upvalueindex(1));
+    };
+    bool in_place = vm.grows_arrays() && fields.hash_empty;
+    if (!in_place && !by_grower()) return;
+    // Growing fills every new slot (the grower stores every position below the last): charged
+    // as the move's own. The budget's reading may run the host's interrupt: the fields are read
+    // again after it.
+    if (size >= 1024) {
+        detail::spend_budget(lua, static_cast<std::uint64_t>(size) / 1024);
+        if (vm.reads_tables()) vm.table_fields_at(table, fields);
+        in_place = in_place && fields.hash_empty;
     }
+    if (in_place && vm.grow_array(lua, table, static_cast<std::uint32_t>(size), fields)) return;
+    if (!by_grower() || !lua_checkstack(lua, static_cast<int>(size) + 1)) return;
     lua_pushvalue(lua, lua_upvalueindex(1));
     lua_pushvalue(lua, destination);
     // The positions from the target on take the moved values next: nil until then, unless the
@@ -301,9 +316,6 @@ void grow_destination(lua_State* lua, int destination, lua_Integer target, lua_I
     lua_settop(lua, lua_gettop(lua) + static_cast<int>(size - kept));
     lua_call(lua, static_cast<int>(size), 0);
 }
-
-// Luau's largest array part ("table overflow" past it).
-constexpr lua_Integer k_most_array = lua_Integer{1} << 26;
 
 // Luau's test for a move over a range far wider than both tables (their allocated slots, array
 // and hash, taken before the destination grows): such a move walks their entries instead.
@@ -335,86 +347,102 @@ void move_slots(const detail::VmInternals::TableFields& written, lua_Integer to,
                  static_cast<std::size_t>(count) * slot);
 }
 
+// A move's two tables (lua_topointer's addresses; one table for a move inside it) and the stack
+// index of the destination.
+struct MoveTables {
+    const void* source;
+    const void* destination;
+    int destination_index;
+};
+
 // Copies positions [from + first, from + first + chunk) to target + first on, straight between
 // the array parts as Luau's move does, where both ranges lie inside them. A destination other
 // than the source that the collector has traversed in its current cycle first takes one store
 // of a new object, whose barrier makes the collector traverse it again (as any store of a new
 // value into it does), so that the values copied into it are marked.
-bool copy_in_arrays(lua_State* lua, int source, int destination, lua_Integer from,
-                    lua_Integer target, lua_Integer first, lua_Integer chunk) {
-    const detail::VmInternals& vm = detail::impl_of(lua).vm;
+bool copy_in_arrays(lua_State* lua, const detail::VmInternals& vm, const MoveTables& tables,
+                    lua_Integer from, lua_Integer target, lua_Integer first, lua_Integer chunk) {
+    if (!vm.reads_tables()) return false;
     detail::VmInternals::TableFields read{}, written{};
-    if (!vm.table_fields(lua, source, read) || !vm.table_fields(lua, destination, written))
-        return false;
+    vm.table_fields_at(tables.source, read);
+    vm.table_fields_at(tables.destination, written);
     lua_Integer at = from + first, to = target + first;
-    if (read.array == nullptr || written.array == nullptr || at < 1 || to < 1 ||
-        at + chunk > lua_Integer{read.slots} || to + chunk > lua_Integer{written.slots}) {
-        return false;
-    }
+    auto hold = [&] {
+        return read.array != nullptr && written.array != nullptr && at >= 1 && to >= 1 &&
+               at + chunk <= lua_Integer{read.slots} && to + chunk <= lua_Integer{written.slots};
+    };
+    if (!hold()) return false;
     if (written.traversed && read.array != written.array) {
         // The position takes its moved value below; making the object may step the collector,
         // so the fields are read again after the store.
         lua_createtable(lua, 0, 0);
-        lua_rawseti(lua, destination, static_cast<int>(to));
-        if (!vm.table_fields(lua, source, read) || !vm.table_fields(lua, destination, written) ||
-            written.traversed || read.array == nullptr || written.array == nullptr ||
-            at + chunk > lua_Integer{read.slots} || to + chunk > lua_Integer{written.slots}) {
-            return false;
-        }
+        lua_rawseti(lua, tables.destination_index, static_cast<int>(to));
+        vm.table_fields_at(tables.source, read);
+        vm.table_fields_at(tables.destination, written);
+        if (written.traversed || !hold()) return false;
     }
     move_slots(written, to, read, at, chunk);
     return true;
 }
 
-// The usual move, with fewer calls of the API: whole positions from 1, fewer than a budget
-// check's worth (1024), between tables without metatables whose array parts hold the source's
-// range and the destination's or its start (so that Luau's move never walks the entries; its
-// destination grows to the move's last position first). False for any other.
+// The usual move, read straight from the call's frame and the tables: whole positions from 1,
+// fewer than a budget check's worth (1024), between tables without metatables whose array parts
+// hold the source's range and the destination's or its start (so that Luau's move never walks
+// the entries; its destination grows to the move's last position first). False for any other,
+// before anything changed, or where a traversed destination is still traversed after the
+// barrier's store (it grew then as the usual path grows it, which then finds it grown).
 bool move_within_arrays(lua_State* lua) {
-    int args = lua_gettop(lua);
-    if (args < 4 || args > 5 || lua_type(lua, 1) != LUA_TTABLE) return false;
-    int destination = 1;
-    if (args == 5 && lua_type(lua, 5) != LUA_TNIL) {
-        if (lua_type(lua, 5) != LUA_TTABLE) return false;
-        destination = 5;
-    }
-    lua_Integer position[3];
-    for (int i = 0; i < 3; ++i) {
-        if (lua_type(lua, i + 2) != LUA_TNUMBER) return false;
-        double value = lua_tonumber(lua, i + 2);
-        if (!(value >= 1 && value <= 2147483647.0)) return false;
-        position[i] = static_cast<lua_Integer>(value);
-        if (static_cast<double>(position[i]) != value) return false;
-    }
-    lua_Integer from = position[0], count = position[1] - position[0] + 1, target = position[2];
-    constexpr lua_Integer most_uncharged = 1023;
-    if (count < 1 || count > most_uncharged) return false;
-    if (lua_getmetatable(lua, 1) || (destination != 1 && lua_getmetatable(lua, destination))) {
-        lua_settop(lua, args);
-        return false;
-    }
     const detail::VmInternals& vm = detail::impl_of(lua).vm;
-    detail::VmInternals::TableFields read{}, written{};
-    if (!vm.table_fields(lua, 1, read) || !vm.table_fields(lua, destination, written) ||
-        read.array == nullptr || from + count > lua_Integer{read.slots}) {
+    const std::uint64_t* slots = nullptr;
+    int args = 0;
+    if (!vm.arguments(lua, slots, args) || args < 4 || args > 5) return false;
+    const void* source = vm.table_in(slots[0]);
+    const void* destination = source;
+    int written_at = 1;
+    if (args == 5 && vm.table_in(slots[4]) != nullptr) {
+        destination = vm.table_in(slots[4]);
+        written_at = 5;
+    } else if (args == 5 && lua_type(lua, 5) != LUA_TNIL) {
         return false;
     }
-    lua_Integer held = written.slots > 0 ? lua_Integer{written.slots} - 1 : 0;
-    if (target + count - 1 <= held && written.array != nullptr &&
-        (!written.traversed || read.array == written.array)) {
-        // The fields just read hold: the copy needs no other call.
-        move_slots(written, target, read, from, count);
-        lua_pushvalue(lua, destination);
-        return true;
+    lua_Integer from = detail::VmInternals::position_in(slots[1]);
+    lua_Integer last = detail::VmInternals::position_in(slots[2]);
+    lua_Integer target = detail::VmInternals::position_in(slots[3]);
+    lua_Integer count = last - from + 1;
+    constexpr lua_Integer most_uncharged = 1023;
+    if (source == nullptr || from == 0 || target == 0 || count < 1 || count > most_uncharged)
+        return false;
+    detail::VmInternals::TableFields read{}, written{};
+    vm.table_fields_at(source, read);
+    vm.table_fields_at(destination, written);
+    if (read.has_metatable || written.has_metatable || read.array == nullptr ||
+        last >= lua_Integer{read.slots}) {
+        return false;
     }
-    if (target + count - 1 > held) {
+    lua_Integer end = target + count;
+    if (end > lua_Integer{written.slots}) {
         // A destination whose array part ends inside the range or right before it grows to
         // the move's last position, as Luau's does (a new table, say).
-        if (target - 1 > held) return false;
-        grow_destination(lua, destination, target, count, held);
+        if (target > std::max<lua_Integer>(written.slots, 1)) return false;
+        grow_destination(lua, vm, written_at, destination, written, target, count);
+        vm.table_fields_at(source, read);
+        vm.table_fields_at(destination, written);
+        if (end > lua_Integer{written.slots}) {
+            // Not grown (by one position, or not in place past the grower's reach): position
+            // by position as LuaJIT grows it, in the usual path's order.
+            bool backwards = source == destination && target > from && target <= last;
+            for (lua_Integer k = 0; k < count; ++k) {
+                lua_Integer i = backwards ? count - 1 - k : k;
+                lua_rawgeti(lua, 1, static_cast<int>(from + i));
+                lua_rawseti(lua, written_at, static_cast<int>(target + i));
+            }
+            lua_pushvalue(lua, written_at);
+            return true;
+        }
     }
-    if (!copy_in_arrays(lua, 1, destination, from, target, 0, count)) return false;
-    lua_pushvalue(lua, destination);
+    if (!copy_in_arrays(lua, vm, {source, destination, written_at}, from, target, 0, count))
+        return false;
+    lua_pushvalue(lua, written_at);
     return true;
 }
 
@@ -438,10 +466,10 @@ int table_move(lua_State* lua) {
         const bool sparse = sparse_by_size(lua, source, destination, count);
         // Luau grows the destination's array part to the move's last position where the move
         // starts inside it or right after it, and refuses a part past its largest.
+        const detail::VmInternals& vm = detail::impl_of(lua).vm;
         if (target > 0) {
             detail::VmInternals::TableFields written{};
-            lua_Integer held = detail::impl_of(lua).vm.table_fields(lua, destination, written) &&
-                                       written.slots > 0
+            lua_Integer held = vm.table_fields(lua, destination, written) && written.slots > 0
                                    ? lua_Integer{written.slots} - 1
                                    : 0;
             if (target - 1 <= held && target - 1 + count > held) {
@@ -449,7 +477,8 @@ int table_move(lua_State* lua) {
                     lua_pushliteral(lua, "table overflow");
                     lua_error(lua);
                 }
-                grow_destination(lua, destination, target, count, held);
+                grow_destination(lua, vm, destination, lua_topointer(lua, destination), written,
+                                 target, count);
             }
         }
         if (sparse) {
@@ -462,11 +491,13 @@ int table_move(lua_State* lua) {
             // moved: as straight copies between the array parts, or else position by position.
             constexpr lua_Integer most_per_chunk = 1 << 12;
             detail::BudgetSteps steps(lua);
+            const MoveTables tables{lua_topointer(lua, source), lua_topointer(lua, destination),
+                                    destination};
             for (lua_Integer done = 0; done < count;) {
                 lua_Integer chunk = std::min(count - done, most_per_chunk);
                 lua_Integer first = backwards ? count - done - chunk : done;
                 steps.step(static_cast<std::uint32_t>(chunk));
-                if (!copy_in_arrays(lua, source, destination, from, target, first, chunk)) {
+                if (!copy_in_arrays(lua, vm, tables, from, target, first, chunk)) {
                     for (lua_Integer k = 0; k < chunk; ++k) {
                         lua_Integer i = first + (backwards ? chunk - 1 - k : k);
                         lua_rawgeti(lua, source, static_cast<int>(from + i));

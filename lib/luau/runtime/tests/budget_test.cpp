@@ -207,11 +207,34 @@ TEST(Budget, DeterministicClockCountsChecks) {
         {"for i = 1, 100 do local t = table.create(1024) end", 901},
         {"for i = 1, 100 do local t = table.create('1024') end", 901},
     };
-    for (const Created& c : created) {
+    // The checks of `source` in a fresh state after `setup`.
+    auto checks_of = [](const char* setup, const char* source) {
         auto counted = make_state(20ns);
-        before = counted->budget_checks();
-        ASSERT_TRUE(counted->run(c.source, "created")) << c.source;
-        EXPECT_EQ(counted->budget_checks() - before, c.checks) << c.source;
+        EXPECT_TRUE(counted->run(setup, "setup"));
+        std::uint64_t start = counted->budget_checks();
+        EXPECT_TRUE(counted->run(source, "counted")) << source;
+        return counted->budget_checks() - start;
+    };
+    for (const Created& c : created) EXPECT_EQ(checks_of("", c.source), c.checks) << c.source;
+    // table.move is charged a check per 1024 positions that it copies and, where the destination
+    // grows, per 1024 positions that it grows to, each before that work: a chunk's check is due
+    // when it starts. A move of fewer than 1024 positions into a part that does not grow that far
+    // is charged nothing, and so is growth that does not happen (a destination with named keys
+    // grows through stores up to 4096 positions only). Each chunk takes its own check too.
+    const Created moved[] = {
+        {"local t = table.move(s, 1, 8, 1, {})", 0},
+        {"local t = table.move(s, 1, 1023, 1, {})", 0},
+        {"local t = table.move(s, 1, 1024, 1, {})", 2},
+        {"local t = table.move(s, 1, 2100, 1, {})", 4},
+        {"local t = table.move(s, 1, 10000, 1, {})", 18},
+        {"table.move(s, 1, 10000, 1)", 9},
+        {"table.move(s, 1, 1000, 9501)", 10},
+        {"local t = table.move(s, 1, 1000, 1, {n = 1})", 0},
+        {"local t = table.move(s, 1, 3000, 1, {n = 1})", 4},
+        {"local t = table.move(s, 1, 5000, 1, {n = 1})", 4},
+    };
+    for (const Created& c : moved) {
+        EXPECT_EQ(checks_of("s = table.create(10000, 1)", c.source), c.checks + 1) << c.source;
     }
     // A deadline set later still ends exactly where it says.
     ASSERT_TRUE(state->run("count = 0", "reset"));

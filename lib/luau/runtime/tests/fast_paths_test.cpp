@@ -218,71 +218,134 @@ TEST(FastPaths, ConcatenationOfLocals) {
 
 // table.move copies between array parts: into a destination that the collector has already
 // traversed in its cycle, the copy must still get the moved values marked (here tables that
-// nothing else holds once the source is dropped), and the moves into new tables measure as
-// Luau's, up to 4,096 positions.
+// nothing else holds once the source is dropped), whether the destination's array part held the
+// range (grown by stores) or grew in the move (an empty table, by moves of more and of fewer
+// positions than a budget check), and the moves into new tables measure as Luau's.
 TEST(FastPaths, TableMoveCopiesKeepTheCollectorsInvariant) {
+    struct Destination {
+        const char* made;
+        int moved;
+    };
+    const Destination destinations[] = {
+        {"destination = {} for i = 1, 3000 do destination[i] = false end", 3000},
+        {"destination = {}", 3000},
+        {"destination = {}", 500},
+    };
+    for (const Destination& d : destinations) {
+        SCOPED_TRACE(std::string(d.made) + ", " + std::to_string(d.moved));
+        auto state = sandboxed_state();
+        auto env = state->new_env();
+        ASSERT_TRUE(env);
+        ASSERT_EQ(run_in(*state, *env, d.made), "");
+        ASSERT_EQ(run_in(*state, *env, ("moved = " + std::to_string(d.moved)).c_str()), "");
+        auto traversed = [&] {
+            bool black = false;
+            auto read = luau::protected_call(*state, [&](lua_State* l) {
+                luau::push_ref(l, *env);
+                lua_getfield(l, -1, "destination");
+                luau::detail::VmInternals::TableFields fields{};
+                EXPECT_TRUE(luau::detail::impl_of(l).vm.table_fields(l, -1, fields));
+                black = fields.traversed;
+                lua_pop(l, 2);
+            });
+            EXPECT_TRUE(read);
+            return black;
+        };
+        // The collector runs in steps until it has traversed the destination, then stops (in
+        // its cycle) while the move runs.
+        auto gc = [&](int what) {
+            ASSERT_TRUE(luau::protected_call(*state, [&](lua_State* l) { lua_gc(l, what, 0); }));
+        };
+        gc(LUA_GCCOLLECT);
+        for (int step = 0; step < 100000 && !traversed(); ++step) gc(LUA_GCSTEP);
+        ASSERT_TRUE(traversed());
+        gc(LUA_GCSTOP);
+        EXPECT_EQ(run_in(*state, *env, R"(
+            local source = {}
+            for i = 1, moved do source[i] = {v = i} end
+            table.move(source, 1, moved, 1, destination)
+        )"),
+                  "");
+        // The copy left the destination to be traversed again (no longer black), as a store
+        // does.
+        EXPECT_FALSE(traversed());
+        // The same cycle runs to its end: what it has not marked by then it frees.
+        gc(LUA_GCRESTART);
+        bool ended = false;
+        for (int step = 0; step < 100000 && !ended; ++step) {
+            ASSERT_TRUE(luau::protected_call(
+                *state, [&](lua_State* l) { ended = lua_gc(l, LUA_GCSTEP, 0) == 1; }));
+        }
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(run_in(*state, *env, R"(
+            local garbage = {}
+            for i = 1, moved do garbage[i] = {v = -i, w = -i} end
+            for i = 1, moved do
+                if type(destination[i]) ~= "table" or destination[i].v ~= i then return i end
+            end
+            return true
+        )"),
+                  "true");
+    }
+    // Moves into new tables size them to the move's last position, as Luau does: with a hole
+    // inside, the last position still holds a value and gives `#`.
     auto state = sandboxed_state();
     auto env = state->new_env();
     ASSERT_TRUE(env);
-    ASSERT_EQ(
-        run_in(*state, *env, "destination = {} for i = 1, 3000 do destination[i] = false end"), "");
-    auto traversed = [&] {
-        bool black = false;
-        auto read = luau::protected_call(*state, [&](lua_State* l) {
-            luau::push_ref(l, *env);
-            lua_getfield(l, -1, "destination");
-            luau::detail::VmInternals::TableFields fields{};
-            EXPECT_TRUE(luau::detail::impl_of(l).vm.table_fields(l, -1, fields));
-            black = fields.traversed;
-            lua_pop(l, 2);
-        });
-        EXPECT_TRUE(read);
-        return black;
-    };
-    // The collector runs in steps until it has traversed the destination, then stops (in its
-    // cycle) while the move runs.
-    auto gc = [&](int what) {
-        ASSERT_TRUE(luau::protected_call(*state, [&](lua_State* l) { lua_gc(l, what, 0); }));
-    };
-    gc(LUA_GCCOLLECT);
-    for (int step = 0; step < 100000 && !traversed(); ++step) gc(LUA_GCSTEP);
-    ASSERT_TRUE(traversed());
-    gc(LUA_GCSTOP);
-    EXPECT_EQ(run_in(*state, *env, R"(
-        local source = {}
-        for i = 1, 3000 do source[i] = {v = i} end
-        table.move(source, 1, 3000, 1, destination)
-    )"),
-              "");
-    // The copy left the destination to be traversed again (no longer black), as a store does.
-    EXPECT_FALSE(traversed());
-    // The same cycle runs to its end: what it has not marked by then it frees.
-    gc(LUA_GCRESTART);
-    bool ended = false;
-    for (int step = 0; step < 100000 && !ended; ++step) {
-        ASSERT_TRUE(luau::protected_call(
-            *state, [&](lua_State* l) { ended = lua_gc(l, LUA_GCSTEP, 0) == 1; }));
-    }
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(run_in(*state, *env, R"(
-        local garbage = {}
-        for i = 1, 3000 do garbage[i] = {v = -i, w = -i} end
-        for i = 1, 3000 do
-            if type(destination[i]) ~= "table" or destination[i].v ~= i then return i end
-        end
-        return true
-    )"),
-              "true");
-    // Moves into new tables of up to 4,096 positions size them to the move's last position,
-    // as Luau does: with a hole inside, the last position still holds a value and gives `#`.
     const Case lengths[] = {
         {"local s = table.create(300, 1) s[256] = nil return #table.move(s, 1, 300, 1, {})", "300"},
         {"local s = table.create(3000, 1) s[2048] = nil return #table.move(s, 1, 3000, 1, {})",
          "3000"},
+        {"local s = table.create(10000, 1) s[8192] = nil return #table.move(s, 1, 10000, 1, {})",
+         "10000"},
         {"local t = {1, 2, 3, 4, 5} table.move(t, 1, 5, 3) return table.concat(t, ',')",
          "1,2,1,2,3,4,5"},
     };
     for (const Case& c : lengths) EXPECT_EQ(run_in(*state, *env, c.source), c.result) << c.source;
+}
+
+// A destination that grows in a move takes its array part from the state's memory as LuaJIT's
+// own growth does: what the state counts stays what LuaJIT counts, parts made in the table's
+// block (`{1, 2}`) and apart alike, kept or collected. Past the memory limit the move fails
+// with the memory error before it changed anything, as Luau's, whose destination grows first.
+TEST(FastPaths, TableMoveGrowthIsCountedInTheStatesMemory) {
+    auto state = State::create({.memory_limit = 40u << 20});
+    ASSERT_TRUE(state);
+    ASSERT_TRUE((*state)->sandbox());
+    State& lua = **state;
+    auto env = lua.new_env();
+    ASSERT_TRUE(env);
+    auto counted = [&] {
+        lua_State* l = luau::raw_state(lua);
+        return static_cast<std::uint64_t>(lua_gc(l, LUA_GCCOUNT, 0)) * 1024 +
+               static_cast<std::uint64_t>(lua_gc(l, LUA_GCCOUNTB, 0));
+    };
+    EXPECT_EQ(run_in(lua, *env, R"(
+        local s = table.create(200000, 1)
+        keep = {}
+        for i = 1, 300 do
+            keep[#keep + 1] = table.move(s, 1, i, 1, {})
+            keep[#keep + 1] = table.move(s, 1, 2 * i, 3, {1, 2})
+            keep[#keep + 1] = table.move(s, 1, 3 * i, 21, table.create(20, 0))
+        end
+        keep.big = table.move(s, 1, 200000, 1, {})
+        return #keep, #keep[900], #keep.big
+    )"),
+              "900,920,200000");
+    EXPECT_EQ(lua.memory_used(), counted());
+    lua.collect_garbage();
+    EXPECT_EQ(lua.memory_used(), counted());
+    EXPECT_EQ(run_in(lua, *env, "keep = nil"), "");
+    lua.collect_garbage();
+    EXPECT_EQ(lua.memory_used(), counted());
+    EXPECT_EQ(run_in(lua, *env, R"(
+        local s = table.create(3e6, 1)
+        local t = {}
+        local ok, e = pcall(table.move, s, 1, 3e6, 1, t)
+        t[1] = 5
+        return ok, e, #t, next(t, 1)
+    )"),
+              "false,not enough memory,1,nil");
 }
 
 }  // namespace

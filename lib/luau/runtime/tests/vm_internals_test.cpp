@@ -11,6 +11,7 @@
 
 extern "C" {
 #include <lauxlib.h>
+#include <luajit.h>
 #include <lualib.h>
 }
 
@@ -47,7 +48,95 @@ TEST(VmInternals, FindsTheCollectorsCountsAndTheRunningThread) {
     locate_in(lua, vm);
     EXPECT_TRUE(vm.reads_collector());
     EXPECT_TRUE(vm.reads_trace_base());
+    EXPECT_TRUE(vm.reads_tables());
+    EXPECT_TRUE(vm.grows_arrays());
     vm.sync_trace_base();  // off trace: nothing to do
+    lua_close(lua);
+}
+
+// A native function's arguments as its frame holds them: a table, whole and other numbers, a
+// string, a nil.
+int read_arguments(lua_State* lua) {
+    using luau::detail::VmInternals;
+    const auto* vm = static_cast<const VmInternals*>(lua_touserdata(lua, lua_upvalueindex(1)));
+    const std::uint64_t* slots = nullptr;
+    int count = 0;
+    bool read = vm->arguments(lua, slots, count) && count == lua_gettop(lua) && count == 6;
+    read = read && vm->table_in(slots[0]) == lua_topointer(lua, 1) &&
+           VmInternals::position_in(slots[1]) == 7 && VmInternals::position_in(slots[2]) == 0 &&
+           VmInternals::position_in(slots[3]) == 0 && vm->table_in(slots[3]) == nullptr &&
+           VmInternals::position_in(slots[4]) == 2147483647u &&
+           VmInternals::position_in(slots[5]) == 0 && vm->table_in(slots[5]) == nullptr;
+    lua_pushboolean(lua, read);
+    return 1;
+}
+
+TEST(VmInternals, ReadsTheArgumentsOfANativeCall) {
+    lua_State* lua = luaL_newstate();
+    luau::detail::VmInternals vm;
+    locate_in(lua, vm);
+    lua_pushlightuserdata(lua, &vm);
+    lua_pushcclosure(lua, read_arguments, 1);
+    lua_setglobal(lua, "read");
+    ASSERT_EQ(luaL_dostring(lua, "return read({}, 7, 7.5, '7', 2 ^ 31 - 1, nil)"), 0)
+        << lua_tostring(lua, -1);
+    EXPECT_TRUE(lua_toboolean(lua, -1));
+    lua_close(lua);
+}
+
+// Array parts grow as LuaJIT's own resize grows them: of a new table, of one whose part was made
+// in its block and of one whose part was made apart, what they held stays, the new positions are
+// nil and take stores without a resize, and once they are collected the collector's count is what
+// it was. A table with a hash part does not grow.
+TEST(VmInternals, GrowsArrayPartsInPlace) {
+    using luau::detail::VmInternals;
+    lua_State* lua = luaL_newstate();
+    luaJIT_setmode(lua, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+    VmInternals vm;
+    locate_in(lua, vm);
+    ASSERT_TRUE(vm.grows_arrays());
+    for (int made : {0, 3, 40}) {
+        SCOPED_TRACE(made);
+        lua_gc(lua, LUA_GCCOLLECT, 0);
+        std::uint64_t before = bytes_held(lua);
+        for (int round = 0; round < 100; ++round) {
+            lua_createtable(lua, made, 0);
+            for (int i = 1; i <= made; ++i) {
+                lua_pushnumber(lua, i);
+                lua_rawseti(lua, -2, i);
+            }
+            VmInternals::TableFields fields{};
+            ASSERT_TRUE(vm.table_fields(lua, -1, fields));
+            ASSERT_TRUE(vm.grow_array(lua, lua_topointer(lua, -1), 200, fields));
+            EXPECT_EQ(fields.slots, 201u);
+            EXPECT_EQ(vm.array_positions(lua, -1), 200u);
+            EXPECT_EQ(lua_objlen(lua, -1), std::size_t(made));
+            std::uint64_t shape = vm.table_shape(lua, -1);
+            lua_pushboolean(lua, 1);
+            lua_rawseti(lua, -2, 200);
+            EXPECT_EQ(vm.table_shape(lua, -1), shape);
+            for (int i : {1, made, 199}) {
+                lua_rawgeti(lua, -1, i);
+                if (i >= 1 && i <= made) {
+                    EXPECT_EQ(lua_tonumber(lua, -1), i);
+                } else {
+                    EXPECT_TRUE(lua_isnil(lua, -1));
+                }
+                lua_pop(lua, 1);
+            }
+            lua_pop(lua, 1);
+        }
+        lua_gc(lua, LUA_GCCOLLECT, 0);
+        EXPECT_EQ(bytes_held(lua), before);
+    }
+    lua_createtable(lua, 0, 1);
+    lua_pushboolean(lua, 1);
+    lua_setfield(lua, -2, "x");
+    VmInternals::TableFields fields{};
+    ASSERT_TRUE(vm.table_fields(lua, -1, fields));
+    std::uint64_t shape = vm.table_shape(lua, -1);
+    EXPECT_FALSE(vm.grow_array(lua, lua_topointer(lua, -1), 10, fields));
+    EXPECT_EQ(vm.table_shape(lua, -1), shape);
     lua_close(lua);
 }
 
