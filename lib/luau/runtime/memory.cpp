@@ -1,5 +1,5 @@
 // A state's memory. Every allocation of a state passes here, so this stays a few instructions
-// and a tail call into LuaJIT's allocator.
+// and a call into LuaJIT's allocator.
 
 #include "lib/luau/runtime/memory.h"
 
@@ -19,6 +19,9 @@ Memory::~Memory() {
 }
 
 bool Memory::open() {
+    // The arena's first segment, which holds the allocator's own records, is mapped here.
+    window_.open();
+    HeapWindow::Current current(window_);
     arena_ = luaL_newstate();
     if (arena_ == nullptr) return false;
     inner_ = lua_getallocf(arena_, &inner_data_);
@@ -37,9 +40,10 @@ void* Memory::allocate(void* data, void* block, std::size_t old_size, std::size_
         impl->vm.sync_trace_base();
         return nullptr;
     }
-    // Counted before the arena answers, so that the arena's call is a tail call. The arena
-    // refuses only when the system has no memory left; `recount` then corrects the count.
+    // The arena refuses only when the system has no memory left; `recount` then corrects the
+    // count. The segments and large blocks it maps meanwhile go to the state's window.
     memory.used = now;
+    HeapWindow::Current current(memory.window_);
     return memory.inner_(memory.inner_data_, block, old_size, new_size);
 }
 
