@@ -7,7 +7,7 @@
 // one with the next id, and so the order of `pairs` over string keys. Each state's allocator
 // therefore maps its memory inside a window of address space of its own, at the same address
 // and in the same order in every run: the window of slot k lies at 32 TiB + k × 64 GiB, and a
-// state takes the lowest free slot. What does not fit (the window full, the system refusing
+// state takes the lowest free slot of its thread's lane (`luau::HeapLane`). What does not fit (the window full, the system refusing
 // the reservation) goes where the system places it, as before.
 //
 // Rules of the module:
@@ -61,6 +61,8 @@ class PageRuns {
 
 /// The slot of the window that this thread's mappings go to, or -1 (see `HeapWindow::Current`).
 extern thread_local constinit int current_heap_slot;
+/// The lane whose slots the windows this thread opens come from (see `luau::HeapLane`).
+extern thread_local constinit int current_heap_lane;
 
 /// A state's window: a slot of the process's table, held from `open` until destruction.
 class HeapWindow {
@@ -72,8 +74,9 @@ class HeapWindow {
     /// handed out again.
     ~HeapWindow();
 
-    /// Takes the lowest free slot, reserving its window the first time; false (no window: the
-    /// system places the state's memory) when every slot is taken or the system refuses.
+    /// Takes the lowest free slot of the thread's lane, reserving its window the first time;
+    /// false (no window: the system places the state's memory) when every slot of the lane is
+    /// taken or the system refuses.
     bool open();
     /// The slot held, or -1.
     int slot() const { return slot_; }

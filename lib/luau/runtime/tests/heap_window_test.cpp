@@ -209,4 +209,29 @@ TEST(HeapWindow, StatesTakeTheLowestFreeSlotAndHoldTheirObjectsThere) {
     EXPECT_EQ(next.slot(), lowest + 2);
 }
 
+TEST(HeapWindow, EachLaneHandsOutItsOwnSlots) {
+    // Slots of one lane, taken and given up, never move the slots of another.
+    HeapWindow main_first;
+    ASSERT_TRUE(main_first.open());
+    int lane_one_slot = -1;
+    {
+        luau::HeapLane lane(1);
+        HeapWindow tools;
+        ASSERT_TRUE(tools.open());
+        lane_one_slot = tools.slot();
+        EXPECT_GE(lane_one_slot, 128);
+        EXPECT_LT(lane_one_slot, 256);
+        HeapWindow main_second;
+        {
+            luau::HeapLane back(0);
+            ASSERT_TRUE(main_second.open());
+        }
+        EXPECT_EQ(main_second.slot(), main_first.slot() + 1);
+    }
+    luau::HeapLane lane(1);
+    HeapWindow again;
+    ASSERT_TRUE(again.open());
+    EXPECT_EQ(again.slot(), lane_one_slot);
+}
+
 }  // namespace
