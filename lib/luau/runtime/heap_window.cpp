@@ -101,8 +101,8 @@ Window* window_holding(std::uintptr_t at, std::size_t length) {
 /// Reserves again a range that the kernel unmapped and frees it in the window; where something
 /// else took it meanwhile, it stays out of the free runs.
 void reserve_again(Window& window, std::uintptr_t at, std::size_t length) {
-    void* reserved = system_map(address(at), length, PROT_NONE,
-                                k_reserve_flags | MAP_FIXED_NOREPLACE, -1, 0);
+    void* reserved =
+        system_map(address(at), length, PROT_NONE, k_reserve_flags | MAP_FIXED_NOREPLACE, -1, 0);
     if (reserved == address(at)) {
         window.runs->give_back(at, length);
     } else if (reserved != MAP_FAILED) {
@@ -133,8 +133,8 @@ bool placeable(int flags, int fd) {
                                        | MAP_32BIT
 #endif
         ;
-    return fd == -1 && (flags & MAP_ANONYMOUS) != 0 &&
-           (flags & MAP_TYPE) == MAP_PRIVATE && (flags & k_placed_by_caller) == 0;
+    return fd == -1 && (flags & MAP_ANONYMOUS) != 0 && (flags & MAP_TYPE) == MAP_PRIVATE &&
+           (flags & k_placed_by_caller) == 0;
 }
 
 void* map(void* at, std::size_t length, int prot, int flags, int fd, off_t offset) {
@@ -197,7 +197,8 @@ void* remap_in(Window& window, std::uintptr_t at, std::size_t old_bytes, std::si
         // A failed move may have unmapped the target already.
         if (moved == MAP_FAILED) reserve_again(window, *to, new_bytes);
     }
-    if (moved == MAP_FAILED) moved = system_remap(address(at), old_bytes, new_bytes, flags, nullptr);
+    if (moved == MAP_FAILED)
+        moved = system_remap(address(at), old_bytes, new_bytes, flags, nullptr);
     if (moved != MAP_FAILED) reserve_again(window, at, old_bytes);
     return moved;
 }
@@ -291,7 +292,8 @@ bool HeapWindow::open() {
         Window& window = windows().slots[static_cast<std::size_t>(slot)];
         if (window.taken || window.refused) continue;
         if (!window.runs) {
-            std::uintptr_t base = k_first_window + static_cast<std::uintptr_t>(slot) * k_window_bytes;
+            std::uintptr_t base =
+                k_first_window + static_cast<std::uintptr_t>(slot) * k_window_bytes;
             void* reserved = system_map(address(base), k_window_bytes, PROT_NONE,
                                         k_reserve_flags | MAP_FIXED_NOREPLACE, -1, 0);
             if (reserved != address(base)) {

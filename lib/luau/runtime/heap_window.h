@@ -7,13 +7,15 @@
 // one with the next id, and so the order of `pairs` over string keys. Each state's allocator
 // therefore maps its memory inside a window of address space of its own, at the same address
 // and in the same order in every run: the window of slot k lies at 32 TiB + k × 64 GiB, and a
-// state takes the lowest free slot of its thread's lane (`luau::HeapLane`). What does not fit (the window full, the system refusing
-// the reservation) goes where the system places it, as before.
+// state takes the lowest free slot of its thread's lane (`luau::HeapLane`). What does not fit
+// (the window full, the system refusing the reservation) goes where the system places it, as
+// before.
 //
 // Rules of the module:
-// - Only a thread that has a window current (`HeapWindow::Current`) places mappings in it, and
-//   only anonymous private mappings at no fixed address (a hint is overridden): everything else
-//   goes to the system.
+// - Only a thread that has a window current (`current_heap_slot`: `HeapWindow::Current`, or
+//   `Memory::allocate` around the allocator's call) places mappings in it, and only anonymous
+//   private mappings at no fixed address (a hint is overridden): everything else goes to the
+//   system.
 // - Unmapping and remapping go by address: a range inside a window goes back to the window's
 //   reservation and free runs from whichever thread, so the allocator may free its memory
 //   outside `Current` (closing its state).

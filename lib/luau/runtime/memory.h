@@ -54,12 +54,16 @@ class Memory {
     std::uint64_t used = 0;  ///< bytes the state holds now
 
   private:
+    /// The arena's call with the state's window current.
+    [[gnu::noinline]] void* allocate_in_window(void* block, std::size_t old_size,
+                                               std::size_t new_size);
+
     static constexpr std::uint64_t k_no_limit = ~std::uint64_t{0};
     std::uint64_t ceiling_ = k_no_limit;  ///< the limit, or the most bytes there can be
     /// The count past which growth is refused: the limit inside a protected call or resume,
     /// never outside one. One comparison in `allocate` checks both.
     std::uint64_t refuse_above_ = k_no_limit;
-    int guarded_ = 0;  ///< protected calls and resumes running now
+    int guarded_ = 0;    ///< protected calls and resumes running now
     HeapWindow window_;  ///< where the arena's mappings go; given up after the arena closed
     lua_State* arena_ = nullptr;  ///< a bare state made by LuaJIT's allocator, which owns the arena
     lua_Alloc inner_ = nullptr;   ///< LuaJIT's allocator over the arena

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "lib/luau/runtime/lua_api.h"
@@ -121,13 +122,13 @@ TEST(HeapWindow, PlacesFreesGrowsAndMovesMappingsInsideTheWindow) {
         EXPECT_FALSE(inside(window, elsewhere, segment));
         ::munmap(elsewhere, segment);
     }
-    void* shared = ::mmap(nullptr, segment, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
-                          -1, 0);
+    void* shared =
+        ::mmap(nullptr, segment, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     EXPECT_FALSE(inside(window, shared, segment));
     ::munmap(shared, segment);
 
-    for (void* block : {static_cast<void*>(first), static_cast<void*>(second),
-                        static_cast<void*>(after)}) {
+    for (void* block :
+         {static_cast<void*>(first), static_cast<void*>(second), static_cast<void*>(after)}) {
         ASSERT_EQ(::munmap(block, segment), 0);
     }
     ASSERT_EQ(::munmap(second + segment, segment), 0);
@@ -162,8 +163,10 @@ TEST(HeapWindow, AFullWindowLeavesTheSystemToPlace) {
     EXPECT_EQ(moved[0], 5);
     // Its old place came back to the window.
     EXPECT_EQ(map_anonymous(4096), block);
-    for (auto [at, length] : {std::pair<void*, std::size_t>{block, 4096}, {rest, all - 4096},
-                              {moved, 8192}, {outside, 4096}}) {
+    for (auto [at, length] : {std::pair<void*, std::size_t>{block, 4096},
+                              {rest, all - 4096},
+                              {moved, 8192},
+                              {outside, 4096}}) {
         EXPECT_EQ(::munmap(at, length), 0);
     }
 }
@@ -198,6 +201,14 @@ TEST(HeapWindow, StatesTakeTheLowestFreeSlotAndHoldTheirObjectsThere) {
     EXPECT_LT(table, lowest_end);
     const std::uintptr_t other = new_table(*second);
     EXPECT_GE(other, lowest_end);
+    // A block large enough to be mapped for itself, made after the state opened.
+    lua_State* lua = luau::raw_state(*first);
+    const std::string text(1 << 20, 'x');
+    lua_pushlstring(lua, text.data(), text.size());
+    auto block = reinterpret_cast<std::uintptr_t>(lua_tostring(lua, -1));
+    EXPECT_GE(block, lowest_begin);
+    EXPECT_LT(block, lowest_end);
+    lua_pop(lua, 1);
 
     // Closed, the first state's slot is the lowest free one again, and its memory all came
     // back: the next state's objects land where the first one's did.
