@@ -35,6 +35,14 @@ using morva::world::PlayerKey;
 using morva::world::ScriptId;
 using morva::world::World;
 
+/// The heap lanes (`luau::HeapLane`) of the threads that build game hosts while the server
+/// runs, each at times of its own: where one thread's script states lie (and so how their
+/// tables are walked) then never follows another thread's timing. The server's own thread (the
+/// room and its reloads, and every command that builds its hosts on one thread) keeps lane 0,
+/// every thread's own.
+inline constexpr int k_tools_heap_lane = 1;         ///< the MCP tools' checks and playtests
+inline constexpr int k_agent_checks_heap_lane = 2;  ///< the agent's checks and playtest
+
 /// The settings handed to the server's script host.
 struct ScriptLimits {
     std::uint64_t memory_limit = 67'108'864;  ///< bytes (64 MiB for the room)

@@ -73,6 +73,7 @@ ToolAnswer validate(ToolServer& tools) {
     try {
         // Named first: g++ 12 may destroy a temporary of a co_await expression twice.
         auto check = [path = folder->path]() -> asio::awaitable<std::vector<std::string>> {
+            luau::HeapLane lane(game::k_tools_heap_lane);
             co_return check_package_scripts(path);
         };
         lines = co_await asio::co_spawn(*tools.blocking, std::move(check), asio::use_awaitable);
@@ -103,6 +104,7 @@ ToolAnswer playtest(ToolServer& tools, args::PlaytestArgs args) {
     std::string report;
     try {
         auto play = [path = folder->path, options]() -> asio::awaitable<server::ProbeResult> {
+            luau::HeapLane lane(game::k_tools_heap_lane);
             co_return server::probe_playtest(path, options);
         };
         const server::ProbeResult probe =

@@ -6,6 +6,9 @@
 #include <system_error>
 #include <thread>
 
+#include "dravo/dravo-game/game_host.h"
+#include "lib/luau/runtime/state.h"
+
 namespace dravo::server {
 namespace {
 
@@ -44,6 +47,7 @@ Verdict run_agent_checks(const std::filesystem::path& folder, const AgentCheckCa
 
 void agent_checks_main(std::filesystem::path folder, net::QueueSender<Verdict> verdicts,
                        AgentCheckCalls calls) {
+    luau::HeapLane lane(game::k_agent_checks_heap_lane);
     verdicts.offer(run_agent_checks(folder, calls));
 }
 

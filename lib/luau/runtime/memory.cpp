@@ -1,5 +1,5 @@
 // A state's memory. Every allocation of a state passes here, so this stays a few instructions
-// and a tail call into LuaJIT's allocator.
+// and a call into LuaJIT's allocator.
 
 #include "lib/luau/runtime/memory.h"
 
@@ -19,6 +19,9 @@ Memory::~Memory() {
 }
 
 bool Memory::open() {
+    // The arena's first segment, which holds the allocator's own records, is mapped here.
+    window_.open();
+    HeapWindow::Current current(window_);
     arena_ = luaL_newstate();
     if (arena_ == nullptr) return false;
     inner_ = lua_getallocf(arena_, &inner_data_);
@@ -37,10 +40,26 @@ void* Memory::allocate(void* data, void* block, std::size_t old_size, std::size_
         impl->vm.sync_trace_base();
         return nullptr;
     }
-    // Counted before the arena answers, so that the arena's call is a tail call. The arena
-    // refuses only when the system has no memory left; `recount` then corrects the count.
+    // The arena refuses only when the system has no memory left; `recount` then corrects the
+    // count. A free never maps (it unmaps by address, which finds the window by itself), so it
+    // stays a tail call; anything else may map (shrinking a large block to a small one makes a
+    // new block) and makes the state's window current.
     memory.used = now;
-    return memory.inner_(memory.inner_data_, block, old_size, new_size);
+    if (new_size == 0 || memory.window_.slot() < 0) {
+        return memory.inner_(memory.inner_data_, block, old_size, new_size);
+    }
+    return memory.allocate_in_window(block, old_size, new_size);
+}
+
+void* Memory::allocate_in_window(void* block, std::size_t old_size, std::size_t new_size) {
+    // The segments and large blocks that the arena maps meanwhile go to the state's window. Set
+    // by hand rather than by `HeapWindow::Current`: no allocation runs inside another, and
+    // LuaJIT's allocator never unwinds, so only the variable's place is kept across the call.
+    int& slot = current_heap_slot;
+    slot = window_.slot();
+    void* result = inner_(inner_data_, block, old_size, new_size);
+    slot = -1;
+    return result;
 }
 
 void Memory::recount(lua_State* lua, std::uint64_t other_bytes) {

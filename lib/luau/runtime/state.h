@@ -168,4 +168,23 @@ class State {
     std::unique_ptr<Impl> impl_;
 };
 
+/// The lane of address space that the states a thread opens take their memory from. A state's
+/// memory lies in a window of its own at a fixed address, the lowest free one of its lane, so
+/// that its objects lie alike, and its tables are walked alike, in every run where the states
+/// of the lane open and close in the same order. A host that opens states on several threads
+/// at once gives each such thread a lane of its own: one thread's timing then never moves
+/// another thread's states. Every thread is in lane 0 until it names another.
+class HeapLane {
+  public:
+    static constexpr int k_count = 4;  ///< lanes 0 to 3, 128 windows each
+    /// Puts the calling thread in `lane` (0 to k_count - 1) while the object lives.
+    explicit HeapLane(int lane);
+    ~HeapLane();
+    HeapLane(const HeapLane&) = delete;
+    HeapLane& operator=(const HeapLane&) = delete;
+
+  private:
+    int previous_;
+};
+
 }  // namespace luau

@@ -210,6 +210,35 @@ print(table.concat(out, "|"))
     Outcome made_first = run(made);
     ASSERT_EQ(made_first.status, 0) << made_first.err;
     for (int round = 0; round < 12; ++round) EXPECT_EQ(run(made).out, made_first.out);
+
+    // The same with buffer texts, tables made in the loop and more garbage between collections:
+    // when the collector steps, and (with the JIT on) which loops the compiler picks, follow
+    // where the state's objects lie, which must be the same in every run too.
+    std::string garbage = write("garbage.luau", R"(
+local out = {}
+for round = 1, 30 do
+  local t = {}
+  for i = 1, 100 + round do
+    t["k" .. i] = i
+    t[string.format("f%d", i)] = i
+    t[tostring(i * 7) .. "x"] = i
+    t[string.rep("r", i % 5 + 1) .. i] = i
+    t[(("g" .. i):gsub("g", "h"))] = i
+    local b = buffer.create(4) buffer.writestring(b, 0, "b" .. (i % 100)) t[buffer.tostring(b)] = i
+    local v = {i, i}
+  end
+  local keys = {}
+  for k in pairs(t) do keys[#keys + 1] = k end
+  out[#out + 1] = table.concat(keys, ",", 1, 10)
+  local junk = {}
+  for j = 1, 500 * round do junk[j] = "j" .. j .. round end
+  if round % 7 == 0 then collectgarbage() end
+end
+print(table.concat(out, "|"))
+)");
+    Outcome garbage_first = run(garbage);
+    ASSERT_EQ(garbage_first.status, 0) << garbage_first.err;
+    for (int round = 0; round < 12; ++round) EXPECT_EQ(run(garbage).out, garbage_first.out);
 }
 
 const fs::path k_differential_dir =

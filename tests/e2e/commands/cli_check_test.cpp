@@ -127,6 +127,49 @@ TEST(CliCheck, ACleanFolderPassesAndTheCurrentFolderIsTheDefault) {
     EXPECT_EQ(r.err, "");
 }
 
+TEST(CliCheck, AServerScriptWalksItsStringKeysInOneOrderInEveryRun) {
+    // Keys made in several ways while garbage piles up: whether a key's bytes made again revive
+    // a string the collector has not swept yet (and take its place in a table) follows when the
+    // collector steps, which must not follow where the system put the process's memory. The
+    // script fails with the first keys of each table, so that the check prints them.
+    TempDir home;
+    const fs::path dir = home.path() / "game";
+    ASSERT_EQ(run_cli({"init", dir.string(), "--starter", "blank"}, isolated(home)).status, 0);
+    write(dir / "server/main.luau", R"(local out = {}
+for round = 1, 8 do
+  local t = {}
+  for i = 1, 20 + round do
+    t["k" .. i] = i
+    t[string.format("f%d", i)] = i
+    t[tostring(i * 7) .. "x"] = i
+    t[string.rep("r", i % 5 + 1) .. i] = i
+    t[(("g" .. i):gsub("g", "h"))] = i
+    local b = buffer.create(4) buffer.writestring(b, 0, "b" .. (i % 100)) t[buffer.tostring(b)] = i
+    local v = {i, i}
+  end
+  local keys = {}
+  for k in pairs(t) do keys[#keys + 1] = k end
+  out[#out + 1] = table.concat(keys, ",", 1, 6)
+  local junk = {}
+  for j = 1, 100 * round do junk[j] = "j" .. j .. round end
+end
+error(table.concat(out, "|"))
+)");
+    for (const char* jit : {"on", "off"}) {
+        e2e::RunOptions options = isolated(home);
+        options.env["TOVLEN_LUAU_JIT"] = jit;
+        const auto first = run_cli({"check", dir.string()}, options);
+        ASSERT_EQ(first.status, 1) << first.out << first.err;
+        const std::string report = first.out + first.err;
+        ASSERT_NE(report.find("error: server/main.luau: Runtime: main:19: "), std::string::npos)
+            << report;
+        for (int round = 0; round < 5; ++round) {
+            const auto again = run_cli({"check", dir.string()}, options);
+            EXPECT_EQ(again.out + again.err, report) << "JIT " << jit;
+        }
+    }
+}
+
 TEST(CliTypes, WritesOnlyWhatChangedAndRemovesStaleBlockFiles) {
     TempDir home;
     const fs::path dir = home.path() / "game";

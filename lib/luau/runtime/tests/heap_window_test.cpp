@@ -1,0 +1,248 @@
+#include "lib/luau/runtime/heap_window.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "lib/luau/runtime/lua_api.h"
+#include "lib/luau/runtime/state.h"
+
+namespace {
+
+using luau::detail::HeapWindow;
+using luau::detail::PageRuns;
+
+constexpr std::uintptr_t k_page = 4096;
+constexpr std::uintptr_t k_base = std::uintptr_t{1} << 40;
+
+TEST(PageRuns, PlacesFirstFitAndReusesWhatComesBack) {
+    PageRuns runs(k_base, k_base + 16 * k_page);
+    EXPECT_EQ(runs.take_first(2 * k_page), k_base);
+    EXPECT_EQ(runs.take_first(3 * k_page), k_base + 2 * k_page);
+    EXPECT_EQ(runs.take_first(k_page), k_base + 5 * k_page);
+    // A freed run is used again by the first request it fits; a longer one goes past it.
+    runs.give_back(k_base + 2 * k_page, 3 * k_page);
+    EXPECT_EQ(runs.take_first(4 * k_page), k_base + 6 * k_page);
+    EXPECT_EQ(runs.take_first(k_page), k_base + 2 * k_page);
+    // Neighbouring runs join again: after everything comes back, the whole window is one run.
+    runs.give_back(k_base, 2 * k_page);
+    runs.give_back(k_base + 6 * k_page, 4 * k_page);
+    runs.give_back(k_base + 3 * k_page, 3 * k_page);
+    EXPECT_FALSE(runs.empty());
+    runs.give_back(k_base + 2 * k_page, k_page);
+    EXPECT_TRUE(runs.empty());
+    EXPECT_EQ(runs.take_first(16 * k_page), k_base);
+    EXPECT_EQ(runs.take_first(k_page), std::nullopt);
+    // What lies outside the window is never handed out, also when given back.
+    runs.give_back(k_base - 4 * k_page, 6 * k_page);
+    runs.give_back(k_base + 15 * k_page, 8 * k_page);
+    EXPECT_EQ(runs.free_bytes(), 3 * k_page);
+    EXPECT_EQ(runs.take_first(3 * k_page), std::nullopt);
+}
+
+TEST(PageRuns, TakesARangeOnlyWhereAllOfItIsFree) {
+    PageRuns runs(k_base, k_base + 16 * k_page);
+    ASSERT_EQ(runs.take_first(4 * k_page), k_base);
+    struct Case {
+        std::uintptr_t at;
+        std::size_t length;
+        bool taken;
+    };
+    const Case cases[] = {
+        {k_base + 3 * k_page, 2 * k_page, false},   // starts inside the block
+        {k_base + 4 * k_page, 2 * k_page, true},    // right after it: grows in place
+        {k_base + 6 * k_page, 11 * k_page, false},  // runs past the window's end
+        {k_base + 10 * k_page, 2 * k_page, true},   // inside a free run
+        {k_base + 8 * k_page, 3 * k_page, false},   // ends inside what was just taken
+        {k_base + 12 * k_page, 4 * k_page, true},   // up to the window's end
+        {k_base - k_page, k_page, false},           // before the window
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(runs.take(c.at, c.length), c.taken) << (c.at - k_base) / k_page;
+    }
+    EXPECT_EQ(runs.free_bytes(), 4 * k_page);
+    EXPECT_EQ(runs.take_first(4 * k_page), k_base + 6 * k_page);
+}
+
+bool inside(const HeapWindow& window, const void* at, std::size_t length) {
+    auto start = reinterpret_cast<std::uintptr_t>(at);
+    return start >= window.begin() && start + length <= window.end();
+}
+
+void* map_anonymous(std::size_t length, int prot = PROT_READ | PROT_WRITE) {
+    return ::mmap(nullptr, length, prot, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+}
+
+TEST(HeapWindow, PlacesFreesGrowsAndMovesMappingsInsideTheWindow) {
+    HeapWindow window;
+    ASSERT_TRUE(window.open());
+    HeapWindow::Current current(window);
+    const std::size_t segment = 128 * 1024;
+    char* first = static_cast<char*>(map_anonymous(segment));
+    ASSERT_NE(first, MAP_FAILED);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(first), window.begin());
+    char* second = static_cast<char*>(map_anonymous(segment));
+    EXPECT_EQ(second, first + segment);
+    std::memset(first, 7, segment);
+
+    // Freed and asked for again: the same place.
+    ASSERT_EQ(::munmap(second, segment), 0);
+    EXPECT_EQ(map_anonymous(segment), second);
+
+    // The last block grows in place, keeping its bytes; shrunk, it gives its tail back.
+    second[0] = 42;
+    void* grown = ::mremap(second, segment, 4 * segment, MREMAP_MAYMOVE);
+    ASSERT_EQ(grown, second);
+    EXPECT_EQ(second[0], 42);
+    second[4 * segment - 1] = 1;
+    ASSERT_EQ(::mremap(second, 4 * segment, 2 * segment, 0), second);
+    char* after = static_cast<char*>(map_anonymous(segment));
+    EXPECT_EQ(after, second + 2 * segment);
+
+    // The first block cannot grow in place: it moves to the window's lowest free run that fits,
+    // with its bytes, and its old place is free again; without leave to move it stays.
+    errno = 0;
+    EXPECT_EQ(::mremap(first, segment, 2 * segment, 0), MAP_FAILED);
+    EXPECT_EQ(errno, ENOMEM);
+    char* moved = static_cast<char*>(::mremap(first, segment, 2 * segment, MREMAP_MAYMOVE));
+    ASSERT_NE(moved, MAP_FAILED);
+    EXPECT_EQ(moved, after + segment);
+    EXPECT_EQ(moved[segment - 1], 7);
+    EXPECT_EQ(map_anonymous(segment), first);
+
+    // Mappings that name an address or a file, or come from a thread with no current window,
+    // are the system's.
+    {
+        HeapWindow::Current none{HeapWindow{}};
+        void* elsewhere = map_anonymous(segment);
+        EXPECT_FALSE(inside(window, elsewhere, segment));
+        ::munmap(elsewhere, segment);
+    }
+    void* shared =
+        ::mmap(nullptr, segment, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    EXPECT_FALSE(inside(window, shared, segment));
+    ::munmap(shared, segment);
+
+    for (void* block :
+         {static_cast<void*>(first), static_cast<void*>(second), static_cast<void*>(after)}) {
+        ASSERT_EQ(::munmap(block, segment), 0);
+    }
+    ASSERT_EQ(::munmap(second + segment, segment), 0);
+    ASSERT_EQ(::munmap(moved, 2 * segment), 0);
+    // Everything given back, the next mapping starts the window again.
+    void* again = map_anonymous(segment);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(again), window.begin());
+    ::munmap(again, segment);
+}
+
+TEST(HeapWindow, AFullWindowLeavesTheSystemToPlace) {
+    HeapWindow window;
+    ASSERT_TRUE(window.open());
+    HeapWindow::Current current(window);
+    // Inaccessible pages take no memory: the whole window at once.
+    const std::size_t all = window.end() - window.begin();
+    void* filling = map_anonymous(all, PROT_NONE);
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(filling), window.begin());
+    char* outside = static_cast<char*>(map_anonymous(4096));
+    ASSERT_NE(outside, MAP_FAILED);
+    EXPECT_FALSE(inside(window, outside, 4096));
+    outside[0] = 1;
+    // A block that cannot move inside the window moves where the system puts it.
+    ASSERT_EQ(::munmap(filling, all), 0);
+    void* block = map_anonymous(4096);
+    void* rest = map_anonymous(all - 4096, PROT_NONE);
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block), window.begin());
+    static_cast<char*>(block)[0] = 5;
+    char* moved = static_cast<char*>(::mremap(block, 4096, 8192, MREMAP_MAYMOVE));
+    ASSERT_NE(moved, MAP_FAILED);
+    EXPECT_FALSE(inside(window, moved, 8192));
+    EXPECT_EQ(moved[0], 5);
+    // Its old place came back to the window.
+    EXPECT_EQ(map_anonymous(4096), block);
+    for (auto [at, length] : {std::pair<void*, std::size_t>{block, 4096},
+                              {rest, all - 4096},
+                              {moved, 8192},
+                              {outside, 4096}}) {
+        EXPECT_EQ(::munmap(at, length), 0);
+    }
+}
+
+TEST(HeapWindow, StatesTakeTheLowestFreeSlotAndHoldTheirObjectsThere) {
+    auto open = [] {
+        auto state = luau::State::create();
+        EXPECT_TRUE(state.has_value());
+        return std::move(*state);
+    };
+    auto new_table = [](luau::State& state) {
+        lua_State* lua = luau::raw_state(state);
+        lua_newtable(lua);
+        auto at = reinterpret_cast<std::uintptr_t>(lua_topointer(lua, -1));
+        lua_pop(lua, 1);
+        return at;
+    };
+    std::uintptr_t lowest_begin = 0;
+    std::uintptr_t lowest_end = 0;
+    int lowest = -1;
+    {
+        HeapWindow probe;
+        ASSERT_TRUE(probe.open());
+        lowest = probe.slot();
+        lowest_begin = probe.begin();
+        lowest_end = probe.end();
+    }
+    auto first = open();
+    auto second = open();
+    const std::uintptr_t table = new_table(*first);
+    EXPECT_GE(table, lowest_begin);
+    EXPECT_LT(table, lowest_end);
+    const std::uintptr_t other = new_table(*second);
+    EXPECT_GE(other, lowest_end);
+    // A block large enough to be mapped for itself, made after the state opened.
+    lua_State* lua = luau::raw_state(*first);
+    const std::string text(1 << 20, 'x');
+    lua_pushlstring(lua, text.data(), text.size());
+    auto block = reinterpret_cast<std::uintptr_t>(lua_tostring(lua, -1));
+    EXPECT_GE(block, lowest_begin);
+    EXPECT_LT(block, lowest_end);
+    lua_pop(lua, 1);
+
+    // Closed, the first state's slot is the lowest free one again, and its memory all came
+    // back: the next state's objects land where the first one's did.
+    first.reset();
+    auto third = open();
+    EXPECT_EQ(new_table(*third), table);
+    HeapWindow next;
+    ASSERT_TRUE(next.open());
+    EXPECT_EQ(next.slot(), lowest + 2);
+}
+
+TEST(HeapWindow, EachLaneHandsOutItsOwnSlots) {
+    // Slots of one lane, taken and given up, never move the slots of another.
+    HeapWindow main_first;
+    ASSERT_TRUE(main_first.open());
+    int lane_one_slot = -1;
+    {
+        luau::HeapLane lane(1);
+        HeapWindow tools;
+        ASSERT_TRUE(tools.open());
+        lane_one_slot = tools.slot();
+        EXPECT_GE(lane_one_slot, 128);
+        EXPECT_LT(lane_one_slot, 256);
+        HeapWindow main_second;
+        {
+            luau::HeapLane back(0);
+            ASSERT_TRUE(main_second.open());
+        }
+        EXPECT_EQ(main_second.slot(), main_first.slot() + 1);
+    }
+    luau::HeapLane lane(1);
+    HeapWindow again;
+    ASSERT_TRUE(again.open());
+    EXPECT_EQ(again.slot(), lane_one_slot);
+}
+
+}  // namespace
