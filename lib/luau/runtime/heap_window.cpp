@@ -91,6 +91,11 @@ int system_unmap(void* at, std::size_t length) {
 
 void* address(std::uintptr_t at) { return reinterpret_cast<void*>(at); }
 
+/// Where the window of `slot` starts.
+std::uintptr_t window_base(int slot) {
+    return k_first_window + static_cast<std::uintptr_t>(slot) * k_window_bytes;
+}
+
 /// The window that holds all of [at, at + length), or null; called under the mutex.
 Window* window_holding(std::uintptr_t at, std::size_t length) {
     if (at < k_first_window || at >= k_windows_end || length == 0) return nullptr;
@@ -292,8 +297,7 @@ bool HeapWindow::open() {
         Window& window = windows().slots[static_cast<std::size_t>(slot)];
         if (window.taken || window.refused) continue;
         if (!window.runs) {
-            std::uintptr_t base =
-                k_first_window + static_cast<std::uintptr_t>(slot) * k_window_bytes;
+            std::uintptr_t base = window_base(slot);
             void* reserved = system_map(address(base), k_window_bytes, PROT_NONE,
                                         k_reserve_flags | MAP_FIXED_NOREPLACE, -1, 0);
             if (reserved != address(base)) {
@@ -312,7 +316,7 @@ bool HeapWindow::open() {
 }
 
 std::uintptr_t HeapWindow::begin() const {
-    return slot_ < 0 ? 0 : k_first_window + static_cast<std::uintptr_t>(slot_) * k_window_bytes;
+    return slot_ < 0 ? 0 : window_base(slot_);
 }
 
 std::uintptr_t HeapWindow::end() const {

@@ -175,21 +175,22 @@ TEST_F(LuauRun, FilesNestedTwoHundredDeepRunAndPastLuausBoundFailWithItsText) {
 // Each process seeds LuaJIT's own generators anew, and string keys used to land by what they
 // drew: the same program printed different lengths and `pairs` orders from one run to the next.
 TEST_F(LuauRun, ProgramsPrintTheSameInEveryRun) {
-    std::string program = write("same.luau", R"(
+    struct Program {
+        const char* name;
+        const char* source;
+    };
+    const Program programs[] = {
+        {"same.luau", R"(
 local t = {} t.a = 1 t.b = 2 t.c = 3 t.d = 4 t.e = 5 t[1] = 1 t[2] = 2 t[3] = 3 t[1] = nil t[5] = 1
 local u = {} u.a = 1 u.b = 2 u.c = 3 u.d = 4 u[1] = 1 u[2] = 2 u[3] = 3 u[2] = nil u[5] = 1
 local v = {} v.a = 1 v.b = 2 v.c = 3 v.d = 4 v.e = 5 v.f = 6 v[1] = 1 v[2] = 2 v[3] = 3 v[1] = nil v[4] = 4 v[6] = 6
 local keys = {}
 for k in pairs(v) do keys[#keys + 1] = tostring(k) end
 print(#t, #u, #v, table.concat(keys, ","))
-)");
-    Outcome first = run(program);
-    ASSERT_EQ(first.status, 0) << first.err;
-    for (int round = 0; round < 12; ++round) EXPECT_EQ(run(program).out, first.out);
-
-    // Keys made in several ways, with collections between: which strings the collector has
-    // swept when a key's bytes come again must not change from run to run.
-    std::string made = write("made.luau", R"(
+)"},
+        // Keys made in several ways, with collections between: which strings the collector has
+        // swept when a key's bytes come again must not change from run to run.
+        {"made.luau", R"(
 local out = {}
 for round = 1, 4 do
   local t = {}
@@ -206,15 +207,11 @@ for round = 1, 4 do
   collectgarbage()
 end
 print(table.concat(out, "|"))
-)");
-    Outcome made_first = run(made);
-    ASSERT_EQ(made_first.status, 0) << made_first.err;
-    for (int round = 0; round < 12; ++round) EXPECT_EQ(run(made).out, made_first.out);
-
-    // The same with buffer texts, tables made in the loop and more garbage between collections:
-    // when the collector steps, and (with the JIT on) which loops the compiler picks, follow
-    // where the state's objects lie, which must be the same in every run too.
-    std::string garbage = write("garbage.luau", R"(
+)"},
+        // The same with buffer texts, tables made in the loop and more garbage between collections:
+        // when the collector steps, and (with the JIT on) which loops the compiler picks, follow
+        // where the state's objects lie, which must be the same in every run too.
+        {"garbage.luau", R"(
 local out = {}
 for round = 1, 30 do
   local t = {}
@@ -235,10 +232,15 @@ for round = 1, 30 do
   if round % 7 == 0 then collectgarbage() end
 end
 print(table.concat(out, "|"))
-)");
-    Outcome garbage_first = run(garbage);
-    ASSERT_EQ(garbage_first.status, 0) << garbage_first.err;
-    for (int round = 0; round < 12; ++round) EXPECT_EQ(run(garbage).out, garbage_first.out);
+)"},
+    };
+    for (const Program& program : programs) {
+        SCOPED_TRACE(program.name);
+        std::string path = write(program.name, program.source);
+        Outcome first = run(path);
+        ASSERT_EQ(first.status, 0) << first.err;
+        for (int round = 0; round < 12; ++round) EXPECT_EQ(run(path).out, first.out);
+    }
 }
 
 const fs::path k_differential_dir =

@@ -385,6 +385,17 @@ bool copy_in_arrays(lua_State* lua, const detail::VmInternals& vm, const MoveTab
     return true;
 }
 
+// Moves positions [first, first + chunk) of a move from `from` to `target` one by one, with raw
+// reads and stores, from the last down where `backwards`.
+void move_positions(lua_State* lua, int source, int destination, lua_Integer from,
+                    lua_Integer target, lua_Integer first, lua_Integer chunk, bool backwards) {
+    for (lua_Integer k = 0; k < chunk; ++k) {
+        lua_Integer i = first + (backwards ? chunk - 1 - k : k);
+        lua_rawgeti(lua, source, static_cast<int>(from + i));
+        lua_rawseti(lua, destination, static_cast<int>(target + i));
+    }
+}
+
 // The usual move, read straight from the call's frame and the tables: whole positions from 1,
 // fewer than a budget check's worth (1024), between tables without metatables whose array parts
 // hold the source's range and the destination's or its start (so that Luau's move never walks
@@ -431,11 +442,7 @@ bool move_within_arrays(lua_State* lua) {
             // Not grown (by one position, or not in place past the grower's reach): position
             // by position as LuaJIT grows it, in the usual path's order.
             bool backwards = source == destination && target > from && target <= last;
-            for (lua_Integer k = 0; k < count; ++k) {
-                lua_Integer i = backwards ? count - 1 - k : k;
-                lua_rawgeti(lua, 1, static_cast<int>(from + i));
-                lua_rawseti(lua, written_at, static_cast<int>(target + i));
-            }
+            move_positions(lua, 1, written_at, from, target, 0, count, backwards);
             lua_pushvalue(lua, written_at);
             return true;
         }
@@ -498,11 +505,8 @@ int table_move(lua_State* lua) {
                 lua_Integer first = backwards ? count - done - chunk : done;
                 steps.step(static_cast<std::uint32_t>(chunk));
                 if (!copy_in_arrays(lua, vm, tables, from, target, first, chunk)) {
-                    for (lua_Integer k = 0; k < chunk; ++k) {
-                        lua_Integer i = first + (backwards ? chunk - 1 - k : k);
-                        lua_rawgeti(lua, source, static_cast<int>(from + i));
-                        lua_rawseti(lua, destination, static_cast<int>(target + i));
-                    }
+                    move_positions(lua, source, destination, from, target, first, chunk,
+                                   backwards);
                 }
                 done += chunk;
             }
