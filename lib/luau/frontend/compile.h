@@ -40,8 +40,10 @@ base::Result<std::string> compile_to_lua(std::string_view source, std::string_vi
 /// `getmetatable`), and LuaJIT's own getmetatable, which its compiler knows (default: the global
 /// `getmetatable`), the metamethods that cdata values share, if any, then the library's `next`,
 /// the map of read-only tables and LuaJIT's `table.new` (without it, tables that constructors
-/// make again are not presized). The global `typeof`, when present, names types in error
-/// messages. The table
+/// make again are not presized), the counted `==` and metamethod call, and a function that
+/// charges a join of texts of at least 1,024 bytes by its length before it is made (raising when
+/// the budget is spent; without it joins are charged nothing). The global `typeof`, when
+/// present, names types in error messages. The table
 /// holds `eq`, `idiv`, `concat`, `concatn`, `len`, `iter`, `tostr`, `forzero`, `fornum`, `forstep`,
 /// `span`, `pick`, `genv`, `getmetatable`, `type`, `key`, `fixlen`, `fixholes`, `packlast`,
 /// `imports`, `u32`, `callmethod`, `enter`, `leave`,

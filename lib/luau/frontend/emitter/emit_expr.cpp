@@ -892,6 +892,16 @@ std::optional<Emitter::FoldedConstant> Emitter::constant_value(const AstExpr* e)
     constexpr std::size_t fold_text_limit = 4096;
     auto number = [](double x) { return FoldedConstant{Type::number, false, x, {}}; };
     auto boolean = [](bool b) { return FoldedConstant{Type::boolean, b, 0, {}}; };
+    // The text that a join takes of a folded value: a string's own, a whole number's digits (the
+    // same in every number text below 1e15; other numbers are not folded into texts here).
+    auto text_of = [](const FoldedConstant& value) -> std::optional<std::string> {
+        if (value.type == Type::string) return value.text;
+        if (value.type != Type::number) return std::nullopt;
+        double x = value.number;
+        if (x != std::floor(x) || std::fabs(x) >= 1e15 || (x == 0 && std::signbit(x)))
+            return std::nullopt;
+        return fmt::format("{}", static_cast<long long>(x));
+    };
     switch (e->kind) {
         case ExprKind::nil:
             return FoldedConstant{};
@@ -924,8 +934,9 @@ std::optional<Emitter::FoldedConstant> Emitter::constant_value(const AstExpr* e)
                 text += s->strings[i];
                 if (i >= s->exprs.size()) continue;
                 std::optional<FoldedConstant> part = constant_value(s->exprs[i]);
-                if (!part || part->type != Type::string) return std::nullopt;
-                text += part->text;
+                std::optional<std::string> part_text = part ? text_of(*part) : std::nullopt;
+                if (!part_text) return std::nullopt;
+                text += *part_text;
             }
             if (text.size() > fold_text_limit) return std::nullopt;
             return FoldedConstant{Type::string, false, 0, std::move(text)};
@@ -964,10 +975,29 @@ std::optional<Emitter::FoldedConstant> Emitter::constant_value(const AstExpr* e)
                 return boolean(same == (b->op == BinaryOp::equal));
             }
             if (b->op == BinaryOp::concat) {
-                if (left->type != Type::string || right->type != Type::string ||
-                    left->text.size() + right->text.size() > fold_text_limit)
+                std::optional<std::string> left_text = text_of(*left);
+                std::optional<std::string> right_text = text_of(*right);
+                if (!left_text || !right_text ||
+                    left_text->size() + right_text->size() > fold_text_limit)
                     return std::nullopt;
-                return FoldedConstant{Type::string, false, 0, left->text + right->text};
+                return FoldedConstant{Type::string, false, 0, *left_text + *right_text};
+            }
+            if (left->type == Type::string && right->type == Type::string) {
+                // Texts order by their bytes, as the runtime's comparison orders them.
+                const std::string& x = left->text;
+                const std::string& y = right->text;
+                switch (b->op) {
+                    case BinaryOp::less:
+                        return boolean(x < y);
+                    case BinaryOp::less_equal:
+                        return boolean(x <= y);
+                    case BinaryOp::greater:
+                        return boolean(x > y);
+                    case BinaryOp::greater_equal:
+                        return boolean(x >= y);
+                    default:
+                        return std::nullopt;
+                }
             }
             if (left->type != Type::number || right->type != Type::number) return std::nullopt;
             double x = left->number, y = right->number;
@@ -1222,7 +1252,9 @@ void Emitter::concat(AstExprBinary* b) {
         // Only strings: Lua's own operator gives the same text.
         for (std::size_t i = 0; i < operands.size(); ++i) {
             if (i) put("..");
+            joined_operand_ = true;
             expr(operands[i]);
+            joined_operand_ = false;
         }
         return;
     }
@@ -1250,15 +1282,38 @@ bool Emitter::inline_concat(std::span<AstExpr* const> operands) const {
 }
 
 void Emitter::concat_inline(std::span<AstExpr* const> operands) {
+    // A join of at least this many bytes goes to the helper, which charges it by its length
+    // (the prelude's `long_join`); the known texts' own bytes count against it. Known texts that
+    // are no constants are interpolations, whose long parts are charged as they are made.
+    constexpr std::size_t long_join = 1024;
+    std::size_t known_bytes = 0;
+    for (AstExpr* e : operands) {
+        if (!known_text(e)) continue;
+        if (std::optional<FoldedConstant> value = constant_value(e)) {
+            known_bytes += value->type == FoldedConstant::Type::string
+                               ? value->text.size()
+                               : fmt::format("{}", value->number).size();
+        }
+    }
     for (AstExpr* e : operands) {
         if (known_text(e)) continue;
         put("__luau_ty(");
         expr(e);
         put(")==\"string\"and");
     }
+    bool measured = false;
+    for (AstExpr* e : operands) {
+        if (known_text(e)) continue;
+        put(measured ? "+#" : "#");
+        expr(e);
+        measured = true;
+    }
+    put(fmt::format("<{} and", known_bytes < long_join ? long_join - known_bytes : 0));
     for (std::size_t i = 0; i < operands.size(); ++i) {
         if (i) put("..");
+        joined_operand_ = true;
         expr(operands[i]);
+        joined_operand_ = false;
     }
 }
 
@@ -1383,6 +1438,11 @@ void Emitter::interp(AstExprInterpString* e) {
         return;
     }
     put("(");
+    // A lone part is joined to nothing (unless the interpolation is itself an operand of a join):
+    // the helper charges no join for it.
+    const bool alone = !std::exchange(joined_operand_, false) && e->exprs.size() == 1 &&
+                       std::all_of(e->strings.begin(), e->strings.end(),
+                                   [](std::string_view text) { return text.empty(); });
     bool first = true;
     auto join = [&] {
         if (!first) put("..");
@@ -1397,7 +1457,7 @@ void Emitter::interp(AstExprInterpString* e) {
             join();
             put("__luau.tostr(");
             expr(e->exprs[i]);
-            put(")");
+            put(alone ? ",true)" : ")");
         }
     }
     put(")");

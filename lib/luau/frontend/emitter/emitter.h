@@ -308,6 +308,9 @@ class Emitter {
     std::vector<const AstLocal*> canonical_loop_keys(const AstStatForIn* loop);
     /// The assignment target being written, whose key is a store key.
     const AstExpr* store_target_ = nullptr;
+    /// True while an operand of a join is written: an interpolation there is joined even when it
+    /// has one part alone.
+    bool joined_operand_ = false;
     AstExprNil nil_constant_;
     /// Locals alive in each enclosing function, innermost last.
     std::vector<std::size_t> active_locals_;

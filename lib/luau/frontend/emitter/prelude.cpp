@@ -6,8 +6,13 @@ namespace {
 
 constexpr std::string_view prelude_source = R"lua(
 local tostring_fn, raw_getmetatable, plain_getmetatable, cdata_meta, library_next, frozen,
-  table_new, counted_eq, counted_call = ...
+  table_new, counted_eq, counted_call, charge_join = ...
 tostring_fn = tostring_fn or tostring
+-- Joins of texts are work in proportion to their bytes: one of at least `long_join` bytes is
+-- charged by its length before it is made (the runtime's charge counts it against the budget and
+-- raises when the budget is spent). Shorter joins cost less than a budget check's worth.
+local long_join = 1024
+charge_join = charge_join or function() end
 local type, next, rawget, error, select, tonumber = type, next, rawget, error, select, tonumber
 local floor, huge, table_concat = math.floor, math.huge, table.concat
 -- Type names as Luau gives them (userdata may name their type).
@@ -94,6 +99,8 @@ local function join(a, b, level)
   if (ta == "string" or ta == "number") and (tb == "string" or tb == "number") then
     if ta == "number" then a = tostring_fn(a) end
     if tb == "number" then b = tostring_fn(b) end
+    local bytes = #a + #b
+    if bytes >= long_join then charge_join(bytes) end
     return a .. b
   end
   local handler = metamethod(a, "__concat") or metamethod(b, "__concat")
@@ -127,9 +134,23 @@ function helpers.concatn(...)
     if n >= 5 then e = text_of(e) end
     if n == 6 then f = text_of(f) end
     if a and b and c and (n < 4 or d) and (n < 5 or e) and (n < 6 or f) then
-      if n == 3 then return a .. b .. c end
-      if n == 4 then return a .. b .. c .. d end
-      if n == 5 then return a .. b .. c .. d .. e end
+      local bytes = #a + #b + #c
+      if n == 3 then
+        if bytes >= long_join then charge_join(bytes) end
+        return a .. b .. c
+      end
+      bytes = bytes + #d
+      if n == 4 then
+        if bytes >= long_join then charge_join(bytes) end
+        return a .. b .. c .. d
+      end
+      bytes = bytes + #e
+      if n == 5 then
+        if bytes >= long_join then charge_join(bytes) end
+        return a .. b .. c .. d .. e
+      end
+      bytes = bytes + #f
+      if bytes >= long_join then charge_join(bytes) end
       return a .. b .. c .. d .. e .. f
     end
   end
@@ -140,6 +161,7 @@ function helpers.concatn(...)
     local t = type(v)
     if t == "number" then parts[i] = tostring_fn(v) elseif t ~= "string" then plain = false end
   end
+  -- The library's concat charges the bytes it joins.
   if plain then return table_concat(parts, "", 1, n) end
   local acc = parts[n]
   for i = n - 1, 1, -1 do acc = join(parts[i], acc, 2) end
@@ -180,9 +202,14 @@ function helpers.iter(f, s, c)
 end
 
 -- A part of an interpolated string.
-function helpers.tostr(v)
+-- The interpolation joins its parts with Lua's own operator: a long text is charged here, by its
+-- length, before the join (not where it is the interpolation's only part: nothing is joined).
+function helpers.tostr(v, alone)
   local t = type(v)
-  if t == "string" then return v end
+  if t == "string" then
+    if #v >= long_join and not alone then charge_join(#v) end
+    return v
+  end
   if t == "number" then return tostring_fn(v) end
   -- __tostring is called here, so that its failure names the interpolation's line.
   local handler = metamethod(v, "__tostring")
@@ -191,6 +218,7 @@ function helpers.tostr(v)
   -- A number is taken as its text, as Luau reads the result as a string.
   if type(s) == "number" then return tostring_fn(s) end
   if type(s) ~= "string" then error("'__tostring' must return a string", 2) end
+  if #s >= long_join and not alone then charge_join(#s) end
   return s
 end
 

@@ -688,6 +688,7 @@ int debug_info(lua_State* lua) {
     lua_Debug frame;
     int function = 0;
     int named_by = 0;  ///< the name of a native's frame taken from its caller's function
+    int shown = 0;     ///< the function that option "f" gives (that caller's, or `function`)
     // Library functions that the runtime writes in Lua answer as the native functions they
     // stand for.
     bool native = false;
@@ -717,8 +718,9 @@ int debug_info(lua_State* lua) {
             } else {
                 push_frame_function(lua, thread, &caller);
                 if (detail::push_function_name(lua, -1)) {
-                    lua_replace(lua, -2);
+                    // The level is that library function's: it is what "f" gives.
                     named_by = lua_gettop(lua);
+                    shown = named_by - 1;
                 } else {
                     lua_pop(lua, 1);
                 }
@@ -768,7 +770,7 @@ int debug_info(lua_State* lua) {
                 ++results;
                 break;
             case 'f':
-                lua_pushvalue(lua, function);
+                lua_pushvalue(lua, shown != 0 ? shown : function);
                 break;
         }
         ++results;

@@ -9,6 +9,9 @@ local cases = {
   locals = function() return {[K - 1] = 1, [K] = 2, [K + #"x"] = 3} end,
   named = function() return {a = 0, [#"a"] = 1, b = 0, [1 + #"a"] = 2, [3] = 3} end,
   unknown = function() local n = 1 return {[n] = 1, [n + 1] = 2, [n + 2] = 3} end,
+  concat_numbers = function() return {[#(1 .. 2) - 1] = 1, [#(1 .. "") + 1] = 2, [#(12 .. 3)] = 3} end,
+  interp_numbers = function() return {[#`{1}`] = 1, [#`{1}{2}`] = 2, [#`{1}{K * 10}`] = 3} end,
+  compare_texts = function() return {[("a" < "b") and 1] = 1, [("a" >= "b") and 9 or 2] = 2, [("b" > "a" and "b" <= "b") and 3] = 3} end,
 }
 local names = {}
 for name in cases do names[#names + 1] = name end
