@@ -982,10 +982,8 @@ std::optional<Emitter::FoldedConstant> Emitter::constant_value(const AstExpr* e)
                     return std::nullopt;
                 return FoldedConstant{Type::string, false, 0, *left_text + *right_text};
             }
-            if (left->type == Type::string && right->type == Type::string) {
-                // Texts order by their bytes, as the runtime's comparison orders them.
-                const std::string& x = left->text;
-                const std::string& y = right->text;
+            // Numbers order by value, texts by their bytes (as the runtime's comparison does).
+            auto order = [&](const auto& x, const auto& y) -> std::optional<FoldedConstant> {
                 switch (b->op) {
                     case BinaryOp::less:
                         return boolean(x < y);
@@ -998,9 +996,12 @@ std::optional<Emitter::FoldedConstant> Emitter::constant_value(const AstExpr* e)
                     default:
                         return std::nullopt;
                 }
-            }
+            };
+            if (left->type == Type::string && right->type == Type::string)
+                return order(left->text, right->text);
             if (left->type != Type::number || right->type != Type::number) return std::nullopt;
             double x = left->number, y = right->number;
+            if (std::optional<FoldedConstant> ordered = order(x, y)) return ordered;
             switch (b->op) {
                 case BinaryOp::add:
                     return number(x + y);
@@ -1016,14 +1017,6 @@ std::optional<Emitter::FoldedConstant> Emitter::constant_value(const AstExpr* e)
                     return number(x - std::floor(x / y) * y);
                 case BinaryOp::pow:
                     return number(std::pow(x, y));
-                case BinaryOp::less:
-                    return boolean(x < y);
-                case BinaryOp::less_equal:
-                    return boolean(x <= y);
-                case BinaryOp::greater:
-                    return boolean(x > y);
-                case BinaryOp::greater_equal:
-                    return boolean(x >= y);
                 default:
                     return std::nullopt;
             }
