@@ -1,7 +1,7 @@
 // Joins of long texts in a running game are charged to the script's CPU budget: a server task
-// that joins a 4 MiB text 20 times a tick, in a short loop that has no check of its own, is
-// stopped with the budget's error by `dev --headless` instead of holding every tick for tens of
-// milliseconds.
+// that joins a 4 MiB text 60 times a tick (each join well under a millisecond, all of them some
+// times the budget), in a short loop that has no check of its own, is stopped with the budget's
+// error by `dev --headless` instead of holding every tick for tens of milliseconds.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -40,7 +40,7 @@ TEST(CliLongJoins, ATickOfLongJoinsIsStoppedByTheBudget) {
                "local ticks = 0\n"
                "task.every(1 / 30, function()\n"
                "    ticks += 1\n"
-               "    for i = 1, 20 do " << form.join << " end\n"
+               "    for i = 1, 60 do " << form.join << " end\n"
                "    if ticks == 90 then log(\"ninety ticks joined\") end\n"
                "end)\n";
         e2e::Running dev{{"dev", dir.string(), "--headless"}};
