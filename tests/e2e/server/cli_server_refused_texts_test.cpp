@@ -1,9 +1,9 @@
 // Refusals of long texts on the real server of `dev --headless`, two players joined: a server
-// script that hands a 4 MiB text (plain letters, or bytes that are not UTF-8) to an enum field
-// and as a shop item's rarity once a tick is refused each tick within its 5 ms budget, with the
-// text's first characters shown, never the whole: no tick of it meets the budget's stop, it
-// goes on refusing, and the other player is sent the world at the room's 30 Hz meanwhile. The
-// same calls in an endless loop under `check` are stopped by the budget at once.
+// script that hands 4 MiB texts (plain letters, and bytes that are not UTF-8) to an enum field
+// and as a shop item's rarity, each once a tick, is refused each tick within its 5 ms budget,
+// with the texts' first characters shown, never the whole: no tick of it meets the budget's
+// stop, it goes on refusing, and the other player is sent the world at the room's 30 Hz. An
+// endless loop of refusals under `check` is stopped by the budget at once.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -25,90 +25,82 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-struct Form {
-    const char* name;
-    const char* call;  ///< the arguments of a pcall; `p` a player, `huge` the text
-};
-
-const Form k_forms[] = {
-    {"an enum field", "World.set, p, 'Mood', 'level', huge"},
-    {"a shop item's rarity", "Ui.open, p, {kind = 'shop', items = {{id = 'a', rarity = huge}}}"},
-};
-
-// The script's prelude: the component with the enum field, `huge` of `letter`.
-std::string prelude(const std::string& letter) {
-    return "World.component(\"Mood\", {level = World.enum(\"low\", {\"low\", \"high\"})})\n"
-           "local huge = string.rep(\"" +
-           letter + "\", 2 ^ 22)\n";
-}
-
 TEST(CliServerRefusedTexts, ARefusedLongTextCostsItsTickNothingBesideAnotherPlayer) {
-    for (const Form& form : k_forms) {
-        for (const char* letter : {"x", "\\xff"}) {
-            SCOPED_TRACE(std::string(form.name) + " of " + letter);
-            e2e::TempDir home;
-            const fs::path dir = e2e::init_starter(home.path(), "blank");
-            ASSERT_FALSE(dir.empty());
-            std::ofstream(dir / "server" / "probe.luau")
-                << prelude(letter) +
-                       "local n = 0\n"
-                       "task.spawn(function()\n"
-                       "    while true do\n"
-                       "        local all = Players.all()\n"
-                       "        if #all >= 2 then\n"
-                       "            local p = all[1]\n"
-                       "            if World.get(p, \"Mood\") == nil then World.add(p, \"Mood\", {}) end\n"
-                       "            local ok, e = pcall(" +
-                       form.call +
-                       ")\n"
-                       "            n += 1\n"
-                       "            if n % 30 == 0 then log(`refused {n}: {#tostring(e)} bytes`) end\n"
-                       "        end\n"
-                       "        task.wait()\n"
-                       "    end\n"
-                       "end)\n";
-            e2e::Running dev({"dev", "--headless", dir.string()});
-            ASSERT_TRUE(dev.wait_for_out("Press Ctrl+C to stop.\n", 120s)) << dev.out << dev.err;
-            const std::uint16_t port = e2e::game_port(dev.out);
-            ASSERT_NE(port, 0) << dev.out;
-            const std::string url = "ws://127.0.0.1:" + std::to_string(port);
-            auto first = e2e::GameClient::connect(url);
-            ASSERT_TRUE(first) << first.error();
-            ASSERT_TRUE((*first)->join("ann", 30s));
-            auto second = e2e::GameClient::connect(url);
-            ASSERT_TRUE(second) << second.error();
-            ASSERT_TRUE((*second)->join("bob", 30s));
-            // The other player's snapshots over three seconds of refusals: the server's ticks,
-            // so a late machine sends the same ones, only later.
-            // Each snapshot is acknowledged with an input, as a player's client does.
-            std::set<std::uint32_t> ticks;
-            std::uint32_t seq = 0;
-            const auto end = Clock::now() + 3s;
-            while (Clock::now() < end) {
-                auto message = (*second)->poll(5ms);
-                ASSERT_TRUE(message) << message.error();
-                if (!*message) continue;
-                if (auto* snapshot =
-                        std::get_if<dravo::net::server_dto::Snapshot>(&(*message)->kind)) {
-                    ticks.insert(snapshot->update.tick());
-                    dravo::net::InputState input;
-                    input.seq = ++seq;
-                    ASSERT_TRUE((*second)->send(
-                        {dravo::net::ClientMessage::Input{input, snapshot->update.tick()}}));
-                }
-            }
-            ASSERT_TRUE(dev.wait_for_out("probe: refused 60: ", 30s)) << dev.out << dev.err;
-            dev.wait_for_out("", 0s);
-            EXPECT_EQ(dev.err.find("cpu budget exceeded"), std::string::npos) << dev.err;
-            // The refusal shows 64 characters of the text: a few hundred bytes at the most.
-            const std::size_t at = dev.out.find("probe: refused 60: ");
-            const std::size_t bytes = std::stoul(dev.out.substr(at + 19));
-            EXPECT_LT(bytes, 400u) << dev.out;
-            // 30 Hz for three seconds is 90 ticks; a loaded machine sends them later.
-            EXPECT_GE(ticks.size(), 45u) << "ticks seen in 3 s";
-            EXPECT_EQ(dev.stop(SIGINT), 0) << dev.err;
+    e2e::TempDir home;
+    const fs::path dir = e2e::init_starter(home.path(), "blank");
+    ASSERT_FALSE(dir.empty());
+    // Each tick, each of the two calls refused with each text; the longest refusal logged.
+    std::ofstream(dir / "server" / "probe.luau")
+        << "World.component(\"Mood\", {level = World.enum(\"low\", {\"low\", \"high\"})})\n"
+           "-- The texts made a task each, each within a budget.\n"
+           "local huge, bad = nil, nil\n"
+           "task.delay(0, function() huge = string.rep(\"x\", 2 ^ 22) end)\n"
+           "task.delay(0.05, function() bad = string.rep(\"\\xff\", 2 ^ 22) end)\n"
+           "local calls = {\n"
+           "    function(p, text) World.set(p, \"Mood\", \"level\", text) end,\n"
+           "    function(p, text)\n"
+           "        Ui.open(p, {kind = \"shop\", items = {{id = \"a\", rarity = text}}})\n"
+           "    end,\n"
+           "}\n"
+           "local n, longest = 0, 0\n"
+           "task.spawn(function()\n"
+           "    while true do\n"
+           "        local all = Players.all()\n"
+           "        if #all >= 2 and bad then\n"
+           "            local p = all[1]\n"
+           "            if World.get(p, \"Mood\") == nil then World.add(p, \"Mood\", {}) end\n"
+           "            for _, call in calls do\n"
+           "                for _, text in {huge, bad} do\n"
+           "                    local ok, e = pcall(call, p, text)\n"
+           "                    if ok then log(\"accepted\") end\n"
+           "                    longest = math.max(longest, #tostring(e))\n"
+           "                end\n"
+           "            end\n"
+           "            n += 1\n"
+           "            if n % 30 == 0 then log(`refused {n}: {longest} bytes`) end\n"
+           "        end\n"
+           "        task.wait()\n"
+           "    end\n"
+           "end)\n";
+    e2e::Running dev({"dev", "--headless", dir.string()});
+    ASSERT_TRUE(dev.wait_for_out("Press Ctrl+C to stop.\n", 120s)) << dev.out << dev.err;
+    const std::uint16_t port = e2e::game_port(dev.out);
+    ASSERT_NE(port, 0) << dev.out;
+    const std::string url = "ws://127.0.0.1:" + std::to_string(port);
+    auto first = e2e::GameClient::connect(url);
+    ASSERT_TRUE(first) << first.error();
+    ASSERT_TRUE((*first)->join("ann", 30s));
+    auto second = e2e::GameClient::connect(url);
+    ASSERT_TRUE(second) << second.error();
+    ASSERT_TRUE((*second)->join("bob", 30s));
+    // The other player's snapshots over three seconds of refusals, each acknowledged with an
+    // input as a player's client does: the server's ticks, so a late machine sends the same
+    // ones, only later.
+    std::set<std::uint32_t> ticks;
+    std::uint32_t seq = 0;
+    const auto end = Clock::now() + 3s;
+    while (Clock::now() < end) {
+        auto message = (*second)->poll(5ms);
+        ASSERT_TRUE(message) << message.error();
+        if (!*message) continue;
+        if (auto* snapshot = std::get_if<dravo::net::server_dto::Snapshot>(&(*message)->kind)) {
+            ticks.insert(snapshot->update.tick());
+            dravo::net::InputState input;
+            input.seq = ++seq;
+            ASSERT_TRUE((*second)->send(
+                {dravo::net::ClientMessage::Input{input, snapshot->update.tick()}}));
         }
     }
+    ASSERT_TRUE(dev.wait_for_out("probe: refused 60: ", 30s)) << dev.out << dev.err;
+    dev.wait_for_out("", 0s);
+    EXPECT_EQ(dev.err.find("cpu budget exceeded"), std::string::npos) << dev.err;
+    EXPECT_EQ(dev.out.find("accepted"), std::string::npos) << dev.out;
+    // A refusal shows 64 characters of the text: a few hundred bytes at the most.
+    const std::size_t at = dev.out.find("probe: refused 60: ");
+    EXPECT_LT(std::stoul(dev.out.substr(at + 19)), 400u) << dev.out;
+    // 30 Hz for three seconds is 90 ticks; a loaded machine sends them later.
+    EXPECT_GE(ticks.size(), 45u) << "ticks seen in 3 s";
+    EXPECT_EQ(dev.stop(SIGINT), 0) << dev.err;
 }
 
 TEST(CliServerRefusedTexts, CheckStopsAnEndlessLoopOfRefusalsAtOnce) {
@@ -122,13 +114,15 @@ TEST(CliServerRefusedTexts, CheckStopsAnEndlessLoopOfRefusalsAtOnce) {
     for (const char* letter : {"x", "\\xff"}) {
         SCOPED_TRACE(letter);
         std::ofstream(dir / "server" / "probe.luau")
-            << prelude(letter) +
+            << "local huge = string.rep(\"" + std::string(letter) +
+                   "\", 2 ^ 20)\n"
                    "while true do pcall(function() return Vector3.new(1, 2, 3)[huge] end) end\n";
         started = Clock::now();
         const auto checked = e2e::run_cli({"check", dir.string()});
         const auto took = Clock::now() - started;
         EXPECT_NE(checked.status, 0) << checked.out << checked.err;
-        EXPECT_NE((checked.out + checked.err).find("cpu budget exceeded"), std::string::npos)
+        EXPECT_NE((checked.out + checked.err).find("probe:2: cpu budget exceeded"),
+                  std::string::npos)
             << checked.out << checked.err;
         // About a second past the check's own time, with room for a loaded machine.
         EXPECT_LT(took, plain + 10s);
