@@ -175,11 +175,10 @@ void component_to_lua(lua_State* lua, std::span<const FieldDef> fields,
                       std::span<const Value> values, int names_index, int first_name) {
     std::size_t count = std::min(fields.size(), values.size());
     lua_createtable(lua, 0, static_cast<int>(count));
-    for (std::size_t k = 0; k < count; ++k) {
-        push_item(lua, names_index, first_name + static_cast<int>(k));
+    for_each_position(lua, names_index, first_name, count, [&](std::size_t k) {
         value_to_lua(lua, values[k], &fields[k].type);
         lua_rawset(lua, -3);
-    }
+    });
 }
 
 std::expected<Value, std::string> lua_to_field_value(lua_State* lua, int index,

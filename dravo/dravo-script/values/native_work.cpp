@@ -71,17 +71,25 @@ std::string_view text_bytes(lua_State* lua, int index) {
 }
 
 std::optional<std::string_view> short_text(lua_State* lua, int index) {
-    if (lua_type(lua, index) != LUA_TSTRING || lua_objlen(lua, index) > k_short_text_bytes) {
+    const std::string_view text = text_bytes(lua, index);
+    if (text.size() > k_short_text_bytes || lua_type(lua, index) != LUA_TSTRING) {
         return std::nullopt;
     }
-    return text_bytes(lua, index);
+    return text;
 }
 
 std::optional<std::string> charged_copy(lua_State* lua, int index) {
     const int type = lua_type(lua, index);
     if (type == LUA_TSTRING) {
+        const std::string_view bytes = text_bytes(lua, index);
+        // A text of one block is spent and copied at once.
+        if (bytes.size() <= k_check_block) {
+            charge_text_work(lua, bytes.size());
+            return std::string(bytes);
+        }
         std::string text;
-        charged_append(lua, text_bytes(lua, index), text);
+        text.reserve(bytes.size());
+        charged_append(lua, bytes, text);
         return text;
     }
     if (type != LUA_TNUMBER) return std::nullopt;
@@ -113,6 +121,12 @@ std::optional<std::string> charged_text(lua_State* lua, int index, TextFault& fa
 
 std::optional<std::string> charged_utf8_text(lua_State* lua, int index, std::size_t cut) {
     const std::string_view text = text_bytes(lua, index);
+    // A text of one block is spent, checked and copied at once.
+    if (text.size() <= k_check_block) {
+        charge_text_work(lua, text.size());
+        if (!base::is_valid_utf8(text)) return std::nullopt;
+        return std::string(base::cut_at_byte_limit(text, cut));
+    }
     const std::string_view kept = base::cut_at_byte_limit(text, cut);
     std::string out;
     out.reserve(kept.size());

@@ -13,7 +13,7 @@
 // walk: a text's bytes are copied, checked, decoded or quoted only by a `charged_...` reader
 // (`text_bytes` gives them unread, for a length, a byte or a compare; `short_text` gives a
 // short one for a lookup), a table's entries are walked only by `for_each_entry`, its list
-// items by `for_each_item` and single items read in a loop by `push_item`
+// items by `for_each_item` and the items of a list a native keeps by `for_each_position`
 // (values/tests/native_readers_test holds the rest of the script host to that).
 
 #include <cstdint>
@@ -196,12 +196,18 @@ bool for_each_item(lua_State* lua, int index, Visit visit) {
     return finished;
 }
 
-/// Pushes item `position` of the table at `index`, read raw, for a native that reads a list
-/// item by item (a list of names it keeps): spent as a lookup of a short list's name before it
-/// is read, so that a loop of them is a walk the budget sees. May raise the budget's error.
-inline void push_item(lua_State* lua, int index, int position) {
-    charge_name_lookups(lua, 1);
-    lua_rawgeti(lua, index, position);
+/// Calls `visit(k)` for k from 0 to `count` - 1 with item `first` + k of the table at `index`
+/// pushed (read raw), for a native that reads a list it keeps item by item (a list of names):
+/// the reads are spent first, as lookups of a short list's names, so that the loop is a walk
+/// the budget sees. `visit` leaves the stack as it found it, the item popped or used. May
+/// raise the budget's error.
+template <class Visit>
+void for_each_position(lua_State* lua, int index, int first, std::size_t count, Visit visit) {
+    charge_name_lookups(lua, count);
+    for (std::size_t k = 0; k < count; ++k) {
+        lua_rawgeti(lua, index, first + static_cast<int>(k));
+        visit(k);
+    }
 }
 
 /// Sets every entry of the table at the absolute index `from` into the table at the absolute
