@@ -14,6 +14,7 @@
 #include "dravo/dravo-script/host/sessions.h"
 #include "dravo/dravo-script/values/arg_readers.h"
 #include "dravo/dravo-script/values/entity_handle.h"
+#include "dravo/dravo-script/values/native_work.h"
 #include "lib/base/float_narrow.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/blocks/block_runtime.h"
@@ -70,7 +71,7 @@ int players_on_action(lua_State* lua, ScriptState& state) {
     }
     if (id != "jump" && id != "primary" && id != "interact" &&
         mw::package::validate_action(dravo::package::new_action(id))) {
-        raise_error(lua, "Players.onAction: \"{}\" is not an action id", id);
+        raise_error(lua, "Players.onAction: \"{}\" is not an action id", charged_shown(lua, id));
     }
     add_handler_or_raise(lua, state, "actions", id, 2);
     return 0;

@@ -33,7 +33,7 @@ void table_or_nil_arg(lua_State* lua, int position) {
 }
 
 [[noreturn]] void component_error(lua_State* lua, std::string_view name, std::string_view reason) {
-    raise_text(lua, fmt::format("World.component {}: {}", name, reason));
+    raise_text(lua, fmt::format("World.component {}: {}", shown_text(name), reason));
 }
 
 int world_component(lua_State* lua, ScriptState& state) {

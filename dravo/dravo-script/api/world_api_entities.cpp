@@ -31,7 +31,7 @@ using morva::schema::FieldType;
 mw::KindIndex kind_or_raise(lua_State* lua, const mw::World& world, const std::string& component,
                             std::string_view prefix) {
     if (auto kind = mw::component_by_name(world.registry, component)) return *kind;
-    std::string message = "unknown component " + component;
+    std::string message = "unknown component " + charged_shown(lua, component);
     raise_text(lua, prefix.empty() ? message : api_error(prefix, message));
 }
 
@@ -40,9 +40,9 @@ mw::KindIndex kind_or_raise(lua_State* lua, const mw::World& world, const std::s
 // `kind_or_raise` in that order, for their errors.
 std::pair<mw::World&, mw::KindIndex> world_and_kind(lua_State* lua, int position,
                                                     std::string_view prefix) {
-    if (mw::World* world = lent_world(lua); world && lua_type(lua, position) == LUA_TSTRING) {
-        if (auto kind = mw::component_by_name(world->registry, text_bytes(lua, position))) {
-            return {*world, *kind};
+    if (mw::World* world = lent_world(lua)) {
+        if (std::optional<std::string_view> name = short_text(lua, position)) {
+            if (auto kind = mw::component_by_name(world->registry, *name)) return {*world, *kind};
         }
     }
     std::string component = read_text_arg(lua, position);
@@ -107,7 +107,8 @@ int world_set(lua_State* lua, ScriptState& state) {
             }
         }
         if (position == fields.size()) {
-            raise_error(lua, "World.set: {} has no field {}", component, field_name);
+            raise_error(lua, "World.set: {} has no field {}", component,
+                        charged_shown(lua, field_name));
         }
         type = fields[position].type;
     }
@@ -224,7 +225,8 @@ int world_table(lua_State* lua) {
     mw::World& world = borrow_world(lua);
     std::span<const FieldDef> fields = mw::block_table_fields(world, block, table);
     if (fields.empty()) {
-        raise_error(lua, "World.table: the {} block isn't loaded or owns no [[{}]]", block, table);
+        raise_error(lua, "World.table: the {} block isn't loaded or owns no [[{}]]",
+                    charged_shown(lua, block), charged_shown(lua, table));
     }
     std::span<const mw::ValueList> rows = mw::block_table(world, block, table);
     // Building the tables runs no script code, so the rows are read in place.

@@ -59,7 +59,7 @@ int world_spawn(lua_State* lua, ScriptState& state) {
             raise_error(lua,
                         "World.spawn: expected {{ [name] = fields }}: the fields of {} are a "
                         "table, got {}",
-                        name, script_type_name(lua, value));
+                        charged_shown(lua, name), script_type_name(lua, value));
         }
         entries.push_back({std::move(name), luau::ref_at(lua, value)});
         return true;
@@ -68,7 +68,10 @@ int world_spawn(lua_State* lua, ScriptState& state) {
         mw::World& world = borrow_world(lua);
         for (SpawnEntry& entry : entries) {
             auto kind = mw::component_by_name(world.registry, entry.name);
-            if (!kind) raise_text(lua, api_error("World.spawn", "unknown component " + entry.name));
+            if (!kind) {
+                raise_text(lua, api_error("World.spawn",
+                                          "unknown component " + charged_shown(lua, entry.name)));
+            }
             entry.kind = *kind;
             entry.kind_name = world.registry.kinds[*kind].name;
             entry.fields = world.registry.kinds[*kind].fields;

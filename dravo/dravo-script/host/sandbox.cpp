@@ -78,9 +78,9 @@ void append_log_text(lua_State* lua, int index, const luau::Ref& tostring, std::
             out += base::number_text(lua_tonumber(lua, index));
             return;
         case LUA_TSTRING: {
-            const std::string_view text = text_bytes(lua, index);
-            if (!charged_utf8(lua, text)) raise_error(lua, "log: argument is not valid UTF-8");
-            out.append(text);
+            if (!charged_append_utf8(lua, text_bytes(lua, index), out)) {
+                raise_error(lua, "log: argument is not valid UTF-8");
+            }
             return;
         }
         default:
@@ -90,9 +90,7 @@ void append_log_text(lua_State* lua, int index, const luau::Ref& tostring, std::
     lua_pushvalue(lua, index);
     lua_call(lua, 1, 1);
     if (lua_type(lua, -1) != LUA_TSTRING) raise_error(lua, "log: tostring did not give a text");
-    const std::string_view text = text_bytes(lua, -1);
-    charge_text_work(lua, text.size());
-    out.append(text);
+    charged_append(lua, text_bytes(lua, -1), out);
     lua_pop(lua, 1);
 }
 

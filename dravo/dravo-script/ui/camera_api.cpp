@@ -142,7 +142,7 @@ std::optional<std::uint8_t> read_camera_mode(lua_State* lua, int position) {
     const int type = lua_type(lua, position);
     if (type == LUA_TNONE || type == LUA_TNIL) return std::nullopt;
     if (type != LUA_TSTRING) raise_text(lua, api_error(api, "expected a mode name or nil"));
-    auto mode = index_of(k_mode_names, text_bytes(lua, position));
+    auto mode = index_of(k_mode_names, short_text(lua, position).value_or(""));
     if (!mode) raise_text(lua, api_error(api, one_of_text(k_mode_names)));
     return mode;
 }
@@ -303,7 +303,7 @@ int camera_follow(lua_State* lua, ScriptState& state) {
                 cue.relative = 1;
             } else if (*relative != "world") {
                 raise_text(lua, api_error(api, "relative must be \"world\" or \"target\", got \"" +
-                                                   *relative + "\""));
+                                                   shown_text(*relative) + "\""));
             }
         }
         if (auto offset = vector_option(lua, *options, "offset", api, "offset must be a Vector3"))

@@ -181,12 +181,11 @@ Read<std::uint8_t> read_rarity(lua_State* lua, int index, std::uint8_t fallback)
         }
     } else if (type == LUA_TSTRING) {
         const std::string_view text = text_bytes(lua, index);
-        // Compared with the names, and quoted whole when it is none of them.
-        charge_text_work(lua, text.size());
         for (std::size_t i = 0; i < rarity_names.size(); ++i) {
             if (text == rarity_names[i]) return static_cast<std::uint8_t>(i);
         }
-        return std::unexpected("rarity " + base::quoted(text) +
+        // Shown as every refusal shows a script's text: its first characters.
+        return std::unexpected("rarity " + base::quoted(charged_shown(lua, text)) +
                                " is not one of [\"common\", \"uncommon\", \"rare\", \"epic\", "
                                "\"legendary\"]");
     }
@@ -363,7 +362,7 @@ Read<gui::PanelItem> read_panel_item(lua_State* lua, const luau::Ref& entry, std
             return item::LabelledRow{std::move(row_label), std::move(value)};
         }
         return std::unexpected(label + " type must be text, button, bar, image or row, not " +
-                               base::quoted(type));
+                               base::quoted(shown_text(type)));
     });
 }
 

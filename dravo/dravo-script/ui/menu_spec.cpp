@@ -7,6 +7,7 @@
 #include "dravo/dravo-script/host/native_table.h"
 #include "dravo/dravo-script/ui/menu_readers.h"
 #include "dravo/dravo-script/values/api_errors.h"
+#include "dravo/dravo-script/values/native_work.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-gameui/menu_check.h"
 
@@ -167,7 +168,7 @@ Read<MenuSpecRead> read_spec(lua_State* lua, int index, std::span<const package:
         return std::unexpected(fmt::format(
             "kind \"{}\" is not a menu kind; use inventory, shop, crafting, choice, dialog, list, "
             "confirm or panel",
-            kind));
+            shown_text(kind)));
     }
     MenuEntryInputs inputs;
     inputs.items = items;

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "dravo/dravo-script/values/native_work.h"
 #include "morva/morva-schema/field_type.h"
 
 namespace dravo::script {
@@ -29,7 +30,8 @@ std::string prefix_field_error(const morva::schema::FieldDef& field, std::string
 
 std::string no_panel_element_error(std::string_view panel_id, std::string_view element_id) {
     return api_error("Panel.set",
-                     fmt::format("panel \"{}\" has no element \"{}\"", panel_id, element_id));
+                     fmt::format("panel \"{}\" has no element \"{}\"", shown_text(panel_id),
+                                 shown_text(element_id)));
 }
 
 }  // namespace dravo::script

@@ -63,9 +63,9 @@ std::string read_text_arg(lua_State* lua, int position, std::string_view member)
     int type = lua_type(lua, position);
     if (type == LUA_TNUMBER) return luau::format_number(lua_tonumber(lua, position));
     if (type != LUA_TSTRING) raise_argument_error(lua, position, "string", member);
-    std::string_view text = text_bytes(lua, position);
-    if (!charged_utf8(lua, text)) raise_argument_error(lua, position, "UTF-8 text", member);
-    return std::string(text);
+    std::optional<std::string> text = charged_utf8_text(lua, position);
+    if (!text) raise_argument_error(lua, position, "UTF-8 text", member);
+    return std::move(*text);
 }
 
 std::optional<std::string> read_optional_text_arg(lua_State* lua, int position,

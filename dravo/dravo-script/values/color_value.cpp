@@ -30,7 +30,7 @@ int color_index(lua_State* lua) {
     } else if (name == "B") {
         lua_pushnumber(lua, c.b);
     } else {
-        raise_text(lua, key_text(lua, 2) + " is not a valid member of Color");
+        raise_text(lua, shown_key(lua, 2) + " is not a valid member of Color");
     }
     return 1;
 }

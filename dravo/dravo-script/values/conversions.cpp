@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "dravo/dravo-script/host/native_table.h"
 #include "dravo/dravo-script/values/api_errors.h"
 #include "dravo/dravo-script/values/color_value.h"
@@ -13,7 +15,6 @@
 #include "dravo/dravo-script/values/script_type.h"
 #include "dravo/dravo-script/values/vector3_value.h"
 #include "lib/base/float_narrow.h"
-#include "lib/base/text.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-schema/coerce_value.h"
 
@@ -34,37 +35,33 @@ std::unexpected<std::string> mismatch(lua_State* lua, int index, const FieldType
     return std::unexpected(morva::schema::mismatch_message(type, script_type_name(lua, index)));
 }
 
-// The string at `index`, checked whole as UTF-8, the walk charged to the running script.
-std::expected<std::string_view, std::string> utf8_at(lua_State* lua, int index) {
-    std::string_view text = text_bytes(lua, index);
-    if (!charged_utf8(lua, text)) return std::unexpected(std::string(k_not_utf8));
-    return text;
-}
-
 // The string at `index` for a text field of at most `limit` bytes: checked whole, then taken
 // whole or cut as `long_texts` says.
 std::expected<Value, std::string> text_value(lua_State* lua, int index, std::uint64_t limit,
                                              LongTexts long_texts) {
-    auto text = utf8_at(lua, index);
-    if (!text) return std::unexpected(std::move(text.error()));
-    if (long_texts == LongTexts::Cut && text->size() > limit) {
-        *text = base::cut_at_byte_limit(*text, static_cast<std::size_t>(limit));
-    }
-    return Value::string(std::string(*text));
+    const std::size_t cut = long_texts == LongTexts::Cut && limit < SIZE_MAX
+                                ? static_cast<std::size_t>(limit)
+                                : SIZE_MAX;
+    std::optional<std::string> text = charged_utf8_text(lua, index, cut);
+    if (!text) return std::unexpected(std::string(k_not_utf8));
+    return Value::string(std::move(*text));
 }
 
-// The text with each invalid UTF-8 sequence replaced by U+FFFD.
-std::string lossy_utf8(std::string_view text) {
-    if (base::is_valid_utf8(text)) return std::string(text);
-    std::string out;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t start = pos;
-        char32_t code = base::decode_utf8(text, pos);
-        if (pos == start) ++pos;
-        base::append_utf8(out, code);
+// The string at `index` as a variant of `variants`: its text, each byte that is no part of a
+// character read as U+FFFD, compared with each name; else the refusal, which shows the text as
+// every refusal does. Only as much is read as a name could hold.
+std::expected<Value, std::string> enum_value(lua_State* lua, int index, const FieldType& type) {
+    const auto& variants = type.as_enum()->variants;
+    std::size_t longest = 0;
+    for (const std::string& name : variants) longest = std::max(longest, name.size());
+    const std::string_view text = text_bytes(lua, index);
+    if (std::optional<std::string> decoded = charged_lossy(lua, text, longest)) {
+        for (std::size_t k = 0; k < variants.size(); ++k) {
+            if (variants[k] == *decoded) return Value::enumeration(static_cast<std::uint16_t>(k));
+        }
     }
-    return out;
+    return std::unexpected(
+        morva::schema::mismatch_message(type, "\"" + charged_shown(lua, text) + "\""));
 }
 
 // Walks the list part of the table at `index` (raw reads, up to the first nil), converting
@@ -178,11 +175,10 @@ void component_to_lua(lua_State* lua, std::span<const FieldDef> fields,
                       std::span<const Value> values, int names_index, int first_name) {
     std::size_t count = std::min(fields.size(), values.size());
     lua_createtable(lua, 0, static_cast<int>(count));
-    for (std::size_t k = 0; k < count; ++k) {
-        lua_rawgeti(lua, names_index, first_name + static_cast<int>(k));
+    for_each_position(lua, names_index, first_name, count, [&](std::size_t k) {
         value_to_lua(lua, values[k], &fields[k].type);
         lua_rawset(lua, -3);
-    }
+    });
 }
 
 std::expected<Value, std::string> lua_to_field_value(lua_State* lua, int index,
@@ -220,18 +216,7 @@ std::expected<Value, std::string> lua_to_field_value(lua_State* lua, int index,
             }
             break;
         case TypeKind::Enum:
-            if (kind == LUA_TSTRING) {
-                // The text is copied, and on a mismatch quoted in the refusal.
-                charge_text_work(lua, 2 * lua_objlen(lua, index));
-                std::string text = lossy_utf8(text_bytes(lua, index));
-                const auto& variants = type.as_enum()->variants;
-                for (std::size_t k = 0; k < variants.size(); ++k) {
-                    if (variants[k] == text) {
-                        return Value::enumeration(static_cast<std::uint16_t>(k));
-                    }
-                }
-                return std::unexpected(morva::schema::mismatch_message(type, "\"" + text + "\""));
-            }
+            if (kind == LUA_TSTRING) return enum_value(lua, index, type);
             break;
         case TypeKind::Entity:
             if (kind == LUA_TNIL || kind == LUA_TNONE) return Value::entity(std::nullopt);
@@ -278,7 +263,7 @@ std::expected<ValueList, std::string> lua_table_to_fields(lua_State* lua,
             if (fields[k].name == key) position = k;
         }
         if (position == fields.size()) {
-            failure = fmt::format("{} has no field {}", kind_name, key);
+            failure = fmt::format("{} has no field {}", kind_name, shown_key(lua, key_at));
             return false;
         }
         auto value = lua_to_field_value(lua, value_at, fields[position].type, long_texts);
@@ -303,9 +288,9 @@ std::expected<Value, std::string> plain_value(lua_State* lua, int index, int dep
         case LUA_TNUMBER:
             return number_value(lua_tonumber(lua, index));
         case LUA_TSTRING: {
-            auto text = utf8_at(lua, index);
-            if (!text) return std::unexpected(std::move(text.error()));
-            return Value::string(std::string(*text));
+            std::optional<std::string> text = charged_utf8_text(lua, index);
+            if (!text) return std::unexpected(std::string(k_not_utf8));
+            return Value::string(std::move(*text));
         }
         case LUA_TTABLE:
             if (depth >= k_max_plain_depth) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <span>
 
+#include "dravo/dravo-script/values/native_work.h"
 #include "lib/base/embedded_file.h"
 #include "lib/base/text.h"
 
@@ -29,7 +30,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-std::string quote_name(std::string_view name) { return base::quoted(name); }
+std::string quote_name(std::string_view name) { return base::quoted(shown_text(name)); }
 
 std::optional<std::string> check_name(std::string_view name) {
     bool shaped =

@@ -10,7 +10,8 @@
 
 namespace dravo::script {
 
-/// The name as a double-quoted string literal with backslash escapes.
+/// The name as a double-quoted string literal with backslash escapes, cut as a refusal shows a
+/// text (`shown_text`).
 std::string quote_name(std::string_view name);
 
 /// None for a good name, else "invalid name <quoted>: use letters, digits and _, not starting

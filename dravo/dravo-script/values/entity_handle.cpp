@@ -48,7 +48,7 @@ int entity_index(lua_State* lua) {
             return 1;
         }
     }
-    raise_error(lua, "entity {} has no field {}", id, key_text(lua, 2));
+    raise_error(lua, "entity {} has no field {}", id, shown_key(lua, 2));
 }
 
 int entity_tostring(lua_State* lua) {

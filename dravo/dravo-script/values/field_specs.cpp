@@ -48,11 +48,10 @@ std::expected<Candidate, std::string> candidate_of(lua_State* lua, int index) {
             return Candidate{FieldType::number(k_inferred_min, k_inferred_max), std::move(value)};
         }
         case LUA_TSTRING: {
-            const std::string_view text = text_bytes(lua, index);
-            if (!charged_utf8(lua, text))
-                return std::unexpected(std::string("expected UTF-8 text"));
+            std::optional<std::string> text = charged_utf8_text(lua, index);
+            if (!text) return std::unexpected(std::string("expected UTF-8 text"));
             return Candidate{FieldType::string(k_inferred_text_bytes),
-                             Value::string(std::string(text))};
+                             Value::string(std::move(*text))};
         }
         case LUA_TUSERDATA:
             if (const FieldSpec* spec = to_field_spec(lua, index)) {

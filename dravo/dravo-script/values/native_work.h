@@ -8,11 +8,13 @@
 // deterministic clock they are the time the work counts for. Counting costs an addition until
 // a check's worth has added up.
 //
-// Natives read what a script hands them through the readers here: a text's bytes are copied or
-// checked only through `charged_utf8`, `charged_text` and `charged_copy` (`text_bytes` gives
-// them unread), a table's entries are walked only by `for_each_entry` and its list items by
-// `for_each_item`, so every walk is spent before it is made (values/tests/native_readers_test
-// holds the rest of the script host to that).
+// Natives read what a script hands them through the readers here, which spend their walk as
+// they go, a block at a time, so that a text far past the budget stops the script inside the
+// walk: a text's bytes are copied, checked, decoded or quoted only by a `charged_...` reader
+// (`text_bytes` gives them unread, for a length, a byte or a compare; `short_text` gives a
+// short one for a lookup), a table's entries are walked only by `for_each_entry`, its list
+// items by `for_each_item` and the items of a list a native keeps by `for_each_position`
+// (values/tests/native_readers_test holds the rest of the script host to that).
 
 #include <cstdint>
 #include <optional>
@@ -73,14 +75,54 @@ inline void charge_name_lookups(lua_State* lua, std::uint64_t count) {
 /// budget's error.
 bool charged_utf8(lua_State* lua, std::string_view text);
 
+/// Appends `text` to `out`, the copy spent block by block before each block is copied. May
+/// raise the budget's error.
+void charged_append(lua_State* lua, std::string_view text, std::string& out);
+
+/// Appends `text` to `out` when it is UTF-8, checked and copied block by block, each block
+/// spent before it is walked; gives whether it was (`out` then holds the blocks before the
+/// fault). May raise the budget's error.
+bool charged_append_utf8(lua_State* lua, std::string_view text, std::string& out);
+
+/// `text` decoded with each byte that is no part of a well-formed character read as U+FFFD,
+/// when that gives at most `most` bytes; none for a longer one, whose rest is never read. Only
+/// what is read is walked and spent. May raise the budget's error.
+std::optional<std::string> charged_lossy(lua_State* lua, std::string_view text, std::size_t most);
+
+/// How many characters of a script's text a refusal shows: a longer text is cut to its first
+/// 64, as every quote of a text a player or a script hands the system is.
+inline constexpr std::size_t k_shown_chars = 64;
+
+/// What a refusal shows of `text`, a value a script handed over: its first `k_shown_chars`
+/// characters, each byte that is no part of a well-formed character read as U+FFFD, unquoted
+/// (the refusal quotes it its own way). The rest is never read.
+std::string shown_text(std::string_view text);
+
+/// `shown_text` of a script's bytes, what it reads spent first. May raise the budget's error.
+std::string charged_shown(lua_State* lua, std::string_view text);
+
 /// Spends the building of a list of `count` entities; may raise the budget's error.
 inline void charge_entity_list(lua_State* lua, std::uint64_t count) {
     luau::spend_native_work(lua, count * k_entity_list_ns);
 }
 
-/// The bytes of the string at `index` (empty for any other value), unread: for its length or a
-/// comparison with a short name. Copying or checking them is a walk (`charged_text`).
+/// The bytes of the string at `index` (empty for any other value), unread: for its length, a
+/// byte or a comparison with a short name. Copying, checking, decoding or quoting them is a
+/// walk (`charged_text`, `charged_shown`).
 std::string_view text_bytes(lua_State* lua, int index);
+
+/// The longest text `short_text` gives.
+inline constexpr std::size_t k_short_text_bytes = 256;
+
+/// The bytes of the string at `index` when it holds at most `k_short_text_bytes` (a name to
+/// look up, hash or compare with a list), unread; none for a longer text or another value.
+std::optional<std::string_view> short_text(lua_State* lua, int index);
+
+/// The string at `index` (which must be one) checked whole as UTF-8 and copied up to `cut`
+/// bytes, cut there on a character boundary as a text field cuts it, the walk spent block by
+/// block before it is made; none when it is not UTF-8. May raise the budget's error.
+std::optional<std::string> charged_utf8_text(lua_State* lua, int index,
+                                             std::size_t cut = SIZE_MAX);
 
 /// The string at `index`, or a number as Lua writes it ("%.14g"), copied as it stands (no
 /// UTF-8 check), the copy spent first; none for any other value. May raise the budget's error.
@@ -152,6 +194,20 @@ bool for_each_item(lua_State* lua, int index, Visit visit) {
     }
     lua_settop(lua, contents - 1);
     return finished;
+}
+
+/// Calls `visit(k)` for k from 0 to `count` - 1 with item `first` + k of the table at `index`
+/// pushed (read raw), for a native that reads a list it keeps item by item (a list of names):
+/// the reads are spent first, as lookups of a short list's names, so that the loop is a walk
+/// the budget sees. `visit` leaves the stack as it found it, the item popped or used. May
+/// raise the budget's error.
+template <class Visit>
+void for_each_position(lua_State* lua, int index, int first, std::size_t count, Visit visit) {
+    charge_name_lookups(lua, count);
+    for (std::size_t k = 0; k < count; ++k) {
+        lua_rawgeti(lua, index, first + static_cast<int>(k));
+        visit(k);
+    }
 }
 
 /// Sets every entry of the table at the absolute index `from` into the table at the absolute

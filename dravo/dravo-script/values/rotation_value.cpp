@@ -74,7 +74,7 @@ int rotation_index(lua_State* lua) {
     } else if (name == "Lerp") {
         lua_pushvalue(lua, lua_upvalueindex(3));
     } else {
-        raise_text(lua, key_text(lua, 2) + " is not a valid member of Rotation");
+        raise_text(lua, shown_key(lua, 2) + " is not a valid member of Rotation");
     }
     return 1;
 }

@@ -60,4 +60,9 @@ std::string key_text(lua_State* lua, int index) {
     }
 }
 
+std::string shown_key(lua_State* lua, int index) {
+    if (lua_type(lua, index) == LUA_TSTRING) return charged_shown(lua, text_bytes(lua, index));
+    return key_text(lua, index);
+}
+
 }  // namespace dravo::script

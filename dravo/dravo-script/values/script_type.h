@@ -28,4 +28,8 @@ std::string_view script_type_name(lua_State* lua, int index);
 /// name and address ("table: 0x...").
 std::string key_text(lua_State* lua, int index);
 
+/// A key or member name as a refusal shows it: `key_text`, but a string cut to what
+/// `charged_shown` shows of it.
+std::string shown_key(lua_State* lua, int index);
+
 }  // namespace dravo::script

@@ -43,7 +43,7 @@ int vector3_index(lua_State* lua) {
     } else if (name == "Lerp") {
         lua_pushvalue(lua, lua_upvalueindex(1));
     } else {
-        raise_text(lua, key_text(lua, 2) + " is not a valid member of Vector3");
+        raise_text(lua, shown_key(lua, 2) + " is not a valid member of Vector3");
     }
     return 1;
 }

@@ -212,6 +212,14 @@ TEST(DeclaredNames, TypeTextScan) {
     EXPECT_TRUE(check_type_conflict("Vector3"));
     EXPECT_TRUE(check_type_conflict("unknown"));
     EXPECT_EQ(quote_name("a\nb\\\x01"), "\"a\\nb\\\\\\u{1}\"");
+    // A refusal quotes a name's first 64 characters, never the whole.
+    EXPECT_EQ(quote_name(std::string(1 << 20, 'n') + "-"), "\"" + std::string(64, 'n') + "\"");
+    EXPECT_EQ(*check_name(std::string(100, '\xff')),
+              "invalid name \"" + [] {
+                  std::string shown;
+                  for (int i = 0; i < 64; ++i) shown += "\uFFFD";
+                  return shown;
+              }() + "\": use letters, digits and _, not starting with a digit");
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ version = "1"
 version = "1"
 [blocks.pickups]
 version = "1"
+[blocks.lighting]
+version = "1"
 )";
 
 ScriptHostConfig clock_config(bool deterministic, float budget_ms) {
@@ -164,13 +166,16 @@ TEST(NativeBudget, LongArgumentsStopTheScriptOnTheThreadsClock) {
     }
 }
 
-// A menu text past the menu's limit is refused before it is read, so refusing it costs next
-// to nothing: 40 menus with a 16 MiB text, each refused, fit in a budget of 20 ms on either
-// clock (reading the text once would spend it).
-TEST(NativeBudget, MenuTextsPastTheLimitAreRefusedUnread) {
+// A menu text past the menu's limit is refused before it is read, and a refusal that shows a
+// text (an enum parameter or field, a shop item's rarity, a member or field name) reads only
+// the first 64 characters it shows, for plain letters and for bytes that are not UTF-8 alike:
+// 40 calls with a 16 MiB text, each refused, fit in a budget of 100 ms on either clock (reading
+// the text once, to check, decode or quote it, would spend it).
+TEST(NativeBudget, LongTextsAreRefusedUnreadOrShownCut) {
     struct Case {
         const char* call;
         const char* refusal;
+        bool shown = false;  ///< the refusal shows the text's first 64 characters
     };
     const Case cases[] = {
         {"Ui.open, p, {kind = 'inventory', actions = {huge}}",
@@ -181,36 +186,54 @@ TEST(NativeBudget, MenuTextsPastTheLimitAreRefusedUnread) {
          "Ui.open: cells item 2 is 16777216 bytes; a text field holds at most 2048"},
         {"Ui.open, p, {kind = 'confirm', title = huge}",
          "Ui.open: title is 16777216 bytes; a text field holds at most 2048"},
+        {"Lighting.setWeather, huge", "expected \"clear\" | \"rain\"", true},
+        {"World.set, p, 'Mood', 'level', huge", "expected \"low\" | \"high\", got \"", true},
+        {"Ui.open, p, {kind = 'shop', items = {{id = 'a', rarity = huge}}}", "rarity \"", true},
+        {"function() return Vector3.new(1, 2, 3)[huge] end", " is not a valid member of Vector3",
+         true},
+        {"function() return Color.new(1, 0, 0)[huge] end", " is not a valid member of Color", true},
+        {"function() return p[huge] end", "has no field ", true},
     };
     for (bool deterministic : {true, false}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.call) + (deterministic ? "" : " on the thread's clock"));
-            // The budget leaves room for making the 16 MiB text itself (string.rep writes it
-            // whole, page faults and all), and none for walking it forty times.
-            BudgetedNatives f(deterministic, 100.0f);
-            const std::string source = std::string(R"(
-                local p = Players.all()[1]
-                local n, huge = 0, nil
-                task.delay(0, function() huge = string.rep("x", 2 ^ 24) end)
-                task.delay(0.1, function()
-                    for i = 1, 40 do
-                        local ok, e = pcall()") +
-                                       c.call + R"()
-                        if ok or not string.find(tostring(e), ")" +
-                                       c.refusal + R"(", 1, true) then
-                            log(tostring(e))
-                            break
+            for (const std::string letter : {"x", "\\xff"}) {
+                if (!c.shown && letter != "x") continue;
+                SCOPED_TRACE(std::string(c.call) + " of " + letter +
+                             (deterministic ? "" : " on the thread's clock"));
+                // The budget leaves room for making the 16 MiB text itself (string.rep writes
+                // it whole, page faults and all), and none for walking it forty times.
+                BudgetedNatives f(deterministic, 100.0f);
+                const std::string shown =
+                    c.shown ? std::string(letter == "x" ? "x" : "\\u{fffd}") : "";
+                const std::string source = std::string(R"(
+                    local Lighting = require("@blocks/lighting")
+                    local p = Players.all()[1]
+                    World.component("Mood", {level = World.enum("low", {"low", "high"})})
+                    World.add(p, "Mood", {})
+                    local n, huge = 0, nil
+                    local shown = string.rep(")") + shown + R"(", 64)
+                    task.delay(0, function() huge = string.rep(")" + letter + R"(", 2 ^ 24) end)
+                    task.delay(0.1, function()
+                        for i = 1, 40 do
+                            local ok, e = pcall()" + c.call + R"()
+                            e = tostring(e)
+                            if ok or #e > 400 or not string.find(e, [==[)" + c.refusal +
+                                                       R"(]==], 1, true)
+                                or not string.find(e, shown, 1, true) then
+                                log(string.sub(e, 1, 300))
+                                break
+                            end
+                            n += 1
                         end
-                        n += 1
-                    end
-                end)
-                task.delay(0.2, function() log("ran " .. n) end)
-            )";
-            f.load(source);
-            f.step(10);
-            const std::vector<ScriptError> errors = f.take_errors();
-            EXPECT_TRUE(errors.empty()) << errors[0].message;
-            EXPECT_EQ(f.take_log(), std::vector<std::string>{"main: ran 40"});
+                    end)
+                    task.delay(0.2, function() log("ran " .. n) end)
+                )";
+                f.load(source);
+                f.step(10);
+                const std::vector<ScriptError> errors = f.take_errors();
+                EXPECT_TRUE(errors.empty()) << errors[0].message;
+                EXPECT_EQ(f.take_log(), std::vector<std::string>{"main: ran 40"});
+            }
         }
     }
 }

@@ -98,6 +98,46 @@ TEST(FieldConversion, LongTextsAreCheckedWholeThenCut) {
     EXPECT_EQ(error_of(list_of("{'ab', 'abcdefghi\\xff'}")), "expected UTF-8 text");
 }
 
+// A text for an enum is read as its variant names could hold it, each byte that is no part of a
+// character as U+FFFD (so an overlong spelling of a name is none of them), and a refusal shows
+// its first 64 characters, never the whole text.
+TEST(FieldConversion, EnumTextsAreReadAsFarAsANameAndShownCut) {
+    EvalFixture f;
+    const FieldType level = FieldType::enumeration({"low", "h\u00e9"});
+    const std::string expected = "expected \"low\" | \"h\u00e9\", got ";
+    const std::string replacement = "\xEF\xBF\xBD";
+    std::string fffd64;
+    for (int i = 0; i < 64; ++i) fffd64 += replacement;
+    struct Case {
+        const char* text;      ///< a Luau expression
+        std::string expected;  ///< the variant's index, or the refusal
+    };
+    const Case cases[] = {
+        {"'low'", "0"},
+        {"'h\\u{e9}'", "1"},
+        {"'lo'", expected + "\"lo\""},
+        {"'lowx'", expected + "\"lowx\""},
+        // 'l' spelled in two bytes, the second letter of a name cut in half.
+        {"'\\xc1\\xacow'", expected + "\"" + replacement + replacement + "ow\""},
+        {"'h\\xc3'", expected + "\"h" + replacement + "\""},
+        {"string.rep('x', 64)", expected + "\"" + std::string(64, 'x') + "\""},
+        {"string.rep('x', 2^24)", expected + "\"" + std::string(64, 'x') + "\""},
+        {"string.rep('\\u{e9}', 65)", expected + "\"" + [] {
+             std::string text;
+             for (int i = 0; i < 64; ++i) text += "\u00e9";
+             return text;
+         }() + "\""},
+        {"string.rep('\\xff', 2^24)", expected + "\"" + fffd64 + "\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Converted converted = to_field(f, c.text, level);
+        const std::string got =
+            converted ? std::to_string(converted->as_enum()->index) : converted.error();
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
 TEST(FieldConversion, ShapesAndMismatchTexts) {
     EvalFixture f;
     FieldType boolean = FieldType::boolean();
