@@ -6,7 +6,7 @@ namespace {
 
 constexpr std::string_view prelude_source = R"lua(
 local tostring_fn, raw_getmetatable, plain_getmetatable, cdata_meta, library_next, frozen,
-  table_new, counted_eq, counted_call = ...
+  table_new, counted_eq, counted_call, pairs_next, spend_walk = ...
 tostring_fn = tostring_fn or tostring
 local type, next, rawget, error, select, tonumber = type, next, rawget, error, select, tonumber
 local floor, huge, table_concat = math.floor, math.huge, table.concat
@@ -163,10 +163,13 @@ function helpers.iter(f, s, c)
     -- The library's next reads a read-only table's contents; any other table is walked by
     -- LuaJIT's own next, whose loops it compiles.
     -- (A read-only table always has a metatable: a table without one needs no lookup.)
-    if f == library_next and type(s) == "table" and
+    -- Such a loop steps over every slot of the table, empty or not: charged by them first.
+    if (f == library_next or f == pairs_next) and type(s) == "table" and
        (plain_getmetatable(s) == nil or frozen[s] == nil) then
+      if spend_walk then spend_walk(s) end
       return next, s, c
     end
+    if f == next and spend_walk then spend_walk(s) end
     return f, s, c
   end
   local iter = metamethod(f, "__iter")
@@ -175,7 +178,10 @@ function helpers.iter(f, s, c)
     return g, state, control
   end
   if type(f) ~= "cdata" and metamethod(f, "__call") then return f, s, c end
-  if type(f) == "table" then return next, f, nil end
+  if type(f) == "table" then
+    if spend_walk then spend_walk(f) end
+    return next, f, nil
+  end
   error("attempt to iterate over a " .. typeof(f) .. " value", 2)
 end
 

@@ -1,0 +1,66 @@
+// The budget's charge for walks over table slots (see slot_charges.h).
+
+#include "lib/luau/runtime/libraries/slot_charges.h"
+
+#include <cstdint>
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "lib/luau/runtime/state_impl.h"
+#include "lib/luau/runtime/table_slots.h"
+
+namespace luau::detail {
+namespace {
+
+// A nil slot of LuaJIT's array part: every bit set.
+constexpr std::uint64_t k_nil_slot = ~std::uint64_t{0};
+// The array slots looked at between two spends.
+constexpr std::uint32_t k_slots_per_block = 1 << 14;
+
+}  // namespace
+
+void spend_slots(lua_State* lua, int index) {
+    if (std::optional<TableSlots> slots = table_slots(lua, index))
+        spend_bytes(lua, slots->total() * k_bytes_per_slot);
+}
+
+void spend_next(lua_State* lua, int table, int key) {
+    const VmInternals& vm = impl_of(lua).vm;
+    VmInternals::TableFields fields{};
+    if (!vm.table_fields(lua, table, fields)) {
+        spend_slots(lua, table);
+        return;
+    }
+    // Where next starts: the array slot after an array key, the hash part for any other key.
+    std::uint32_t at = fields.slots;
+    if (lua_isnil(lua, key)) {
+        at = 0;
+    } else if (lua_type(lua, key) == LUA_TNUMBER) {
+        double value = lua_tonumber(lua, key);
+        if (value >= 0 && value < fields.slots &&
+            value == static_cast<double>(static_cast<std::uint32_t>(value))) {
+            at = static_cast<std::uint32_t>(value) + 1;
+        }
+    }
+    while (at < fields.slots) {
+        std::uint32_t end = std::min(fields.slots, at + k_slots_per_block);
+        // The spend may run the host's interrupt: the fields are read again after it.
+        spend_bytes(lua, std::uint64_t{end - at} * k_bytes_per_slot);
+        vm.table_fields(lua, table, fields);
+        end = std::min(end, fields.slots);
+        for (; at < end; ++at) {
+            std::uint64_t slot = 0;
+            std::memcpy(&slot, fields.array + std::size_t{at} * 8, sizeof slot);
+            if (slot != k_nil_slot) return;  // next stops here, in the array part
+        }
+    }
+    spend_bytes(lua, (std::uint64_t{fields.hash_mask} + 1) * k_bytes_per_slot);
+}
+
+int spend_walk(lua_State* lua) {
+    if (lua_type(lua, 1) == LUA_TTABLE) spend_slots(lua, 1);
+    return 0;
+}
+
+}  // namespace luau::detail
