@@ -159,24 +159,31 @@ TEST(LuauBudget, WalksOverEmptySlotsAreCharged) {
     }
 }
 
-// A plain find takes time linear in its subject and needle: a 1e5-byte needle that matches
-// everywhere but at its last byte, in a 1e6-byte text, ends long before a budget of 100 ms on the
-// thread's CPU clock runs out many times over (it compared up to the needle at every position).
-TEST(LuauBudget, PlainFindOfALongNeedleIsStoppedInTime) {
-    auto state = luau::State::create();
-    ASSERT_TRUE(state);
-    const char* source = R"(
-        local text = ("x"):rep(1e6)
-        local needle = ("x"):rep(1e5) .. "y"
-        while true do assert(text:find(needle, 1, true) == nil) end)";
-    const std::clock_t started = std::clock();
-    (*state)->set_deadline((*state)->cpu_time() + std::chrono::milliseconds(100));
-    auto ran = (*state)->run(source, "find");
-    const double seconds = static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
-    ASSERT_FALSE(ran);
-    EXPECT_NE(ran.error().message.find(luau::k_budget_exceeded), std::string::npos)
-        << ran.error().message;
-    EXPECT_LT(seconds, 5.0);
+// A plain find and a split take time linear in their text and needle: a 1e5-byte needle that
+// matches everywhere but at its last byte, in a 1e6-byte text, ends long before a budget of
+// 100 ms on the thread's CPU clock runs out many times over (each compared up to the needle at
+// every position: seconds a call).
+TEST(LuauBudget, PlainSearchesOfALongNeedleAreStoppedInTime) {
+    const char* searches[] = {
+        "assert(text:find(needle, 1, true) == nil)",
+        "assert(#text:split(needle) == 1)",
+    };
+    for (const char* search : searches) {
+        auto state = luau::State::create();
+        ASSERT_TRUE(state);
+        const std::string source = std::string(R"(
+            local text = ("x"):rep(1e6)
+            local needle = ("x"):rep(1e5) .. "y"
+            while true do )") + search + " end";
+        const std::clock_t started = std::clock();
+        (*state)->set_deadline((*state)->cpu_time() + std::chrono::milliseconds(100));
+        auto ran = (*state)->run(source, "search");
+        const double seconds = static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
+        ASSERT_FALSE(ran) << search;
+        EXPECT_NE(ran.error().message.find(luau::k_budget_exceeded), std::string::npos)
+            << search << ": " << ran.error().message;
+        EXPECT_LT(seconds, 5.0) << search;
+    }
 }
 
 // A table.move refused for want of memory leaves its destination as it was: it grows before

@@ -35,16 +35,18 @@ int string_split(lua_State* lua) {
         }
         return 1;
     }
-    for (const char* at = text; at + separator_length <= end;) {
+    // The separators are found by the C library's search, linear in the text past 256 bytes of
+    // separator and at most the separator at each position below that: the text is charged
+    // once, and once more per 32 bytes of a short separator, before the search (it compared the
+    // whole separator at every position).
+    detail::spend_bytes(lua, length * (separator_length > 256 ? 1 : 1 + separator_length / 32));
+    while (const void* found = memmem(piece, static_cast<size_t>(end - piece), separator,
+                                      separator_length)) {
+        const char* at = static_cast<const char*>(found);
         steps.reach(static_cast<std::size_t>(at - text), length);
-        if (std::memcmp(at, separator, separator_length) == 0) {
-            lua_pushlstring(lua, piece, static_cast<size_t>(at - piece));
-            lua_rawseti(lua, -2, ++count);
-            at += separator_length;
-            piece = at;
-        } else {
-            ++at;
-        }
+        lua_pushlstring(lua, piece, static_cast<size_t>(at - piece));
+        lua_rawseti(lua, -2, ++count);
+        piece = at + separator_length;
     }
     lua_pushlstring(lua, piece, static_cast<size_t>(end - piece));
     lua_rawseti(lua, -2, ++count);
