@@ -129,13 +129,12 @@ TEST(LuauBudget, WalksOverEmptySlotsAreCharged) {
          "next(T, 1)"},
         {"pairs' next called", "T = table.create(1000000) T[1000000] = 1",
          "local f, s = pairs(T) f(s)"},
-        {"a pairs loop", "T = table.create(1000000) T[1000000] = 1",
-         "for k in pairs(T) do end"},
+        {"a pairs loop", "T = table.create(1000000) T[1000000] = 1", "for k in pairs(T) do end"},
         {"a loop over the table", "T = table.create(1000000) T[1000000] = 1", "for k in T do end"},
-        {"a loop over next", "T = table.create(1000000) T[1000000] = 1",
-         "for k in next, T do end"},
+        {"a loop over next", "T = table.create(1000000) T[1000000] = 1", "for k in next, T do end"},
         {"next over a hash emptied of its keys",
-         "T = {} for i = 1, 131072 do T['k' .. i] = i end for i = 1, 131072 do T['k' .. i] = nil end",
+         "T = {} for i = 1, 131072 do T['k' .. i] = i end for i = 1, 131072 do T['k' .. i] = nil "
+         "end",
          "next(T)"},
         {"table.clone", "T = table.create(1048576) T[1] = 1", "table.clone(T)"},
         {"table.clear", "T = table.create(1048576)", "table.clear(T)"},
@@ -159,30 +158,34 @@ TEST(LuauBudget, WalksOverEmptySlotsAreCharged) {
     }
 }
 
-// A plain find and a split take time linear in their text and needle: a 1e5-byte needle that
-// matches everywhere but at its last byte, in a 1e6-byte text, ends long before a budget of
-// 100 ms on the thread's CPU clock runs out many times over (each compared up to the needle at
-// every position: seconds a call).
+// A plain find and a split take time linear in their text and needle: a needle that matches
+// everywhere but at its last byte, in a 2e6-byte text, ends long before a budget of 100 ms on
+// the thread's CPU clock runs out five times over (each compared up to the needle at every
+// position: a find took seconds a call; a split, charged by the positions it passed, read the
+// clock only every 64 KiB of them, seconds apart).
 TEST(LuauBudget, PlainSearchesOfALongNeedleAreStoppedInTime) {
-    const char* searches[] = {
-        "assert(text:find(needle, 1, true) == nil)",
-        "assert(#text:split(needle) == 1)",
+    struct Case {
+        const char* needle;
+        const char* search;
     };
-    for (const char* search : searches) {
+    const Case cases[] = {
+        {"2e5", "assert(text:find(needle, 1, true) == nil)"},
+        {"1e6", "assert(#text:split(needle) == 1)"},
+    };
+    for (const Case& c : cases) {
         auto state = luau::State::create();
         ASSERT_TRUE(state);
-        const std::string source = std::string(R"(
-            local text = ("x"):rep(1e6)
-            local needle = ("x"):rep(1e5) .. "y"
-            while true do )") + search + " end";
+        const std::string source =
+            std::string("local text = ('x'):rep(2e6) local needle = ('x'):rep(") + c.needle +
+            ") .. 'y' while true do " + c.search + " end";
         const std::clock_t started = std::clock();
         (*state)->set_deadline((*state)->cpu_time() + std::chrono::milliseconds(100));
         auto ran = (*state)->run(source, "search");
         const double seconds = static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
-        ASSERT_FALSE(ran) << search;
+        ASSERT_FALSE(ran) << c.search;
         EXPECT_NE(ran.error().message.find(luau::k_budget_exceeded), std::string::npos)
-            << search << ": " << ran.error().message;
-        EXPECT_LT(seconds, 5.0) << search;
+            << c.search << ": " << ran.error().message;
+        EXPECT_LT(seconds, 0.5) << c.search;
     }
 }
 
@@ -213,11 +216,12 @@ TEST(LuauMemory, ARefusedMoveLeavesTheDestinationUntouched) {
         options.memory_limit = 40u << 20;
         auto state = luau::State::create(options);
         ASSERT_TRUE(state);
-        ASSERT_TRUE((*state)->run("S = table.create(2500000, true)"
-                                  " function show(...) local t = {...}"
-                                  " for i = 1, 5 do t[i] = tostring(t[i]) end"
-                                  " return table.concat(t, ' ') end",
-                                  "setup"));
+        ASSERT_TRUE(
+            (*state)->run("S = table.create(2500000, true)"
+                          " function show(...) local t = {...}"
+                          " for i = 1, 5 do t[i] = tostring(t[i]) end"
+                          " return table.concat(t, ' ') end",
+                          "setup"));
         auto ran = (*state)->run(c.move, "move");
         ASSERT_TRUE(ran) << c.move << ": " << ran.error().message;
         ASSERT_EQ(ran->size(), 1u) << c.move;

@@ -2,8 +2,8 @@
 
 #include "lib/luau/runtime/libraries/slot_charges.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
