@@ -10,18 +10,30 @@
 
 namespace luau::detail {
 
-/// Replaces a number at `arg` (a stack or upvalue index) by its Luau text; other values stay.
-inline void number_as_text(lua_State* lua, int arg) {
-    if (lua_type(lua, arg) != LUA_TNUMBER) return;
+/// Replaces the number at `arg` (a stack or upvalue index) by its Luau text.
+inline void replace_number(lua_State* lua, int arg) {
     std::string text = format_number(lua_tonumber(lua, arg));
     lua_pushlstring(lua, text.data(), text.size());
     lua_replace(lua, arg);
 }
 
-/// luaL_checklstring with numbers as their Luau text.
+/// Replaces a number at `arg` by its Luau text; other values stay.
+inline void number_as_text(lua_State* lua, int arg) {
+    if (lua_type(lua, arg) == LUA_TNUMBER) replace_number(lua, arg);
+}
+
+/// luaL_checklstring with numbers as their Luau text (a string costs one type test more than
+/// LuaJIT's own read, which the hot pattern functions make per argument).
 inline const char* check_text(lua_State* lua, int arg, size_t* length) {
-    number_as_text(lua, arg);
-    return luaL_checklstring(lua, arg, length);
+    switch (lua_type(lua, arg)) {
+        case LUA_TSTRING:
+            return lua_tolstring(lua, arg, length);
+        case LUA_TNUMBER:
+            replace_number(lua, arg);
+            return lua_tolstring(lua, arg, length);
+        default:
+            return luaL_checklstring(lua, arg, length);
+    }
 }
 
 /// luaL_optlstring with numbers as their Luau text.
