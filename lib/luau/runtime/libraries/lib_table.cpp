@@ -12,6 +12,7 @@
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/number_format.h"
 #include "lib/luau/runtime/libraries/slot_charges.h"
+#include "lib/luau/runtime/libraries/text_args.h"
 #include "lib/luau/runtime/state_impl.h"
 
 extern "C" {
@@ -662,7 +663,7 @@ int table_concat(lua_State* lua) {
         separator = format_number(lua_tonumber(lua, 2));
     } else {
         size_t length = 0;
-        const char* text = luaL_optlstring(lua, 2, "", &length);
+        const char* text = detail::opt_text(lua, 2, "", &length);
         separator.assign(text, length);
     }
     lua_Integer first = lua_isnoneornil(lua, 3) ? 1 : detail::check_luau_int(lua, 3);
