@@ -295,7 +295,15 @@ int base_next(lua_State* lua) {
 // The next that pairs hands out: the same walk, a function of its own (as in Luau, it is not the
 // global next). Loops over it run as LuaJIT's own next, charged by the table's slots at the
 // start (the front end's iteration helper).
-int pairs_next(lua_State* lua) { return base_next(lua); }
+int pairs_next(lua_State* lua) {
+    // A function no library name reaches: its argument errors name none, as Luau's.
+    if (lua_type(lua, 1) != LUA_TTABLE) {
+        if (lua_type(lua, 1) == LUA_TNONE) luaL_error(lua, "missing argument #1 (table expected)");
+        std::string got = type_name(lua, 1);
+        luaL_error(lua, "invalid argument #1 (table expected, got %s)", got.c_str());
+    }
+    return base_next(lua);
+}
 
 int base_pairs(lua_State* lua) {
     luaL_checktype(lua, 1, LUA_TTABLE);
