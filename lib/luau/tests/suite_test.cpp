@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -194,34 +195,44 @@ TEST(LuauBudget, PlainSearchesOfALongNeedleAreStoppedInTime) {
 // inside one table with a named key).
 TEST(LuauMemory, ARefusedMoveLeavesTheDestinationUntouched) {
     struct Case {
+        std::uint64_t limit_mib;
+        const char* source;  // the global S
         const char* move;
         const char* want;
     };
     const Case cases[] = {
-        {"local d = {x = 1} local ok = pcall(table.move, S, 1, #S, 1, d)"
+        {40, "table.create(2500000, true)",
+         "local d = {x = 1} local ok = pcall(table.move, S, 1, #S, 1, d)"
          " return show(ok, d.x, #d, d[1], d[2])",
          "false 1 0 nil nil"},
-        {"local d = {1, 2, x = 1} local ok = pcall(table.move, S, 1, #S, 1, d)"
+        {40, "table.create(2500000, true)",
+         "local d = {1, 2, x = 1} local ok = pcall(table.move, S, 1, #S, 1, d)"
          " return show(ok, d.x, #d, d[1], d[2])",
          "false 1 2 1 2"},
-        {"local d = {1, 2, x = 1} local ok = pcall(table.move, S, 1, #S, 3, d)"
+        {40, "table.create(2500000, true)",
+         "local d = {1, 2, x = 1} local ok = pcall(table.move, S, 1, #S, 3, d)"
          " return show(ok, d.x, #d, d[1], d[3])",
          "false 1 2 1 nil"},
-        {"S.x = 1 local n = #S local ok = pcall(table.move, S, 1, n, n + 1)"
+        {40, "table.create(2500000, true)",
+         "S.x = 1 local n = #S local ok = pcall(table.move, S, 1, n, n + 1)"
          " return show(ok, S.x, #S == n, S[n + 1], S[2 * n])",
          "false 1 true nil nil"},
+        // A range far wider than both tables walks their entries instead.
+        {18, "table.create(600000, true)",
+         "local d = {x = 1} local ok = pcall(table.move, S, 1, 2000000, 1, d)"
+         " return show(ok, d.x, #d, d[1], d[600000])",
+         "false 1 0 nil nil"},
     };
     for (const Case& c : cases) {
         luau::StateOptions options;
-        options.memory_limit = 40u << 20;
+        options.memory_limit = c.limit_mib << 20;
         auto state = luau::State::create(options);
         ASSERT_TRUE(state);
-        ASSERT_TRUE(
-            (*state)->run("S = table.create(2500000, true)"
-                          " function show(...) local t = {...}"
-                          " for i = 1, 5 do t[i] = tostring(t[i]) end"
-                          " return table.concat(t, ' ') end",
-                          "setup"));
+        ASSERT_TRUE((*state)->run(std::string("S = ") + c.source +
+                                      " function show(...) local t = {...}"
+                                      " for i = 1, 5 do t[i] = tostring(t[i]) end"
+                                      " return table.concat(t, ' ') end",
+                                  "setup"));
         auto ran = (*state)->run(c.move, "move");
         ASSERT_TRUE(ran) << c.move << ": " << ran.error().message;
         ASSERT_EQ(ran->size(), 1u) << c.move;

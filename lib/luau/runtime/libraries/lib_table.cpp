@@ -214,6 +214,31 @@ bool key_within(lua_State* lua, int index, lua_Integer first, lua_Integer last, 
     return static_cast<double>(key) == value;
 }
 
+// What fills a destination's empty positions while it grows ahead of a move (never seen by a
+// script: every one is replaced or cleared before the move goes on).
+char k_reserved_mark = 0;
+
+// Marks every empty position of the table at 1 that a key of the table at 2, moved by the
+// offset at 3, names (a protected call): the destination of a sparse move grows first.
+int reserve_moved(lua_State* lua) {
+    auto offset = static_cast<lua_Integer>(lua_tonumber(lua, 3));
+    detail::BudgetSteps steps(lua);
+    lua_pushnil(lua);
+    while (lua_next(lua, 2) != 0) {
+        steps.step();
+        lua_pop(lua, 1);
+        auto at = static_cast<int>(static_cast<lua_Integer>(lua_tonumber(lua, -1)) + offset);
+        lua_rawgeti(lua, 1, at);
+        bool empty = lua_isnil(lua, -1);
+        lua_pop(lua, 1);
+        if (empty) {
+            lua_pushlightuserdata(lua, &k_reserved_mark);
+            lua_rawseti(lua, 1, at);
+        }
+    }
+    return 0;
+}
+
 // A move of `count` elements over a range far wider than both tables: it walks their entries
 // instead of every position (the result is the same: the moved range, nil where it held nothing).
 void sparse_move(lua_State* lua, int source, int destination, lua_Integer from, lua_Integer to_end,
@@ -240,6 +265,27 @@ void sparse_move(lua_State* lua, int source, int destination, lua_Integer from, 
             lua_pushboolean(lua, 1);
             lua_rawseti(lua, cleared, key);
         }
+    }
+    // The destination grows before anything in it changes: a refusal empties the marked
+    // positions again (stores of nil) and raises; past it every store below allocates nothing.
+    lua_pushcfunction(lua, reserve_moved);
+    lua_pushvalue(lua, destination);
+    lua_pushvalue(lua, moved);
+    lua_pushnumber(lua, static_cast<lua_Number>(target - from));
+    if (lua_pcall(lua, 3, 0, 0) != 0) {
+        lua_pushnil(lua);
+        while (lua_next(lua, moved) != 0) {
+            lua_pop(lua, 1);
+            auto at = static_cast<int>(static_cast<lua_Integer>(lua_tonumber(lua, -1)) - from + target);
+            lua_rawgeti(lua, destination, at);
+            bool marked = lua_touserdata(lua, -1) == &k_reserved_mark;
+            lua_pop(lua, 1);
+            if (marked) {
+                lua_pushnil(lua);
+                lua_rawseti(lua, destination, at);
+            }
+        }
+        lua_error(lua);
     }
     lua_pushnil(lua);
     while (lua_next(lua, cleared) != 0) {
@@ -436,10 +482,6 @@ void move_positions(lua_State* lua, int source, int destination, lua_Integer fro
         lua_rawseti(lua, destination, static_cast<int>(target + i));
     }
 }
-
-// What fills a destination's empty positions while it grows ahead of a move (never seen by a
-// script: every one is replaced or cleared before the move goes on).
-char k_reserved_mark = 0;
 
 // The usual move, read straight from the call's frame and the tables: whole positions from 1,
 // fewer than a budget check's worth (1024), between tables without metatables whose array parts
