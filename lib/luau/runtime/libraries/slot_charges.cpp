@@ -15,8 +15,9 @@ namespace {
 
 // A nil slot of LuaJIT's array part: every bit set.
 constexpr std::uint64_t k_nil_slot = ~std::uint64_t{0};
-// The array slots looked at between two spends.
+// The array slots looked at between two spends, and before the first.
 constexpr std::uint32_t k_slots_per_block = 1 << 14;
+constexpr std::uint32_t k_slots_looked_at_first = 256;
 
 }  // namespace
 
@@ -43,6 +44,20 @@ void spend_next(lua_State* lua, int table, int key) {
             at = static_cast<std::uint32_t>(value) + 1;
         }
     }
+    // The first few slots are looked at before they are charged, by what was looked at: a next
+    // that finds a key at once (an emptiness test of a large table) costs an addition.
+    const std::uint32_t first_end = std::min(fields.slots, at + k_slots_looked_at_first);
+    for (std::uint32_t from = at; at < first_end; ++at) {
+        std::uint64_t slot = 0;
+        std::memcpy(&slot, fields.array + std::size_t{at} * 8, sizeof slot);
+        if (slot != k_nil_slot) {
+            spend_bytes(lua, std::uint64_t{at - from + 1} * k_bytes_per_slot);
+            return;  // next stops here, in the array part
+        }
+        if (at + 1 == first_end)
+            spend_bytes(lua, std::uint64_t{first_end - from} * k_bytes_per_slot);
+    }
+    vm.table_fields(lua, table, fields);
     while (at < fields.slots) {
         std::uint32_t end = std::min(fields.slots, at + k_slots_per_block);
         // The spend may run the host's interrupt: the fields are read again after it.
