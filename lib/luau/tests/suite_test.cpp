@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -108,6 +111,134 @@ TEST(LuauDeepNesting, EndlessLoopsPastTheBoundStopOnTheBudget) {
         auto ran = (*state)->run(source, "deep");
         ASSERT_FALSE(ran) << source.substr(0, 40);
         EXPECT_NE(ran.error().message.find("stopped"), std::string::npos) << ran.error().message;
+    }
+}
+
+// Walks over a table's slots are charged by the slots they step over, empty ones included:
+// with each budget check counted as 1 us, each program below is stopped by a deadline of 20,000
+// checks within a few of its rounds (its table is made before the deadline is set), where a
+// charge by the keys found let it run thousands of rounds.
+TEST(LuauBudget, WalksOverEmptySlotsAreCharged) {
+    struct Case {
+        const char* name;
+        const char* setup;
+        const char* round;
+    };
+    const Case cases[] = {
+        {"next over empty array slots", "T = table.create(1000000) T[1000000] = 1", "next(T)"},
+        {"next from a key before empty slots", "T = table.create(1000000) T[1] = 1 T[1000000] = 1",
+         "next(T, 1)"},
+        {"pairs' next called", "T = table.create(1000000) T[1000000] = 1",
+         "local f, s = pairs(T) f(s)"},
+        {"a pairs loop", "T = table.create(1000000) T[1000000] = 1", "for k in pairs(T) do end"},
+        {"a loop over the table", "T = table.create(1000000) T[1000000] = 1", "for k in T do end"},
+        {"a loop over next", "T = table.create(1000000) T[1000000] = 1", "for k in next, T do end"},
+        {"next over a hash emptied of its keys",
+         "T = {} for i = 1, 131072 do T['k' .. i] = i end for i = 1, 131072 do T['k' .. i] = nil "
+         "end",
+         "next(T)"},
+        {"table.clone", "T = table.create(1048576) T[1] = 1", "table.clone(T)"},
+        {"table.clear", "T = table.create(1048576)", "table.clear(T)"},
+        {"table.maxn", "T = table.create(1048576) T[1] = 1", "table.maxn(T)"},
+    };
+    for (const Case& c : cases) {
+        luau::StateOptions options;
+        options.check_time = std::chrono::microseconds(1);
+        auto state = luau::State::create(options);
+        ASSERT_TRUE(state);
+        ASSERT_TRUE((*state)->run(c.setup, "setup")) << c.name;
+        (*state)->set_deadline((*state)->cpu_time() + std::chrono::milliseconds(20));
+        std::string loop = std::string("local rounds = 0 while true do ") + c.round +
+                           " rounds += 1 if rounds > 200 then error('ran past ' .. rounds) end end";
+        auto ran = (*state)->run(loop, "walk");
+        ASSERT_FALSE(ran) << c.name;
+        EXPECT_EQ(ran.error().message.find("ran past"), std::string::npos)
+            << c.name << ": " << ran.error().message;
+        EXPECT_NE(ran.error().message.find(luau::k_budget_exceeded), std::string::npos)
+            << c.name << ": " << ran.error().message;
+    }
+}
+
+// A plain find and a split take time linear in their text and needle: a needle that matches
+// everywhere but at its last byte, in a 2e6-byte text, ends long before a budget of 100 ms on
+// the thread's CPU clock runs out five times over (each compared up to the needle at every
+// position: a find took seconds a call; a split, charged by the positions it passed, read the
+// clock only every 64 KiB of them, seconds apart).
+TEST(LuauBudget, PlainSearchesOfALongNeedleAreStoppedInTime) {
+    struct Case {
+        const char* needle;
+        const char* search;
+    };
+    const Case cases[] = {
+        {"2e5", "assert(text:find(needle, 1, true) == nil)"},
+        {"1e6", "assert(#text:split(needle) == 1)"},
+    };
+    for (const Case& c : cases) {
+        auto state = luau::State::create();
+        ASSERT_TRUE(state);
+        const std::string source =
+            std::string("local text = ('x'):rep(2e6) local needle = ('x'):rep(") + c.needle +
+            ") .. 'y' while true do " + c.search + " end";
+        const std::clock_t started = std::clock();
+        (*state)->set_deadline((*state)->cpu_time() + std::chrono::milliseconds(100));
+        auto ran = (*state)->run(source, "search");
+        const double seconds = static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
+        ASSERT_FALSE(ran) << c.search;
+        EXPECT_NE(ran.error().message.find(luau::k_budget_exceeded), std::string::npos)
+            << c.search << ": " << ran.error().message;
+        EXPECT_LT(seconds, 0.5) << c.search;
+    }
+}
+
+// A table.move refused for want of memory leaves its destination as it was: it grows before
+// anything is moved (into a table with a hash part, into one with positions and a hash part, and
+// inside one table with a named key).
+TEST(LuauMemory, ARefusedMoveLeavesTheDestinationUntouched) {
+    struct Case {
+        std::uint64_t limit_mib;
+        const char* source;  // the global S
+        const char* move;
+        const char* want;
+    };
+    const Case cases[] = {
+        {40, "table.create(2500000, true)",
+         "local d = {x = 1} local ok = pcall(table.move, S, 1, #S, 1, d)"
+         " return show(ok, d.x, #d, d[1], d[2])",
+         "false 1 0 nil nil"},
+        {40, "table.create(2500000, true)",
+         "local d = {1, 2, x = 1} local ok = pcall(table.move, S, 1, #S, 1, d)"
+         " return show(ok, d.x, #d, d[1], d[2])",
+         "false 1 2 1 2"},
+        {40, "table.create(2500000, true)",
+         "local d = {1, 2, x = 1} local ok = pcall(table.move, S, 1, #S, 3, d)"
+         " return show(ok, d.x, #d, d[1], d[3])",
+         "false 1 2 1 nil"},
+        {40, "table.create(2500000, true)",
+         "S.x = 1 local n = #S local ok = pcall(table.move, S, 1, n, n + 1)"
+         " return show(ok, S.x, #S == n, S[n + 1], S[2 * n])",
+         "false 1 true nil nil"},
+        // A range far wider than both tables walks their entries instead.
+        {18, "table.create(600000, true)",
+         "local d = {x = 1} local ok = pcall(table.move, S, 1, 2000000, 1, d)"
+         " return show(ok, d.x, #d, d[1], d[600000])",
+         "false 1 0 nil nil"},
+    };
+    for (const Case& c : cases) {
+        luau::StateOptions options;
+        options.memory_limit = c.limit_mib << 20;
+        auto state = luau::State::create(options);
+        ASSERT_TRUE(state);
+        ASSERT_TRUE((*state)->run(std::string("S = ") + c.source +
+                                      " function show(...) local t = {...}"
+                                      " for i = 1, 5 do t[i] = tostring(t[i]) end"
+                                      " return table.concat(t, ' ') end",
+                                  "setup"));
+        auto ran = (*state)->run(c.move, "move");
+        ASSERT_TRUE(ran) << c.move << ": " << ran.error().message;
+        ASSERT_EQ(ran->size(), 1u) << c.move;
+        const auto* got = std::get_if<std::string>(&ran->front());
+        ASSERT_NE(got, nullptr) << c.move;
+        EXPECT_EQ(*got, c.want) << c.move;
     }
 }
 

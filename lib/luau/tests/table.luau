@@ -115,6 +115,37 @@ for i, case in inserts do
 	table.insert(t, case[2], case[3])
 	assert(table.concat(t, ",") == case[4], `insert {i}: {table.concat(t, ",")}`)
 end
+-- Front inserts move the array part's slots; a list held in the hash part (built from its end)
+-- and a full array part that must grow take the same values, and the collector keeps them all.
+local function front_inserts(t, n: number): string
+	for i = 1, 50 do
+		table.insert(t, 1, { i })
+		table.insert(t, 2, "s" .. i)
+		if i % 10 == 0 then collectgarbage() end
+	end
+	local parts = {}
+	for i = 1, 6 do parts[i] = if type(t[i]) == "table" then `t{t[i][1]}` else tostring(t[i]) end
+	return `{#t} {table.concat(parts, ",")} {tostring(t[#t])}`
+end
+local from_end = {}
+for i = 200, 1, -1 do from_end[i] = i end
+local want = "300 t50,s50,t49,s49,t48,s48 200"
+assert(front_inserts(table.create(200, 0), 200) == "300 t50,s50,t49,s49,t48,s48 0")
+assert(front_inserts(from_end, 200) == want, front_inserts(from_end, 200))
+local full = {}
+for i = 1, 256 do full[i] = i end
+assert(front_inserts(full, 256) == "356 t50,s50,t49,s49,t48,s48 256")
+-- Large tables made at once hold their value in every position, whatever its type, and keep it
+-- through collections.
+for _, value in { 0, -0.5, "text", true, false, { 1 }, vector.create(1, 2, 3) } do
+	local t = table.create(5000, value)
+	collectgarbage()
+	assert(#t == 5000 and t[1] == value and t[2500] == value and t[5000] == value and t[5001] == nil)
+	t[5001] = value
+	assert(#t == 5001)
+end
+assert(next(table.create(70000)) == nil and #table.create(70000) == 0)
+
 local sparse = { 1, 2 }
 table.insert(sparse, 10, "far")
 table.insert(sparse, 0, "zero")

@@ -1,6 +1,7 @@
 // `check` and `types` on game folders: the report lines, the closing line and the exit status;
 // the editor files that `types` writes, keeps and removes.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -167,6 +168,43 @@ error(table.concat(out, "|"))
             const auto again = run_cli({"check", dir.string()}, options);
             EXPECT_EQ(again.out + again.err, report) << "JIT " << jit;
         }
+    }
+}
+
+// Walks over a table's empty slots are charged by the slots they step over: each form below is
+// stopped in well under a second of CPU, where a charge by the keys found let one run 16.9 s.
+double children_cpu_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+TEST(CliCheck, WalksOverEmptySlotsAreStoppedOnTheBudget) {
+    const char* walks[] = {
+        "local t = table.create(1000000) t[1000000] = 1 while true do next(t) end",
+        "local t = table.create(1000000) t[1000000] = 1 while true do for k in pairs(t) do end end",
+        "local t = {} for i = 1, 131072 do t['k' .. i] = i end "
+        "for i = 1, 131072 do t['k' .. i] = nil end while true do next(t) end",
+        "local t = table.create(1048576) t[1] = 1 while true do local c = table.clone(t) end",
+    };
+    TempDir home;
+    const fs::path dir = home.path() / "game";
+    const auto made = run_cli({"init", dir.string(), "--starter", "blank"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    for (const char* walk : walks) {
+        SCOPED_TRACE(walk);
+        std::ofstream(dir / "server" / "walk.luau") << walk << "\n";
+        const double before = children_cpu_seconds();
+        const auto run = run_cli({"check", dir.string()});
+        const double spent = children_cpu_seconds() - before;
+        EXPECT_NE(run.status, 0);
+        EXPECT_NE(
+            (run.out + run.err).find("server/walk.luau: Timeout: walk:1: cpu budget exceeded"),
+            std::string::npos)
+            << run.out << run.err;
+        // The whole check (its other scripts included) against the 16.9 s one walk took.
+        EXPECT_LT(spent, 8.0);
     }
 }
 

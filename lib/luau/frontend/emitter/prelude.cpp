@@ -6,7 +6,7 @@ namespace {
 
 constexpr std::string_view prelude_source = R"lua(
 local tostring_fn, raw_getmetatable, plain_getmetatable, cdata_meta, library_next, frozen,
-  table_new, counted_eq, counted_call, charge_join = ...
+  table_new, counted_eq, counted_call, pairs_next, spend_walk, charge_join = ...
 tostring_fn = tostring_fn or tostring
 -- Joins of texts are work in proportion to their bytes: one of at least `long_join` bytes is
 -- charged by its length before it is made (the runtime's charge counts it against the budget and
@@ -178,6 +178,19 @@ function helpers.len(v)
   error("attempt to get length of a " .. typeof(v) .. " value", 2)
 end
 
+-- A loop over LuaJIT's next steps over every slot of its table, empty or not: each is charged by
+-- the table's slots before it starts. The charge of a small table pays for some further walks
+-- of it ahead (as many as `spend_walk` gives), so that a loop over one small table in a hot
+-- function makes no native call each time; only the last table walked is remembered, and only
+-- while such walks are paid for.
+local walked, walks_paid = nil, 0
+local function spend_walks(t)
+  if spend_walk then
+    walks_paid = spend_walk(t)
+    walked = walks_paid > 0 and t or nil
+  end
+end
+
 -- Generalized iteration: functions iterate as usual, __iter is called, callables are called,
 -- plain tables walk their array part in order and then the rest.
 function helpers.iter(f, s, c)
@@ -185,8 +198,9 @@ function helpers.iter(f, s, c)
     -- The library's next reads a read-only table's contents; any other table is walked by
     -- LuaJIT's own next, whose loops it compiles.
     -- (A read-only table always has a metatable: a table without one needs no lookup.)
-    if f == library_next and type(s) == "table" and
+    if (f == library_next or f == pairs_next) and type(s) == "table" and
        (plain_getmetatable(s) == nil or frozen[s] == nil) then
+      if s == walked and walks_paid > 0 then walks_paid = walks_paid - 1 else spend_walks(s) end
       return next, s, c
     end
     return f, s, c
@@ -197,7 +211,10 @@ function helpers.iter(f, s, c)
     return g, state, control
   end
   if type(f) ~= "cdata" and metamethod(f, "__call") then return f, s, c end
-  if type(f) == "table" then return next, f, nil end
+  if type(f) == "table" then
+    if f == walked and walks_paid > 0 then walks_paid = walks_paid - 1 else spend_walks(f) end
+    return next, f, nil
+  end
   error("attempt to iterate over a " .. typeof(f) .. " value", 2)
 end
 

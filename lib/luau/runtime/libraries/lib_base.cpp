@@ -12,6 +12,8 @@
 
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/number_format.h"
+#include "lib/luau/runtime/libraries/slot_charges.h"
+#include "lib/luau/runtime/libraries/text_args.h"
 #include "lib/luau/runtime/state_impl.h"
 
 namespace luau {
@@ -194,7 +196,7 @@ int base_tonumber(lua_State* lua) {
         luaL_checkany(lua, 1);
     } else {
         size_t length = 0;
-        const char* text = luaL_checklstring(lua, 1, &length);
+        const char* text = detail::check_text(lua, 1, &length);
         luaL_argcheck(lua, 2 <= base && base <= 36, 2, "base out of range");
         detail::spend_bytes(lua, length);
         char* end = nullptr;
@@ -276,22 +278,36 @@ int base_type(lua_State* lua) {
     return 1;
 }
 
-// next, rawget and friends read the contents table of a read-only table.
+// next, rawget and friends read the contents table of a read-only table. next is charged for
+// the empty slots it steps over before it walks them.
 int base_next(lua_State* lua) {
     luaL_checktype(lua, 1, LUA_TTABLE);
     lua_settop(lua, 2);
     detail::vector_key(lua, 2, false);
     push_table_contents(lua, 1);
     lua_replace(lua, 1);
+    detail::spend_next(lua, 1, 2);
     if (lua_next(lua, 1)) return 2;
     lua_pushnil(lua);
     return 1;
 }
 
+// The next that pairs hands out: the same walk, a function of its own (as in Luau, it is not the
+// global next). Loops over it run as LuaJIT's own next, charged by the table's slots at the
+// start (the front end's iteration helper).
+int pairs_next(lua_State* lua) {
+    // A function no library name reaches: its argument errors name none, as Luau's.
+    if (lua_type(lua, 1) != LUA_TTABLE) {
+        if (lua_type(lua, 1) == LUA_TNONE) luaL_error(lua, "missing argument #1 (table expected)");
+        std::string got = type_name(lua, 1);
+        luaL_error(lua, "invalid argument #1 (table expected, got %s)", got.c_str());
+    }
+    return base_next(lua);
+}
+
 int base_pairs(lua_State* lua) {
     luaL_checktype(lua, 1, LUA_TTABLE);
-    // The plain next keeps LuaJIT's fast traversal for ordinary tables.
-    lua_pushvalue(lua, lua_upvalueindex(is_frozen(lua, 1) ? 2 : 1));
+    lua_pushcfunction(lua, pairs_next);
     lua_pushvalue(lua, 1);
     lua_pushnil(lua);
     return 3;
@@ -428,13 +444,13 @@ int base_setmetatable(lua_State* lua) {
 }
 
 // pairs and ipairs of a table without a metatable (so never a read-only one): what the natives
-// give for it, LuaJIT's own next and ipairs, made in Lua that its compiler keeps in the trace;
-// every other call goes to the native.
+// give for it, pairs' next and LuaJIT's own ipairs, made in Lua that its compiler keeps in the
+// trace; every other call goes to the native.
 constexpr std::string_view k_pairs = R"lua(
-local native, plain_next, plain_getmetatable, type = ...
+local native, pairs_next, plain_getmetatable, type = ...
 return function(...)
   local t = ...
-  if type(t) == "table" and plain_getmetatable(t) == nil then return plain_next, t, nil end
+  if type(t) == "table" and plain_getmetatable(t) == nil then return pairs_next, t, nil end
   return native(...)
 end
 )lua";
@@ -492,9 +508,9 @@ int base_unpack(lua_State* lua) {
 // The chunk is named as given, by default after its source.
 int base_loadstring(lua_State* lua) {
     size_t length = 0;
-    const char* source = luaL_checklstring(lua, 1, &length);
+    const char* source = detail::check_text(lua, 1, &length);
     size_t name_length = length;
-    const char* given = luaL_optlstring(lua, 2, source, &name_length);
+    const char* given = detail::opt_text(lua, 2, source, &name_length);
     std::string name(given, name_length);
     // Compiling walks the source several times: charged by its bytes before it starts.
     detail::spend_bytes(lua, length);
@@ -625,18 +641,17 @@ void open_base(lua_State* lua) {
     lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
     lua_getglobal(lua, "select");
     wrap_in_lua(lua, globals, "setmetatable", k_setmetatable, "=[luau base]", 4);
-    // pairs keeps the plain next (upvalue 1) and the contents-aware one (upvalue 2).
     lua_getglobal(lua, "next");
-    lua_pushvalue(lua, -1);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_plain_next_key);
     lua_pushcfunction(lua, base_next);
     lua_pushvalue(lua, -1);
     lua_setfield(lua, LUA_REGISTRYINDEX, k_next_key);
-    lua_pushvalue(lua, -1);
     lua_setglobal(lua, "next");
-    lua_pushcclosure(lua, base_pairs, 2);
+    lua_pushcfunction(lua, pairs_next);
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_pairs_next_key);
+    lua_pushcfunction(lua, base_pairs);
     lua_setglobal(lua, "pairs");
-    lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_next_key);
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_pairs_next_key);
     lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_getmetatable_key);
     lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
     wrap_in_lua(lua, globals, "pairs", k_pairs, "=[luau base]", 3);

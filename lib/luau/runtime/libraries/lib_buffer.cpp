@@ -10,6 +10,7 @@
 #include <string>
 
 #include "lib/luau/runtime/lua_api.h"
+#include "lib/luau/runtime/libraries/text_args.h"
 #include "lib/luau/runtime/state_impl.h"
 
 namespace luau {
@@ -155,7 +156,7 @@ int buffer_create(lua_State* lua) {
 
 int buffer_fromstring(lua_State* lua) {
     size_t length = 0;
-    const char* text = luaL_checklstring(lua, 1, &length);
+    const char* text = detail::check_text(lua, 1, &length);
     detail::spend_bytes(lua, length);
     std::memcpy(push_buffer(lua, length), text, length);
     return 1;
@@ -236,7 +237,7 @@ int buffer_writestring(lua_State* lua) {
     Bytes bytes = check_buffer(lua, 1);
     std::int32_t offset = detail::check_luau_int(lua, 2);
     size_t length = 0;
-    const char* text = luaL_checklstring(lua, 3, &length);
+    const char* text = detail::check_text(lua, 3, &length);
     std::int32_t count = lua_isnoneornil(lua, 4) ? static_cast<std::int32_t>(length)
                                                  : detail::check_luau_int(lua, 4);
     luaL_argcheck(lua, count >= 0, 4, "count");

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "lib/luau/runtime/lua_api.h"
+#include "lib/luau/runtime/libraries/text_args.h"
 #include "lib/luau/runtime/state_impl.h"
 
 namespace luau {
@@ -97,7 +98,7 @@ int integer_create(lua_State* lua) {
 // unsigned bit pattern, spaces after; nil for anything else.
 int integer_fromstring(lua_State* lua) {
     size_t length = 0;
-    const char* text = luaL_checklstring(lua, 1, &length);
+    const char* text = detail::check_text(lua, 1, &length);
     int base = lua_isnoneornil(lua, 2) ? 10 : detail::check_luau_int(lua, 2);
     luaL_argcheck(lua, 2 <= base && base <= 36, 2, "base out of range");
     // Read through to its end (spaces included): charged by its bytes before.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "lib/luau/runtime/libraries/text_args.h"
 #include "lib/luau/runtime/state_impl.h"
 
 namespace luau {
@@ -73,7 +74,7 @@ void set_field(lua_State* lua, const char* key, int value) {
 }
 
 int os_date(lua_State* lua) {
-    const char* format = luaL_optstring(lua, 1, "%c");
+    const char* format = detail::opt_text(lua, 1, "%c", nullptr);
     std::time_t when = lua_isnoneornil(lua, 2)
                            ? std::time(nullptr)
                            : static_cast<std::time_t>(luaL_checknumber(lua, 2));

@@ -13,6 +13,7 @@
 
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/number_format.h"
+#include "lib/luau/runtime/libraries/text_args.h"
 #include "lib/luau/runtime/state_impl.h"
 
 namespace luau {
@@ -374,7 +375,7 @@ class Matcher {
 
 std::string_view check_text(lua_State* lua, int arg) {
     size_t length = 0;
-    const char* text = luaL_checklstring(lua, arg, &length);
+    const char* text = detail::check_text(lua, arg, &length);
     return {text, length};
 }
 
@@ -401,9 +402,20 @@ int find_or_match(lua_State* lua, bool find) {
     bool plain = find && (lua_toboolean(lua, 4) ||
                           pattern.find_first_of(k_specials) == std::string_view::npos);
     if (plain) {
-        // Charged before the search for all it may read: the subject from the start position.
-        detail::spend_bytes(lua, subject.size() - (init - 1));
-        std::size_t at = subject.find(pattern, init - 1);
+        // The C library's search takes time linear in the subject and the needle for needles
+        // past 256 bytes, and compares at most the needle at each position for shorter ones:
+        // charged before the search for all it may read, the subject from the start position
+        // once, and once more per 32 bytes of a short needle.
+        std::size_t rest = subject.size() - (init - 1);
+        std::size_t passes = pattern.size() > 256 ? 1 : 1 + pattern.size() / 32;
+        detail::spend_bytes(lua, rest * passes + pattern.size());
+        std::size_t at = std::string_view::npos;
+        if (pattern.empty()) {
+            at = init - 1;
+        } else if (const void* found = memmem(subject.data() + (init - 1), rest, pattern.data(),
+                                              pattern.size())) {
+            at = static_cast<std::size_t>(static_cast<const char*>(found) - subject.data());
+        }
         if (at == std::string_view::npos) {
             lua_pushnil(lua);
             return 1;

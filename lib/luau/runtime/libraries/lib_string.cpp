@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "lib/luau/runtime/libraries/text_args.h"
 #include "lib/luau/runtime/state_impl.h"
 
 namespace luau {
@@ -17,9 +18,9 @@ namespace {
 
 int string_split(lua_State* lua) {
     size_t length = 0;
-    const char* text = luaL_checklstring(lua, 1, &length);
+    const char* text = detail::check_text(lua, 1, &length);
     size_t separator_length = 0;
-    const char* separator = luaL_optlstring(lua, 2, ",", &separator_length);
+    const char* separator = detail::opt_text(lua, 2, ",", &separator_length);
     lua_newtable(lua);
     int count = 0;
     const char* end = text + length;
@@ -34,16 +35,18 @@ int string_split(lua_State* lua) {
         }
         return 1;
     }
-    for (const char* at = text; at + separator_length <= end;) {
+    // The separators are found by the C library's search, linear in the text past 256 bytes of
+    // separator and at most the separator at each position below that: the text is charged
+    // once, and once more per 32 bytes of a short separator, before the search (it compared the
+    // whole separator at every position).
+    detail::spend_bytes(lua, length * (separator_length > 256 ? 1 : 1 + separator_length / 32));
+    while (const void* found = memmem(piece, static_cast<size_t>(end - piece), separator,
+                                      separator_length)) {
+        const char* at = static_cast<const char*>(found);
         steps.reach(static_cast<std::size_t>(at - text), length);
-        if (std::memcmp(at, separator, separator_length) == 0) {
-            lua_pushlstring(lua, piece, static_cast<size_t>(at - piece));
-            lua_rawseti(lua, -2, ++count);
-            at += separator_length;
-            piece = at;
-        } else {
-            ++at;
-        }
+        lua_pushlstring(lua, piece, static_cast<size_t>(at - piece));
+        lua_rawseti(lua, -2, ++count);
+        piece = at + separator_length;
     }
     lua_pushlstring(lua, piece, static_cast<size_t>(end - piece));
     lua_rawseti(lua, -2, ++count);
@@ -107,7 +110,7 @@ void add_formatted(luaL_Buffer& buffer, const std::string& form, T value) {
 // Luau's text; every item takes its argument (missing ones are numbered) before its form is read.
 int string_format(lua_State* lua) {
     size_t length = 0;
-    const char* format = luaL_checklstring(lua, 1, &length);
+    const char* format = detail::check_text(lua, 1, &length);
     int top = lua_gettop(lua);
     // The work is charged before it is done: the format's bytes here, each text as it goes in
     // (a `%s`, a `%q`, a `%*`).
@@ -185,7 +188,7 @@ int string_format(lua_State* lua) {
                     lua_replace(lua, arg);
                 }
                 // Quoting walks the text and makes it again, up to twice as long.
-                luaL_checkstring(lua, arg);
+                detail::check_text(lua, arg);
                 detail::spend_bytes(lua, 3 * lua_objlen(lua, arg));
                 push_quoted(lua, arg);
                 luaL_addvalue(&buffer);
@@ -196,7 +199,7 @@ int string_format(lua_State* lua) {
                     lua_replace(lua, arg);
                 }
                 size_t text_length = 0;
-                const char* text = luaL_checklstring(lua, arg, &text_length);
+                const char* text = detail::check_text(lua, arg, &text_length);
                 detail::spend_bytes(lua, text_length);
                 // Without a form, or too long for one without a precision, the text goes in
                 // whole.
@@ -227,7 +230,7 @@ constexpr std::size_t k_native_rep = 1 << 20;
 // 2^30 bytes, checked before any byte is made.
 int string_rep(lua_State* lua) {
     size_t length = 0;
-    const char* text = luaL_checklstring(lua, 1, &length);
+    const char* text = detail::check_text(lua, 1, &length);
     std::int32_t count = detail::check_luau_int(lua, 2);
     if (count <= 0 || length == 0) {
         lua_pushliteral(lua, "");
@@ -259,7 +262,7 @@ int string_rep(lua_State* lua) {
 template <typename Make>
 int remake_bytes(lua_State* lua, Make make) {
     size_t length = 0;
-    const char* text = luaL_checklstring(lua, 1, &length);
+    const char* text = detail::check_text(lua, 1, &length);
     auto* out = static_cast<char*>(lua_newuserdata(lua, std::max<std::size_t>(length, 1)));
     detail::ByteSteps steps(lua, 0);
     for (std::size_t at = 0; at < length; at += detail::ByteSteps::k_block) {
@@ -278,7 +281,7 @@ int string_len(lua_State* lua) {
         lua_replace(lua, 1);
     }
     size_t length = 0;
-    luaL_checklstring(lua, 1, &length);
+    detail::check_text(lua, 1, &length);
     lua_pushnumber(lua, static_cast<lua_Number>(length));
     return 1;
 }
@@ -336,16 +339,24 @@ int charge_slice(lua_State* lua) {
     return 0;
 }
 
+// A number's Luau text, for the Lua paths below (LuaJIT's own functions take its 14-digit text).
+int luau_text_of(lua_State* lua) {
+    lua_settop(lua, 1);
+    detail::number_as_text(lua, 1);
+    return 1;
+}
+
 // string.sub and string.byte stay LuaJIT's own, which its compiler keeps in traces, and charge
 // the budget only for long slices: string.sub after the slice is made (its length is known to
 // the compiler), string.byte before, from its bounds as it reads them (anything odd, no number
 // or nan, goes to the charge, which reads them whole). A call with no argument at all is refused
 // as missing one.
 constexpr std::string_view k_sub = R"lua(
-local c_sub, charge, type = ...
+local c_sub, charge, type, as_text = ...
 local select, error = select, error
 return function(...)
   local s, i, j = ...
+  if type(s) == "number" then s = as_text(s) end
   if s == nil and select("#", ...) == 0 then error("missing argument #1 to 'sub' (string expected)", 2) end
   local slice = c_sub(s, i, j)
   if #slice > 256 then charge(#slice, 1, -1, 1) end
@@ -354,10 +365,11 @@ end
 )lua";
 
 constexpr std::string_view k_byte = R"lua(
-local c_byte, charge, type = ...
+local c_byte, charge, type, as_text = ...
 local select, error = select, error
 return function(...)
   local s, i, j = ...
+  if type(s) == "number" then s = as_text(s) end
   if s == nil and select("#", ...) == 0 then error("missing argument #1 to 'byte' (string expected)", 2) end
   if j ~= nil and type(s) == "string" and #s > 16 then
     local n = #s
@@ -389,7 +401,8 @@ void open_string(lua_State* lua) {
     for (auto [name, source] : {std::pair{"sub", k_sub}, std::pair{"byte", k_byte}}) {
         lua_pushcfunction(lua, charge_slice);
         lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
-        wrap_in_lua(lua, string, name, source, "=[luau string]", 2);
+        lua_pushcfunction(lua, luau_text_of);
+        wrap_in_lua(lua, string, name, source, "=[luau string]", 3);
     }
     set_function(lua, string, "len", string_len);
     lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "lib/luau/runtime/libraries/text_args.h"
 #include "lib/luau/runtime/state_impl.h"
 
 namespace luau {
@@ -181,7 +182,7 @@ Reader format_reader(lua_State* lua, const char* format) {
 }
 
 int string_pack(lua_State* lua) {
-    const char* format = luaL_checkstring(lua, 1);
+    const char* format = detail::check_text(lua, 1);
     Reader reader = format_reader(lua, format);
     std::string out;
     int arg = 1;
@@ -224,7 +225,7 @@ int string_pack(lua_State* lua) {
             }
             case Kind::Sized: {
                 size_t size = 0;
-                const char* text = luaL_checklstring(lua, ++arg, &size);
+                const char* text = detail::check_text(lua, ++arg, &size);
                 luaL_argcheck(lua, item.size >= 8 || size < (std::uint64_t{1} << (item.size * 8)),
                               arg, "string length does not fit in given size");
                 put_int(out, size, item.size, reader.little, false);
@@ -234,7 +235,7 @@ int string_pack(lua_State* lua) {
             }
             case Kind::Fixed: {
                 size_t size = 0;
-                const char* text = luaL_checklstring(lua, ++arg, &size);
+                const char* text = detail::check_text(lua, ++arg, &size);
                 luaL_argcheck(lua, size <= static_cast<size_t>(item.size), arg,
                               "string longer than given size");
                 check_size(lua, out.size() + static_cast<size_t>(item.size));
@@ -245,7 +246,7 @@ int string_pack(lua_State* lua) {
             }
             case Kind::Zstr: {
                 size_t size = 0;
-                const char* text = luaL_checklstring(lua, ++arg, &size);
+                const char* text = detail::check_text(lua, ++arg, &size);
                 // Walked twice: for a zero byte, and into the result.
                 detail::spend_bytes(lua, 2 * size);
                 luaL_argcheck(lua, std::strlen(text) == size, arg, "string contains zeros");
@@ -268,7 +269,7 @@ int string_pack(lua_State* lua) {
 }
 
 int string_packsize(lua_State* lua) {
-    const char* format = luaL_checkstring(lua, 1);
+    const char* format = detail::check_text(lua, 1);
     Reader reader = format_reader(lua, format);
     std::size_t total = 0;
     while (!reader.done()) {
@@ -298,9 +299,9 @@ const char* charged_find_zero(lua_State* lua, const char* at, const char* end) {
 }
 
 int string_unpack(lua_State* lua) {
-    const char* format = luaL_checkstring(lua, 1);
+    const char* format = detail::check_text(lua, 1);
     size_t data_length = 0;
-    const char* data = luaL_checklstring(lua, 2, &data_length);
+    const char* data = detail::check_text(lua, 2, &data_length);
     // A position counts from the end when negative; one before the start reads from the start.
     std::int64_t start = lua_isnoneornil(lua, 3) ? 1 : detail::check_luau_int(lua, 3);
     if (start < 0) {

@@ -11,6 +11,8 @@
 
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/number_format.h"
+#include "lib/luau/runtime/libraries/slot_charges.h"
+#include "lib/luau/runtime/libraries/text_args.h"
 #include "lib/luau/runtime/state_impl.h"
 
 extern "C" {
@@ -37,6 +39,41 @@ int table_create(lua_State* lua) {
     return 1;
 }
 
+// table.create of a large table, from the Lua path (a whole count in range, charged there): the
+// array part is placed through the state's allocator with its pages made present in one call
+// (LuaJIT maps each large block afresh, and a fill took a fault per page), then filled with the
+// value's slot as it stands in the call's frame. The table is new, so no barrier is owed.
+// Without the table fields, LuaJIT's own table and stores.
+int create_large(lua_State* lua) {
+    lua_settop(lua, 2);
+    auto count = static_cast<std::uint32_t>(lua_tonumber(lua, 1));
+    const detail::VmInternals& vm = detail::impl_of(lua).vm;
+    const std::uint64_t* slots = nullptr;
+    int args = 0;
+    if (vm.grows_arrays() && vm.reads_tables() && vm.arguments(lua, slots, args) && args == 2) {
+        const std::uint64_t value = slots[1];
+        lua_createtable(lua, 0, 0);
+        detail::VmInternals::TableFields fields{};
+        if (vm.table_fields(lua, -1, fields) &&
+            vm.grow_array(lua, lua_topointer(lua, -1), count, fields)) {
+            if (!lua_isnil(lua, 2)) {
+                auto* array = reinterpret_cast<std::uint64_t*>(fields.array);
+                std::fill(array + 1, array + 1 + count, value);
+            }
+            return 1;
+        }
+        lua_pop(lua, 1);
+    }
+    lua_createtable(lua, static_cast<int>(count), 0);
+    if (!lua_isnil(lua, 2)) {
+        for (std::uint32_t i = 1; i <= count; ++i) {
+            lua_pushvalue(lua, 2);
+            lua_rawseti(lua, -2, static_cast<int>(i));
+        }
+    }
+    return 1;
+}
+
 // Charges bytes of work that a Lua path (table.create's, table.concat's) does without a native
 // call.
 int charge_created(lua_State* lua) {
@@ -50,7 +87,7 @@ int charge_created(lua_State* lua) {
 // Anything else (number strings, sizes out of range, nan) goes to the native function, for its
 // errors. The fill runs in Lua, where the compiler makes the loop a few instructions a slot.
 constexpr const char* k_create = R"lua(
-local presized, table_new, charge, type, floor, max_count, bytes_per_check = ...
+local presized, table_new, charge, type, floor, max_count, bytes_per_check, create_large = ...
 local pending = 0
 return function(count, value)
     local t
@@ -62,6 +99,7 @@ return function(count, value)
             pending = 0
             charge(bytes)
         end
+        if count >= 4096 then return (create_large(count, value)) end
         t = table_new(count, 0)
     else
         t = presized(count)
@@ -100,6 +138,7 @@ int table_find(lua_State* lua) {
 
 int table_clear(lua_State* lua) {
     check_writable(lua, 1);
+    detail::spend_slots(lua, 1);
     detail::BudgetSteps steps(lua);
     lua_pushnil(lua);
     while (lua_next(lua, 1) != 0) {
@@ -119,6 +158,8 @@ int table_clone(lua_State* lua) {
     if (luaL_getmetafield(lua, contents, "__metatable")) {
         luaL_argerror(lua, 1, "table has a protected metatable");
     }
+    // The walk steps over every slot, empty or not: charged by them before it starts.
+    detail::spend_slots(lua, contents);
     lua_createtable(lua, static_cast<int>(lua_objlen(lua, contents)), 0);
     int copy = lua_gettop(lua);
     detail::BudgetSteps steps(lua);
@@ -173,6 +214,31 @@ bool key_within(lua_State* lua, int index, lua_Integer first, lua_Integer last, 
     return static_cast<double>(key) == value;
 }
 
+// What fills a destination's empty positions while it grows ahead of a move (never seen by a
+// script: every one is replaced or cleared before the move goes on).
+char k_reserved_mark = 0;
+
+// Marks every empty position of the table at 1 that a key of the table at 2, moved by the
+// offset at 3, names (a protected call): the destination of a sparse move grows first.
+int reserve_moved(lua_State* lua) {
+    auto offset = static_cast<lua_Integer>(lua_tonumber(lua, 3));
+    detail::BudgetSteps steps(lua);
+    lua_pushnil(lua);
+    while (lua_next(lua, 2) != 0) {
+        steps.step();
+        lua_pop(lua, 1);
+        auto at = static_cast<int>(static_cast<lua_Integer>(lua_tonumber(lua, -1)) + offset);
+        lua_rawgeti(lua, 1, at);
+        bool empty = lua_isnil(lua, -1);
+        lua_pop(lua, 1);
+        if (empty) {
+            lua_pushlightuserdata(lua, &k_reserved_mark);
+            lua_rawseti(lua, 1, at);
+        }
+    }
+    return 0;
+}
+
 // A move of `count` elements over a range far wider than both tables: it walks their entries
 // instead of every position (the result is the same: the moved range, nil where it held nothing).
 void sparse_move(lua_State* lua, int source, int destination, lua_Integer from, lua_Integer to_end,
@@ -199,6 +265,27 @@ void sparse_move(lua_State* lua, int source, int destination, lua_Integer from, 
             lua_pushboolean(lua, 1);
             lua_rawseti(lua, cleared, key);
         }
+    }
+    // The destination grows before anything in it changes: a refusal empties the marked
+    // positions again (stores of nil) and raises; past it every store below allocates nothing.
+    lua_pushcfunction(lua, reserve_moved);
+    lua_pushvalue(lua, destination);
+    lua_pushvalue(lua, moved);
+    lua_pushnumber(lua, static_cast<lua_Number>(target - from));
+    if (lua_pcall(lua, 3, 0, 0) != 0) {
+        lua_pushnil(lua);
+        while (lua_next(lua, moved) != 0) {
+            lua_pop(lua, 1);
+            auto at = static_cast<int>(static_cast<lua_Integer>(lua_tonumber(lua, -1)) - from + target);
+            lua_rawgeti(lua, destination, at);
+            bool marked = lua_touserdata(lua, -1) == &k_reserved_mark;
+            lua_pop(lua, 1);
+            if (marked) {
+                lua_pushnil(lua);
+                lua_rawseti(lua, destination, at);
+            }
+        }
+        lua_error(lua);
     }
     lua_pushnil(lua);
     while (lua_next(lua, cleared) != 0) {
@@ -439,8 +526,12 @@ bool move_within_arrays(lua_State* lua) {
         vm.table_fields_at(source, read);
         vm.table_fields_at(destination, written);
         if (end > lua_Integer{written.slots}) {
-            // Not grown (by one position, or not in place past the grower's reach): position
-            // by position as LuaJIT grows it, in the usual path's order.
+            // Not grown: by one position, that position is stored first (as LuaJIT grows it),
+            // so that a refusal leaves the destination as it was; past the grower's reach, the
+            // usual path grows it before it moves.
+            if (end - std::max<lua_Integer>(written.slots, 1) != 1) return false;
+            lua_pushlightuserdata(lua, &k_reserved_mark);
+            lua_rawseti(lua, written_at, static_cast<int>(end - 1));
             bool backwards = source == destination && target > from && target <= last;
             move_positions(lua, 1, written_at, from, target, 0, count, backwards);
             lua_pushvalue(lua, written_at);
@@ -451,6 +542,61 @@ bool move_within_arrays(lua_State* lua) {
         return false;
     lua_pushvalue(lua, written_at);
     return true;
+}
+
+// Stores the mark into every empty position from 2 to 3 of the table at 1 (a protected call):
+// the table grows to hold them all before anything is moved, charged as the move's own.
+int reserve_positions(lua_State* lua) {
+    auto first = static_cast<lua_Integer>(lua_tonumber(lua, 2));
+    auto last = static_cast<lua_Integer>(lua_tonumber(lua, 3));
+    detail::BudgetSteps steps(lua);
+    for (lua_Integer i = first; i <= last; ++i) {
+        steps.step();
+        lua_rawgeti(lua, 1, static_cast<int>(i));
+        bool empty = lua_isnil(lua, -1);
+        lua_pop(lua, 1);
+        if (empty) {
+            lua_pushlightuserdata(lua, &k_reserved_mark);
+            lua_rawseti(lua, 1, static_cast<int>(i));
+        }
+    }
+    return 0;
+}
+
+// Empties the positions from `first` to `last` of the table at `destination` that hold the mark:
+// stores of nil, which never allocate.
+void clear_reserved(lua_State* lua, int destination, lua_Integer first, lua_Integer last) {
+    for (lua_Integer i = first; i <= last; ++i) {
+        lua_rawgeti(lua, destination, static_cast<int>(i));
+        bool marked = lua_touserdata(lua, -1) == &k_reserved_mark;
+        lua_pop(lua, 1);
+        if (marked) {
+            lua_pushnil(lua);
+            lua_rawseti(lua, destination, static_cast<int>(i));
+        }
+    }
+}
+
+// Luau grows a move's destination before it moves anything, so a move that runs out of memory
+// (or budget) leaves the destination as it was. Where the array part does not hold the range,
+// its empty positions take the mark first; a refusal empties them again and raises. The
+// positions then all exist, and the move's stores allocate nothing. In a move inside one table
+// the marks are cleared before the move, which may read them as its source.
+void grow_before_move(lua_State* lua, int destination, lua_Integer target, lua_Integer count,
+                      bool same_table) {
+    lua_Integer last = target + count - 1;
+    const detail::VmInternals& vm = detail::impl_of(lua).vm;
+    detail::VmInternals::TableFields written{};
+    if (vm.table_fields(lua, destination, written) && last < lua_Integer{written.slots}) return;
+    lua_pushcfunction(lua, reserve_positions);
+    lua_pushvalue(lua, destination);
+    lua_pushnumber(lua, static_cast<lua_Number>(target));
+    lua_pushnumber(lua, static_cast<lua_Number>(last));
+    if (lua_pcall(lua, 3, 0, 0) != 0) {
+        clear_reserved(lua, destination, target, last);
+        lua_error(lua);
+    }
+    if (same_table) clear_reserved(lua, destination, target, last);
 }
 
 // table.move(a1, f, e, t [, a2]) with Luau's checks on 32-bit positions.
@@ -491,6 +637,8 @@ int table_move(lua_State* lua) {
         if (sparse) {
             sparse_move(lua, source, destination, from, to_end, target, count);
         } else {
+            grow_before_move(lua, destination, target, count,
+                             lua_rawequal(lua, source, destination) != 0);
             // Overlapping ranges of one table move from the last position down, as in Luau.
             bool backwards =
                 target > from && target <= to_end && lua_rawequal(lua, source, destination);
@@ -557,7 +705,7 @@ int table_concat(lua_State* lua) {
         separator = format_number(lua_tonumber(lua, 2));
     } else {
         size_t length = 0;
-        const char* text = luaL_optlstring(lua, 2, "", &length);
+        const char* text = detail::opt_text(lua, 2, "", &length);
         separator.assign(text, length);
     }
     lua_Integer first = lua_isnoneornil(lua, 3) ? 1 : detail::check_luau_int(lua, 3);
@@ -601,11 +749,24 @@ int table_insert(lua_State* lua) {
         case 3: {
             std::int32_t position = detail::check_luau_int(lua, 2);
             if (position >= 1 && position <= size) {
+                // Charged before anything moves, a check per 1024 positions.
                 detail::BudgetSteps steps(lua);
-                for (int i = size; i >= position; --i) {
-                    steps.step();
-                    lua_rawgeti(lua, 1, i);
-                    lua_rawseti(lua, 1, i + 1);
+                steps.step(static_cast<std::uint32_t>(size - position + 1));
+                // The last value goes one up first, which grows the table as LuaJIT grows it;
+                // the rest move up by one straight in the array part where it holds them (as
+                // Luau's insert moves them), else one by one.
+                lua_rawgeti(lua, 1, size);
+                lua_rawseti(lua, 1, size + 1);
+                const detail::VmInternals& vm = detail::impl_of(lua).vm;
+                detail::VmInternals::TableFields fields{};
+                if (vm.table_fields(lua, 1, fields) && fields.array != nullptr &&
+                    size < static_cast<int>(fields.slots)) {
+                    move_slots(fields, position + 1, fields, position, size - position);
+                } else {
+                    for (int i = size - 1; i >= position; --i) {
+                        lua_rawgeti(lua, 1, i);
+                        lua_rawseti(lua, 1, i + 1);
+                    }
                 }
             }
             lua_pushvalue(lua, 3);
@@ -716,7 +877,9 @@ void open_table(lua_State* lua) {
     lua_remove(lua, -2);
     lua_pushnumber(lua, k_max_create);
     lua_pushnumber(lua, static_cast<lua_Number>(detail::k_bytes_per_check));
-    lua_call(lua, 7, 1);
+    lua_pushcfunction(lua, create_large);
+    name_function(lua, -1, "create");
+    lua_call(lua, 8, 1);
     lua_setfield(lua, table, "create");
     // Loading table.new put it into the table library; scripts see Luau's library only.
     lua_pushnil(lua);

@@ -6,6 +6,7 @@
 // from its C stack.
 
 #include "lib/luau/runtime/lua_api.h"
+#include "lib/luau/runtime/libraries/slot_charges.h"
 #include "lib/luau/runtime/state_impl.h"
 
 namespace luau {
@@ -46,6 +47,7 @@ int check_walk(lua_State* lua) {
 
 int table_foreach(lua_State* lua) {
     int contents = check_walk(lua);
+    detail::spend_slots(lua, contents);
     return walk_as_native_level(lua, [lua, contents] {
         detail::BudgetSteps steps(lua, k_callbacks_per_check);
         lua_pushnil(lua);
@@ -80,6 +82,7 @@ int table_maxn(lua_State* lua) {
     luaL_checktype(lua, 1, LUA_TTABLE);
     push_table_contents(lua, 1);
     int contents = lua_gettop(lua);
+    detail::spend_slots(lua, contents);
     double most = 0;
     detail::BudgetSteps steps(lua);
     lua_pushnil(lua);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "lib/base/text.h"
+#include "lib/luau/runtime/libraries/text_args.h"
 #include "lib/luau/runtime/state_impl.h"
 
 namespace luau {
@@ -57,7 +58,7 @@ int utf8_char(lua_State* lua) {
 
 int utf8_codepoint(lua_State* lua) {
     size_t length = 0;
-    const auto* text = reinterpret_cast<const unsigned char*>(luaL_checklstring(lua, 1, &length));
+    const auto* text = reinterpret_cast<const unsigned char*>(detail::check_text(lua, 1, &length));
     lua_Integer first = position(detail::opt_int(lua, 2, 1), length);
     lua_Integer last = position(detail::opt_int(lua, 3, static_cast<int>(first)), length);
     luaL_argcheck(lua, first >= 1, 2, "out of range");
@@ -81,7 +82,7 @@ int utf8_codepoint(lua_State* lua) {
 
 int utf8_len(lua_State* lua) {
     size_t length = 0;
-    const auto* text = reinterpret_cast<const unsigned char*>(luaL_checklstring(lua, 1, &length));
+    const auto* text = reinterpret_cast<const unsigned char*>(detail::check_text(lua, 1, &length));
     lua_Integer first = position(detail::opt_int(lua, 2, 1), length);
     lua_Integer last = position(detail::opt_int(lua, 3, -1), length);
     luaL_argcheck(lua, first >= 1 && first <= static_cast<lua_Integer>(length) + 1, 2,
@@ -114,7 +115,7 @@ bool is_continuation(const char* text, lua_Integer at) { return (text[at] & 0xC0
 
 int utf8_offset(lua_State* lua) {
     size_t length = 0;
-    const char* text = luaL_checklstring(lua, 1, &length);
+    const char* text = detail::check_text(lua, 1, &length);
     lua_Integer n = detail::check_int(lua, 2);
     lua_Integer fallback = n >= 0 ? 1 : static_cast<lua_Integer>(length) + 1;
     lua_Integer at = position(detail::opt_int(lua, 3, fallback), length) - 1;
@@ -155,7 +156,7 @@ int utf8_offset(lua_State* lua) {
 
 int codes_step(lua_State* lua) {
     size_t length = 0;
-    const auto* text = reinterpret_cast<const unsigned char*>(luaL_checklstring(lua, 1, &length));
+    const auto* text = reinterpret_cast<const unsigned char*>(detail::check_text(lua, 1, &length));
     // The control value is read as Luau reads one that may be anything: 0 unless a number.
     lua_Integer at = (lua_isnumber(lua, 2) ? detail::check_luau_int(lua, 2) : 0) - lua_Integer{1};
     if (at < 0) {
@@ -186,7 +187,7 @@ int codes_step(lua_State* lua) {
 }
 
 int utf8_codes(lua_State* lua) {
-    luaL_checkstring(lua, 1);
+    detail::check_text(lua, 1);
     lua_pushcfunction(lua, codes_step);
     lua_pushvalue(lua, 1);
     lua_pushinteger(lua, 0);

@@ -220,7 +220,8 @@ TEST(Budget, DeterministicClockCountsChecks) {
     // grows, per 1024 positions that it grows to, each before that work: a chunk's check is due
     // when it starts. A move of fewer than 1024 positions into a part that does not grow that far
     // is charged nothing, and so is growth that does not happen (a destination with named keys
-    // grows through stores up to 4096 positions only). Each chunk takes its own check too.
+    // grows through stores up to 4096 positions; past that its positions are placed first, a
+    // check per 1024 of them). Each chunk takes its own check too.
     const Created moved[] = {
         {"local t = table.move(s, 1, 8, 1, {})", 0},
         {"local t = table.move(s, 1, 1023, 1, {})", 0},
@@ -231,7 +232,7 @@ TEST(Budget, DeterministicClockCountsChecks) {
         {"table.move(s, 1, 1000, 9501)", 10},
         {"local t = table.move(s, 1, 1000, 1, {n = 1})", 0},
         {"local t = table.move(s, 1, 3000, 1, {n = 1})", 4},
-        {"local t = table.move(s, 1, 5000, 1, {n = 1})", 4},
+        {"local t = table.move(s, 1, 5000, 1, {n = 1})", 8},
     };
     for (const Created& c : moved) {
         EXPECT_EQ(checks_of("s = table.create(10000, 1)", c.source), c.checks + 1) << c.source;

@@ -25,3 +25,7 @@ print(#table.pack(1, nil, 3, nil), table.pack(1, nil, 3, nil).n, #table.pack(nil
 print(#table.freeze({1, nil, 3}), table.unpack(table.freeze({1, nil, 3})))
 print(#table.freeze({1, nil, 3, nil}), #table.freeze({1, 2, nil, nil, 5}))
 print(select("#", table.unpack(table.pack(1, nil, 3, nil))))
+-- The next that pairs hands out is no library function: its argument errors name none.
+local pairs_next = pairs({})
+print(pcall(pairs_next))
+print(pcall(pairs_next, 1), pairs_next == next)
