@@ -321,7 +321,7 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
         co_return;
     }
     auto built = room_new(std::move(in.package), options.game_folder, seed, options.studio_token,
-                          options.watch, in.load_warnings);
+                          options.watch, options.tell_warnings);
     if (!built) {
         fail(base::Error(joined_lines(built.error())));
         co_return;
