@@ -264,6 +264,7 @@ LoopSources loop_sources(const Room& room, ServerInputs& in, net::EventReceiver 
     if (mcp) {
         sources.asks = std::move(mcp->asks);
         sources.asks->set_notify([waker] { waker->wake(); });
+        sources.pace.wake = [waker] { waker->wake(); };
     }
     return sources;
 }
