@@ -78,6 +78,35 @@ class StudioRoom : public RoomTest {
         for (int i = 0; i < 3; ++i) check_reload(room_);
     }
     StudioSession& studio() { return *room_.studio; }
+    // Takes one message from the editor's queue: whether it was a copy of `Applied`.
+    bool take_applied(net::ConnId editor) {
+        auto item = client(editor).reg.out.try_take();
+        if (!item) return false;
+        auto message = net::decode_server_message(item->joined());
+        EXPECT_TRUE(message);
+        const auto* studio = message ? std::get_if<net::server_msg::Studio>(&message->kind) : nullptr;
+        return studio && std::holds_alternative<answer::Applied>(studio->answer);
+    }
+    // Offers MCP op `i` (a move of the crate) and turns the loop until it is answered; whether
+    // it was applied within 10,000 turns.
+    template <class Turn>
+    static bool mcp_op(net::QueueSender<StudioAsk>& asks, std::size_t i, Turn&& turn) {
+        auto [reply, replied] = net::QueueReceiver<net::StudioAnswer>::make(1);
+        const std::string move = R"({"op":"set_field","id":"crate","component":"Transform",)"
+                                 R"("field":"position","value":[)" +
+                                 std::to_string(i) + ",0.5,2]}";
+        if (asks.offer(StudioAsk{StudioAsk::Studio{request::Op{0, move}, reply}}) !=
+            net::Offer::accepted) {
+            return false;
+        }
+        reply = {};
+        std::optional<net::StudioAnswer> got;
+        for (int step = 0; step < 10000 && !got; ++step) {
+            turn();
+            got = replied.try_take();
+        }
+        return got && std::holds_alternative<answer::Applied>(*got);
+    }
 
     net::ConnId alice_ = 0;
     net::ConnId bob_ = 0;
@@ -318,31 +347,11 @@ TEST_F(StudioRoom, AnMcpEditThroughTheLoopGoesAtTheEditorsPace) {
         EXPECT_FALSE(loop_step(room_, sources, now).stop);
         now += 1ms;
         if (++turn % 2 != 0) return;
-        for (const net::ConnId editor : {alice_, bob_}) {
-            auto item = client(editor).reg.out.try_take();
-            if (!item) continue;
-            auto message = net::decode_server_message(item->joined());
-            ASSERT_TRUE(message);
-            const auto* studio = std::get_if<net::server_msg::Studio>(&message->kind);
-            if (studio && std::holds_alternative<answer::Applied>(studio->answer)) ++copies[editor];
-        }
+        for (const net::ConnId editor : {alice_, bob_}) copies[editor] += take_applied(editor);
     };
     const std::size_t ops = 600;
     for (std::size_t i = 0; i < ops; ++i) {
-        auto [reply, replied] = net::QueueReceiver<net::StudioAnswer>::make(1);
-        const std::string move = R"({"op":"set_field","id":"crate","component":"Transform",)"
-                                 R"("field":"position","value":[)" +
-                                 std::to_string(i) + ",0.5,2]}";
-        ASSERT_EQ(asks.offer(StudioAsk{StudioAsk::Studio{request::Op{0, move}, reply}}),
-                  net::Offer::accepted);
-        reply = {};
-        std::optional<net::StudioAnswer> got;
-        for (int step = 0; step < 10000 && !got; ++step) {
-            loop_turn();
-            got = replied.try_take();
-        }
-        ASSERT_TRUE(got) << "op " << i;
-        ASSERT_TRUE(std::holds_alternative<answer::Applied>(*got)) << "op " << i;
+        ASSERT_TRUE(mcp_op(asks, i, loop_turn)) << "op " << i;
         for (const net::ConnId editor : {alice_, bob_}) {
             ASSERT_LT(client(editor).reg.out.size(), net::outbound_capacity) << "op " << i;
         }
@@ -375,14 +384,7 @@ TEST_F(StudioRoom, ASlowEditorDoesNotHoldAnMcpEdit) {
     std::map<net::ConnId, std::size_t> copies;
     auto carol_read = now;
     bool slept = false;
-    const auto read = [&](net::ConnId editor) {
-        auto item = client(editor).reg.out.try_take();
-        if (!item) return;
-        auto message = net::decode_server_message(item->joined());
-        ASSERT_TRUE(message);
-        const auto* studio = std::get_if<net::server_msg::Studio>(&message->kind);
-        if (studio && std::holds_alternative<answer::Applied>(studio->answer)) ++copies[editor];
-    };
+    const auto read = [&](net::ConnId editor) { copies[editor] += take_applied(editor); };
     const auto loop_turn = [&] {
         const LoopStep step = loop_step(room_, sources, now);
         EXPECT_FALSE(step.stop);
@@ -398,22 +400,7 @@ TEST_F(StudioRoom, ASlowEditorDoesNotHoldAnMcpEdit) {
         }
     };
     const std::size_t ops = 5000;
-    for (std::size_t i = 0; i < ops; ++i) {
-        auto [reply, replied] = net::QueueReceiver<net::StudioAnswer>::make(1);
-        const std::string move = R"({"op":"set_field","id":"crate","component":"Transform",)"
-                                 R"("field":"position","value":[)" +
-                                 std::to_string(i) + ",0.5,2]}";
-        ASSERT_EQ(asks.offer(StudioAsk{StudioAsk::Studio{request::Op{0, move}, reply}}),
-                  net::Offer::accepted);
-        reply = {};
-        std::optional<net::StudioAnswer> got;
-        for (int step = 0; step < 10000 && !got; ++step) {
-            loop_turn();
-            got = replied.try_take();
-        }
-        ASSERT_TRUE(got) << "op " << i;
-        ASSERT_TRUE(std::holds_alternative<answer::Applied>(*got)) << "op " << i;
-    }
+    for (std::size_t i = 0; i < ops; ++i) ASSERT_TRUE(mcp_op(asks, i, loop_turn)) << "op " << i;
     EXPECT_LT(now - start, 20s);
     EXPECT_TRUE(slept);
     for (int step = 0; step < 100; ++step) loop_turn();
