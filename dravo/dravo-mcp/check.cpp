@@ -32,8 +32,7 @@ std::vector<std::string> check_package_scripts(const std::filesystem::path& fold
     if (!loaded) {
         return loaded.error().lines();
     }
-    const package::Issues& told = loaded->warnings;
-    for (const package::Issue& warning : told) lines.push_back("warning: " + issue_line(warning));
+    for (const package::Issue& warning : loaded->warnings) lines.push_back("warning: " + issue_line(warning));
     // Client scripts run only on players' machines: here they are compiled, never run.
     if (auto state = luau::State::create()) {
         for (const package::Script& script : loaded->package.scripts) {
@@ -57,10 +56,8 @@ std::vector<std::string> check_package_scripts(const std::filesystem::path& fold
         }
         return lines;
     }
-    // The world's build tells again some of what the folder's check told (the maps of a game
-    // that is not top-down): each warning is told once.
+    // The world's build tells only what the folder's load could not.
     for (const package::Issue& warning : built->warnings) {
-        if (std::find(told.begin(), told.end(), warning) != told.end()) continue;
         lines.push_back("warning: " + issue_line(warning));
     }
     return lines;

@@ -81,6 +81,17 @@ struct QueueState {
     // Shared, so that a signal takes its own reference without copying the callback (a copy of
     // a capturing callback would allocate on every offer).
     std::shared_ptr<const std::function<void()>> notify;
+    /// The sender's callback for a take that leaves fewer than `drain_mark` items.
+    std::shared_ptr<const std::function<void()>> drained;
+    std::size_t drain_mark = 0;
+
+    // Pops the oldest item for the receiver; the callback a take below the mark runs (outside
+    // the lock), if any.
+    T take(std::shared_ptr<const std::function<void()>>& crossed) {
+        ++taken;
+        if (drained && items.size() == drain_mark) crossed = drained;
+        return items.pop_front();
+    }
 
     void signal(std::unique_lock<std::mutex>& lock) {
         auto callback = notify;
@@ -153,6 +164,16 @@ class QueueSender {
         return {state_->items.size(), state_->taken};
     }
 
+    /// Installs the callback run (on the taking thread, outside the lock) when a take leaves
+    /// fewer than `mark` items in the queue, that is once each time the queue drains below it.
+    void set_drained_notify(std::size_t mark, std::function<void()> drained) {
+        if (!state_) return;
+        std::lock_guard lock(state_->mutex);
+        state_->drain_mark = mark;
+        state_->drained =
+            drained ? std::make_shared<const std::function<void()>>(std::move(drained)) : nullptr;
+    }
+
   private:
     friend class QueueReceiver<T>;
     explicit QueueSender(std::shared_ptr<detail::QueueState<T>> state) : state_(std::move(state)) {}
@@ -203,10 +224,15 @@ class QueueReceiver {
     /// The oldest item, without waiting.
     std::optional<T> try_take() {
         if (!state_) return std::nullopt;
-        std::lock_guard lock(state_->mutex);
-        if (state_->items.empty()) return std::nullopt;
-        ++state_->taken;
-        return state_->items.pop_front();
+        std::shared_ptr<const std::function<void()>> crossed;
+        std::optional<T> item;
+        {
+            std::lock_guard lock(state_->mutex);
+            if (state_->items.empty()) return std::nullopt;
+            item.emplace(state_->take(crossed));
+        }
+        if (crossed) (*crossed)();
+        return item;
     }
 
     /// The oldest item, waiting up to `timeout`; none on time-out or when every sender is gone
@@ -217,8 +243,11 @@ class QueueReceiver {
         state_->ready.wait_for(lock, timeout,
                                [&] { return !state_->items.empty() || state_->senders == 0; });
         if (state_->items.empty()) return std::nullopt;
-        ++state_->taken;
-        return state_->items.pop_front();
+        std::shared_ptr<const std::function<void()>> crossed;
+        std::optional<T> item(state_->take(crossed));
+        lock.unlock();
+        if (crossed) (*crossed)();
+        return item;
     }
 
     /// True once the queue is empty and every sending end is gone.

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "lib/http/host_rule.h"
+#include "lib/http/linger.h"
 #include "lib/http/listener_impl.h"
 
 namespace http {
@@ -138,8 +139,8 @@ awaitable<void> serve_connection(tcp::socket socket, std::shared_ptr<Shared> sha
         auto [write_error, written] = co_await bhttp::async_write(stream, reply, no_throw);
         if (write_error || !keep_alive) break;
     }
-    beast::error_code ignored;
-    stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    // A refused request's body may still be on its way: the peer gets to read the answer.
+    co_await close_after_linger(stream);
 }
 
 bool passing_accept_error(const boost::system::error_code& ec) {

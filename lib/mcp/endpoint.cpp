@@ -20,6 +20,7 @@
 
 #include "lib/base/hex.h"
 #include "lib/http/host_rule.h"
+#include "lib/http/linger.h"
 #include "lib/mcp/host_rules.h"
 
 namespace mcp {
@@ -315,8 +316,9 @@ awaitable<void> serve_connection(tcp::socket socket, std::shared_ptr<Shared> sha
     } catch (const std::exception&) {
         // A connection that fails in any way is closed; the endpoint goes on.
     }
-    beast::error_code ignored;
-    stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    // A refused request's body may still be on its way (a 413 comes before it is read): the
+    // peer gets to read the answer.
+    co_await http::close_after_linger(stream);
 }
 
 awaitable<void> accept_loop(tcp::acceptor& acceptor, std::shared_ptr<Shared> shared,

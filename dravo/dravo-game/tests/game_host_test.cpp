@@ -40,7 +40,7 @@ TEST(BuildGameHost, TheStockImagesBecomeTheWorldsSpriteSheets) {
 }
 
 // A maps folder calls in the rpg kit: the host tells each requirement of the kit that a 3D game
-// without the rpg block fails, once, then the load's one issue that it loads no map.
+// without the rpg block fails, once; that it loads no map is the folder check's to tell.
 TEST(BuildGameHost, TellsTheKitsFailingRequirementsOnce) {
     Package package = small_package();
     package.sections["maps"] = {dravo::package::SectionFile{"town", DataValue(DataMap{})}};
@@ -56,9 +56,7 @@ TEST(BuildGameHost, TellsTheKitsFailingRequirementsOnce) {
                         "\"2d-top\"; without it its maps are not loaded",
                         "tovlen.toml: blocks: the rpg kit needs the \"Database\" requirement: "
                         "the block \"rpg\" ([blocks.rpg]); without it no map event, party or "
-                        "battle runs",
-                        "maps: maps draw only in a top-down game (view = \"2d-top\"); they are "
-                        "not loaded"}));
+                        "battle runs"}));
     EXPECT_EQ(morva::kit_rpg::world_maps(host.world), nullptr);
 }
 

@@ -206,6 +206,12 @@ std::optional<std::vector<ScriptError>> begin_load(ScriptHost& host,
     for (auto& [key, chunk] : modules) {
         state.modules.insert_or_assign(std::move(key), ModulePending{std::move(chunk)});
     }
+    // What only the old scripts held is garbage now, and it goes before the new scripts run: the
+    // collector paces itself by what the heap takes in, so the old lists would otherwise stay
+    // until the new scripts' own allocations had driven a whole cycle, and a load that fits
+    // the limit could meet it, or the collector's work inside its budget, on their account.
+    host.lua->collect_garbage();
+    state.heap_floor_bytes = host.lua->memory_used();
 
     std::size_t before = host.errors.size();
     state.loading = true;

@@ -98,7 +98,7 @@ FolderLoad load_folder(const std::filesystem::path& folder) {
     auto loaded =
         package::load_package_folder(folder, morva::world::package::package_load_options());
     if (!loaded) return problem_messages(loaded.error());
-    return std::move(loaded->package);
+    return LoadedFolder{std::move(loaded->package), std::move(loaded->warnings)};
 }
 
 bool same_load(const FolderLoad& a, const FolderLoad& b) {
@@ -106,7 +106,9 @@ bool same_load(const FolderLoad& a, const FolderLoad& b) {
     if (const auto* lines = std::get_if<std::vector<std::string>>(&a)) {
         return *lines == std::get<std::vector<std::string>>(b);
     }
-    return same_package(std::get<package::Package>(a), std::get<package::Package>(b));
+    const auto& first = std::get<LoadedFolder>(a);
+    const auto& second = std::get<LoadedFolder>(b);
+    return same_package(first.package, second.package) && first.warnings == second.warnings;
 }
 
 }  // namespace
@@ -139,7 +141,7 @@ bool check_reload(Room& room) {
         return false;
     }
     room.reload.last_printed.reset();
-    package::Package& loaded = std::get<package::Package>(load);
+    package::Package& loaded = std::get<LoadedFolder>(load).package;
     // A deleted script's error goes with it, also when the scripts left are the running ones.
     if (forget_errors_of_missing_scripts(room.live_script_errors, loaded.scripts)) {
         room.live_errors_changed = true;
@@ -154,7 +156,7 @@ bool check_reload(Room& room) {
     if (game::package_difference(room.host.package, loaded) == game::PackageDifference::None) {
         if (loaded.scripts != room.host.package.scripts) reload_room_scripts(room, loaded);
     } else {
-        reload_game(room, std::move(loaded), false);
+        reload_game(room, std::move(loaded), false, std::get<LoadedFolder>(load).warnings);
     }
     return true;
 }
@@ -198,12 +200,15 @@ void reload_room_scripts(Room& room, const package::Package& package) {
     print(room, fmt::format("reloaded scripts ({})", game::short_digest(room.host.bundle_digest)));
 }
 
-void reload_game(Room& room, package::Package package, bool reset) {
+void reload_game(Room& room, package::Package package, bool reset,
+                 const package::Issues& load_warnings) {
     auto host = new_game_host(std::move(package), room.seed);
     if (!host) {
         report_load_problems(room, host.error());
         return;
     }
+    // The load's warnings come first, as a start tells them.
+    host->warnings.insert(host->warnings.begin(), load_warnings.begin(), load_warnings.end());
     install_game_host(room, std::move(*host), reset);
     if (room.agent) room.agent->reloaded_during_run = false;
 }

@@ -26,9 +26,10 @@ void reload_room_scripts(Room& room, const package::Package& package);
 
 /// Rebuilds the world from the package. A failed build prints its problems and keeps the
 /// running world; otherwise every player's final save is queued, everyone watching or playing
-/// is kicked with "reloading" and the new world takes over. `reset` makes carried studio
-/// editors start anew.
-void reload_game(Room& room, package::Package package, bool reset);
+/// is kicked with "reloading" and the new world takes over, telling the folder load's warnings
+/// and then the build's. `reset` makes carried studio editors start anew.
+void reload_game(Room& room, package::Package package, bool reset,
+                 const package::Issues& load_warnings = {});
 
 /// Puts a built world in place of the running one: every player's final save is queued,
 /// everyone watching or playing is kicked with "reloading", then the build's warnings and

@@ -12,8 +12,14 @@
 
 namespace dravo::server {
 
-/// A finished folder load: the package, or the problem lines of a failed load.
-using FolderLoad = std::variant<package::Package, std::vector<std::string>>;
+/// A folder that loaded: its package and the load's warnings.
+struct LoadedFolder {
+    package::Package package;
+    package::Issues warnings;
+};
+
+/// A finished folder load: the loaded folder, or the problem lines of a failed load.
+using FolderLoad = std::variant<LoadedFolder, std::vector<std::string>>;
 
 /// The folder watch's state.
 struct ReloadState {

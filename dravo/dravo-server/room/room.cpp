@@ -94,7 +94,7 @@ std::string problem_line(const package::Issue& issue) { return issue.to_string()
 
 std::expected<Room, std::vector<std::string>> room_new(
     package::Package package, const std::filesystem::path& game_folder, std::uint64_t seed,
-    const std::optional<std::string>& studio_token, bool watching, const package::Issues& told) {
+    const std::optional<std::string>& studio_token, bool watching, bool tell_warnings) {
     auto host = new_game_host(package, seed, watching);
     if (!host) return std::unexpected(std::move(host.error()));
     Room room;
@@ -104,11 +104,9 @@ std::expected<Room, std::vector<std::string>> room_new(
     room.feed.view_every = game::view_every_for(room.host.world.tick_hz);
     package::Issues warnings;
     warnings.swap(room.host.warnings);
+    // The world's build tells only what the folder's load could not.
     for (const package::Issue& warning : warnings) {
-        // The world's build tells again some of what the load told (the maps of a game that
-        // is not top-down).
-        if (std::find(told.begin(), told.end(), warning) != told.end()) continue;
-        game::feed_print(room.feed, 0, "warning: " + problem_line(warning));
+        if (tell_warnings) game::feed_print(room.feed, 0, "warning: " + problem_line(warning));
     }
     // Scripts that failed while starting a watched game are reported as at run time; the
     // creator's next save reloads them.

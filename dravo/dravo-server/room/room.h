@@ -284,15 +284,15 @@ std::vector<std::string> problem_messages(const package::PackageError& error);
 /// "{path}: {message}".
 std::string problem_line(const package::Issue& issue);
 
-/// Builds the room; the lines say why it cannot be built. Prints and feeds the build warnings.
-/// With a studio token the room opens its studio session (and its line feed captures every
-/// line for the studio's console). A `watching` room starts past scripts that fail while
-/// running their top level and reports those failures as script errors at run time. A build
-/// warning among `told` (what the package's load already printed) is not fed again.
+/// Builds the room; the lines say why it cannot be built. Feeds the build warnings unless
+/// `tell_warnings` is off (a `test` run's check told them). With a studio token the room opens
+/// its studio session (and its line feed captures every line for the studio's console). A
+/// `watching` room starts past scripts that fail while running their top level and reports
+/// those failures as script errors at run time.
 std::expected<Room, std::vector<std::string>> room_new(
     package::Package package, const std::filesystem::path& game_folder, std::uint64_t seed,
     const std::optional<std::string>& studio_token, bool watching = false,
-    const package::Issues& told = {});
+    bool tell_warnings = true);
 
 /// Gives the game host's scripts their own copy of the room's word filter.
 void install_room_filter(Room& room);

@@ -114,8 +114,10 @@ base::Result<LocalServer> start_local_server(ServerOptions options, ServerHooks 
         }
         return base::fail(base::Error(std::move(message)));
     }
-    for (const package::Issue& warning : loaded->warnings) {
-        std::fprintf(stderr, "warning: %s\n", problem_line(warning).c_str());
+    if (options.tell_warnings) {
+        for (const package::Issue& warning : loaded->warnings) {
+            std::fprintf(stderr, "warning: %s\n", problem_line(warning).c_str());
+        }
     }
     auto hosted = load_hosted_link(options);
     if (!hosted) return base::fail(std::move(hosted.error()));
@@ -128,7 +130,6 @@ base::Result<LocalServer> start_local_server(ServerOptions options, ServerHooks 
     ServerInputs inputs{std::move(options), std::move(*hosted), std::move(loaded->package),
                         std::move(*agent),  std::move(tls),     {},
                         std::move(hooks)};
-    inputs.load_warnings = std::move(loaded->warnings);
     return spawn_server(std::move(inputs));
 }
 

@@ -99,7 +99,11 @@ LoopStep loop_step(Room& room, LoopSources& sources, TickInterval::Clock::time_p
 TickInterval::Clock::time_point next_deadline(const LoopSources& sources) {
     auto deadline = sources.tick.deadline();
     if (sources.reload) deadline = std::min(deadline, sources.reload->deadline());
-    if (sources.held_ask) deadline = std::min(deadline, TickInterval::Clock::now() + ask_pace_poll);
+    // A held ask is woken by a drained queue, the next tick (for the spawns), or the moment an
+    // editor that holds it stops pacing.
+    if (sources.held_ask && sources.pace.look_again) {
+        deadline = std::min(deadline, *sources.pace.look_again);
+    }
     return deadline;
 }
 

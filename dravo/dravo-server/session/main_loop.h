@@ -4,7 +4,7 @@
 // that ends it. A tick never follows a tick directly: the other sources get their turn in
 // between, so that a game whose ticks outlast their interval still answers Ctrl+C and admits
 // players (it runs slower instead). An MCP ask that must wait for its pace (studio/ask_pace.h)
-// is held and looked at again soon, while the other sources go on.
+// is held, while the other sources go on, and looked at again when the pace wakes the loop.
 
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -63,7 +63,7 @@ struct LoopStep {
 /// missed are skipped.
 LoopStep loop_step(Room& room, LoopSources& sources, TickInterval::Clock::time_point now);
 
-/// The earliest timer deadline of the sources; soon while an MCP ask waits for its pace.
+/// The earliest timer deadline of the sources, a held MCP ask's pace among them.
 TickInterval::Clock::time_point next_deadline(const LoopSources& sources);
 
 /// The reason a stopping server gives the connections still open.

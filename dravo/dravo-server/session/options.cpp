@@ -20,6 +20,7 @@ ServerOptions test_server_options(const std::filesystem::path& folder) {
     options.game_folder = folder;
     options.hub_addr = BindAddress{"127.0.0.1", 0};
     options.voice = false;
+    options.tell_warnings = false;
     return options;
 }
 

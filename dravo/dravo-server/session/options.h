@@ -93,6 +93,9 @@ struct ServerOptions {
     bool voice = true;
     bool host_bot = false;
     bool guest_account = false;
+    /// Whether the server tells the warnings of the folder's load and the world's build; a
+    /// `test` run's check has told them already.
+    bool tell_warnings = true;
 };
 
 /// The defaults: listeners on 127.0.0.1 with ports the system picks, voice on, all else off.
@@ -101,7 +104,8 @@ ServerOptions default_server_options();
 /// The `dev` preset: the defaults with `folder`, watching on and voice off.
 ServerOptions dev_server_options(const std::filesystem::path& folder);
 
-/// The `test` preset: the defaults with `folder`, a hub on 127.0.0.1 port 0 and voice off.
+/// The `test` preset: the defaults with `folder`, a hub on 127.0.0.1 port 0, voice off and the
+/// warnings left to the run's check.
 ServerOptions test_server_options(const std::filesystem::path& folder);
 
 /// Whether the options switch on the platform's hosted services: a hosted server that names

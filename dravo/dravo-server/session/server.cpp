@@ -264,6 +264,7 @@ LoopSources loop_sources(const Room& room, ServerInputs& in, net::EventReceiver 
     if (mcp) {
         sources.asks = std::move(mcp->asks);
         sources.asks->set_notify([waker] { waker->wake(); });
+        sources.pace.wake = [waker] { waker->wake(); };
     }
     return sources;
 }
@@ -321,7 +322,7 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
         co_return;
     }
     auto built = room_new(std::move(in.package), options.game_folder, seed, options.studio_token,
-                          options.watch, in.load_warnings);
+                          options.watch, options.tell_warnings);
     if (!built) {
         fail(base::Error(joined_lines(built.error())));
         co_return;

@@ -60,8 +60,6 @@ struct ServerInputs {
     /// The starting command's stop: a message on it stops the server as Ctrl+C does, without
     /// the "stopping" line.
     std::optional<net::QueueReceiver<Unit>> stop_request;
-    /// The warnings of the package's load, already printed: the room does not print them again.
-    package::Issues load_warnings;
 };
 
 /// "ip:port", the IPv6 address in brackets.

@@ -1,33 +1,46 @@
 #include "dravo/dravo-server/studio/ask_pace.h"
 
+#include <algorithm>
 #include <variant>
+#include <vector>
 
 #include "morva/morva-world/entities/spawn.h"
 
 namespace dravo::server {
 namespace {
 
-// Whether an editor that reads is `ask_pace_mark` or more messages behind.
-bool editors_behind(const Room& room, AskPace& pace, AskPace::Clock::time_point now) {
-    std::map<net::ConnId, AskPace::Reader> seen;
+// Whether an editor that still paces the asks is `ask_pace_mark` or more messages behind; notes
+// since when each editor has been behind.
+bool editors_behind(Room& room, AskPace& pace, AskPace::Clock::time_point now) {
     bool behind = false;
-    if (room.studio) {
-        for (const net::ConnId editor : room.studio->editors) {
-            const auto session = room.sessions.find(editor);
-            if (session == room.sessions.end()) continue;
-            const auto backlog = session->second.handle.out.backlog();
-            AskPace::Reader reader = pace.readers[editor];
-            if (backlog.waiting == 0 || backlog.taken != reader.taken ||
-                reader.since == AskPace::Clock::time_point{}) {
-                reader = {backlog.taken, now};
-            }
-            seen[editor] = reader;
-            if (backlog.waiting >= ask_pace_mark && now - reader.since < ask_pace_stalled) {
-                behind = true;
-            }
+    pace.look_again.reset();
+    const bool afresh = !pace.looked || now - *pace.looked > ask_pace_unseen;
+    pace.looked = now;
+    const std::vector<net::ConnId> none;
+    const auto& editors = room.studio ? room.studio->editors : none;
+    std::erase_if(pace.readers, [&](const auto& reader) {
+        return std::find(editors.begin(), editors.end(), reader.first) == editors.end() ||
+               !room.sessions.contains(reader.first);
+    });
+    for (const net::ConnId editor : editors) {
+        const auto session = room.sessions.find(editor);
+        if (session == room.sessions.end()) continue;
+        auto& out = session->second.handle.out;
+        AskPace::Reader& reader = pace.readers[editor];
+        if (!reader.told && pace.wake) {
+            out.set_drained_notify(ask_pace_mark, pace.wake);
+            reader.told = true;
+        }
+        const std::size_t waiting = out.backlog().waiting;
+        if (afresh || waiting <= ask_pace_caught_up) reader.behind_since.reset();
+        if (waiting < ask_pace_mark) continue;
+        if (!reader.behind_since) reader.behind_since = now;
+        const auto free_at = *reader.behind_since + ask_pace_stalled;
+        if (now < free_at) {
+            behind = true;
+            pace.look_again = std::min(pace.look_again.value_or(free_at), free_at);
         }
     }
-    pace.readers = std::move(seen);
     return behind;
 }
 
@@ -40,7 +53,7 @@ bool spawns_spent(const Room& room, const PacedAsk& held) {
 
 }  // namespace
 
-bool ask_waits(const Room& room, AskPace& pace, const PacedAsk& held,
+bool ask_waits(Room& room, AskPace& pace, const PacedAsk& held,
                AskPace::Clock::time_point now) {
     const auto* studio = std::get_if<StudioAsk::Studio>(&held.ask.kind);
     if (!studio) return false;

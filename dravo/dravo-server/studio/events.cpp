@@ -136,7 +136,7 @@ void restart_studio_world(Room& room, bool reset) {
     }
     // The folder watch would otherwise see the same change and rebuild a second time.
     room.reload.package = loaded->package;
-    reload_game(room, std::move(loaded->package), reset);
+    reload_game(room, std::move(loaded->package), reset, loaded->warnings);
 }
 
 void on_studio_event(Room& room, StudioAsk ask) {

@@ -37,10 +37,12 @@ class RawClient {
         ::setsockopt(socket_.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     }
 
-    /// Writes `text` as it stands.
-    void send(const std::string& text) {
+    /// Writes `text` as it stands; false when the connection failed before all of it was
+    /// written (a server that closed on it while it was still being sent).
+    bool send(const std::string& text) {
         boost::system::error_code ec;
         boost::asio::write(socket_, boost::asio::buffer(text), ec);
+        return !ec;
     }
 
     /// Reads one answer; `head` for the answer to a HEAD request (no body follows).

@@ -139,6 +139,13 @@ TEST_F(ServerTest, RefusesMalformedAndOversizedRequestsAndCloses) {
     }
     // At the limit the body still passes.
     EXPECT_EQ(exchange(port_, "POST", "/echo", "", std::string(16, 'a')).status, 200);
+    // A client that writes 8 MiB of a body declared at 64 MiB before it reads writes it all and
+    // reads the refusal: the server does not close on what is still being sent.
+    RawClient client(port_);
+    EXPECT_TRUE(client.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(64u << 20) +
+                "\r\n\r\n" + std::string(8u << 20, 'a')));
+    EXPECT_EQ(client.read().status, 413);
+    EXPECT_TRUE(client.closed());
 }
 
 TEST_F(ServerTest, OnALoopbackListenerAnswersOnlyLoopbackHostsWithItsPort) {

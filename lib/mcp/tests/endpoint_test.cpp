@@ -174,6 +174,24 @@ TEST_F(Endpoint, TheBodyLimitAndTheEventStream) {
     const auto past = send(post("/mcp", at_limit + " "));
     EXPECT_EQ(past.status, 413u);
     EXPECT_EQ(past.body, "Payload Too Large: request body exceeds 4194304 bytes");
+    // A client that writes its whole body before it reads writes it all and gets the answer:
+    // the endpoint drops what follows the refusal instead of closing on it. Bodies declared
+    // past the limit (refused at the head) and sent in part or whole.
+    struct Sent {
+        std::size_t declared;
+        std::size_t sent;
+    };
+    for (const Sent s : {Sent{64u << 20, 8u << 20}, Sent{6u << 20, 6u << 20}}) {
+        RawClient client(port_);
+        std::string text = post("/mcp", "");
+        text.replace(text.find("Content-Length: 0"), 17,
+                     "Content-Length: " + std::to_string(s.declared));
+        EXPECT_TRUE(client.send(text + std::string(s.sent, ' '))) << s.declared << " " << s.sent;
+        const auto refused = client.read();
+        EXPECT_EQ(refused.status, 413u) << s.declared << " " << s.sent;
+        EXPECT_EQ(refused.body, "Payload Too Large: request body exceeds 4194304 bytes");
+        EXPECT_TRUE(client.closed());
+    }
 
     const auto answer = send(post("/mcp", init_body));
     EXPECT_EQ(answer.headers.at("content-type"), "text/event-stream");

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "morva/morva-blocks/blocks/maps/maps_folder_check.h"
 #include "morva/morva-tilemap/query.h"
 #include "morva/morva-tilemap/read.h"
 #include "morva/morva-world/world.h"
@@ -94,10 +93,7 @@ dravo::package::Issues load_rpg_maps(world::World& world,
                                      bool top_down) {
     dravo::package::Issues issues;
     if (files.empty()) return issues;
-    if (!top_down) {
-        issues.push_back(blocks::maps_need_top_down());
-        return issues;
-    }
+    if (!top_down) return issues;
     std::vector<tilemap::TileMap> kept;
     for (const dravo::package::SectionFile& file : files) {
         auto read = tilemap::parse_map_file(file.id, file.value);
@@ -105,7 +101,6 @@ dravo::package::Issues load_rpg_maps(world::World& world,
             issues.insert(issues.end(), read.error().begin(), read.error().end());
             continue;
         }
-        issues.insert(issues.end(), read->warnings.begin(), read->warnings.end());
         const bool seen = std::any_of(kept.begin(), kept.end(), [&](const tilemap::TileMap& m) {
             return m.id == read->map.id;
         });

@@ -51,8 +51,9 @@ const TileMaps* world_maps(const world::World& world);
 bool rpg_maps_loaded(const world::World& world);
 
 /// Loads the package's map files into the world (nothing without files) and builds copy 0 of
-/// each; a game that is not top-down loads none and gets the one warning that maps draw only
-/// from above. The problems of files that fail and the warnings of those that read.
+/// each; a game that is not top-down loads none. The problems of files that fail to read; the
+/// warnings about the folder (a game that is not top-down, a file's own) are the folder
+/// check's, told once by the package's load, not again here.
 dravo::package::Issues load_rpg_maps(world::World& world,
                                      const std::vector<dravo::package::SectionFile>& files,
                                      bool top_down);

@@ -69,9 +69,10 @@ TEST(CliDev, HeadlessServesPrintsItsLinesAndStopsOnCtrlC) {
     EXPECT_TRUE(dev.err.ends_with("stopping\n")) << dev.err;
 }
 
-// The maps of a game that is not top-down are told by the folder's load and again by the
-// world's build: `dev` prints the warning once.
-TEST(CliDev, AWarningOfTheLoadAndTheBuildIsPrintedOnce) {
+// The maps of a game that is not top-down are a warning of the folder's load, which the world's
+// build does not tell again: `check`, `test` (its check and its server) and `dev` each print
+// it once.
+TEST(CliDev, AWarningIsPrintedOnceByEveryCommand) {
     TempDir home;
     const fs::path dir = starter(home, "rpg-2d");
     std::string manifest;
@@ -83,14 +84,20 @@ TEST(CliDev, AWarningOfTheLoadAndTheBuildIsPrintedOnce) {
     ASSERT_NE(manifest.find(top), std::string::npos);
     manifest.replace(manifest.find(top), top.size(), "view = \"2d-side\"");
     std::ofstream(dir / "tovlen.toml") << manifest;
+    const std::string warning = "warning: maps: maps draw only in a top-down game";
+    const auto once = [&](const std::string& command, const std::string& lines) {
+        const auto first = lines.find(warning);
+        ASSERT_NE(first, std::string::npos) << command << ":\n" << lines;
+        EXPECT_EQ(lines.find(warning, first + 1), std::string::npos) << command << ":\n" << lines;
+    };
+    for (const char* command : {"check", "test"}) {
+        const auto run = run_cli({command, dir.string()});
+        once(command, run.out + run.err);
+    }
     Running dev({"dev", "--headless", dir.string()});
     ASSERT_TRUE(dev.wait_for_out("Press Ctrl+C to stop.\n")) << dev.out << dev.err;
     EXPECT_EQ(dev.stop(SIGINT), 0) << dev.err;
-    const std::string lines = dev.out + dev.err;
-    const std::string warning = "warning: maps: maps draw only in a top-down game";
-    const auto first = lines.find(warning);
-    ASSERT_NE(first, std::string::npos) << lines;
-    EXPECT_EQ(lines.find(warning, first + 1), std::string::npos) << lines;
+    once("dev", dev.out + dev.err);
 }
 
 TEST(CliDev, BadFoldersFailBeforeAnyServer) {

@@ -1,8 +1,8 @@
 // An agent's big edit through the MCP endpoint of a real game server with a studio, served
 // in-process on a game made by `tovlen-cli init`: two editors that read everything on threads
 // of their own get every answer of edits of 5000 ops, run after run, and stay connected; an
-// editor that never reads is closed; an edit of 5000 new entities stops at the live-entity
-// limit, whatever the timing.
+// editor that never reads is closed, and one that reads a message a second does not hold an edit
+// to its pace; an edit of 5000 new entities stops at the live-entity limit, whatever the timing.
 
 #include <gtest/gtest.h>
 
@@ -238,6 +238,46 @@ TEST_F(BigEdit, EveryEditorThatReadsGetsEveryAnswer) {
     }
     EXPECT_NE(end, "nothing in time");
     EXPECT_FALSE(end.empty());
+}
+
+// An editor that takes one message a second, beside two that read everything: the agent's
+// edit of 5000 ops is not held to its pace, ends within seconds, and the others get every
+// `Applied`.
+TEST_F(BigEdit, AnEditorThatReadsAMessageASecondDoesNotHoldTheEdit) {
+    auto first = reading_editor();
+    auto second = reading_editor();
+    ASSERT_TRUE(first && second);
+    auto slow = idle_editor();
+    ASSERT_TRUE(slow);
+    std::atomic<bool> stop{false};
+    std::thread slow_reader([&] {
+        while (!stop) {
+            std::this_thread::sleep_for(1s);
+            if (!slow->next(100ms)) return;
+        }
+    });
+    auto client = mcp();
+    // Large answers first, so that the slow editor's sockets are full and what it is sent
+    // waits in its queue.
+    json fillers = json::array();
+    for (int i = 0; i < 10; ++i) {
+        fillers.push_back({{"op", "set_script"},
+                           {"path", "server/filler.luau"},
+                           {"source", "-- " + std::to_string(i) + std::string(600000, 'x') + "\n"}});
+    }
+    EXPECT_TRUE(client.call("edit", {{"ops", fillers}}).text.starts_with("applied 10 ops"));
+    const auto started = std::chrono::steady_clock::now();
+    const auto edited = client.call("edit", {{"ops", set_fields(0)}});
+    const auto took = std::chrono::steady_clock::now() - started;
+    stop = true;
+    slow_reader.join();
+    EXPECT_EQ(edited.text, "applied 5000 ops");
+    // Far below the 5000 s of the slow editor's pace, with room for a loaded machine.
+    EXPECT_LT(took, 25s);
+    for (const auto* editor : {first.get(), second.get()}) {
+        EXPECT_TRUE(editor->has(10 + edit_ops)) << editor->applied() << ", " << editor->ended();
+        EXPECT_EQ(editor->ended(), "");
+    }
 }
 
 }  // namespace

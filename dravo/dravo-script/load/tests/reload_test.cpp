@@ -18,8 +18,9 @@ using package::Side;
 using testing::HostFixture;
 
 struct ReloadFixture : HostFixture {
-    explicit ReloadFixture(bool client = false)
-        : HostFixture(testing::deterministic_config(), client) {}
+    explicit ReloadFixture(bool client = false,
+                           ScriptHostConfig config = testing::deterministic_config())
+        : HostFixture(config, client) {}
     std::vector<std::string> tick() {
         ++world.tick;
         return step_scripts(host, world, {}, {}).log_lines;
@@ -116,6 +117,45 @@ TEST(ReloadScripts, ChangedComponentDeclarationsGiveSchemaNotes) {
             EXPECT_EQ(f.tick(), std::vector<std::string>{"Score: schema changed, values reset"});
         }
     }
+}
+
+// What only the old scripts held goes at a reload, before the new scripts run: top-level locals
+// of 6 MiB in a script and a module, held by a waiting task, a repeating task and the module's
+// value, loaded 60 times within the 64 MiB limit, load every time, and each new load starts on
+// a heap that holds none of the old lists.
+TEST(ReloadScripts, WhatTheOldScriptsMadeIsFreedAtEveryReload) {
+    ScriptHostConfig config = testing::deterministic_config();
+    config.cpu_budget_ms = 1000;
+    ReloadFixture f(false, config);
+    const std::string lists =
+        "local lists = {}\n"
+        "for i = 1, 12 do lists[i] = table.create(65536, i) end\n";
+    const auto scripts = [&](int load) {
+        return std::vector<package::Script>{
+            {Side::Server, "main",
+             "-- load " + std::to_string(load) + "\n" + "log(gcinfo())\n" + lists +
+                 "task.spawn(function() while true do task.wait(1) local n = #lists end end)\n"
+                 "task.every(1, function() local n = #lists end)\n"
+                 "local held = require('shared/keep')\n"},
+            {Side::Shared, "keep", lists + "return { lists = lists }\n"}};
+    };
+    ASSERT_FALSE(load_scripts(f.host, scripts(0), f.world));
+    double most = 0;
+    for (int load = 1; load <= 60; ++load) {
+        f.host.state->log_lines.clear();
+        auto outcome = reload_scripts(f.host, scripts(load), f.world);
+        ASSERT_TRUE(std::holds_alternative<reload::Reloaded>(outcome))
+            << "load " << load << ": "
+            << (std::holds_alternative<reload::RanWithErrors>(outcome)
+                    ? std::get<reload::RanWithErrors>(outcome).errors.at(0).message
+                    : "");
+        ASSERT_FALSE(f.host.state->log_lines.empty());
+        const std::string& line = f.host.state->log_lines.front();
+        most = std::max(most, std::stod(line.substr(line.find(' ') + 1)));
+        f.tick();
+    }
+    // In KiB: the state's own, not the 2 x 6 MiB of the old load.
+    EXPECT_LT(most, 4096) << "KiB";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 
 #include "dravo/dravo-server/drafts/images.h"
@@ -77,6 +78,35 @@ class StudioRoom : public RoomTest {
         for (int i = 0; i < 3; ++i) check_reload(room_);
     }
     StudioSession& studio() { return *room_.studio; }
+    // Takes one message from the editor's queue: whether it was a copy of `Applied`.
+    bool take_applied(net::ConnId editor) {
+        auto item = client(editor).reg.out.try_take();
+        if (!item) return false;
+        auto message = net::decode_server_message(item->joined());
+        EXPECT_TRUE(message);
+        const auto* studio = message ? std::get_if<net::server_msg::Studio>(&message->kind) : nullptr;
+        return studio && std::holds_alternative<answer::Applied>(studio->answer);
+    }
+    // Offers MCP op `i` (a move of the crate) and turns the loop until it is answered; whether
+    // it was applied within 10,000 turns.
+    template <class Turn>
+    static bool mcp_op(net::QueueSender<StudioAsk>& asks, std::size_t i, Turn&& turn) {
+        auto [reply, replied] = net::QueueReceiver<net::StudioAnswer>::make(1);
+        const std::string move = R"({"op":"set_field","id":"crate","component":"Transform",)"
+                                 R"("field":"position","value":[)" +
+                                 std::to_string(i) + ",0.5,2]}";
+        if (asks.offer(StudioAsk{StudioAsk::Studio{request::Op{0, move}, reply}}) !=
+            net::Offer::accepted) {
+            return false;
+        }
+        reply = {};
+        std::optional<net::StudioAnswer> got;
+        for (int step = 0; step < 10000 && !got; ++step) {
+            turn();
+            got = replied.try_take();
+        }
+        return got && std::holds_alternative<answer::Applied>(*got);
+    }
 
     net::ConnId alice_ = 0;
     net::ConnId bob_ = 0;
@@ -233,11 +263,13 @@ TEST_F(StudioRoom, LongConsoleLinesReachTheEditorsCut) {
     EXPECT_EQ(console_since(room_.console, std::nullopt).lines.back(), lines.back());
 }
 
-// An MCP studio request waits while an editor that reads is half a queue behind, not for one
-// that has taken nothing for a while, and an op waits for the next tick once the tick's
-// spawns are spent.
+// An MCP studio request waits while an editor is half a queue behind, until it has stayed
+// behind for a while whatever it reads meanwhile; a queue that drains below the mark wakes the
+// loop; an op waits for the next tick once the tick's spawns are spent.
 TEST_F(StudioRoom, TheMcpRequestsKeepThePaceOfTheEditors) {
     AskPace pace;
+    std::atomic<int> woken{0};
+    pace.wake = [&woken] { ++woken; };
     const auto t0 = AskPace::Clock::time_point{} + 1h;
     const PacedAsk edit{StudioAsk{StudioAsk::Studio{request::Op{1, move_crate}, {}}},
                         room_.host.world.tick};
@@ -246,21 +278,43 @@ TEST_F(StudioRoom, TheMcpRequestsKeepThePaceOfTheEditors) {
         for (std::size_t i = 0; i < n; ++i) send_studio_answer(room_, editor, answer::Saved{});
     };
     EXPECT_FALSE(ask_waits(room_, pace, edit, t0));
+    EXPECT_FALSE(pace.look_again);
     fill(alice_, ask_pace_mark - 1);
     EXPECT_FALSE(ask_waits(room_, pace, edit, t0));
     fill(alice_, 1);
     EXPECT_TRUE(ask_waits(room_, pace, edit, t0));
+    EXPECT_EQ(pace.look_again, t0 + ask_pace_stalled);
     EXPECT_FALSE(ask_waits(room_, pace, doc, t0));
-    // Alice reads a little: still behind, and still read from.
+    // Alice reads a message now and then and stays behind: she paces the asks for a while,
+    // then no longer, though she still reads.
+    for (const auto at : {t0 + 400ms, t0 + 800ms, t0 + 1200ms}) {
+        fill(alice_, 1);
+        ASSERT_TRUE(client(alice_).reg.out.try_take());
+        EXPECT_TRUE(ask_waits(room_, pace, edit, at));
+    }
+    EXPECT_TRUE(ask_waits(room_, pace, edit, t0 + ask_pace_stalled - 1ms));
+    EXPECT_FALSE(ask_waits(room_, pace, edit, t0 + ask_pace_stalled));
+    EXPECT_FALSE(pace.look_again);
+    // The take that leaves her queue below the mark tells the loop, once. Back at the mark
+    // without having caught up she is still behind; once she caught up, her time starts again.
+    EXPECT_EQ(woken, 0);
     ASSERT_TRUE(client(alice_).reg.out.try_take());
-    fill(alice_, 1);
-    const auto read_at = t0 + 900ms;
-    EXPECT_TRUE(ask_waits(room_, pace, edit, read_at));
-    EXPECT_TRUE(ask_waits(room_, pace, edit, read_at + ask_pace_stalled - 1ms));
-    // She stops reading: once nothing was taken for a while the requests go on without her.
-    EXPECT_FALSE(ask_waits(room_, pace, edit, read_at + ask_pace_stalled));
+    EXPECT_EQ(woken, 1);
+    ASSERT_TRUE(client(alice_).reg.out.try_take());
+    EXPECT_EQ(woken, 1);
+    auto later = t0 + ask_pace_stalled + 100ms;
+    EXPECT_FALSE(ask_waits(room_, pace, edit, later));
+    fill(alice_, 2);
+    EXPECT_FALSE(ask_waits(room_, pace, edit, later));
     take(alice_);
-    const auto later = read_at + ask_pace_stalled + 100ms;
+    EXPECT_FALSE(ask_waits(room_, pace, edit, later));
+    fill(alice_, ask_pace_mark);
+    EXPECT_TRUE(ask_waits(room_, pace, edit, later));
+    EXPECT_TRUE(ask_waits(room_, pace, edit, later + ask_pace_unseen));
+    // Not looked at for a while, the pace starts afresh.
+    later += ask_pace_unseen * 3;
+    EXPECT_TRUE(ask_waits(room_, pace, edit, later));
+    take(alice_);
     fill(bob_, ask_pace_mark);
     EXPECT_TRUE(ask_waits(room_, pace, edit, later));
     take(bob_);
@@ -293,31 +347,11 @@ TEST_F(StudioRoom, AnMcpEditThroughTheLoopGoesAtTheEditorsPace) {
         EXPECT_FALSE(loop_step(room_, sources, now).stop);
         now += 1ms;
         if (++turn % 2 != 0) return;
-        for (const net::ConnId editor : {alice_, bob_}) {
-            auto item = client(editor).reg.out.try_take();
-            if (!item) continue;
-            auto message = net::decode_server_message(item->joined());
-            ASSERT_TRUE(message);
-            const auto* studio = std::get_if<net::server_msg::Studio>(&message->kind);
-            if (studio && std::holds_alternative<answer::Applied>(studio->answer)) ++copies[editor];
-        }
+        for (const net::ConnId editor : {alice_, bob_}) copies[editor] += take_applied(editor);
     };
     const std::size_t ops = 600;
     for (std::size_t i = 0; i < ops; ++i) {
-        auto [reply, replied] = net::QueueReceiver<net::StudioAnswer>::make(1);
-        const std::string move = R"({"op":"set_field","id":"crate","component":"Transform",)"
-                                 R"("field":"position","value":[)" +
-                                 std::to_string(i) + ",0.5,2]}";
-        ASSERT_EQ(asks.offer(StudioAsk{StudioAsk::Studio{request::Op{0, move}, reply}}),
-                  net::Offer::accepted);
-        reply = {};
-        std::optional<net::StudioAnswer> got;
-        for (int step = 0; step < 10000 && !got; ++step) {
-            loop_turn();
-            got = replied.try_take();
-        }
-        ASSERT_TRUE(got) << "op " << i;
-        ASSERT_TRUE(std::holds_alternative<answer::Applied>(*got)) << "op " << i;
+        ASSERT_TRUE(mcp_op(asks, i, loop_turn)) << "op " << i;
         for (const net::ConnId editor : {alice_, bob_}) {
             ASSERT_LT(client(editor).reg.out.size(), net::outbound_capacity) << "op " << i;
         }
@@ -327,6 +361,60 @@ TEST_F(StudioRoom, AnMcpEditThroughTheLoopGoesAtTheEditorsPace) {
         EXPECT_EQ(copies[editor], ops) << editor;
         EXPECT_FALSE(client(editor).close_reason()) << editor;
     }
+}
+
+// An MCP edit of 5000 ops through the main loop beside two editors that read everything and
+// one that reads a message a second: the slow one stops pacing the edit once it has stayed
+// behind, so the edit ends within seconds of the loop's clock, the others get every copy of
+// `Applied` and stay, and the slow one's full queue closes it. While an op is held, the loop
+// sleeps until the slow editor's time is up, and a queue that drains below the mark wakes it.
+TEST_F(StudioRoom, ASlowEditorDoesNotHoldAnMcpEdit) {
+    const net::ConnId carol = connect();
+    ask(carol, request::Hello{"secret"});
+    take(carol);
+    auto [sink, events] = net::make_event_channel();
+    auto [asks, asked] = net::QueueReceiver<StudioAsk>::make(mcp_ask_capacity);
+    const auto start = TickInterval::Clock::now();
+    auto now = start;
+    LoopSources sources{TickInterval::for_rate(30, now)};
+    sources.events = std::move(events);
+    sources.asks = std::move(asked);
+    std::atomic<int> woken{0};
+    sources.pace.wake = [&woken] { ++woken; };
+    std::map<net::ConnId, std::size_t> copies;
+    auto carol_read = now;
+    bool slept = false;
+    const auto read = [&](net::ConnId editor) { copies[editor] += take_applied(editor); };
+    const auto loop_turn = [&] {
+        const LoopStep step = loop_step(room_, sources, now);
+        EXPECT_FALSE(step.stop);
+        // Held for the slow editor: the loop sleeps until her time is up, not for a moment.
+        if (!step.handled && sources.held_ask && sources.pace.look_again) {
+            slept = slept || *sources.pace.look_again - now > 100ms;
+        }
+        now += 1ms;
+        for (const net::ConnId editor : {alice_, bob_}) read(editor);
+        if (now - carol_read >= 1s) {
+            carol_read = now;
+            read(carol);
+        }
+    };
+    const std::size_t ops = 5000;
+    for (std::size_t i = 0; i < ops; ++i) ASSERT_TRUE(mcp_op(asks, i, loop_turn)) << "op " << i;
+    EXPECT_LT(now - start, 20s);
+    EXPECT_TRUE(slept);
+    for (int step = 0; step < 100; ++step) loop_turn();
+    for (const net::ConnId editor : {alice_, bob_}) {
+        EXPECT_EQ(copies[editor], ops) << editor;
+        EXPECT_FALSE(client(editor).close_reason()) << editor;
+    }
+    EXPECT_TRUE(client(carol).close_reason());
+    // Alice's queue drained below the mark at every take past it: the loop was told.
+    const int before = woken;
+    for (std::size_t i = 0; i < ask_pace_mark; ++i) send_studio_answer(room_, alice_, answer::Saved{});
+    EXPECT_EQ(woken, before);
+    read(alice_);
+    EXPECT_EQ(woken, before + 1);
 }
 
 TEST_F(StudioRoom, ASaveThatFailsIsRetried) {

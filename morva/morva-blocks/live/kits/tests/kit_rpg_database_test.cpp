@@ -253,12 +253,11 @@ TEST(KitRpgDatabase, InstallHookCachesItemsAndLoadsMaps) {
     EXPECT_EQ(kit_rpg::rpg_database(w.world), db);  // stored by the hook
     EXPECT_EQ(db->items[0].heal, 5);
 
-    // Maps in a game that is not top-down are not loaded; the load says so.
+    // Maps in a game that is not top-down are not loaded; the folder's check says so, not the
+    // install.
     RpgWorld side({});
     package.manifest.view = dravo::package::ViewKind::two_d_side;
-    const auto said = kit_rpg::rpg_install_hook(side.world, package);
-    ASSERT_EQ(said.size(), 1u);
-    EXPECT_EQ(said[0].path, "maps");
+    EXPECT_TRUE(kit_rpg::rpg_install_hook(side.world, package).empty());
     EXPECT_EQ(kit_rpg::world_maps(side.world), nullptr);
 }
 

@@ -142,14 +142,12 @@ TEST(KitRpgMaps, LoadsInIdOrderWithBodiesPerCopy) {
 
 TEST(KitRpgMaps, OnlyTopDownGamesLoadMaps) {
     EconomyWorld w("");
-    // One issue, whatever the files hold: the maps are not loaded.
-    const dravo::package::Issues not_top_down{
-        {"maps", "maps draw only in a top-down game (view = \"2d-top\"); they are not loaded"}};
-    EXPECT_EQ(kit_rpg::load_rpg_maps(w.world, {map_file("town", small_map("a"))}, false),
-              not_top_down);
-    EXPECT_EQ(kit_rpg::load_rpg_maps(
-                  w.world, {map_file("town", small_map("a")), map_file("Bad", "[1]")}, false),
-              not_top_down);
+    // Whatever the files hold, the maps are not loaded; the folder's check tells why, not the
+    // load.
+    EXPECT_TRUE(kit_rpg::load_rpg_maps(w.world, {map_file("town", small_map("a"))}, false).empty());
+    EXPECT_TRUE(kit_rpg::load_rpg_maps(
+                    w.world, {map_file("town", small_map("a")), map_file("Bad", "[1]")}, false)
+                    .empty());
     EXPECT_EQ(kit_rpg::world_maps(w.world), nullptr);
     EXPECT_TRUE(kit_rpg::load_rpg_maps(w.world, {}, true).empty());
     EXPECT_EQ(kit_rpg::world_maps(w.world), nullptr);
