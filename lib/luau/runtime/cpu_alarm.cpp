@@ -8,14 +8,19 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
 namespace luau::detail {
 namespace {
 
-/// How often the alarm fires again past the deadline while it stays armed, in CPU time.
-constexpr long k_refire_ns = 1'000'000;
+/// How often the timer fires while deadlines are set, in the thread's CPU time: what a step
+/// that no check measures may run past a deadline, at most.
+constexpr long k_tick_ns = 1'000'000;
+/// Ticks in a row without a deadline after which the timer stops (the next deadline starts it
+/// again): a thread that stopped running scripts is left alone.
+constexpr int k_idle_ticks = 64;
 
 /// One thread's timer and the counter it is aimed at. Records are never freed: a state closed
 /// on another thread disarms the record it armed, which may have outlived its thread.
@@ -24,8 +29,11 @@ constexpr long k_refire_ns = 1'000'000;
 struct CpuAlarm::Record {
     timer_t timer{};
     std::atomic<double*> target{nullptr};
+    std::atomic<std::int64_t> deadline{0};  ///< the target's deadline, ns of thread CPU time
     std::atomic<bool> fired{false};
     std::atomic<double> overwritten{0};
+    std::atomic<bool> ticking{false};  ///< the timer fires every tick
+    int idle_ticks = 0;                ///< ticks in a row with no target (the handler's own)
 };
 
 namespace {
@@ -48,11 +56,31 @@ Pool& pool() {
 
 int alarm_signal() { return SIGRTMAX - 2; }
 
+void set_ticking(Record& record, bool on) {
+    itimerspec spec{};
+    if (on) {
+        spec.it_value.tv_nsec = k_tick_ns;
+        spec.it_interval.tv_nsec = k_tick_ns;
+    }
+    ::timer_settime(record.timer, 0, &spec, nullptr);
+}
+
 void on_alarm(int, siginfo_t* info, void*) {
     auto* record = static_cast<Record*>(info->si_value.sival_ptr);
     if (record == nullptr) return;
     double* target = record->target.load(std::memory_order_relaxed);
-    if (target == nullptr) return;
+    if (target == nullptr) {
+        if (++record->idle_ticks >= k_idle_ticks) {
+            record->ticking.store(false, std::memory_order_relaxed);
+            set_ticking(*record, false);  // async-signal-safe, as clock_gettime
+        }
+        return;
+    }
+    record->idle_ticks = 0;
+    timespec now{};
+    if (::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) return;
+    std::int64_t cpu = std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+    if (cpu < record->deadline.load(std::memory_order_relaxed)) return;
     std::atomic_ref<double> counter(*target);
     double value = counter.load(std::memory_order_relaxed);
     if (value < 0) return;  // the budget function runs, or the budget is spent already
@@ -137,16 +165,6 @@ ThreadAlarm& thread_alarm() {
     return alarm;
 }
 
-bool set_timer(Record& record, std::chrono::nanoseconds at) {
-    itimerspec spec{};
-    if (at.count() > 0) {
-        spec.it_value.tv_sec = static_cast<time_t>(at.count() / 1'000'000'000);
-        spec.it_value.tv_nsec = static_cast<long>(at.count() % 1'000'000'000);
-        spec.it_interval.tv_nsec = k_refire_ns;
-    }
-    return ::timer_settime(record.timer, at.count() > 0 ? TIMER_ABSTIME : 0, &spec, nullptr) == 0;
-}
-
 }  // namespace
 
 CpuAlarm::Record* CpuAlarm::arm(double* counter, std::chrono::nanoseconds deadline) {
@@ -154,17 +172,21 @@ CpuAlarm::Record* CpuAlarm::arm(double* counter, std::chrono::nanoseconds deadli
     if (record == nullptr) return nullptr;
     record->target.store(nullptr, std::memory_order_relaxed);
     record->fired.store(false, std::memory_order_relaxed);
-    // A deadline at or before the thread's start still fires at once.
-    if (!set_timer(*record, std::max(deadline, std::chrono::nanoseconds{1}))) return nullptr;
+    record->deadline.store(deadline.count(), std::memory_order_relaxed);
     record->target.store(counter, std::memory_order_relaxed);
+    // After the target is set: a tick that stops the timer comes before it, and is seen here.
+    if (!record->ticking.load(std::memory_order_relaxed)) {
+        record->idle_ticks = 0;
+        record->ticking.store(true, std::memory_order_relaxed);
+        set_ticking(*record, true);
+    }
     return record;
 }
 
 void CpuAlarm::disarm(Record* alarm, const double* counter) {
     if (alarm == nullptr) return;
     double* aimed = const_cast<double*>(counter);
-    if (!alarm->target.compare_exchange_strong(aimed, nullptr, std::memory_order_relaxed)) return;
-    set_timer(*alarm, std::chrono::nanoseconds{0});
+    alarm->target.compare_exchange_strong(aimed, nullptr, std::memory_order_relaxed);
 }
 
 bool CpuAlarm::take_fired(Record* alarm, const double* counter, double& overwritten) {
