@@ -22,10 +22,10 @@ constexpr long k_tick_ns = 1'000'000;
 /// again): a thread that stopped running scripts is left alone.
 constexpr int k_idle_ticks = 64;
 
-/// One thread's timer and the counter it is aimed at. Records are never freed: a state closed
-/// on another thread disarms the record it armed, which may have outlived its thread.
 }  // namespace
 
+/// One thread's timer and the counter it is aimed at. Records are never freed: a state closed
+/// on another thread disarms the record it armed, which may have outlived its thread.
 struct CpuAlarm::Record {
     timer_t timer{};
     std::atomic<double*> target{nullptr};
