@@ -135,13 +135,16 @@ luau::RunResult<luau::Resumed> resume_with_deadline(ScriptHost& host, std::size_
         (void)host.lua->set_registry(k_native_error_registry_name, luau::Nil{});
     }
     host.lua->set_deadline_at(*state.deadline, start);
+    const auto excluded_before = host.lua->excluded_time();
     auto result = host.lua->resume(thread, values);
     state.budget_exceeded = host.lua->budget_expired();
     host.lua->clear_deadline();
     state.deadline.reset();
     auto end = script_cpu_time(host);
     state.clock_reading = end;
-    auto elapsed = std::max(end - start, std::chrono::nanoseconds{0});
+    // The collector's work that the runtime ran of its own accord is not the script's.
+    auto excluded = host.lua->excluded_time() - excluded_before;
+    auto elapsed = std::max(end - start - excluded, std::chrono::nanoseconds{0});
     host.scripts[script].cpu_used += elapsed;
     state.current_script.reset();
     return result;

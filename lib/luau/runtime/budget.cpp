@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "lib/luau/runtime/native_charge.h"
 #include "lib/luau/runtime/state_impl.h"
@@ -93,11 +94,23 @@ std::uint64_t next_grant(State::Impl& impl, std::uint64_t checks, std::chrono::n
     std::abort();
 }
 
+// The counter's value, with the checks counted since the deadline's alarm set it below zero
+// counted from what it held then.
+double counter_now(lua_State* lua, State_Budget& budget) {
+    double counter = read_counter(lua);
+    double overwritten = 0;
+    if (detail::CpuAlarm::take_fired(budget.alarm, budget.counter_value, overwritten) &&
+        counter < 0) {
+        counter = std::min(overwritten, overwritten + 1 + counter);
+    }
+    return counter;
+}
+
 // Called by emitted code when the counter has run below zero; returns the next count.
 int budget_function(lua_State* lua) {
     State::Impl& impl = detail::impl_of(lua);
     State_Budget& budget = impl.budget;
-    std::uint64_t checks = checks_passed(budget, read_counter(lua));
+    std::uint64_t checks = checks_passed(budget, counter_now(lua, budget));
     // Until something is granted, every check comes back here.
     budget.base = checks;
     write_counter(lua, 0);
@@ -110,8 +123,11 @@ int budget_function(lua_State* lua) {
             raise_expired(lua, checks);
         }
     }
-    impl.vm.keep_up(lua, impl.memory.used, impl.memory.limit());
     std::chrono::nanoseconds now = clock_at(impl, checks);
+    if (impl.vm.keep_up(lua, impl.memory.used, impl.memory.limit())) {
+        // The collector's work on garbage of any age is not the running code's.
+        now = detail::exclude_from_budget(impl, now);
+    }
     if (budget.deadline && now >= *budget.deadline) {
         budget.expired = budget.deadline_message;
         raise_expired(lua, checks);
@@ -129,7 +145,7 @@ int budget_function(lua_State* lua) {
 // end and the next one never counts as checks' cost; without a deadline no reading is needed.
 void release(lua_State* lua, State::Impl& impl, std::optional<std::chrono::nanoseconds> now) {
     State_Budget& budget = impl.budget;
-    std::uint64_t checks = checks_passed(budget, read_counter(lua));
+    std::uint64_t checks = checks_passed(budget, counter_now(lua, budget));
     budget.base = checks;
     write_counter(lua, 0);
     budget.expired.reset();
@@ -143,6 +159,47 @@ void release(lua_State* lua, State::Impl& impl, std::optional<std::chrono::nanos
     std::uint64_t grant = next_grant(impl, checks, *now);
     budget.base = checks + grant;
     write_counter(lua, static_cast<double>(grant));
+}
+
+// Arms the deadline's alarm on the thread's CPU clock (see cpu_alarm.h); the deterministic
+// clock needs none, as its count reaches the deadline exactly.
+void arm_alarm(State::Impl& impl) {
+    State_Budget& budget = impl.budget;
+    detail::CpuAlarm::disarm(budget.alarm, budget.counter_value);
+    budget.alarm = nullptr;
+    if (budget.counter_value == nullptr || impl.options.check_time.count() > 0) return;
+    budget.alarm = detail::CpuAlarm::arm(budget.counter_value, *budget.deadline);
+}
+
+void disarm_alarm(State_Budget& budget) {
+    detail::CpuAlarm::disarm(budget.alarm, budget.counter_value);
+    budget.alarm = nullptr;
+}
+
+// The slot of the counter's value in its upvalue, found by the values it takes; null where it
+// was not found (the budget then holds by its count alone).
+double* locate_counter(lua_State* lua) {
+    push_counter_closure(lua);
+    const auto* upvalue = static_cast<const unsigned char*>(lua_upvalueid(lua, -1, 1));
+    lua_pop(lua, 1);
+    if (upvalue == nullptr) return nullptr;
+    constexpr double k_marks[] = {1234.5678125, -9876.25};
+    double* found = nullptr;
+    for (std::size_t offset = 0; offset + sizeof(double) <= 64; offset += alignof(double)) {
+        bool matches = true;
+        for (double mark : k_marks) {
+            write_counter(lua, mark);
+            double value = 0;
+            std::memcpy(&value, upvalue + offset, sizeof value);
+            matches = matches && value == mark;
+        }
+        if (matches) {
+            found = reinterpret_cast<double*>(const_cast<unsigned char*>(upvalue + offset));
+            break;
+        }
+    }
+    write_counter(lua, 0);
+    return found;
 }
 
 // Counts `checks` of native work that must not raise: the next budget check runs the budget
@@ -162,6 +219,23 @@ void charge_checks(lua_State* lua, std::uint64_t checks) {
 }  // namespace
 
 namespace detail {
+
+std::chrono::nanoseconds exclude_from_budget(State::Impl& impl, std::chrono::nanoseconds since) {
+    State_Budget& budget = impl.budget;
+    if (impl.options.check_time.count() > 0) return since;
+    std::chrono::nanoseconds now = budget.clock.now();
+    std::chrono::nanoseconds spent = std::max(now - since, std::chrono::nanoseconds{0});
+    budget.excluded += spent;
+    if (budget.deadline) {
+        *budget.deadline += spent;
+        if (budget.alarm != nullptr) {
+            budget.alarm = detail::CpuAlarm::arm(budget.counter_value, *budget.deadline);
+        }
+    }
+    // What the checks since the last grant cost is measured without it.
+    budget.last_clock += spent;
+    return now;
+}
 
 void stop_if_spent(lua_State* lua) {
     if (impl_of(lua).budget.expired) budget_function(lua);
@@ -197,6 +271,7 @@ void open_budget(lua_State* lua) {
     }
     lua_call(lua, 0, 1);
     impl.budget.counter_slot = luaL_ref(lua, LUA_REGISTRYINDEX);
+    impl.budget.counter_value = locate_counter(lua);
     lua_pushcfunction(lua, budget_function);
     impl.budget.function_slot = luaL_ref(lua, LUA_REGISTRYINDEX);
 }
@@ -265,15 +340,18 @@ void State::set_deadline(std::chrono::nanoseconds deadline, std::string_view mes
     impl_->budget.deadline = deadline;
     impl_->budget.deadline_message = std::string(message);
     release(impl_->lua, *impl_, std::nullopt);
+    arm_alarm(*impl_);
 }
 
 void State::set_deadline_at(std::chrono::nanoseconds deadline, std::chrono::nanoseconds now) {
     impl_->budget.deadline = deadline;
     impl_->budget.deadline_message = std::string(k_budget_exceeded);
     release(impl_->lua, *impl_, now);
+    arm_alarm(*impl_);
 }
 
 void State::clear_deadline() {
+    disarm_alarm(impl_->budget);
     impl_->budget.deadline.reset();
     release(impl_->lua, *impl_, std::nullopt);
 }
@@ -283,6 +361,8 @@ bool State::budget_expired() const { return impl_->budget.expired.has_value(); }
 std::uint64_t State::budget_checks() const {
     return checks_passed(impl_->budget, read_counter(impl_->lua));
 }
+
+std::chrono::nanoseconds State::excluded_time() const { return impl_->budget.excluded; }
 
 std::chrono::nanoseconds State::cpu_time() const { return clock_at(*impl_, budget_checks()); }
 

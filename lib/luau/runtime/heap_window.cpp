@@ -1,11 +1,5 @@
-// The windows of the states' memory, and this process's own `mmap`, `mmap64`, `munmap` and
-// `mremap`. LuaJIT's allocator calls those itself (libluajit imports them), so the only way to
-// place its mappings without replacing the allocator is to be the definition it binds to: an
-// executable's definitions come before the C library's for every shared library (and before
-// the sanitizers' interceptors), so each program that links the runtime has these. They place
-// a mapping in the current window where one is set and the call asks for anonymous private
-// memory at no fixed address, give back and grow ranges that lie in a window, and pass
-// every other call to the kernel unchanged (`syscall`: what the C library's own calls do).
+// The windows of the states' memory: reservations of address space at fixed addresses, and the
+// mappings that a state's allocator (page_heap.h) places in its window, gives back and grows.
 //
 // Replacing part of a window's reservation by a mapping with MAP_FIXED is atomic; a range
 // that the kernel has unmapped (a block moved away) is reserved again with
@@ -22,7 +16,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdarg>
 #include <mutex>
 
 #include "lib/base/assert.h"
@@ -30,7 +23,6 @@
 
 namespace luau::detail {
 
-constinit thread_local int current_heap_slot = -1;
 constinit thread_local int current_heap_lane = 0;
 
 namespace {
@@ -128,35 +120,22 @@ int give_back(Window& window, std::uintptr_t at, std::size_t length) {
     return 0;
 }
 
-/// Anonymous private memory wherever the system likes: what the allocator asks for. An address
-/// without MAP_FIXED is only a hint, which the window's order overrides (LuaJIT's allocator
-/// hints the end of the last mapping it got, in any state of the process).
-bool placeable(int flags, int fd) {
-    constexpr int k_placed_by_caller = MAP_FIXED | MAP_FIXED_NOREPLACE | MAP_GROWSDOWN |
-                                       MAP_HUGETLB | MAP_STACK
-#ifdef MAP_32BIT
-                                       | MAP_32BIT
-#endif
-        ;
-    return fd == -1 && (flags & MAP_ANONYMOUS) != 0 && (flags & MAP_TYPE) == MAP_PRIVATE &&
-           (flags & k_placed_by_caller) == 0;
-}
-
-void* map(void* at, std::size_t length, int prot, int flags, int fd, off_t offset) {
-    int slot = current_heap_slot;
+/// Maps `length` bytes in the window of `slot`, first fit; null where no run is as long or the
+/// system refuses.
+void* map_in(int slot, std::size_t length) {
     std::size_t bytes = whole_pages(length);
-    if (slot >= 0 && bytes != 0 && placeable(flags, fd)) {
-        std::lock_guard lock(windows().mutex);
-        Window& window = windows().slots[static_cast<std::size_t>(slot)];
-        if (auto placed = window.runs->take_first(bytes)) {
-            void* mapped = system_map(address(*placed), bytes, prot, flags | MAP_FIXED, -1, 0);
-            if (mapped != MAP_FAILED) return mapped;
-            // Refused (the system's commit limit): the system's own placement answers as it
-            // would have; the reservation may be gone from the range after a failed MAP_FIXED.
-            reserve_again(window, *placed, bytes);
-        }
-    }
-    return system_map(at, length, prot, flags, fd, offset);
+    if (slot < 0 || bytes == 0) return nullptr;
+    std::lock_guard lock(windows().mutex);
+    Window& window = windows().slots[static_cast<std::size_t>(slot)];
+    auto placed = window.runs->take_first(bytes);
+    if (!placed) return nullptr;
+    void* mapped = system_map(address(*placed), bytes, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+    if (mapped != MAP_FAILED) return mapped;
+    // Refused (the system's commit limit); the reservation may be gone from the range after a
+    // failed MAP_FIXED.
+    reserve_again(window, *placed, bytes);
+    return nullptr;
 }
 
 int unmap(void* at, std::size_t length) {
@@ -323,6 +302,21 @@ std::uintptr_t HeapWindow::end() const {
     return slot_ < 0 ? 0 : begin() + k_window_bytes - k_guard_bytes;
 }
 
+void* HeapWindow::map(std::size_t length) const { return map_in(slot_, length); }
+
+void* HeapWindow::map_outside(std::size_t length) {
+    void* mapped = system_map(nullptr, length, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return mapped == MAP_FAILED ? nullptr : mapped;
+}
+
+void HeapWindow::unmap(void* at, std::size_t length) { detail::unmap(at, length); }
+
+void* HeapWindow::remap(void* at, std::size_t old_length, std::size_t new_length) {
+    void* moved = detail::remap(at, old_length, new_length, MREMAP_MAYMOVE, nullptr);
+    return moved == MAP_FAILED ? nullptr : moved;
+}
+
 HeapWindow::~HeapWindow() {
     if (slot_ < 0) return;
     std::lock_guard lock(windows().mutex);
@@ -341,30 +335,3 @@ HeapLane::HeapLane(int lane) : previous_(detail::current_heap_lane) {
 HeapLane::~HeapLane() { detail::current_heap_lane = previous_; }
 
 }  // namespace luau
-
-// The definitions that LuaJIT's allocator binds to (see the top of the file). glibc declares
-// them `noexcept` in C++; mmap64 is the same call as mmap on 64-bit Linux.
-extern "C" {
-
-void* mmap(void* at, std::size_t length, int prot, int flags, int fd, off_t offset) noexcept {
-    return luau::detail::map(at, length, prot, flags, fd, offset);
-}
-
-void* mmap64(void* at, std::size_t length, int prot, int flags, int fd, off64_t offset) noexcept {
-    return luau::detail::map(at, length, prot, flags, fd, offset);
-}
-
-int munmap(void* at, std::size_t length) noexcept { return luau::detail::unmap(at, length); }
-
-void* mremap(void* at, std::size_t old_length, std::size_t new_length, int flags, ...) noexcept {
-    void* new_at = nullptr;
-    if ((flags & MREMAP_FIXED) != 0) {
-        std::va_list rest;
-        va_start(rest, flags);
-        new_at = va_arg(rest, void*);
-        va_end(rest);
-    }
-    return luau::detail::remap(at, old_length, new_length, flags, new_at);
-}
-
-}  // extern "C"

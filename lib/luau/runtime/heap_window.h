@@ -1,24 +1,22 @@
 #pragma once
-// Where a state's memory lies (internal to lib/luau/runtime). LuaJIT's allocator asks the system
-// for its segments and large blocks itself, and the system places them wherever its layout of
-// the moment leaves room, which changes from run to run. Where objects lie decides how tables
-// keyed by objects are laid out, which bytecode shares a hot counter of the compiler, and with
-// those when the collector steps: so when a string made again revives the old one or makes a new
-// one with the next id, and so the order of `pairs` over string keys. Each state's allocator
-// therefore maps its memory inside a window of address space of its own, at the same address
-// and in the same order in every run: the window of slot k lies at 32 TiB + k × 64 GiB, and a
-// state takes the lowest free slot of its thread's lane (`luau::HeapLane`). What does not fit
-// (the window full, the system refusing the reservation) goes where the system places it, as
-// before.
+// Where a state's memory lies (internal to lib/luau/runtime). The system places mappings
+// wherever its layout of the moment leaves room, which changes from run to run. Where objects
+// lie decides how tables keyed by objects are laid out, which bytecode shares a hot counter of
+// the compiler, and with those when the collector steps: so when a string made again revives
+// the old one or makes a new one with the next id, and so the order of `pairs` over string
+// keys. Each state's own allocator (page_heap.h) therefore maps its memory inside a window of
+// address space of its own, at the same address and in the same order in every run: the window
+// of slot k lies at 32 TiB + k × 64 GiB, and a state takes the lowest free slot of its thread's
+// lane (`luau::HeapLane`). What does not fit (the window full, the system refusing the
+// reservation) goes where the system places it, as before.
 //
 // Rules of the module:
-// - Only a thread that has a window current (`current_heap_slot`: `HeapWindow::Current`, or
-//   `Memory::allocate` around the allocator's call) places mappings in it, and only anonymous
-//   private mappings at no fixed address (a hint is overridden): everything else goes to the
-//   system.
+// - Only a state's allocator maps in its window (`HeapWindow::map`), and only anonymous private
+//   memory; nothing of the C library's is replaced, so every other mapping of the process goes
+//   where the system places it.
 // - Unmapping and remapping go by address: a range inside a window goes back to the window's
 //   reservation and free runs from whichever thread, so the allocator may free its memory
-//   outside `Current` (closing its state).
+//   from any thread (closing its state).
 // - A slot's reservation is kept for the life of the process; a slot is free again once its
 //   state closed and gave back every mapping.
 
@@ -61,8 +59,6 @@ class PageRuns {
     std::map<std::uintptr_t, std::uintptr_t> free_;  ///< start of each free run to its end
 };
 
-/// The slot of the window that this thread's mappings go to, or -1 (see `HeapWindow::Current`).
-extern thread_local constinit int current_heap_slot;
 /// The lane whose slots the windows this thread opens come from (see `luau::HeapLane`).
 extern thread_local constinit int current_heap_lane;
 
@@ -86,20 +82,18 @@ class HeapWindow {
     std::uintptr_t begin() const;
     std::uintptr_t end() const;
 
-    /// Sets the thread's current window for its lifetime (none when `window` holds no slot),
-    /// and sets the one before back at its end. Inline: every allocation of a state makes one.
-    class Current {
-      public:
-        explicit Current(const HeapWindow& window) : previous_(current_heap_slot) {
-            current_heap_slot = window.slot_;
-        }
-        ~Current() { current_heap_slot = previous_; }
-        Current(const Current&) = delete;
-        Current& operator=(const Current&) = delete;
-
-      private:
-        int previous_;
-    };
+    /// Maps `length` bytes (whole pages) of fresh memory at the lowest free run of the window
+    /// that fits; null where the window has none (or holds no slot) or the system refuses.
+    void* map(std::size_t length) const;
+    /// Maps `length` bytes wherever the system places them; null when it refuses.
+    static void* map_outside(std::size_t length);
+    /// Unmaps [at, at + length) of a mapping made here: back to its window's reservation and
+    /// free runs where it lies in one, else to the system.
+    static void unmap(void* at, std::size_t length);
+    /// Resizes a mapping made here: shrinks in place, grows in place where the window's pages
+    /// after it are free, else moves to the window's lowest free run that fits, else lets the
+    /// system move it out of the window. Null (the mapping unchanged) when the system refuses.
+    static void* remap(void* at, std::size_t old_length, std::size_t new_length);
 
   private:
     int slot_ = -1;

@@ -1,7 +1,7 @@
 #pragma once
-// A state's memory (internal to lib/luau/runtime): LuaJIT's own allocator does the work, in an
-// arena that belongs to the state alone and maps its memory in the state's window of address
-// space (heap_window.h); this layer counts the bytes against the memory limit.
+// A state's memory (internal to lib/luau/runtime): the state's own allocator (page_heap.h) does
+// the work in the state's window of address space (heap_window.h); this layer counts the bytes
+// against the memory limit.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include "lib/luau/runtime/heap_window.h"
+#include "lib/luau/runtime/page_heap.h"
 
 namespace luau::detail {
 
@@ -19,11 +20,11 @@ class Memory {
     Memory() = default;
     Memory(const Memory&) = delete;
     Memory& operator=(const Memory&) = delete;
-    /// Releases the arena with everything left in it: the state must be closed first.
-    ~Memory();
+    /// Releases what the allocator holds still: the state must be closed first.
+    ~Memory() = default;
 
-    /// Opens the arena in a window of its own (where one is free); false when the system
-    /// refuses the memory for it.
+    /// Opens a window of its own for the state (where one is free); true (without a window,
+    /// the C library's allocator places the state's blocks).
     bool open();
     /// The allocator function of the state (`lua_newstate`); `data` is the state's `Impl`.
     /// Inside a protected call or resume (`Guarded`) it refuses growth past the limit, which
@@ -54,20 +55,14 @@ class Memory {
     std::uint64_t used = 0;  ///< bytes the state holds now
 
   private:
-    /// The arena's call with the state's window current.
-    [[gnu::noinline]] void* allocate_in_window(void* block, std::size_t old_size,
-                                               std::size_t new_size);
-
     static constexpr std::uint64_t k_no_limit = ~std::uint64_t{0};
     std::uint64_t ceiling_ = k_no_limit;  ///< the limit, or the most bytes there can be
     /// The count past which growth is refused: the limit inside a protected call or resume,
     /// never outside one. One comparison in `allocate` checks both.
     std::uint64_t refuse_above_ = k_no_limit;
     int guarded_ = 0;    ///< protected calls and resumes running now
-    HeapWindow window_;  ///< where the arena's mappings go; given up after the arena closed
-    lua_State* arena_ = nullptr;  ///< a bare state made by LuaJIT's allocator, which owns the arena
-    lua_Alloc inner_ = nullptr;   ///< LuaJIT's allocator over the arena
-    void* inner_data_ = nullptr;
+    HeapWindow window_;  ///< where the allocator's mappings go; given up after it closed
+    PageHeap heap_;      ///< the allocator, destroyed before the window
 };
 
 /// Marks a protected call or resume of the state for as long as it lives.

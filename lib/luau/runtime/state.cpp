@@ -119,6 +119,7 @@ bool jit_by_default() {
 State::State() : impl_(std::make_unique<Impl>()) {}
 
 State::~State() {
+    detail::CpuAlarm::disarm(impl_->budget.alarm, impl_->budget.counter_value);
     if (impl_->lua) {
         impl_->anchor->lua = nullptr;
         lua_close(impl_->lua);
@@ -212,9 +213,13 @@ RunResult<Ref> State::load(std::string_view source, std::string_view chunk_name,
 namespace {
 
 // Garbage of earlier calls goes before the next one starts near the memory limit.
-void collect_when_near_limit(State& state, const State::Impl& impl) {
-    if (impl.memory.limit() != 0 && impl.memory.used > impl.memory.limit() / 4 * 3)
+// The collection is not the work of the code that runs next: a deadline set for it moves on.
+void collect_when_near_limit(State& state, State::Impl& impl) {
+    if (impl.memory.limit() != 0 && impl.memory.used > impl.memory.limit() / 4 * 3) {
+        std::chrono::nanoseconds since = impl.budget.clock.now();
         state.collect_garbage();
+        detail::exclude_from_budget(impl, since);
+    }
 }
 
 // Whether the coroutine set in the registry slot `slot` (closed, handed to a script) holds

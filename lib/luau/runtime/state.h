@@ -131,6 +131,10 @@ class State {
     /// The state's CPU clock: the thread's CPU time, or in deterministic mode the budget
     /// checks times the check time.
     std::chrono::nanoseconds cpu_time() const;
+    /// CPU time (on the thread's clock) that the state spent on work that is not its code's
+    /// since it was made: the collector's steps and collections that the runtime runs of its
+    /// own accord near the memory limit, which the deadline does not count either.
+    std::chrono::nanoseconds excluded_time() const;
 
     /// Sets the most bytes the state may hold (0: no limit). An allocation beyond it fails with
     /// Luau's out-of-memory error.

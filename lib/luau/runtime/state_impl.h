@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "lib/luau/runtime/cpu_alarm.h"
 #include "lib/luau/runtime/memory.h"
 #include "lib/luau/runtime/state.h"
 #include "lib/luau/runtime/vm_internals.h"
@@ -45,6 +46,11 @@ struct State::Impl {
         std::uint64_t native_checks = 0;  ///< checks native work spent since the last clock reading
         std::uint64_t native_bytes = 0;   ///< bytes of native work not yet spent as a check
         sys::BoundedCpuClock clock;       ///< the thread CPU clock (clock mode)
+        double* counter_value = nullptr;  ///< the counter's own slot, where it was found
+        detail::CpuAlarm::Record* alarm = nullptr;  ///< the alarm armed for the deadline, if any
+        /// CPU time spent on work that is not the running code's (the collector's steps and
+        /// collections that the runtime runs of its own accord), since the state opened.
+        std::chrono::nanoseconds excluded{0};
     } budget;
     int load_slot = 0;       ///< registry slot of the protected chunk loader
     int traceback_slot = 0;  ///< registry slot of the message handler of protected calls
@@ -211,6 +217,11 @@ class ByteSteps {
 };
 /// Native work between two budget checks: a loop over table slots or bytes calls `step` per
 /// unit and spends one check every `units_per_check` units.
+/// Takes the CPU time from `since` (a reading of the budget's clock) to now off the running
+/// code's budget: the deadline moves on by as much. Returns the clock now (`since` itself on the
+/// deterministic clock, which counts no such work).
+std::chrono::nanoseconds exclude_from_budget(State::Impl& impl, std::chrono::nanoseconds since);
+
 class BudgetSteps {
   public:
     explicit BudgetSteps(lua_State* lua, std::uint32_t units_per_check = 1024)

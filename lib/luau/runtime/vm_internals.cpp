@@ -745,20 +745,22 @@ void VmInternals::locate(lua_State* lua) {
     if (resumed && matches == 1) running_ = global + offset;
 }
 
-void VmInternals::keep_up(lua_State* lua, std::uint64_t used, std::uint64_t limit) {
+bool VmInternals::keep_up(lua_State* lua, std::uint64_t used, std::uint64_t limit) {
     floor_ = std::min(floor_, used);
-    if (limit == 0 || used <= limit / 2) return;
+    if (limit == 0 || used <= limit / 2) return false;
     if (collector_ != nullptr) {
         // What LuaJIT's own check does where code makes an object, for all of the debt at once:
         // the step size puts the threshold back where it was, so the growth past it counts.
         auto total = read_at<std::uint64_t>(collector_, k_total_offset);
         auto threshold = read_at<std::uint64_t>(collector_, k_threshold_offset);
-        if (total >= threshold) lua_gc(lua, LUA_GCSTEP, kib(total - threshold));
-        return;
+        if (total < threshold) return false;
+        lua_gc(lua, LUA_GCSTEP, kib(total - threshold));
+        return true;
     }
-    if (used - floor_ < limit / 16) return;
+    if (used - floor_ < limit / 16) return false;
     lua_gc(lua, LUA_GCSTEP, kib(used - floor_));
     floor_ = bytes_counted(lua);
+    return true;
 }
 
 void VmInternals::sync_trace_base() const {

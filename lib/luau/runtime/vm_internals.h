@@ -50,8 +50,8 @@ class VmInternals {
     void locate(lua_State* lua);
     /// Past half of `limit` (0: none), steps the collector by what it is owed: by its own
     /// counts, or without them by each sixteenth of the limit that `used` grew above its lowest
-    /// point since the last such step.
-    void keep_up(lua_State* lua, std::uint64_t used, std::uint64_t limit);
+    /// point since the last such step. True where it stepped.
+    bool keep_up(lua_State* lua, std::uint64_t used, std::uint64_t limit);
     /// Called before the allocator refuses memory: on a trace, the running thread takes the
     /// trace's base, as the error that follows reads it.
     void sync_trace_base() const;

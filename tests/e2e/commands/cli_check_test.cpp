@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -205,6 +206,32 @@ TEST(CliCheck, WalksOverEmptySlotsAreStoppedOnTheBudget) {
             << run.out << run.err;
         // The whole check (its other scripts included) against the 16.9 s one walk took.
         EXPECT_LT(spent, 8.0);
+    }
+}
+
+TEST(CliCheck, AServerScriptWhoseStepsTheCountCannotSeeIsStoppedWithinTheBudget) {
+    // Each `next` walks a million empty slots, far more than the cheap checks before it cost:
+    // the count of checks granted after them must not let the walk run thousands of budgets.
+    TempDir home;
+    const fs::path dir = home.path() / "game";
+    ASSERT_EQ(run_cli({"init", dir.string(), "--starter", "blank"}, isolated(home)).status, 0);
+    write(dir / "server/main.luau",
+          "local x = 0 for i = 1, 2e5 do x += i end\n"
+          "local t = table.create(1000000) t[1000000] = 1\n"
+          "while true do next(t) end\n");
+    for (const char* jit : {"on", "off"}) {
+        SCOPED_TRACE(std::string("JIT ") + jit);
+        e2e::RunOptions options = isolated(home);
+        options.env["TOVLEN_LUAU_JIT"] = jit;
+        options.timeout = std::chrono::seconds(40);
+        const auto started = std::chrono::steady_clock::now();
+        const auto r = run_cli({"check", dir.string()}, options);
+        const auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find("cpu budget exceeded"), std::string::npos) << r.out << r.err;
+        // A second or so of work at most (before, 17 s); the rest is the margin of a loaded
+        // machine and a sanitizer build.
+        EXPECT_LT(took, std::chrono::seconds(12));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/native_charge.h"
 #include "lib/luau/runtime/state.h"
+#include "lib/sys/cpu_clock.h"
 
 namespace {
 
@@ -573,6 +574,81 @@ TEST(Budget, ChargedNativeWorkEndsTheCodeAtItsNextCheck) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message, "cpu budget exceeded");
     EXPECT_LT(spent, 40ms) << "the deadline was 5 ms";
+}
+
+// A step whose cost no charge knows (a native that charges nothing, a walk of a million empty
+// slots) does not multiply by the count of checks granted after cheap checks: the deadline's
+// alarm on the thread's CPU clock makes the next check read the clock. Each form ends within a
+// few steps of its 5 ms deadline (without the alarm, the grant of up to 65,536 checks ran it
+// for seconds to minutes).
+TEST(Budget, StepsNoChargeSeesEndNearTheDeadline) {
+    const char* forms[] = {
+        "while true do burn() end",
+        "while true do local ok = pcall(burn) end",
+        "local n = 0 while true do n += 1 if n % 2 == 0 then burn() end end",
+        "while true do next(empty) end",
+        "while true do for k in pairs(empty) do end end",
+        "local function f() burn() end while true do f() end",
+        "for i = 1, math.huge do burn() end",
+    };
+    for (bool jit : {true, false}) {
+        for (const char* form : forms) {
+            SCOPED_TRACE(std::string(form) + (jit ? " (JIT on)" : " (JIT off)"));
+            auto made = State::create({.jit = jit});
+            ASSERT_TRUE(made.has_value());
+            auto& state = *made;
+            lua_State* lua = luau::raw_state(*state);
+            lua_pushcfunction(lua, [](lua_State*) {
+                auto until = sys::thread_cpu_time() + 500us;
+                while (sys::thread_cpu_time() < until) {
+                }
+                return 0;
+            });
+            lua_setglobal(lua, "burn");
+            ASSERT_TRUE(state->run("empty = table.create(1e6) empty[1e6] = 1", "setup"));
+            auto start = sys::thread_cpu_time();
+            state->set_deadline(state->cpu_time() + 5ms);
+            auto result = state->run(
+                std::string("local x = 0 for i = 1, 2e5 do x += i end ") + form, "uncharged");
+            auto spent = sys::thread_cpu_time() - start;
+            state->clear_deadline();
+            ASSERT_FALSE(result);
+            EXPECT_EQ(result.error().message, "cpu budget exceeded");
+            EXPECT_LT(spent, 150ms) << "the deadline was 5 ms";
+        }
+    }
+}
+
+// The collector's work on old garbage is not the running code's: 48 calls a tick, each making a
+// MiB buffer and dropping it beside a heap of live tables, near the memory limit, each with a
+// 5 ms deadline of its own. The steps and collections the runtime runs near the limit take far
+// longer than one call's own work, and none of them ends a call. With the deadline set as the
+// host sets it, from a reading taken before the call.
+TEST(Budget, TheCollectorsWorkIsNotChargedToTheCodeThatMeetsIt) {
+    auto made = State::create({.memory_limit = 64u << 20});
+    ASSERT_TRUE(made.has_value());
+    auto& state = *made;
+    ASSERT_TRUE(state->sandbox());
+    ASSERT_TRUE(state->run("live = {} for i = 1, 60000 do live[i] = {i, tostring(i)} end "
+                           "kept = {}", "setup"));
+    auto function = state->load(
+        "kept[#kept + 1] = buffer.create(2 ^ 20) if #kept == 48 then kept = {} end", "tick");
+    ASSERT_TRUE(function.has_value());
+    int stopped = 0;
+    for (int tick = 0; tick < 30 * 48; ++tick) {
+        {
+            auto now = state->cpu_time();
+            state->set_deadline_at(now + 5ms, now);
+            auto result = state->call(*function);
+            state->clear_deadline();
+            if (!result) {
+                ASSERT_EQ(result.error().message, "cpu budget exceeded");
+                ++stopped;
+            }
+        }
+    }
+    EXPECT_EQ(stopped, 0);
+    EXPECT_GT(state->excluded_time(), 0ns);
 }
 
 TEST(Budget, InterruptCallbackStopsCodeAndStaysExpired) {

@@ -1,5 +1,6 @@
 #include "lib/luau/runtime/heap_window.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
@@ -7,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state.h"
@@ -73,102 +75,97 @@ bool inside(const HeapWindow& window, const void* at, std::size_t length) {
     return start >= window.begin() && start + length <= window.end();
 }
 
-void* map_anonymous(std::size_t length, int prot = PROT_READ | PROT_WRITE) {
-    return ::mmap(nullptr, length, prot, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-}
-
 TEST(HeapWindow, PlacesFreesGrowsAndMovesMappingsInsideTheWindow) {
     HeapWindow window;
     ASSERT_TRUE(window.open());
-    HeapWindow::Current current(window);
     const std::size_t segment = 128 * 1024;
-    char* first = static_cast<char*>(map_anonymous(segment));
-    ASSERT_NE(first, MAP_FAILED);
+    char* first = static_cast<char*>(window.map(segment));
+    ASSERT_NE(first, nullptr);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(first), window.begin());
-    char* second = static_cast<char*>(map_anonymous(segment));
+    char* second = static_cast<char*>(window.map(segment));
     EXPECT_EQ(second, first + segment);
     std::memset(first, 7, segment);
 
     // Freed and asked for again: the same place.
-    ASSERT_EQ(::munmap(second, segment), 0);
-    EXPECT_EQ(map_anonymous(segment), second);
+    HeapWindow::unmap(second, segment);
+    EXPECT_EQ(window.map(segment), second);
 
     // The last block grows in place, keeping its bytes; shrunk, it gives its tail back.
     second[0] = 42;
-    void* grown = ::mremap(second, segment, 4 * segment, MREMAP_MAYMOVE);
-    ASSERT_EQ(grown, second);
+    ASSERT_EQ(HeapWindow::remap(second, segment, 4 * segment), second);
     EXPECT_EQ(second[0], 42);
     second[4 * segment - 1] = 1;
-    ASSERT_EQ(::mremap(second, 4 * segment, 2 * segment, 0), second);
-    char* after = static_cast<char*>(map_anonymous(segment));
+    ASSERT_EQ(HeapWindow::remap(second, 4 * segment, 2 * segment), second);
+    char* after = static_cast<char*>(window.map(segment));
     EXPECT_EQ(after, second + 2 * segment);
 
     // The first block cannot grow in place: it moves to the window's lowest free run that fits,
-    // with its bytes, and its old place is free again; without leave to move it stays.
-    errno = 0;
-    EXPECT_EQ(::mremap(first, segment, 2 * segment, 0), MAP_FAILED);
-    EXPECT_EQ(errno, ENOMEM);
-    char* moved = static_cast<char*>(::mremap(first, segment, 2 * segment, MREMAP_MAYMOVE));
-    ASSERT_NE(moved, MAP_FAILED);
+    // with its bytes, and its old place is free again.
+    char* moved = static_cast<char*>(HeapWindow::remap(first, segment, 2 * segment));
+    ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved, after + segment);
     EXPECT_EQ(moved[segment - 1], 7);
-    EXPECT_EQ(map_anonymous(segment), first);
+    EXPECT_EQ(window.map(segment), first);
 
-    // Mappings that name an address or a file, or come from a thread with no current window,
-    // are the system's.
-    {
-        HeapWindow::Current none{HeapWindow{}};
-        void* elsewhere = map_anonymous(segment);
-        EXPECT_FALSE(inside(window, elsewhere, segment));
-        ::munmap(elsewhere, segment);
-    }
-    void* shared =
-        ::mmap(nullptr, segment, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    EXPECT_FALSE(inside(window, shared, segment));
-    ::munmap(shared, segment);
+    // A window that holds no slot maps nothing.
+    EXPECT_EQ(HeapWindow{}.map(segment), nullptr);
 
     for (void* block :
          {static_cast<void*>(first), static_cast<void*>(second), static_cast<void*>(after)}) {
-        ASSERT_EQ(::munmap(block, segment), 0);
+        HeapWindow::unmap(block, segment);
     }
-    ASSERT_EQ(::munmap(second + segment, segment), 0);
-    ASSERT_EQ(::munmap(moved, 2 * segment), 0);
+    HeapWindow::unmap(second + segment, segment);
+    HeapWindow::unmap(moved, 2 * segment);
     // Everything given back, the next mapping starts the window again.
-    void* again = map_anonymous(segment);
+    void* again = window.map(segment);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(again), window.begin());
-    ::munmap(again, segment);
+    HeapWindow::unmap(again, segment);
 }
 
 TEST(HeapWindow, AFullWindowLeavesTheSystemToPlace) {
     HeapWindow window;
     ASSERT_TRUE(window.open());
-    HeapWindow::Current current(window);
-    // Inaccessible pages take no memory: the whole window at once.
-    const std::size_t all = window.end() - window.begin();
-    void* filling = map_anonymous(all, PROT_NONE);
-    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(filling), window.begin());
-    char* outside = static_cast<char*>(map_anonymous(4096));
-    ASSERT_NE(outside, MAP_FAILED);
-    EXPECT_FALSE(inside(window, outside, 4096));
-    outside[0] = 1;
+    // Untouched pages take no memory: the whole window, a GiB at a time.
+    const std::size_t gib = std::size_t{1} << 30;
+    std::vector<void*> chunks;
+    while (void* chunk = window.map(gib)) chunks.push_back(chunk);
+    ASSERT_EQ(chunks.size() * gib, window.end() - window.begin());
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(chunks[0]), window.begin());
+    EXPECT_EQ(window.map(4096), nullptr);
     // A block that cannot move inside the window moves where the system puts it.
-    ASSERT_EQ(::munmap(filling, all), 0);
-    void* block = map_anonymous(4096);
-    void* rest = map_anonymous(all - 4096, PROT_NONE);
+    HeapWindow::unmap(chunks[0], gib);
+    void* block = window.map(4096);
+    void* rest = window.map(gib - 4096);
     ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block), window.begin());
+    ASSERT_NE(rest, nullptr);
     static_cast<char*>(block)[0] = 5;
-    char* moved = static_cast<char*>(::mremap(block, 4096, 8192, MREMAP_MAYMOVE));
-    ASSERT_NE(moved, MAP_FAILED);
+    char* moved = static_cast<char*>(HeapWindow::remap(block, 4096, 8192));
+    ASSERT_NE(moved, nullptr);
     EXPECT_FALSE(inside(window, moved, 8192));
     EXPECT_EQ(moved[0], 5);
     // Its old place came back to the window.
-    EXPECT_EQ(map_anonymous(4096), block);
-    for (auto [at, length] : {std::pair<void*, std::size_t>{block, 4096},
-                              {rest, all - 4096},
-                              {moved, 8192},
-                              {outside, 4096}}) {
-        EXPECT_EQ(::munmap(at, length), 0);
+    EXPECT_EQ(window.map(4096), block);
+    HeapWindow::unmap(block, 4096);
+    HeapWindow::unmap(rest, gib - 4096);
+    for (std::size_t i = 1; i < chunks.size(); ++i) HeapWindow::unmap(chunks[i], gib);
+    HeapWindow::unmap(moved, 8192);
+}
+
+// The process keeps the C library's own mapping calls: a program that links the runtime (a
+// profiler or a sanitizer that hooks them included) meets no definition of the runtime's.
+TEST(HeapWindow, TheCLibrarysMappingCallsAreItsOwn) {
+    void* libc = ::dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(libc, nullptr);
+    for (const char* name : {"mmap", "mmap64", "munmap", "mremap"}) {
+        SCOPED_TRACE(name);
+        Dl_info info{};
+        ASSERT_NE(::dladdr(::dlsym(RTLD_DEFAULT, name), &info), 0);
+        // Resolved first in the C library, or in a sanitizer's interceptor: never in this
+        // program's own code.
+        EXPECT_EQ(std::string(info.dli_fname).find("luau_tests"), std::string::npos)
+            << info.dli_fname;
     }
+    ::dlclose(libc);
 }
 
 TEST(HeapWindow, StatesTakeTheLowestFreeSlotAndHoldTheirObjectsThere) {

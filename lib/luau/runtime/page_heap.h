@@ -1,0 +1,142 @@
+#pragma once
+// A state's own allocator (internal to lib/luau/runtime), over the state's window of address
+// space (heap_window.h): the state is made with it (`lua_newstate`), so all of its memory is
+// placed here, at the same addresses in every run where the state makes and frees the same
+// blocks, and nothing of the C library's is replaced.
+//
+// Blocks of up to 32 KiB are carved from pages of 64 KiB, each page holding blocks of one size
+// class; every page keeps its own list of freed blocks, and a class takes blocks from one page
+// until that page is used up, so that blocks made together lie together, as the collector's
+// sweep frees them page by page. A page with nothing left in it goes to a short list of empty
+// pages that any class takes again, and past that list back to the window. Larger blocks are
+// mappings of their own in the window, grown in place where the window allows. LuaJIT passes
+// every block's size with it, so blocks carry no header.
+//
+// Where the state has no window (the system refused the reservation, a limit of address
+// space), blocks come from the C library's allocator instead, as they would anywhere.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "lib/luau/runtime/heap_window.h"
+
+namespace luau::detail {
+
+class PageHeap {
+  public:
+    static constexpr std::size_t k_page_bytes = std::size_t{1} << 16;
+    static constexpr std::size_t k_small_max = 32768;
+
+    PageHeap() = default;
+    PageHeap(const PageHeap&) = delete;
+    PageHeap& operator=(const PageHeap&) = delete;
+    /// Gives every page and block still held back to the window.
+    ~PageHeap();
+
+    /// Serves the blocks of `window` (opened or not) from now on.
+    void open(const HeapWindow& window);
+
+    /// Lua's allocator contract: a new block (`block` null), a block resized (its old size
+    /// given), or freed (`new_size` 0, null returned). Null when the system refuses memory,
+    /// the block then unchanged.
+    void* allocate(void* block, std::size_t old_size, std::size_t new_size) {
+        if (new_size == 0) {
+            if (block != nullptr) free_block(block, old_size);
+            return nullptr;
+        }
+        if (block == nullptr) return new_block(new_size);
+        return resize(block, old_size, new_size);
+    }
+
+    struct ClassSteps;
+
+  private:
+    struct Free {
+        Free* next;
+    };
+    struct Page {
+        Free* free = nullptr;     ///< blocks freed on this page
+        char* bump = nullptr;     ///< the first block never handed out
+        char* end = nullptr;      ///< past the page's last whole block
+        std::uint32_t used = 0;   ///< blocks handed out and not freed
+        std::uint8_t size_class = k_no_class;
+        bool listed = false;      ///< on its class's list of pages with freed blocks
+        bool mapped = false;      ///< the page is mapped (in use or kept empty)
+    };
+    static constexpr std::uint8_t k_no_class = 0xff;
+    static constexpr int k_classes = 37;
+
+    /// The class of blocks of `bytes` (1 to k_small_max), by a table of 16-byte steps.
+    static int class_of(std::size_t bytes) { return k_class_of_steps[(bytes + 15) >> 4]; }
+    static constexpr int compute_class_of(std::size_t bytes);
+    bool in_pages(const void* block) const {
+        auto at = reinterpret_cast<std::uintptr_t>(block);
+        return at - begin_ < span_;
+    }
+    std::size_t page_index(const void* block) const {
+        return (reinterpret_cast<std::uintptr_t>(block) - begin_) >> 16;
+    }
+
+    void* new_block(std::size_t bytes) {
+        if (bytes > k_small_max) return new_large(bytes);
+        return new_small(class_of(bytes));
+    }
+    void* new_small(int size_class) {
+        int current = current_[size_class];
+        if (current >= 0) {
+            Page& page = pages_[static_cast<std::size_t>(current)];
+            if (page.free != nullptr) {
+                Free* block = page.free;
+                page.free = block->next;
+                ++page.used;
+                return block;
+            }
+            if (page.bump < page.end) {
+                void* block = page.bump;
+                page.bump += k_class_bytes[size_class];
+                ++page.used;
+                return block;
+            }
+        }
+        return new_small_slow(size_class);
+    }
+    void free_block(void* block, std::size_t bytes) {
+        if (bytes > k_small_max) return free_large(block, bytes);
+        if (!in_pages(block)) return free_outside(block);
+        std::size_t index = page_index(block);
+        Page& page = pages_[index];
+        auto* freed = static_cast<Free*>(block);
+        freed->next = page.free;
+        page.free = freed;
+        --page.used;
+        if (current_[page.size_class] == static_cast<int>(index)) return;
+        if (page.used == 0) return page_emptied(index);
+        if (!page.listed) {
+            page.listed = true;
+            partial_[page.size_class].push_back(static_cast<std::uint32_t>(index));
+        }
+    }
+
+    void* new_small_slow(int size_class);
+    void* new_large(std::size_t bytes);
+    void free_large(void* block, std::size_t bytes);
+    void free_outside(void* block);
+    void page_emptied(std::size_t index);
+    void* resize(void* block, std::size_t old_size, std::size_t new_size);
+    /// A page of the window, fresh or emptied; -1 where the window has none left.
+    long take_page();
+
+    static const std::uint32_t k_class_bytes[k_classes];
+    static const std::uint8_t* const k_class_of_steps;
+
+    const HeapWindow* window_ = nullptr;
+    std::uintptr_t begin_ = 0;  ///< the window's first address (0: none)
+    std::uintptr_t span_ = 0;   ///< the window's length (0: none)
+    std::vector<Page> pages_;   ///< by index from the window's start, grown as pages are made
+    int current_[k_classes];    ///< the page each class carves from, -1 for none
+    std::vector<std::uint32_t> partial_[k_classes];  ///< pages with freed blocks, per class
+    std::vector<std::uint32_t> empty_;               ///< emptied pages kept mapped
+};
+
+}  // namespace luau::detail

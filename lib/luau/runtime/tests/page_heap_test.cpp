@@ -1,0 +1,117 @@
+// A state's own allocator: blocks of a class carved in order from one page, freed blocks and
+// emptied pages used again, large blocks mapped in the window and grown there, the same
+// addresses for the same requests, and a state that runs on it.
+
+#include "lib/luau/runtime/page_heap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "lib/luau/runtime/heap_window.h"
+#include "lib/luau/runtime/lua_api.h"
+#include "lib/luau/runtime/state.h"
+
+namespace {
+
+using luau::detail::HeapWindow;
+using luau::detail::PageHeap;
+
+struct Heap {
+    HeapWindow window;
+    PageHeap heap;
+    Heap() {
+        EXPECT_TRUE(window.open());
+        heap.open(window);
+    }
+    std::uintptr_t offset(const void* block) const {
+        return reinterpret_cast<std::uintptr_t>(block) - window.begin();
+    }
+};
+
+TEST(PageHeap, CarvesAClassInOrderAndUsesFreedBlocksAndPagesAgain) {
+    Heap h;
+    // One page per class, blocks one after the other; sizes of one class share a page.
+    void* a = h.heap.allocate(nullptr, 0, 40);
+    void* b = h.heap.allocate(nullptr, 0, 48);
+    void* c = h.heap.allocate(nullptr, 0, 1000);
+    EXPECT_EQ(h.offset(a), 0u);
+    EXPECT_EQ(h.offset(b), 64u);
+    EXPECT_EQ(h.offset(c), PageHeap::k_page_bytes);
+    std::memset(b, 1, 48);
+    // Resized within its class, a block stays; past it, it moves with its bytes.
+    EXPECT_EQ(h.heap.allocate(b, 48, 33), b);
+    void* grown = h.heap.allocate(b, 33, 200);
+    EXPECT_EQ(static_cast<unsigned char*>(grown)[32], 1);
+    // Freed, the same block comes back first.
+    h.heap.allocate(a, 40, 0);
+    EXPECT_EQ(h.heap.allocate(nullptr, 0, 40), a);
+
+    // A page whose blocks are all freed serves another class.
+    std::vector<void*> small;
+    for (int i = 0; i < 5000; ++i) small.push_back(h.heap.allocate(nullptr, 0, 16));
+    for (void* block : small) h.heap.allocate(block, 16, 0);
+    void* other = h.heap.allocate(nullptr, 0, 4000);
+    EXPECT_LT(h.offset(other), 8 * PageHeap::k_page_bytes);
+
+    // Large blocks are mappings of the window, grown in place where nothing follows.
+    auto* large = static_cast<char*>(h.heap.allocate(nullptr, 0, 100000));
+    ASSERT_NE(large, nullptr);
+    EXPECT_LT(h.offset(large), h.window.end() - h.window.begin());
+    large[99999] = 9;
+    auto* larger = static_cast<char*>(h.heap.allocate(large, 100000, 1 << 20));
+    ASSERT_NE(larger, nullptr);
+    EXPECT_EQ(larger[99999], 9);
+    h.heap.allocate(larger, 1 << 20, 0);
+}
+
+TEST(PageHeap, TheSameRequestsGiveTheSameAddresses) {
+    auto run = [] {
+        Heap h;
+        std::vector<std::uintptr_t> offsets;
+        std::vector<std::pair<void*, std::size_t>> live;
+        std::uint32_t seed = 7;
+        for (int i = 0; i < 20000; ++i) {
+            seed = seed * 1103515245 + 12345;
+            std::size_t size = 8 + (seed >> 8) % 3000;
+            if ((seed >> 20) % 3 == 0 && !live.empty()) {
+                auto [block, old] = live[(seed >> 4) % live.size()];
+                h.heap.allocate(block, old, 0);
+                live.erase(live.begin() + static_cast<long>((seed >> 4) % live.size()));
+                continue;
+            }
+            void* block = h.heap.allocate(nullptr, 0, size);
+            offsets.push_back(h.offset(block));
+            live.emplace_back(block, size);
+        }
+        for (auto [block, size] : live) h.heap.allocate(block, size, 0);
+        return offsets;
+    };
+    EXPECT_EQ(run(), run());
+}
+
+TEST(PageHeap, AStateRunsOnItAndGivesItAllBack) {
+    std::uintptr_t first_table = 0;
+    for (int round = 0; round < 2; ++round) {
+        auto state = luau::State::create({.memory_limit = 64u << 20});
+        ASSERT_TRUE(state.has_value());
+        ASSERT_TRUE((*state)->sandbox());
+        auto ran = (*state)->run(
+            "local t = {} for i = 1, 50000 do t[i] = {i, tostring(i), buffer.create(i % 300)} end "
+            "local s = string.rep('x', 3e6) t = nil collectgarbage() return #s",
+            "fill");
+        ASSERT_TRUE(ran) << ran.error().message;
+        lua_State* lua = luau::raw_state(**state);
+        lua_newtable(lua);
+        auto table = reinterpret_cast<std::uintptr_t>(lua_topointer(lua, -1));
+        lua_pop(lua, 1);
+        // Closed and opened again, the state's objects lie where they did.
+        if (round == 0) first_table = table;
+        if (round == 1) EXPECT_EQ(table, first_table);
+    }
+}
+
+}  // namespace
