@@ -105,8 +105,15 @@ std::expected<Room, std::vector<std::string>> room_new(
     package::Issues warnings;
     warnings.swap(room.host.warnings);
     // The world's build tells only what the folder's load could not.
+    // Where the run's check printed them already, they still reach the feed (a test script
+    // can wait for them) but are not printed again.
     for (const package::Issue& warning : warnings) {
-        if (tell_warnings) game::feed_print(room.feed, 0, "warning: " + problem_line(warning));
+        const std::string line = "warning: " + problem_line(warning);
+        if (tell_warnings) {
+            game::feed_print(room.feed, 0, line);
+        } else {
+            game::feed_push(room.feed, 0, line);
+        }
     }
     // Scripts that failed while starting a watched game are reported as at run time; the
     // creator's next save reloads them.

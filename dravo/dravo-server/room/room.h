@@ -284,8 +284,8 @@ std::vector<std::string> problem_messages(const package::PackageError& error);
 /// "{path}: {message}".
 std::string problem_line(const package::Issue& issue);
 
-/// Builds the room; the lines say why it cannot be built. Feeds the build warnings unless
-/// `tell_warnings` is off (a `test` run's check told them). With a studio token the room opens
+/// Builds the room; the lines say why it cannot be built. Feeds the build warnings, and prints
+/// them unless `tell_warnings` is off (a `test` run's check told them). With a studio token the room opens
 /// its studio session (and its line feed captures every line for the studio's console). A
 /// `watching` room starts past scripts that fail while running their top level and reports
 /// those failures as script errors at run time.
