@@ -179,14 +179,22 @@ struct HudHandler {
     std::optional<luau::Ref> on_submit;  ///< an input's
 };
 
-/// The ingredient lists of crafting menus read before, by their table, kept only for tables
-/// frozen all the way down (which never change), so that a menu handed the same lists again
-/// takes them from here instead of walking them. At most `most`: a full set starts anew.
+/// What crafting menus accepted before, by table, kept only for tables frozen all the way down
+/// (which never change): whole recipe entries, ingredient lists and single ingredients, so
+/// that a menu handed the same tables again takes them from here instead of reading them. A
+/// read is kept only once the menu check has accepted its menu, and each holds a block of the
+/// state's own memory as large as what it keeps, so that the reads count against the state's
+/// memory limit. At most `most`: a full set starts anew.
 struct IngredientReads {
     static constexpr std::size_t most = 4096;
+    enum class Kind : std::uint8_t { list, ingredient, recipe };
     struct Read {
-        luau::Ref list;  ///< holds the table, so that its address names no other while kept
+        luau::Ref list;    ///< holds the table, so that its address names no other while kept
+        luau::Ref weight;  ///< the block of the state's memory that stands for this read
+        Kind kind = Kind::list;
+        /// A list's ingredients; an ingredient's one.
         std::vector<morva::gameui::ui::Ingredient> ingredients;
+        std::optional<morva::gameui::ui::Recipe> recipe;
     };
     std::unordered_map<const void*, Read> by_table;
 };

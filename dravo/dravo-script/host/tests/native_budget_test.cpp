@@ -164,9 +164,9 @@ TEST(NativeBudget, LongArgumentsStopTheScriptOnTheThreadsClock) {
     }
 }
 
-// A menu text past the menu's limit is refused before it is read, so refusing it costs next
-// to nothing: 40 menus with a 16 MiB text, each refused, fit in a budget of 20 ms on either
-// clock (reading the text once would spend it).
+// A menu or notice text past its limit is refused before it is read, under the field's own
+// label, so refusing it costs next to nothing: 40 menus or toasts with a 16 MiB text, each
+// refused, fit in a budget of 100 ms on either clock (reading the text once would spend it).
 TEST(NativeBudget, MenuTextsPastTheLimitAreRefusedUnread) {
     struct Case {
         const char* call;
@@ -178,7 +178,22 @@ TEST(NativeBudget, MenuTextsPastTheLimitAreRefusedUnread) {
         {"Ui.open, p, {kind = 'shop', items = {{id = 'a', locked = huge}}}",
          "Ui.open: locked is 16777216 bytes; a text field holds at most 2048"},
         {"Ui.open, p, {kind = 'list', rows = {{id = 'a', cells = {'x', huge}}}}",
-         "Ui.open: cells item 2 is 16777216 bytes; a text field holds at most 2048"},
+         "Ui.open: cell is 16777216 bytes; a text field holds at most 2048"},
+        {"Ui.open, p, {kind = 'list', columns = {'x', huge}}",
+         "Ui.open: header is 16777216 bytes; a text field holds at most 2048"},
+        {"Ui.open, p, {kind = 'list', pinned = {cells = {huge}}}",
+         "Ui.open: cell is 16777216 bytes; a text field holds at most 2048"},
+        {"Ui.open, p, {kind = 'inventory', actions = {{id = 'a', label = huge}}}",
+         "Ui.open: action label is 16777216 bytes; a text field holds at most 2048"},
+        {"Ui.open, p, {kind = 'inventory', items = {{id = 'a', actions = {{id = 'b', label = "
+         "huge}}}}}",
+         "Ui.open: action label is 16777216 bytes; a text field holds at most 2048"},
+        {"Ui.open, p, {kind = 'dialog', replies = {{id = 'a', label = huge}}}",
+         "Ui.open: reply label is 16777216 bytes; a text field holds at most 2048"},
+        {"Ui.toast, p, huge",
+         "Ui.toast: the toast's text is 16777216 bytes; a text field holds at most 2048"},
+        {"Ui.banner, p, huge",
+         "Ui.banner: the banner is 16777216 bytes; a text field holds at most 2048"},
         {"Ui.open, p, {kind = 'confirm', title = huge}",
          "Ui.open: title is 16777216 bytes; a text field holds at most 2048"},
     };
