@@ -136,11 +136,14 @@ Read<gui::Action> read_item_action(lua_State* lua, int index, std::string_view f
 // How deep a spec's tables may nest (the copy of a spec refuses deeper ones).
 constexpr int k_most_frozen_depth = 32;
 
-// The registry's weak set of the tables found frozen all the way down.
-constexpr const char* k_frozen_through_key = "tovlen.frozen_through";
+// The registry's weak set of the tables found frozen all the way down, under the address of
+// this key (a look-up by address makes no string).
+const char k_frozen_through_key = 0;
 
 void push_frozen_through_set(lua_State* lua) {
-    lua_getfield(lua, LUA_REGISTRYINDEX, k_frozen_through_key);
+    void* const key = const_cast<char*>(&k_frozen_through_key);
+    lua_pushlightuserdata(lua, key);
+    lua_rawget(lua, LUA_REGISTRYINDEX);
     if (lua_istable(lua, -1)) return;
     lua_pop(lua, 1);
     lua_newtable(lua);
@@ -148,8 +151,9 @@ void push_frozen_through_set(lua_State* lua) {
     lua_pushstring(lua, "k");
     lua_setfield(lua, -2, "__mode");
     lua_setmetatable(lua, -2);
-    lua_pushvalue(lua, -1);
-    lua_setfield(lua, LUA_REGISTRYINDEX, k_frozen_through_key);
+    lua_pushlightuserdata(lua, key);
+    lua_pushvalue(lua, -2);
+    lua_rawset(lua, LUA_REGISTRYINDEX);
 }
 
 std::string entry_label(std::string_view prefix, std::size_t n) {
@@ -501,10 +505,10 @@ std::size_t read_weight(const IngredientReads::Read& read) {
     // The map's node and the key beside the read itself.
     std::size_t bytes = sizeof(read) + 4 * sizeof(void*);
     for (const auto& i : read.ingredients) bytes += ingredient_weight(i);
-    if (const auto& r = read.recipe) {
-        bytes += sizeof(*r) + text_weight(r->id) + text_weight(r->name) + text_weight(r->icon) +
-                 text_weight(r->description) + ingredient_weight(r->output);
-        for (const auto& i : r->ingredients) bytes += ingredient_weight(i);
+    for (const auto& r : read.recipes) {
+        bytes += sizeof(r) + text_weight(r.id) + text_weight(r.name) + text_weight(r.icon) +
+                 text_weight(r.description) + ingredient_weight(r.output);
+        for (const auto& i : r.ingredients) bytes += ingredient_weight(i);
     }
     return bytes;
 }
@@ -528,16 +532,25 @@ const IngredientReads::Read* known_read(const MenuEntryInputs& inputs, const voi
     return nullptr;
 }
 
-// Adds the read of the table at `index` (its key `key`) to this menu's fresh reads, with a block
-// of the state's memory of its size (which may raise the state's out-of-memory error).
+// Adds the read of the table at `index` (its key `key`) to this menu's fresh reads, counted in
+// their bytes (`weigh_reads` gives them their block of the state's memory).
 void add_fresh(lua_State* lua, const MenuEntryInputs& inputs, int index, const void* key,
                IngredientReads::Read read) {
-    if (inputs.fresh->by_table.size() >= IngredientReads::most) return;
+    IngredientReads& fresh = *inputs.fresh;
+    if (fresh.by_table.size() >= IngredientReads::most) return;
     read.list = luau::ref_at(lua, index);
-    lua_newuserdata(lua, read_weight(read));
-    read.weight = luau::ref_at(lua, -1);
-    lua_pop(lua, 1);
-    inputs.fresh->by_table.insert_or_assign(key, std::move(read));
+    fresh.bytes += read_weight(read);
+    fresh.by_table.insert_or_assign(key, std::move(read));
+}
+
+// The read kept as `kind` of the spec's field pushed at `at` (popped when there is one), or
+// none, with `key` the key to keep its read under (none when it may not be kept).
+const IngredientReads::Read* kept_field(const SpecTable& spec, const MenuEntryInputs& inputs,
+                                        int at, int depth, ReadKind kind, const void*& key) {
+    key = keep_key(spec.lua, inputs, at, depth);
+    const IngredientReads::Read* known = key ? known_read(inputs, key, kind) : nullptr;
+    if (known) lua_settop(spec.lua, at - 1);
+    return known;
 }
 
 // An ingredient, taken from the reads kept when its table is frozen all the way down and was
@@ -563,14 +576,10 @@ Read<std::vector<gui::Ingredient>> recipe_ingredients(const SpecTable& spec,
                                                       const MenuEntryInputs& inputs,
                                                       const std::string& label) {
     lua_State* lua = spec.lua;
-    lua_getfield(lua, spec.index, "ingredients");
-    const int at = lua_gettop(lua);
-    const void* key = keep_key(lua, inputs, at, 4);
-    if (key) {
-        if (const auto* known = known_read(inputs, key, ReadKind::list)) {
-            lua_pop(lua, 1);
-            return known->ingredients;
-        }
+    const int at = push_field(spec, "ingredients");
+    const void* key = nullptr;
+    if (const auto* known = kept_field(spec, inputs, at, 4, ReadKind::list, key)) {
+        return known->ingredients;
     }
     Read<std::vector<gui::Ingredient>> out = std::vector<gui::Ingredient>{};
     auto tables = read_table_list_field(spec, "ingredients");
@@ -578,6 +587,16 @@ Read<std::vector<gui::Ingredient>> recipe_ingredients(const SpecTable& spec,
         out = std::unexpected(std::move(tables.error()));
     } else {
         for (std::size_t m = 0; m < tables->size() && out; ++m) {
+            // One read before is taken as it is, without the label only a refusal needs.
+            luau::push_ref(lua, (*tables)[m]);
+            const void* known_key = keep_key(lua, inputs, lua_gettop(lua), 5);
+            const auto* known =
+                known_key ? known_read(inputs, known_key, ReadKind::ingredient) : nullptr;
+            lua_pop(lua, 1);
+            if (known) {
+                out->push_back(known->ingredients.front());
+                continue;
+            }
             auto ingredient =
                 with_entry(lua, (*tables)[m], entry_label(label + " ingredient", m + 1),
                            [&](const SpecTable& s) { return kept_ingredient(s, inputs, 5); });
@@ -621,11 +640,30 @@ Read<gui::Recipe> read_recipe_fields(const SpecTable& spec, const MenuEntryInput
 
 }  // namespace
 
-void keep_reads(IngredientReads& kept, IngredientReads&& fresh) {
+void weigh_reads(lua_State* lua, IngredientReads& fresh) {
     if (fresh.by_table.empty()) return;
-    if (kept.by_table.size() + fresh.by_table.size() > IngredientReads::most) kept.by_table.clear();
-    for (auto& [key, read] : fresh.by_table) kept.by_table.insert_or_assign(key, std::move(read));
-    fresh.by_table.clear();
+    lua_newuserdata(lua, fresh.bytes);
+    const luau::Ref weight = luau::ref_at(lua, -1);
+    lua_pop(lua, 1);
+    for (auto& [key, read] : fresh.by_table) read.weight = weight;
+}
+
+void keep_reads(IngredientReads& kept, IngredientReads&& fresh) {
+    if (kept.by_table.size() + fresh.by_table.size() > IngredientReads::most ||
+        kept.bytes + fresh.bytes > IngredientReads::most_bytes) {
+        kept.by_table.clear();
+        kept.bytes = 0;
+    }
+    if (kept.seen_lists.size() + fresh.seen_lists.size() > IngredientReads::most) {
+        kept.seen_lists.clear();
+    }
+    for (auto& [key, read] : fresh.by_table) {
+        if (read.kind == ReadKind::recipes) kept.seen_lists.erase(key);
+        kept.by_table.insert_or_assign(key, std::move(read));
+    }
+    kept.bytes += fresh.bytes;
+    kept.seen_lists.merge(fresh.seen_lists);
+    fresh = {};
 }
 
 Read<gui::Recipe> read_recipe(lua_State* lua, const luau::Ref& entry, std::size_t n,
@@ -637,16 +675,54 @@ Read<gui::Recipe> read_recipe(lua_State* lua, const luau::Ref& entry, std::size_
         const void* key = keep_key(lua, inputs, spec.index, 3);
         if (key) {
             if (const auto* known = known_read(inputs, key, ReadKind::recipe)) {
-                return *known->recipe;
+                return known->recipes.front();
             }
         }
         TOVLEN_READ(recipe, read_recipe_fields(spec, inputs, label));
         if (key) {
             add_fresh(lua, inputs, spec.index, key,
-                      IngredientReads::Read{{}, {}, ReadKind::recipe, {}, recipe});
+                      IngredientReads::Read{{}, {}, ReadKind::recipe, {}, {recipe}});
         }
         return recipe;
     });
+}
+
+Read<std::vector<gui::Recipe>> read_recipes(const SpecTable& spec, const MenuEntryInputs& inputs) {
+    lua_State* lua = spec.lua;
+    // A list frozen all the way down, the one a menu was accepted with before, is taken whole.
+    const int at = push_field(spec, "recipes");
+    const void* key = nullptr;
+    if (const auto* known = kept_field(spec, inputs, at, 2, ReadKind::recipes, key)) {
+        return known->recipes;
+    }
+    Read<std::vector<gui::Recipe>> out = std::vector<gui::Recipe>{};
+    auto tables = read_table_list_field(spec, "recipes");
+    if (!tables) {
+        out = std::unexpected(std::move(tables.error()));
+    } else {
+        out->reserve(tables->size());
+        for (std::size_t n = 0; n < tables->size() && out; ++n) {
+            auto recipe = read_recipe(lua, (*tables)[n], n + 1, inputs);
+            if (!recipe) {
+                out = std::unexpected(std::move(recipe.error()));
+            } else {
+                out->push_back(std::move(*recipe));
+            }
+        }
+    }
+    // Kept whole the second time a menu is accepted with it: a list handed once (a redraw
+    // whose counts changed) is left to its recipes' reads.
+    if (out && key) {
+        const IngredientReads* kept = inputs.ingredient_reads;
+        if (kept && kept->seen_lists.contains(key)) {
+            add_fresh(lua, inputs, at, key,
+                      IngredientReads::Read{{}, {}, ReadKind::recipes, {}, *out});
+        } else {
+            inputs.fresh->seen_lists.insert(key);
+        }
+    }
+    lua_settop(lua, at - 1);
+    return out;
 }
 
 }  // namespace dravo::script

@@ -70,6 +70,10 @@ struct MenuEntryInputs {
     IngredientReads* fresh = nullptr;
 };
 
+/// Gives a menu's fresh reads one block of the state's memory as large as they are, so that
+/// the state's limit counts them (may raise the state's out-of-memory error).
+void weigh_reads(lua_State* lua, IngredientReads& fresh);
+
 /// Moves the reads made for a menu the menu check accepted into those kept (a set that would
 /// grow past its most starts anew).
 void keep_reads(IngredientReads& kept, IngredientReads&& fresh);
@@ -93,6 +97,8 @@ Read<gui::ShopItem> read_shop_item(lua_State* lua, const luau::Ref& entry, std::
                                    const MenuEntryInputs& inputs);
 Read<gui::Recipe> read_recipe(lua_State* lua, const luau::Ref& entry, std::size_t n,
                               const MenuEntryInputs& inputs);
+/// The crafting menu's recipe entries (its `recipes` field), each read by `read_recipe`.
+Read<std::vector<gui::Recipe>> read_recipes(const SpecTable& spec, const MenuEntryInputs& inputs);
 /// The list menu's pinned row (the table at `index`): id "pinned" unless given, never pickable.
 Read<gui::Row> read_pinned_spec(lua_State* lua, int index);
 

@@ -68,10 +68,7 @@ Read<morva::gameui::MenuSpec> read_kind(const SpecTable& spec, std::size_t kind,
             return body::Shop{std::move(currency), stack, std::move(items), std::move(odds)};
         }
         case 2: {
-            TOVLEN_READ(recipes, (read_entries<gui::Recipe>(
-                                     spec, "recipes", [&](const luau::Ref& t, std::size_t n) {
-                                         return read_recipe(lua, t, n, inputs);
-                                     })));
+            TOVLEN_READ(recipes, read_recipes(spec, inputs));
             return body::Crafting{std::move(recipes)};
         }
         case 3: {

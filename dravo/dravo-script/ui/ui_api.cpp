@@ -141,6 +141,7 @@ int ui_open(lua_State* lua, const std::shared_ptr<ScriptState>& shared) {
     IngredientReads fresh;
     auto read = read_menu_spec(lua, 2, api, item_definitions(lua), &state.ingredient_reads, &fresh);
     if (!read) raise_text(lua, read.error());
+    weigh_reads(lua, fresh);
     auto optional = read_flag_field(SpecTable{lua, "the menu", 2}, "optional");
     if (!optional) raise_text(lua, optional.error());
     // Everything the script gets is built before the book changes, so that no failure after
@@ -198,6 +199,7 @@ int ui_update(lua_State* lua, ScriptState& state) {
     auto read =
         read_menu_spec(lua, merged, api, item_definitions(lua), &state.ingredient_reads, &fresh);
     if (!read) raise_text(lua, read.error());
+    weigh_reads(lua, fresh);
     luau::Ref merged_ref = luau::ref_at(lua, merged);
     auto updated = gameui::update_menu(menu_book(state), player, *menu, std::move(read->title),
                                        std::move(read->spec));
