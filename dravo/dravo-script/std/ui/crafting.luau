@@ -77,7 +77,6 @@ local function recipeParts(id)
 	return parts
 end
 
-
 -- How many of each item the player's bag holds over all its slots, read once a draw.
 local function bagCounts(player)
 	local held = {}
@@ -108,18 +107,21 @@ local function bagCrafts(parts, held)
 	return math.max(fewest, 0)
 end
 
--- The recipe's menu entry for these crafts and lock text, made once for each pair, so that
--- players whose bags differ share their entries too. An empty lock text is left out, which the
--- menu reads as no description.
+-- The recipe's menu entry for these crafts and lock text, made once for each pair (up to
+-- `ENTRIES` pairs a recipe, then made anew), so that players whose bags differ share their
+-- entries too. An empty lock text is left out, which the menu reads as no description.
+local ENTRIES = 16
 local function entryOf(id, parts, max, lock)
-	local entries = parts.entries
-	if entries == nil then
-		entries = {}
-		parts.entries = entries
-	end
 	local key = if lock ~= "" then `{max}:{lock}` else max
-	local entry = entries[key]
+	local entries = parts.entries
+	local entry = entries and entries[key]
 	if entry == nil then
+		if entries == nil or parts.entryCount >= ENTRIES then
+			entries = {}
+			parts.entries = entries
+			parts.entryCount = 0
+		end
+		parts.entryCount += 1
 		entry = table.freeze({
 			id = id,
 			output = parts.output,
