@@ -3,7 +3,8 @@
 // window pair after an offer change with two full 12-slot bags and eight lines offered on each
 // side, the `trade` action's player list in a room of sixteen, the gift picker over a full bag,
 // the crafting menu of a full recipe table (of two inputs a recipe, and of eight) when it opens,
-// first in a new room and again, and under twelve changes of the bag in one tick, and the quest
+// first in a new room and again, for eight players at once in a new room, and under twelve
+// changes of the bag in one tick, and the quest
 // log of a full quest table at once. One
 // iteration is one trigger and the ticks its handlers run in; its time is the CPU the module's
 // script used in the busiest of those ticks (manual time), `budget_pct` that time against the
@@ -315,6 +316,32 @@ void BM_CraftingMenuFirstOpenOfTheLargestTable(benchmark::State& state) {
     report_share(state, total);
 }
 BENCHMARK(BM_CraftingMenuFirstOpenOfTheLargestTable)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// Eight players in a new room, each with a full bag, whose menus of 200 recipes of eight inputs
+// open in one tick, the room's first opens: the module's CPU in that tick (the budget is one for
+// all of them).
+void BM_CraftingMenuEightAtOnceFirstInANewRoom(benchmark::State& state) {
+    const std::string manifest = full_recipe_table(8);
+    double total = 0;
+    for (auto _ : state) {
+        GameHost host = room(manifest);
+        std::vector<JoinedPlayer> players;
+        for (int i = 0; i < 8; ++i) {
+            players.push_back(*join_player(host, {"p" + std::to_string(i), ""}));
+            fill_bag(host, players.back());
+        }
+        (void)busiest(host, "@std/crafting", 3);
+        for (const auto& player : players) {
+            call(host, "crafting", "open", {Value::entity(player.second)});
+        }
+        if (!report(state, busiest(host, "@std/crafting", 2), total)) break;
+    }
+    report_share(state, total);
+}
+BENCHMARK(BM_CraftingMenuEightAtOnceFirstInANewRoom)
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

@@ -14,8 +14,7 @@ namespace morva::gameui {
 namespace {
 
 std::optional<std::string> text_limit(std::string_view label, std::string_view text) {
-    if (text.size() <= 2048) return std::nullopt;
-    return fmt::format("{} is {} bytes; a text field holds at most {}", label, text.size(), 2048);
+    return notice_text_refusal(label, text.size());
 }
 
 // The code points of a text; an ill-formed sequence reads as U+FFFD.
@@ -61,6 +60,12 @@ std::string clock_text(std::uint32_t seconds) {
 void cut(std::string& text) { text.resize(base::cut_at_byte_limit(text, nav_text_limit).size()); }
 
 }  // namespace
+
+std::optional<std::string> notice_text_refusal(std::string_view label, std::size_t bytes) {
+    if (bytes <= notice_text_limit) return std::nullopt;
+    return fmt::format("{} is {} bytes; a text field holds at most {}", label, bytes,
+                       notice_text_limit);
+}
 
 std::optional<std::string> check_ui_message(const UiMessage& message) {
     if (const auto* toast = std::get_if<ui::kind::Toast>(&message)) {

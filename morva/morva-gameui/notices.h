@@ -22,6 +22,12 @@ inline constexpr std::size_t moment_name_limit = 32;
 /// Longest time of a time moment (s).
 inline constexpr std::uint32_t moment_time_limit = 86399;
 
+/// Longest toast text, toast icon and banner text (bytes).
+inline constexpr std::size_t notice_text_limit = 2048;
+
+/// None, or the refusal of a notice text `label` ("the toast's text") of `bytes` bytes.
+std::optional<std::string> notice_text_refusal(std::string_view label, std::size_t bytes);
+
 /// None, or the refusal text of a toast, banner or share; other messages always pass.
 std::optional<std::string> check_ui_message(const UiMessage& message);
 

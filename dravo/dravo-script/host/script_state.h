@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -179,16 +180,31 @@ struct HudHandler {
     std::optional<luau::Ref> on_submit;  ///< an input's
 };
 
-/// The ingredient lists of crafting menus read before, by their table, kept only for tables
-/// frozen all the way down (which never change), so that a menu handed the same lists again
-/// takes them from here instead of walking them. At most `most`: a full set starts anew.
+/// What crafting menus accepted before, by table, kept only for tables frozen all the way down
+/// (which never change): whole recipe lists, recipe entries, ingredient lists and ingredients, so
+/// that a menu handed the same tables again takes them from here instead of reading them. A
+/// read is kept only once the menu check has accepted its menu, and each holds a block of the
+/// state's own memory as large as what it keeps, so that the reads count against the state's
+/// memory limit. A whole recipe list is kept only when a menu was accepted with it before. At
+/// most `most` reads and `most_bytes` of them: a full set starts anew.
 struct IngredientReads {
     static constexpr std::size_t most = 4096;
+    static constexpr std::size_t most_bytes = std::size_t{4} << 20;
+    enum class Kind : std::uint8_t { list, ingredient, recipe, recipes };
     struct Read {
-        luau::Ref list;  ///< holds the table, so that its address names no other while kept
+        luau::Ref list;    ///< holds the table, so that its address names no other while kept
+        luau::Ref weight;  ///< the block of the state's memory that stands for its menu's reads
+        Kind kind = Kind::list;
+        /// A list's ingredients; an ingredient's one.
         std::vector<morva::gameui::ui::Ingredient> ingredients;
+        /// A recipe list's recipes; a recipe's one.
+        std::vector<morva::gameui::ui::Recipe> recipes;
     };
     std::unordered_map<const void*, Read> by_table;
+    /// The bytes the reads hold, as their blocks count them.
+    std::size_t bytes = 0;
+    /// The recipe lists menus were accepted with once, not kept whole (yet).
+    std::unordered_set<const void*> seen_lists;
 };
 
 /// A menu a script opened with `Ui.open`: its listeners, a copy of its spec table, the script

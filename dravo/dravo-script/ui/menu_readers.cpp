@@ -49,9 +49,7 @@ Read<std::uint8_t> rarity_field(const SpecTable& spec, std::uint8_t fallback) {
 
 const package::ItemDef& item_def(const MenuEntryInputs& inputs, const std::string& id,
                                  package::ItemDef& fallback) {
-    for (const auto& def : inputs.items) {
-        if (def.id == id) return def;
-    }
+    if (const package::ItemDef* def = inputs.item_index.find(inputs.items, id)) return *def;
     fallback = package::default_item(id);
     return fallback;
 }
@@ -99,7 +97,24 @@ Read<std::string> menu_text(lua_State* lua, int index, std::string_view name,
     return std::unexpected(label + " must be UTF-8 text");
 }
 
-Read<gui::Action> read_item_action(lua_State* lua, int index, std::string_view field) {
+// `field` of the spec as `read_text_field` reads it, a text past the limit refused under `name`
+// (the field's label in the menu) instead of the field's key.
+Read<std::string> named_text_field(const SpecTable& spec, const char* field, std::string_view name,
+                                   std::string_view fallback) {
+    const int at = push_field(spec, field);
+    const int type = lua_type(spec.lua, at);
+    Read<std::string> out = std::string(fallback);
+    if (type == LUA_TSTRING || type == LUA_TNUMBER) {
+        out = menu_text(spec.lua, at, name, std::string(spec.label) + " " + field);
+    } else if (type != LUA_TNIL) {
+        out = std::unexpected(field_type_error(spec, field, "a string"));
+    }
+    lua_pop(spec.lua, 1);
+    return out;
+}
+
+Read<gui::Action> read_item_action(lua_State* lua, int index, std::string_view field,
+                                   std::string_view label_name) {
     const std::string name(field);
     if (lua_type(lua, index) == LUA_TSTRING) {
         auto id = menu_text(lua, index, "action", name);
@@ -114,18 +129,21 @@ Read<gui::Action> read_item_action(lua_State* lua, int index, std::string_view f
     }
     const SpecTable spec{lua, field, index, k_text_limit};
     TOVLEN_READ(id, read_id_field(spec));
-    TOVLEN_READ(label, read_text_field(spec, "label", label_from_id(id)));
+    TOVLEN_READ(label, named_text_field(spec, "label", label_name, label_from_id(id)));
     return gui::Action{std::move(id), std::move(label)};
 }
 
 // How deep a spec's tables may nest (the copy of a spec refuses deeper ones).
 constexpr int k_most_frozen_depth = 32;
 
-// The registry's weak set of the tables found frozen all the way down.
-constexpr const char* k_frozen_through_key = "tovlen.frozen_through";
+// The registry's weak set of the tables found frozen all the way down, under the address of
+// this key (a look-up by address makes no string).
+const char k_frozen_through_key = 0;
 
 void push_frozen_through_set(lua_State* lua) {
-    lua_getfield(lua, LUA_REGISTRYINDEX, k_frozen_through_key);
+    void* const key = const_cast<char*>(&k_frozen_through_key);
+    lua_pushlightuserdata(lua, key);
+    lua_rawget(lua, LUA_REGISTRYINDEX);
     if (lua_istable(lua, -1)) return;
     lua_pop(lua, 1);
     lua_newtable(lua);
@@ -133,8 +151,9 @@ void push_frozen_through_set(lua_State* lua) {
     lua_pushstring(lua, "k");
     lua_setfield(lua, -2, "__mode");
     lua_setmetatable(lua, -2);
-    lua_pushvalue(lua, -1);
-    lua_setfield(lua, LUA_REGISTRYINDEX, k_frozen_through_key);
+    lua_pushlightuserdata(lua, key);
+    lua_pushvalue(lua, -2);
+    lua_rawset(lua, LUA_REGISTRYINDEX);
 }
 
 std::string entry_label(std::string_view prefix, std::size_t n) {
@@ -142,6 +161,24 @@ std::string entry_label(std::string_view prefix, std::size_t n) {
 }
 
 }  // namespace
+
+const package::ItemDef* ItemIndex::find(std::span<const package::ItemDef> items,
+                                        std::string_view id) {
+    constexpr std::size_t searched = 8;
+    if (items.size() <= searched) {
+        for (const auto& def : items) {
+            if (def.id == id) return &def;
+        }
+        return nullptr;
+    }
+    if (!made_) {
+        by_id_.reserve(items.size());
+        for (const auto& def : items) by_id_.try_emplace(def.id, &def);
+        made_ = true;
+    }
+    const auto found = by_id_.find(id);
+    return found == by_id_.end() ? nullptr : found->second;
+}
 
 bool frozen_through(lua_State* lua, int index, int depth) {
     if (depth > k_most_frozen_depth || !luau::is_frozen(lua, index)) return false;
@@ -240,14 +277,15 @@ std::string label_from_id(std::string_view id) {
     return out;
 }
 
-Read<std::vector<gui::Action>> next_item_action(lua_State* lua, int index, std::string_view field) {
+Read<std::vector<gui::Action>> next_item_action(lua_State* lua, int index, std::string_view field,
+                                                std::string_view label_name) {
     std::vector<gui::Action> out;
     const int type = lua_type(lua, index);
     if (type == LUA_TNIL || type == LUA_TNONE) return out;
     if (type != LUA_TTABLE) return std::unexpected(std::string(field) + " must be a list");
     std::optional<std::string> failure;
     for_each_item(lua, index, [&](int item, int) {
-        auto action = read_item_action(lua, item, field);
+        auto action = read_item_action(lua, item, field, label_name);
         if (!action) {
             failure = std::move(action.error());
             return false;
@@ -313,7 +351,7 @@ Read<gui::Row> read_list_row(lua_State* lua, const luau::Ref& entry, std::size_t
         lua, entry, entry_label("row", n), [&](const SpecTable& spec) -> Read<gui::Row> {
             TOVLEN_READ(id, read_id_field(spec));
             TOVLEN_READ(icon, read_text_field(spec, "icon", ""));
-            TOVLEN_READ(cells, read_string_list_field(spec, "cells"));
+            TOVLEN_READ(cells, read_string_list_field(spec, "cells", "cell"));
             TOVLEN_READ(pickable, read_flag_field(spec, "pickable"));
             return gui::Row{std::move(id), std::move(icon), std::move(cells), pickable};
         });
@@ -323,7 +361,7 @@ Read<gui::Row> read_pinned_spec(lua_State* lua, int index) {
     const SpecTable spec{lua, "the pinned row", absolute_index(lua, index), k_text_limit};
     TOVLEN_READ(id, read_text_field(spec, "id", "pinned"));
     TOVLEN_READ(icon, read_text_field(spec, "icon", ""));
-    TOVLEN_READ(cells, read_string_list_field(spec, "cells"));
+    TOVLEN_READ(cells, read_string_list_field(spec, "cells", "cell"));
     return gui::Row{std::move(id), std::move(icon), std::move(cells), false};
 }
 
@@ -379,7 +417,7 @@ Read<gui::InventoryItem> read_inventory_item(lua_State* lua, const luau::Ref& en
             if (lua_isnil(lua, actions_at)) {
                 out.actions = inputs.actions;
             } else {
-                auto actions = next_item_action(lua, actions_at, "actions");
+                auto actions = next_item_action(lua, actions_at, "actions", "action label");
                 if (!actions) {
                     lua_pop(lua, 1);
                     return std::unexpected(std::move(actions.error()));
@@ -451,60 +489,239 @@ Read<gui::ShopItem> read_shop_item(lua_State* lua, const luau::Ref& entry, std::
     });
 }
 
+namespace {
+
+using ReadKind = IngredientReads::Kind;
+
+// Roughly the bytes a kept read holds, its texts included.
+std::size_t text_weight(const std::string& text) { return text.size() + 1; }
+
+std::size_t ingredient_weight(const gui::Ingredient& i) {
+    return sizeof(i) + text_weight(i.item) + text_weight(i.name) + text_weight(i.icon);
+}
+
+std::size_t read_weight(const IngredientReads::Read& read) {
+    // The map's node and the key beside the read itself.
+    std::size_t bytes = sizeof(read) + 4 * sizeof(void*);
+    for (const auto& i : read.ingredients) bytes += ingredient_weight(i);
+    for (const auto& r : read.recipes) {
+        bytes += sizeof(r) + text_weight(r.id) + text_weight(r.name) + text_weight(r.icon) +
+                 text_weight(r.description) + ingredient_weight(r.output);
+        for (const auto& i : r.ingredients) bytes += ingredient_weight(i);
+    }
+    return bytes;
+}
+
+// The key of the table at `index` when its read may be kept: reads are kept for this menu and
+// the table is frozen all the way down (`depth` its own depth in the spec); else none.
+const void* keep_key(lua_State* lua, const MenuEntryInputs& inputs, int index, int depth) {
+    if (!inputs.fresh || lua_type(lua, index) != LUA_TTABLE) return nullptr;
+    return frozen_through(lua, index, depth) ? lua_topointer(lua, index) : nullptr;
+}
+
+// The read of the table `key` as `kind`, kept before or made for this menu; or none.
+const IngredientReads::Read* known_read(const MenuEntryInputs& inputs, const void* key,
+                                        ReadKind kind) {
+    for (const IngredientReads* reads :
+         {inputs.ingredient_reads, static_cast<const IngredientReads*>(inputs.fresh)}) {
+        if (!reads) continue;
+        const auto found = reads->by_table.find(key);
+        if (found != reads->by_table.end() && found->second.kind == kind) return &found->second;
+    }
+    return nullptr;
+}
+
+// Adds the read of the table at `index` (its key `key`) to this menu's fresh reads, counted in
+// their bytes (`weigh_reads` gives them their block of the state's memory).
+void add_fresh(lua_State* lua, const MenuEntryInputs& inputs, int index, const void* key,
+               IngredientReads::Read read) {
+    IngredientReads& fresh = *inputs.fresh;
+    if (fresh.by_table.size() >= IngredientReads::most) return;
+    read.list = luau::ref_at(lua, index);
+    fresh.bytes += read_weight(read);
+    fresh.by_table.insert_or_assign(key, std::move(read));
+}
+
+// The read kept as `kind` of the spec's field pushed at `at` (popped when there is one), or
+// none, with `key` the key to keep its read under (none when it may not be kept).
+const IngredientReads::Read* kept_field(const SpecTable& spec, const MenuEntryInputs& inputs,
+                                        int at, int depth, ReadKind kind, const void*& key) {
+    key = keep_key(spec.lua, inputs, at, depth);
+    const IngredientReads::Read* known = key ? known_read(inputs, key, kind) : nullptr;
+    if (known) lua_settop(spec.lua, at - 1);
+    return known;
+}
+
+// An ingredient, taken from the reads kept when its table is frozen all the way down and was
+// read before (`depth` its table's depth in the spec).
+Read<gui::Ingredient> kept_ingredient(const SpecTable& spec, const MenuEntryInputs& inputs,
+                                      int depth) {
+    const void* key = keep_key(spec.lua, inputs, spec.index, depth);
+    if (key) {
+        if (const auto* known = known_read(inputs, key, ReadKind::ingredient)) {
+            return known->ingredients.front();
+        }
+    }
+    TOVLEN_READ(ingredient, read_ingredient(spec, inputs));
+    if (key) {
+        add_fresh(spec.lua, inputs, spec.index, key,
+                  IngredientReads::Read{{}, {}, ReadKind::ingredient, {ingredient}, {}});
+    }
+    return ingredient;
+}
+
+// A recipe entry's ingredients: the field's list, read item by item, or as kept.
+Read<std::vector<gui::Ingredient>> recipe_ingredients(const SpecTable& spec,
+                                                      const MenuEntryInputs& inputs,
+                                                      const std::string& label) {
+    lua_State* lua = spec.lua;
+    const int at = push_field(spec, "ingredients");
+    const void* key = nullptr;
+    if (const auto* known = kept_field(spec, inputs, at, 4, ReadKind::list, key)) {
+        return known->ingredients;
+    }
+    Read<std::vector<gui::Ingredient>> out = std::vector<gui::Ingredient>{};
+    auto tables = read_table_list_field(spec, "ingredients");
+    if (!tables) {
+        out = std::unexpected(std::move(tables.error()));
+    } else {
+        for (std::size_t m = 0; m < tables->size() && out; ++m) {
+            // One read before is taken as it is, without the label only a refusal needs.
+            luau::push_ref(lua, (*tables)[m]);
+            const void* known_key = keep_key(lua, inputs, lua_gettop(lua), 5);
+            const auto* known =
+                known_key ? known_read(inputs, known_key, ReadKind::ingredient) : nullptr;
+            lua_pop(lua, 1);
+            if (known) {
+                out->push_back(known->ingredients.front());
+                continue;
+            }
+            auto ingredient =
+                with_entry(lua, (*tables)[m], entry_label(label + " ingredient", m + 1),
+                           [&](const SpecTable& s) { return kept_ingredient(s, inputs, 5); });
+            if (!ingredient) {
+                out = std::unexpected(std::move(ingredient.error()));
+            } else {
+                out->push_back(std::move(*ingredient));
+            }
+        }
+    }
+    if (out && key)
+        add_fresh(lua, inputs, at, key, IngredientReads::Read{{}, {}, ReadKind::list, *out, {}});
+    lua_settop(lua, at - 1);
+    return out;
+}
+
+Read<gui::Recipe> read_recipe_fields(const SpecTable& spec, const MenuEntryInputs& inputs,
+                                     const std::string& label) {
+    lua_State* lua = spec.lua;
+    gui::Recipe out;
+    TOVLEN_READ(output_at, read_table_field(spec, "output"));
+    const std::string output_label = label + " output";
+    auto output = kept_ingredient(SpecTable{lua, output_label, output_at, k_text_limit}, inputs, 4);
+    lua_settop(lua, output_at - 1);
+    if (!output) return std::unexpected(std::move(output.error()));
+    out.output = std::move(*output);
+    TOVLEN_READ(ingredients, recipe_ingredients(spec, inputs, label));
+    out.ingredients = std::move(ingredients);
+    TOVLEN_READ(id, read_id_field(spec));
+    TOVLEN_READ(name, read_text_field(spec, "name", out.output.name));
+    TOVLEN_READ(icon, read_text_field(spec, "icon", out.output.icon));
+    TOVLEN_READ(description, read_text_field(spec, "description", ""));
+    TOVLEN_READ(max, at_least_one(spec, "max", 99));
+    out.id = std::move(id);
+    out.name = std::move(name);
+    out.icon = std::move(icon);
+    out.description = std::move(description);
+    out.max = max;
+    return out;
+}
+
+}  // namespace
+
+void weigh_reads(lua_State* lua, IngredientReads& fresh) {
+    if (fresh.by_table.empty()) return;
+    lua_newuserdata(lua, fresh.bytes);
+    const luau::Ref weight = luau::ref_at(lua, -1);
+    lua_pop(lua, 1);
+    for (auto& [key, read] : fresh.by_table) read.weight = weight;
+}
+
+void keep_reads(IngredientReads& kept, IngredientReads&& fresh) {
+    if (kept.by_table.size() + fresh.by_table.size() > IngredientReads::most ||
+        kept.bytes + fresh.bytes > IngredientReads::most_bytes) {
+        kept.by_table.clear();
+        kept.bytes = 0;
+    }
+    if (kept.seen_lists.size() + fresh.seen_lists.size() > IngredientReads::most) {
+        kept.seen_lists.clear();
+    }
+    for (auto& [key, read] : fresh.by_table) {
+        if (read.kind == ReadKind::recipes) kept.seen_lists.erase(key);
+        kept.by_table.insert_or_assign(key, std::move(read));
+    }
+    kept.bytes += fresh.bytes;
+    kept.seen_lists.merge(fresh.seen_lists);
+    fresh = {};
+}
+
 Read<gui::Recipe> read_recipe(lua_State* lua, const luau::Ref& entry, std::size_t n,
                               const MenuEntryInputs& inputs) {
     const std::string label = entry_label("recipe", n);
     return with_entry(lua, entry, label, [&](const SpecTable& spec) -> Read<gui::Recipe> {
-        gui::Recipe out;
-        TOVLEN_READ(output_at, read_table_field(spec, "output"));
-        const std::string output_label = label + " output";
-        auto output =
-            read_ingredient(SpecTable{lua, output_label, output_at, k_text_limit}, inputs);
-        lua_settop(lua, output_at - 1);
-        if (!output) return std::unexpected(std::move(output.error()));
-        out.output = std::move(*output);
-        // A list frozen all the way down never changes: once read, it is taken from the reads
-        // kept instead of walked again.
-        IngredientReads* kept = inputs.ingredient_reads;
-        lua_getfield(lua, spec.index, "ingredients");
-        const void* key = kept && lua_type(lua, -1) == LUA_TTABLE && frozen_through(lua, -1, 4)
-                              ? lua_topointer(lua, -1)
-                              : nullptr;
-        const IngredientReads::Read* known = nullptr;
+        // An entry frozen all the way down never changes: once its menu was accepted, it is
+        // taken from the reads kept instead of read again, its output and ingredients with it.
+        const void* key = keep_key(lua, inputs, spec.index, 3);
         if (key) {
-            const auto found = kept->by_table.find(key);
-            if (found != kept->by_table.end()) known = &found->second;
-        }
-        luau::Ref list = key && !known ? luau::ref_at(lua, -1) : luau::Ref{};
-        lua_pop(lua, 1);
-        if (known) {
-            out.ingredients = known->ingredients;
-        } else {
-            TOVLEN_READ(ingredients, read_table_list_field(spec, "ingredients"));
-            for (std::size_t m = 0; m < ingredients.size(); ++m) {
-                auto ingredient =
-                    with_entry(lua, ingredients[m], entry_label(label + " ingredient", m + 1),
-                               [&](const SpecTable& s) { return read_ingredient(s, inputs); });
-                if (!ingredient) return std::unexpected(std::move(ingredient.error()));
-                out.ingredients.push_back(std::move(*ingredient));
-            }
-            if (key) {
-                if (kept->by_table.size() >= IngredientReads::most) kept->by_table.clear();
-                kept->by_table[key] = IngredientReads::Read{std::move(list), out.ingredients};
+            if (const auto* known = known_read(inputs, key, ReadKind::recipe)) {
+                return known->recipes.front();
             }
         }
-        TOVLEN_READ(id, read_id_field(spec));
-        TOVLEN_READ(name, read_text_field(spec, "name", out.output.name));
-        TOVLEN_READ(icon, read_text_field(spec, "icon", out.output.icon));
-        TOVLEN_READ(description, read_text_field(spec, "description", ""));
-        TOVLEN_READ(max, at_least_one(spec, "max", 99));
-        out.id = std::move(id);
-        out.name = std::move(name);
-        out.icon = std::move(icon);
-        out.description = std::move(description);
-        out.max = max;
-        return out;
+        TOVLEN_READ(recipe, read_recipe_fields(spec, inputs, label));
+        if (key) {
+            add_fresh(lua, inputs, spec.index, key,
+                      IngredientReads::Read{{}, {}, ReadKind::recipe, {}, {recipe}});
+        }
+        return recipe;
     });
+}
+
+Read<std::vector<gui::Recipe>> read_recipes(const SpecTable& spec, const MenuEntryInputs& inputs) {
+    lua_State* lua = spec.lua;
+    // A list frozen all the way down, the one a menu was accepted with before, is taken whole.
+    const int at = push_field(spec, "recipes");
+    const void* key = nullptr;
+    if (const auto* known = kept_field(spec, inputs, at, 2, ReadKind::recipes, key)) {
+        return known->recipes;
+    }
+    Read<std::vector<gui::Recipe>> out = std::vector<gui::Recipe>{};
+    auto tables = read_table_list_field(spec, "recipes");
+    if (!tables) {
+        out = std::unexpected(std::move(tables.error()));
+    } else {
+        out->reserve(tables->size());
+        for (std::size_t n = 0; n < tables->size() && out; ++n) {
+            auto recipe = read_recipe(lua, (*tables)[n], n + 1, inputs);
+            if (!recipe) {
+                out = std::unexpected(std::move(recipe.error()));
+            } else {
+                out->push_back(std::move(*recipe));
+            }
+        }
+    }
+    // Kept whole the second time a menu is accepted with it: a list handed once (a redraw
+    // whose counts changed) is left to its recipes' reads.
+    if (out && key) {
+        const IngredientReads* kept = inputs.ingredient_reads;
+        if (kept && kept->seen_lists.contains(key)) {
+            add_fresh(lua, inputs, at, key,
+                      IngredientReads::Read{{}, {}, ReadKind::recipes, {}, *out});
+        } else {
+            inputs.fresh->seen_lists.insert(key);
+        }
+    }
+    lua_settop(lua, at - 1);
+    return out;
 }
 
 }  // namespace dravo::script

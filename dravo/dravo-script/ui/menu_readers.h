@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "dravo/dravo-package/item_def.h"
@@ -39,20 +40,43 @@ Read<std::array<std::uint8_t, 3>> read_color_or_hex(lua_State* lua, int index,
 /// The id with each "_" as a space and its first character upper-cased ("sell_all" → "Sell all").
 std::string label_from_id(std::string_view id);
 
-/// An action list (ids or {id, label} tables) of the value at `index`; nil is empty.
-Read<std::vector<gui::Action>> next_item_action(lua_State* lua, int index, std::string_view field);
+/// An action list (ids or {id, label} tables) of the value at `index`; nil is empty. A label
+/// past the text limit is refused under `label_name` ("action label", "reply label").
+Read<std::vector<gui::Action>> next_item_action(lua_State* lua, int index, std::string_view field,
+                                                std::string_view label_name);
 
 struct IngredientReads;
 
+/// The game's item definitions by id, made at the first look-up of a menu's read (a short
+/// list is searched instead); the first definition of an id wins.
+class ItemIndex {
+  public:
+    const package::ItemDef* find(std::span<const package::ItemDef> items, std::string_view id);
+
+  private:
+    bool made_ = false;
+    std::unordered_map<std::string_view, const package::ItemDef*> by_id_;
+};
+
 /// What entry readers share within one menu: the game's item definitions, the inventory's
-/// own actions, the shop's stack flag and the script state's ingredient lists read before
-/// (none: every list is walked).
+/// own actions, the shop's stack flag, the script state's reads kept from menus accepted
+/// before and this menu's own (none: nothing is kept and every table is read).
 struct MenuEntryInputs {
     std::span<const package::ItemDef> items;
+    mutable ItemIndex item_index;
     std::vector<gui::Action> actions;
     bool stack = false;
-    IngredientReads* ingredient_reads = nullptr;
+    const IngredientReads* ingredient_reads = nullptr;
+    IngredientReads* fresh = nullptr;
 };
+
+/// Gives a menu's fresh reads one block of the state's memory as large as they are, so that
+/// the state's limit counts them (may raise the state's out-of-memory error).
+void weigh_reads(lua_State* lua, IngredientReads& fresh);
+
+/// Moves the reads made for a menu the menu check accepted into those kept (a set that would
+/// grow past its most starts anew).
+void keep_reads(IngredientReads& kept, IngredientReads&& fresh);
 
 /// Whether the table at `index` is frozen, without a metatable, and so is every table among
 /// its values, all the way down (at most 32 deep, counted from `depth`, its own depth in the
@@ -73,6 +97,8 @@ Read<gui::ShopItem> read_shop_item(lua_State* lua, const luau::Ref& entry, std::
                                    const MenuEntryInputs& inputs);
 Read<gui::Recipe> read_recipe(lua_State* lua, const luau::Ref& entry, std::size_t n,
                               const MenuEntryInputs& inputs);
+/// The crafting menu's recipe entries (its `recipes` field), each read by `read_recipe`.
+Read<std::vector<gui::Recipe>> read_recipes(const SpecTable& spec, const MenuEntryInputs& inputs);
 /// The list menu's pinned row (the table at `index`): id "pinned" unless given, never pickable.
 Read<gui::Row> read_pinned_spec(lua_State* lua, int index);
 

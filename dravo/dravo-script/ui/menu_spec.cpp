@@ -33,9 +33,10 @@ Read<std::vector<T>> read_entries(const SpecTable& spec, const char* field, Read
     return out;
 }
 
-Read<std::vector<gui::Action>> action_field(const SpecTable& spec, const char* field) {
+Read<std::vector<gui::Action>> action_field(const SpecTable& spec, const char* field,
+                                            std::string_view label_name) {
     lua_getfield(spec.lua, spec.index, field);
-    auto actions = next_item_action(spec.lua, lua_gettop(spec.lua), field);
+    auto actions = next_item_action(spec.lua, lua_gettop(spec.lua), field, label_name);
     lua_pop(spec.lua, 1);
     return actions;
 }
@@ -45,7 +46,7 @@ Read<morva::gameui::MenuSpec> read_kind(const SpecTable& spec, std::size_t kind,
     lua_State* lua = spec.lua;
     switch (kind) {
         case 0: {
-            TOVLEN_READ(actions, action_field(spec, "actions"));
+            TOVLEN_READ(actions, action_field(spec, "actions", "action label"));
             inputs.actions = std::move(actions);
             TOVLEN_READ(items, (read_entries<gui::InventoryItem>(
                                    spec, "items", [&](const luau::Ref& t, std::size_t n) {
@@ -68,10 +69,7 @@ Read<morva::gameui::MenuSpec> read_kind(const SpecTable& spec, std::size_t kind,
             return body::Shop{std::move(currency), stack, std::move(items), std::move(odds)};
         }
         case 2: {
-            TOVLEN_READ(recipes, (read_entries<gui::Recipe>(
-                                     spec, "recipes", [&](const luau::Ref& t, std::size_t n) {
-                                         return read_recipe(lua, t, n, inputs);
-                                     })));
+            TOVLEN_READ(recipes, read_recipes(spec, inputs));
             return body::Crafting{std::move(recipes)};
         }
         case 3: {
@@ -87,7 +85,7 @@ Read<morva::gameui::MenuSpec> read_kind(const SpecTable& spec, std::size_t kind,
             TOVLEN_READ(speaker, read_text_field(spec, "speaker", ""));
             TOVLEN_READ(portrait, read_text_field(spec, "portrait", ""));
             TOVLEN_READ(text, read_text_field(spec, "text", ""));
-            TOVLEN_READ(replies, action_field(spec, "replies"));
+            TOVLEN_READ(replies, action_field(spec, "replies", "reply label"));
             TOVLEN_READ(style, read_text_field(spec, "style", ""));
             if (!style.empty() && style != "classic" && style != "novel") {
                 return std::unexpected(field_type_error(spec, "style", "\"novel\" or \"classic\""));
@@ -108,13 +106,13 @@ Read<morva::gameui::MenuSpec> read_kind(const SpecTable& spec, std::size_t kind,
         }
         case 5: {
             body::List list;
-            TOVLEN_READ(columns, read_string_list_field(spec, "columns"));
+            TOVLEN_READ(columns, read_string_list_field(spec, "columns", "header"));
             TOVLEN_READ(ranked, read_flag_field(spec, "ranked"));
             TOVLEN_READ(
                 rows, (read_entries<gui::Row>(spec, "rows", [&](const luau::Ref& t, std::size_t n) {
                     return read_list_row(lua, t, n);
                 })));
-            TOVLEN_READ(tabs, action_field(spec, "tabs"));
+            TOVLEN_READ(tabs, action_field(spec, "tabs", "tab label"));
             TOVLEN_READ(tab, read_text_field(spec, "tab", ""));
             list.columns = std::move(columns);
             list.ranked = ranked;
@@ -154,7 +152,7 @@ Read<morva::gameui::MenuSpec> read_kind(const SpecTable& spec, std::size_t kind,
 }
 
 Read<MenuSpecRead> read_spec(lua_State* lua, int index, std::span<const package::ItemDef> items,
-                            IngredientReads* ingredient_reads) {
+                             const IngredientReads* kept, IngredientReads* fresh) {
     // Every text of a menu is refused past the menu's text limit before it is read.
     const SpecTable spec{lua, "the menu", absolute_index(lua, index),
                          morva::gameui::menu_text_limit};
@@ -172,7 +170,8 @@ Read<MenuSpecRead> read_spec(lua_State* lua, int index, std::span<const package:
     }
     MenuEntryInputs inputs;
     inputs.items = items;
-    inputs.ingredient_reads = ingredient_reads;
+    inputs.ingredient_reads = kept;
+    inputs.fresh = fresh;
     TOVLEN_READ(content, read_kind(spec, which, inputs));
     return MenuSpecRead{std::move(title), std::move(content)};
 }
@@ -182,8 +181,9 @@ Read<MenuSpecRead> read_spec(lua_State* lua, int index, std::span<const package:
 std::expected<MenuSpecRead, std::string> read_menu_spec(lua_State* lua, int index,
                                                         std::string_view api,
                                                         std::span<const package::ItemDef> items,
-                                                        IngredientReads* ingredient_reads) {
-    auto read = read_spec(lua, index, items, ingredient_reads);
+                                                        const IngredientReads* kept,
+                                                        IngredientReads* fresh) {
+    auto read = read_spec(lua, index, items, kept, fresh);
     if (!read) return std::unexpected(api_error(api, read.error()));
     return read;
 }

@@ -23,10 +23,14 @@ struct MenuSpecRead {
 struct IngredientReads;
 
 /// Reads the menu spec table at `index` for the function `api` ("Ui.open", "Ui.update"); `items`
-/// are the game's item definitions, `ingredient_reads` the ingredient lists read before (kept
-/// by the script state; none reads every list). The error text starts with `api` and ": ".
-std::expected<MenuSpecRead, std::string> read_menu_spec(
-    lua_State* lua, int index, std::string_view api, std::span<const package::ItemDef> items,
-    IngredientReads* ingredient_reads = nullptr);
+/// are the game's item definitions, `kept` the reads kept from menus accepted before (by the
+/// script state) and `fresh` gets the reads of this menu that may be kept once it is accepted
+/// (with neither, every table is read and nothing is kept). The error text starts with `api`
+/// and ": ".
+std::expected<MenuSpecRead, std::string> read_menu_spec(lua_State* lua, int index,
+                                                        std::string_view api,
+                                                        std::span<const package::ItemDef> items,
+                                                        const IngredientReads* kept = nullptr,
+                                                        IngredientReads* fresh = nullptr);
 
 }  // namespace dravo::script

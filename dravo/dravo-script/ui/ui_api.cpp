@@ -122,9 +122,11 @@ void push_signal(lua_State* lua, std::shared_ptr<ScriptState> state, std::uint32
     lua_setfield(lua, -2, "Connect");
 }
 
-std::vector<package::ItemDef> item_definitions(lua_State* lua) {
+// The game's item definitions, as the lent world holds them (none without a world).
+std::span<const package::ItemDef> item_definitions(lua_State* lua) {
     const morva::world::World* world = lent_world(lua);
-    return world ? world->items : std::vector<package::ItemDef>{};
+    return world ? std::span<const package::ItemDef>(world->items)
+                 : std::span<const package::ItemDef>{};
 }
 
 int ui_open(lua_State* lua, const std::shared_ptr<ScriptState>& shared) {
@@ -135,8 +137,11 @@ int ui_open(lua_State* lua, const std::shared_ptr<ScriptState>& shared) {
     const EntityId player = player_arg(lua, 1, api);
     if (!state.current_script) raise_text(lua, api_error(api, "needs a running script"));
     const std::size_t script = *state.current_script;
-    auto read = read_menu_spec(lua, 2, api, item_definitions(lua), &state.ingredient_reads);
+    // What this menu's read may keep, kept only once the book has accepted the menu.
+    IngredientReads fresh;
+    auto read = read_menu_spec(lua, 2, api, item_definitions(lua), &state.ingredient_reads, &fresh);
     if (!read) raise_text(lua, read.error());
+    weigh_reads(lua, fresh);
     auto optional = read_flag_field(SpecTable{lua, "the menu", 2}, "optional");
     if (!optional) raise_text(lua, optional.error());
     // Everything the script gets is built before the book changes, so that no failure after
@@ -164,6 +169,7 @@ int ui_open(lua_State* lua, const std::shared_ptr<ScriptState>& shared) {
                                                std::move(read->spec))
                   : gameui::open_menu(book, player, std::move(read->title), std::move(read->spec));
     if (!opened) raise_text(lua, api_error(api, opened.error().message()));
+    keep_reads(state.ingredient_reads, std::move(fresh));
     state.menu_handles[opened->menu] = MenuHandleEntry{{}, {}, std::move(copy), script, player};
     state.ui_notices.emplace_back(player, std::move(opened->message));
     return 1;
@@ -189,8 +195,11 @@ int ui_update(lua_State* lua, ScriptState& state) {
     const int merged = lua_gettop(lua);
     lua_pushvalue(lua, kind);
     lua_setfield(lua, merged, "kind");
-    auto read = read_menu_spec(lua, merged, api, item_definitions(lua), &state.ingredient_reads);
+    IngredientReads fresh;
+    auto read =
+        read_menu_spec(lua, merged, api, item_definitions(lua), &state.ingredient_reads, &fresh);
     if (!read) raise_text(lua, read.error());
+    weigh_reads(lua, fresh);
     luau::Ref merged_ref = luau::ref_at(lua, merged);
     auto updated = gameui::update_menu(menu_book(state), player, *menu, std::move(read->title),
                                        std::move(read->spec));
@@ -199,6 +208,7 @@ int ui_update(lua_State* lua, ScriptState& state) {
         lua_pushboolean(lua, 0);
         return 1;
     }
+    keep_reads(state.ingredient_reads, std::move(fresh));
     if (auto still = state.menu_handles.find(*menu); still != state.menu_handles.end()) {
         still->second.spec_copy = std::move(merged_ref);
     }

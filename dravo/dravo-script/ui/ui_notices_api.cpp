@@ -5,6 +5,7 @@
 #include "dravo/dravo-script/values/api_errors.h"
 #include "dravo/dravo-script/values/arg_readers.h"
 #include "dravo/dravo-script/values/entity_handle.h"
+#include "dravo/dravo-script/values/native_work.h"
 #include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/ui/menu_readers.h"
 #include "dravo/dravo-script/values/spec_readers.h"
@@ -34,9 +35,19 @@ void queue_checked(lua_State* lua, ScriptState& state, std::string_view api, Ent
     state.ui_notices.emplace_back(player, std::move(message));
 }
 
+// The notice text at argument 2, a string past the notices' limit refused before it is read.
+std::string notice_text(lua_State* lua, std::string_view api, std::string_view label) {
+    if (lua_type(lua, 2) == LUA_TSTRING) {
+        if (auto refusal = gameui::notice_text_refusal(label, text_bytes(lua, 2).size())) {
+            raise_text(lua, api_error(api, *refusal));
+        }
+    }
+    return read_text_arg(lua, 2);
+}
+
 int ui_toast(lua_State* lua, ScriptState& state) {
     constexpr std::string_view api = "Ui.toast";
-    std::string text = read_text_arg(lua, 2);
+    std::string text = notice_text(lua, api, "the toast's text");
     const int options = lua_type(lua, 3);
     if (options != LUA_TNONE && options != LUA_TNIL && options != LUA_TTABLE) {
         raise_argument_error(lua, 3, "table");
@@ -54,7 +65,7 @@ int ui_toast(lua_State* lua, ScriptState& state) {
 
 int ui_banner(lua_State* lua, ScriptState& state) {
     constexpr std::string_view api = "Ui.banner";
-    std::string text = read_text_arg(lua, 2);
+    std::string text = notice_text(lua, api, "the banner");
     const EntityId player = notice_player(lua, state, api);
     queue_checked(lua, state, api, player, kind::Banner{std::move(text)});
     return 0;

@@ -153,8 +153,8 @@ std::expected<std::vector<luau::Ref>, std::string> read_table_list_field(const S
     return items;
 }
 
-std::expected<std::vector<std::string>, std::string> read_string_list_field(const SpecTable& spec,
-                                                                            const char* field) {
+std::expected<std::vector<std::string>, std::string> read_string_list_field(
+    const SpecTable& spec, const char* field, std::string_view item_name) {
     std::vector<std::string> items;
     auto walked = walk_list_field(spec, field, "a list of strings", [&](int index, int position) {
         auto text = item_text(spec, index);
@@ -170,6 +170,7 @@ std::expected<std::vector<std::string>, std::string> read_string_list_field(cons
             case TextFault::TooLong:
                 break;
         }
+        if (!item_name.empty()) return too_long(spec, item_name, index);
         return too_long(spec, fmt::format("{} item {}", field, position), index);
     });
     if (!walked) return std::unexpected(std::move(walked.error()));

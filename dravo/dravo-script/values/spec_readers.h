@@ -51,9 +51,10 @@ std::expected<int, std::string> read_table_field(const SpecTable& spec, const ch
 std::expected<std::vector<luau::Ref>, std::string> read_table_list_field(const SpecTable& spec,
                                                                          const char* field);
 /// nil: empty; the list items as texts (numbers as in `read_text_field`); "must be a list",
-/// "must be a list of strings".
-std::expected<std::vector<std::string>, std::string> read_string_list_field(const SpecTable& spec,
-                                                                            const char* field);
+/// "must be a list of strings"; an item past the text limit "<item_name> is <n> bytes; ...",
+/// or "<field> item <n> is ..." without a name.
+std::expected<std::vector<std::string>, std::string> read_string_list_field(
+    const SpecTable& spec, const char* field, std::string_view item_name = {});
 /// Item `item` of the `at` table at the absolute index `at_index`: an integer or a finite number as
 /// a 32-bit float; else "<label> at must be {x, y}, each 0 to 1".
 std::expected<float, std::string> read_anchor(const SpecTable& spec, int at_index, int item);

@@ -166,11 +166,11 @@ TEST(NativeBudget, LongArgumentsStopTheScriptOnTheThreadsClock) {
     }
 }
 
-// A menu text past the menu's limit is refused before it is read, and a refusal that shows a
-// text (an enum parameter or field, a shop item's rarity, a member or field name) reads only
-// the first 64 characters it shows, for plain letters and for bytes that are not UTF-8 alike:
-// 40 calls with a 16 MiB text, each refused, fit in a budget of 100 ms on either clock (reading
-// the text once, to check, decode or quote it, would spend it).
+// A menu or notice text past its limit is refused before it is read, under the field's own
+// label, and a refusal that shows a text (an enum parameter or field, a shop item's rarity, a
+// member or field name) reads only the first 64 characters it shows, for plain letters and for
+// bytes that are not UTF-8 alike: 40 calls with a 16 MiB text, each refused, fit in a budget of
+// 100 ms on either clock (reading the text once, to check, decode or quote it, would spend it).
 TEST(NativeBudget, LongTextsAreRefusedUnreadOrShownCut) {
     struct Case {
         const char* call;
@@ -183,7 +183,22 @@ TEST(NativeBudget, LongTextsAreRefusedUnreadOrShownCut) {
         {"Ui.open, p, {kind = 'shop', items = {{id = 'a', locked = huge}}}",
          "Ui.open: locked is 16777216 bytes; a text field holds at most 2048"},
         {"Ui.open, p, {kind = 'list', rows = {{id = 'a', cells = {'x', huge}}}}",
-         "Ui.open: cells item 2 is 16777216 bytes; a text field holds at most 2048"},
+         "Ui.open: cell is 16777216 bytes; a text field holds at most 2048"},
+        {"Ui.open, p, {kind = 'list', columns = {'x', huge}}",
+         "Ui.open: header is 16777216 bytes; a text field holds at most 2048"},
+        {"Ui.open, p, {kind = 'list', pinned = {cells = {huge}}}",
+         "Ui.open: cell is 16777216 bytes; a text field holds at most 2048"},
+        {"Ui.open, p, {kind = 'inventory', actions = {{id = 'a', label = huge}}}",
+         "Ui.open: action label is 16777216 bytes; a text field holds at most 2048"},
+        {"Ui.open, p, {kind = 'inventory', items = {{id = 'a', actions = {{id = 'b', label = "
+         "huge}}}}}",
+         "Ui.open: action label is 16777216 bytes; a text field holds at most 2048"},
+        {"Ui.open, p, {kind = 'dialog', replies = {{id = 'a', label = huge}}}",
+         "Ui.open: reply label is 16777216 bytes; a text field holds at most 2048"},
+        {"Ui.toast, p, huge",
+         "Ui.toast: the toast's text is 16777216 bytes; a text field holds at most 2048"},
+        {"Ui.banner, p, huge",
+         "Ui.banner: the banner is 16777216 bytes; a text field holds at most 2048"},
         {"Ui.open, p, {kind = 'confirm', title = huge}",
          "Ui.open: title is 16777216 bytes; a text field holds at most 2048"},
         {"Lighting.setWeather, huge", "expected \"clear\" | \"rain\"", true},

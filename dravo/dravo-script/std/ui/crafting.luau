@@ -77,12 +77,6 @@ local function recipeParts(id)
 	return parts
 end
 
--- Made at the load, so that no open pays for them; a recipe the block does not read is left to
--- the open that lists it, which fails as the block's call does.
-for id in recipeDefs do
-	pcall(recipeParts, id)
-end
-
 -- How many of each item the player's bag holds over all its slots, read once a draw.
 local function bagCounts(player)
 	local held = {}
@@ -113,22 +107,63 @@ local function bagCrafts(parts, held)
 	return math.max(fewest, 0)
 end
 
--- The recipe's menu entry for these crafts and lock text: the last one when they match it.
--- An empty lock text is left out, which the menu reads as no description.
+-- The recipe's menu entry for these crafts and lock text, made once for each pair (up to
+-- `ENTRIES` pairs a recipe, then made anew), so that players whose bags differ share their
+-- entries too. An empty lock text is left out, which the menu reads as no description.
+local ENTRIES = 16
 local function entryOf(id, parts, max, lock)
-	local description = if lock ~= "" then lock else nil
-	local entry = parts.entry
-	if entry == nil or entry.max ~= max or entry.description ~= description then
+	local key = if lock ~= "" then `{max}:{lock}` else max
+	local entries = parts.entries
+	local entry = entries and entries[key]
+	if entry == nil then
+		if entries == nil or parts.entryCount >= ENTRIES then
+			entries = {}
+			parts.entries = entries
+			parts.entryCount = 0
+		end
+		parts.entryCount += 1
 		entry = table.freeze({
 			id = id,
 			output = parts.output,
 			ingredients = parts.ingredients,
 			max = max,
-			description = description,
+			description = if lock ~= "" then lock else nil,
 		})
-		parts.entry = entry
+		entries[key] = entry
 	end
 	return entry
+end
+
+-- For a list of ids, the last frozen list of entries made for it: a menu whose entries are the
+-- same tables as that list's is handed that list, which the menu has read before whole.
+local entriesOf = setmetatable({}, { __mode = "k" })
+local function sharedEntries(ids, entries)
+	local last = entriesOf[ids]
+	if last and #last == #entries then
+		local same = true
+		for n, entry in entries do
+			if last[n] ~= entry then
+				same = false
+				break
+			end
+		end
+		if same then
+			return last
+		end
+	end
+	local shared = table.freeze(entries)
+	entriesOf[ids] = shared
+	return shared
+end
+
+-- Made at the load, so that no open pays for them, with each unlocked recipe's entry for a bag
+-- that makes none (a new player's); a recipe the block does not read is left to the open that
+-- lists it, which fails as the block's call does.
+for id in recipeDefs do
+	local ok, parts = pcall(recipeParts, id)
+	if ok and parts.unlocked then
+		entryOf(id, parts, 1, "")
+	end
 end
 
 -- The recipes made anywhere: the table is fixed for the load, so they are asked once.
@@ -247,7 +282,7 @@ local function recipeEntries(player, station, last)
 		local lock = if parts.unlocked then "" else Crafting.lock(player, id)
 		entries[n] = entryOf(id, parts, math.max(1, max), lock)
 	end
-	return entries, { ids = ids, held = held, crafts = crafts }
+	return sharedEntries(ids, entries), { ids = ids, held = held, crafts = crafts }
 end
 
 local open = {}
@@ -315,15 +350,7 @@ local function refresh(player)
 	end
 end
 
-Crafting.onOpened(function(player, station)
-	if not present(player) then
-		return
-	end
-	local state = open[player.id]
-	if state then
-		open[player.id] = nil
-		Ui.close(player, state.menu)
-	end
+local function openMenu(player, station)
 	local entries, counted = recipeEntries(player, station, nil)
 	if entries == nil or #entries == 0 then
 		toast(player, "Nothing to craft here")
@@ -347,6 +374,65 @@ Crafting.onOpened(function(player, station)
 	menu.onClose:Connect(function(who)
 		forget(who, menu)
 	end)
+end
+
+-- Menus asked for and not opened yet, by player id, in the order asked. A tick opens menus for
+-- about `OPEN_SLICE` seconds of CPU time, at least one, and leaves the rest for the ticks after,
+-- so that many players opening the largest table at once (the first open after a load reads
+-- every recipe afresh) never take the script past its budget.
+local OPEN_SLICE = 0.0015
+local asked = {}
+local askedOrder = {}
+local openingAt = nil
+local openSpent = 0
+local draining = false
+
+local function openAsked()
+	draining = false
+	local start = os.clock()
+	while #askedOrder > 0 do
+		if os.clock() - start > OPEN_SLICE then
+			draining = true
+			task.delay(0, openAsked)
+			return
+		end
+		local id = table.remove(askedOrder, 1)
+		local ask = asked[id]
+		asked[id] = nil
+		if ask and present(ask.player) then
+			openMenu(ask.player, ask.station)
+		end
+	end
+end
+
+Crafting.onOpened(function(player, station)
+	if not present(player) then
+		return
+	end
+	local state = open[player.id]
+	if state then
+		open[player.id] = nil
+		Ui.close(player, state.menu)
+	end
+	local now = World.time()
+	if openingAt ~= now then
+		openingAt = now
+		openSpent = 0
+	end
+	if asked[player.id] == nil and #askedOrder == 0 and openSpent <= OPEN_SLICE then
+		local start = os.clock()
+		openMenu(player, station)
+		openSpent += os.clock() - start
+		return
+	end
+	if asked[player.id] == nil then
+		table.insert(askedOrder, player.id)
+	end
+	asked[player.id] = { player = player, station = station }
+	if not draining then
+		draining = true
+		task.delay(0, openAsked)
+	end
 end)
 
 Crafting.onRefused(function(player, recipe, reason)

@@ -6,6 +6,7 @@
 #include "dravo/dravo-script/host/inbound.h"
 #include "dravo/dravo-script/host/step.h"
 #include "dravo/dravo-script/tests/world_fixture.h"
+#include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/players/players.h"
 
 namespace dravo::script {
@@ -130,6 +131,43 @@ TEST(UiTable, FrozenTablesAreKeptOnlyWhenFrozenAllTheWayDown) {
     EXPECT_EQ(counts(0), (std::vector<std::uint32_t>{2, 1, 2}));
     EXPECT_EQ(counts(1), (std::vector<std::uint32_t>{2, 1, 2}));
     EXPECT_EQ(counts(2), (std::vector<std::uint32_t>{2, 5, 2}));
+}
+
+// What a read keeps stays only once the menu check has accepted its menu: a menu refused for
+// its frozen 200-ingredient list, again and again with a new list, keeps nothing. What an
+// accepted menu keeps lies in the state's own memory, so that the state's limit counts it.
+TEST(UiTable, OnlyAcceptedMenusKeepTheirReadsInTheStatesMemory) {
+    UiFixture f;
+    const std::string many =
+        "local function many() local t = {} for i = 1, 200 do "
+        "t[i] = table.freeze({item = 'i' .. i}) end return table.freeze(t) end\n";
+    EXPECT_EQ(f.run(many + "for n = 1, 20 do local ok, e = pcall(Ui.open, E2, {kind = "
+                               "'crafting', recipes = {table.freeze({id = 'r', output = "
+                               "table.freeze({item = 'x'}), ingredients = many()})}}) "
+                               "assert(not ok) end\nreturn Ui.open(E2, {kind = 'crafting', "
+                               "recipes = {{id = 'r', output = {item = 'x'}, ingredients = "
+                               "many()}}})"),
+              "error: snippet:3: Ui.open: 200 ingredients; a menu holds at most 8");
+    EXPECT_TRUE(f.host.state->menu_handles.empty());
+    EXPECT_TRUE(f.host.state->ingredient_reads.by_table.empty());
+
+    lua_State* lua = luau::raw_state(*f.host.lua);
+    const auto settled = [&] {
+        lua_gc(lua, LUA_GCCOLLECT, 0);
+        return f.host.lua->memory_used();
+    };
+    EXPECT_EQ(f.run("local long = string.rep('n', 1000) local list = {} for i = 1, 8 do "
+                    "list[i] = table.freeze({item = 'i' .. i, name = long}) end\n"
+                    "Ui.open(E2, {kind = 'crafting', recipes = {table.freeze({id = 'r', output = "
+                    "table.freeze({item = 'x'}), ingredients = table.freeze(list)})}})"),
+              "");
+    // The recipe, its list, its output and its eight ingredients.
+    EXPECT_EQ(f.host.state->ingredient_reads.by_table.size(), 11u);
+    const std::uint64_t keeping = settled();
+    f.host.state->ingredient_reads.by_table.clear();
+    const std::uint64_t kept = keeping - settled();
+    // Three reads hold the eight long names: the list, the recipe and the ingredients.
+    EXPECT_GE(kept, 3u * 8 * 1000);
 }
 
 TEST(UiTable, Refusals) {
