@@ -179,15 +179,19 @@ function helpers.len(v)
 end
 
 -- A loop over LuaJIT's next steps over every slot of its table, empty or not: each is charged by
--- the table's slots before it starts. The charge of a small table pays for some further walks
--- of it ahead (as many as `spend_walk` gives), so that a loop over one small table in a hot
--- function makes no native call each time; only the last table walked is remembered, and only
--- while such walks are paid for.
+-- the table's slots before it starts. A small table walked again right after its last walk pays
+-- for some further walks of it ahead (as many as `spend_walk` gives), so that a loop over one
+-- small table in a hot function makes no native call each time; a table walked once, among
+-- many others, pays for its own walk only. Only the last table walked is remembered.
 local walked, walks_paid = nil, 0
 local function spend_walks(t)
   if spend_walk then
-    walks_paid = spend_walk(t)
-    walked = walks_paid > 0 and t or nil
+    if t == walked then
+      walks_paid = spend_walk(t, true)
+    else
+      spend_walk(t, false)
+      walked, walks_paid = t, 0
+    end
   end
 end
 

@@ -75,13 +75,14 @@ void spend_next(lua_State* lua, int table, int key) {
 
 int spend_walk(lua_State* lua) {
     std::uint64_t paid = 0;
+    const bool ahead = lua_toboolean(lua, 2) != 0;
     if (lua_type(lua, 1) == LUA_TTABLE) {
         if (std::optional<TableSlots> slots = table_slots(lua, 1)) {
-            // Walks of a table of a few slots are paid for ahead: at most 1023 more of them, and
-            // no more than 16384 slots in all.
+            // Walks of a table of a few slots walked again are paid for ahead: at most 1023 more
+            // of them, and no more than 16384 slots in all.
             constexpr std::uint64_t most_paid = 1023, most_slots = 16384;
             const std::uint64_t each = std::max<std::uint64_t>(slots->total(), 1);
-            paid = std::min(most_paid, most_slots / each);
+            if (ahead) paid = std::min(most_paid, most_slots / each);
             spend_bytes(lua, (paid + 1) * each * k_bytes_per_slot);
         }
     }

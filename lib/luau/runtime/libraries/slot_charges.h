@@ -25,8 +25,8 @@ void spend_slots(lua_State* lua, int index);
 void spend_next(lua_State* lua, int table, int key);
 
 /// spend_slots of the table at 1 (nothing for other values), for the Lua paths that hand a
-/// table to LuaJIT's next; a table of a few slots is charged for some further walks ahead, whose
-/// count it gives.
+/// table to LuaJIT's next; with a true second argument (the same table walked again) a table of
+/// a few slots is charged for some further walks ahead, whose count it gives.
 int spend_walk(lua_State* lua);
 
 }  // namespace luau::detail
