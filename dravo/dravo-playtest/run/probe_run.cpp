@@ -44,7 +44,7 @@ ProbeReport run_probe(const std::string& folder, const ProbeOptions& options,
 
     // 3. The game host, scripts timed by their work unless the run is timed as a live server.
     auto built = game::build_game_host(std::move(loaded->package),
-                                       game::ScriptLimits{0x4000000, 5.0f, !options.real_time},
+                                       game::ScriptLimits{0x4000000, 5.0f, !options.real_time, options.heap_lane},
                                        options.seed);
     if (!built) {
         std::vector<std::string> parts;
