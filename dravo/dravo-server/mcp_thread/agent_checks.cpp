@@ -37,7 +37,8 @@ Verdict run_agent_checks(const std::filesystem::path& folder, const AgentCheckCa
         all.insert(all.end(), warnings.begin(), warnings.end());
         return Verdict{false, "validate:\n" + joined(all)};
     }
-    const ProbeResult probe = calls.run_playtest(folder, ProbeOptions{.heap_lane = game::k_agent_checks_heap_lane});
+    const ProbeResult probe =
+        calls.run_playtest(folder, ProbeOptions{.heap_lane = game::k_agent_checks_heap_lane});
     std::string report;
     if (!warnings.empty()) report = "validate:\n" + joined(warnings) + "\n";
     report += "playtest:\n" + probe.report;
