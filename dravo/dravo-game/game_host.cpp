@@ -122,6 +122,7 @@ std::expected<GameHost, GameHostError> build_game_host(dravo::package::Package p
     config.memory_limit = limits.memory_limit;
     config.cpu_budget_ms = limits.cpu_budget_ms;
     config.deterministic = limits.deterministic;
+    config.heap_lane = limits.heap_lane;
     auto scripts = script::create_script_host(config, false);
     if (!scripts) {
         return std::unexpected(GameHostError{

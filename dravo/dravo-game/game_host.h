@@ -35,11 +35,11 @@ using morva::world::PlayerKey;
 using morva::world::ScriptId;
 using morva::world::World;
 
-/// The heap lanes (`luau::HeapLane`) of the threads that build game hosts while the server
-/// runs, each at times of its own: where one thread's script states lie (and so how their
-/// tables are walked) then never follows another thread's timing. The server's own thread (the
-/// room and its reloads, and every command that builds its hosts on one thread) keeps lane 0,
-/// every thread's own.
+/// The heap lanes (`luau::StateOptions::heap_lane`) of the game hosts: each thread that
+/// builds hosts while the server runs, at times of its own, names a lane of its own, so that
+/// where one thread's script states lie (and so how their tables are walked) never follows
+/// another thread's timing.
+inline constexpr int k_room_heap_lane = 0;          ///< the room and its reloads, and `check`
 inline constexpr int k_tools_heap_lane = 1;         ///< the MCP tools' checks and playtests
 inline constexpr int k_agent_checks_heap_lane = 2;  ///< the agent's checks and playtest
 
@@ -48,6 +48,8 @@ struct ScriptLimits {
     std::uint64_t memory_limit = 67'108'864;  ///< bytes (64 MiB for the room)
     float cpu_budget_ms = 5.0f;               ///< CPU budget per resume (ms)
     bool deterministic = false;               ///< CPU time counts budget checks
+    /// The heap lane of the host's script state; none: the system places its memory.
+    std::optional<int> heap_lane;
 };
 
 /// Why a build failed: the kind and its list (issues, or script errors for `Scripts`).

@@ -26,7 +26,7 @@ std::string issue_line(const package::Issue& issue) { return issue.to_string(); 
 
 bool is_warning_line(std::string_view line) { return line.size() >= 8 && line.starts_with("warning:"); }
 
-std::vector<std::string> check_package_scripts(const std::filesystem::path& folder) {
+std::vector<std::string> check_package_scripts(const std::filesystem::path& folder, int heap_lane) {
     std::vector<std::string> lines;
     auto loaded = package::load_package_folder(folder, morva::world::package::package_load_options());
     if (!loaded) {
@@ -34,7 +34,7 @@ std::vector<std::string> check_package_scripts(const std::filesystem::path& fold
     }
     for (const package::Issue& warning : loaded->warnings) lines.push_back("warning: " + issue_line(warning));
     // Client scripts run only on players' machines: here they are compiled, never run.
-    if (auto state = luau::State::create()) {
+    if (auto state = luau::State::create({.heap_lane = heap_lane})) {
         for (const package::Script& script : loaded->package.scripts) {
             if (script.side != package::Side::Client) continue;
             const std::string chunk = "client/" + script.path + ".luau";
@@ -46,7 +46,8 @@ std::vector<std::string> check_package_scripts(const std::filesystem::path& fold
         lines.push_back("client scripts: " + state.error().to_string());
     }
     const std::vector<package::Script> scripts = loaded->package.scripts;
-    auto built = game::build_game_host(std::move(loaded->package), game::ScriptLimits{}, 1);
+    auto built = game::build_game_host(std::move(loaded->package),
+                                       game::ScriptLimits{.heap_lane = heap_lane}, 1);
     if (!built) {
         for (const auto& error : built.error().script_errors) {
             lines.push_back(error.script + ": " + script::kind_name(error.kind) + ": " + error.message);
@@ -70,8 +71,7 @@ ToolAnswer validate(ToolServer& tools) {
     try {
         // Named first: g++ 12 may destroy a temporary of a co_await expression twice.
         auto check = [path = folder->path]() -> asio::awaitable<std::vector<std::string>> {
-            luau::HeapLane lane(game::k_tools_heap_lane);
-            co_return check_package_scripts(path);
+            co_return check_package_scripts(path, game::k_tools_heap_lane);
         };
         lines = co_await asio::co_spawn(*tools.blocking, std::move(check), asio::use_awaitable);
     } catch (const std::exception& error) {
@@ -97,11 +97,11 @@ ToolAnswer playtest(ToolServer& tools, args::PlaytestArgs args) {
     options.game_secs = std::clamp<std::uint32_t>(args.seconds.value_or(240), 1, 3600);
     options.seed = args.seed.value_or(1);
     options.live_timing = false;
+    options.heap_lane = game::k_tools_heap_lane;
     // A failed run or a world with live errors is told by the text alone, never by the flag.
     std::string report;
     try {
         auto play = [path = folder->path, options]() -> asio::awaitable<server::ProbeResult> {
-            luau::HeapLane lane(game::k_tools_heap_lane);
             co_return server::probe_playtest(path, options);
         };
         const server::ProbeResult probe =

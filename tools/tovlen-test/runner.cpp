@@ -57,7 +57,7 @@ std::optional<luau::RunError> run_script(
     std::string_view source, std::string_view file_name, const RunHandle& handle,
     const std::vector<std::pair<std::string, std::string>>& extra_globals,
     const ScriptLimits& limits) {
-    auto state = luau::State::create({.memory_limit = limits.memory_bytes});
+    auto state = luau::State::create({.memory_limit = limits.memory_bytes, .heap_lane = 0});
     if (!state)
         return state.error().to_string().empty()
                    ? luau::RunError{luau::ErrorKind::Memory, "out of memory", {}}

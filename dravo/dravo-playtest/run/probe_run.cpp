@@ -43,9 +43,8 @@ ProbeReport run_probe(const std::string& folder, const ProbeOptions& options,
     const std::vector<package::ActionDef> action_rows = loaded->package.manifest.actions;
 
     // 3. The game host, scripts timed by their work unless the run is timed as a live server.
-    auto built = game::build_game_host(std::move(loaded->package),
-                                       game::ScriptLimits{0x4000000, 5.0f, !options.real_time},
-                                       options.seed);
+    const game::ScriptLimits limits{0x4000000, 5.0f, !options.real_time, options.heap_lane};
+    auto built = game::build_game_host(std::move(loaded->package), limits, options.seed);
     if (!built) {
         std::vector<std::string> parts;
         if (built.error().kind == game::GameHostError::Kind::Scripts) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "dravo/dravo-playtest/report/probe_report.h"
@@ -24,6 +25,9 @@ struct ProbeOptions {
     std::uint32_t seconds = 240;
     /// Scripts are budgeted by processor time as a live server does, not by their work.
     bool real_time = false;
+    /// The heap lane of the run's script states (`luau::StateOptions::heap_lane`); none: the
+    /// system places their memory.
+    std::optional<int> heap_lane;
     /// Where the link and log settings are read.
     ProbeEnvironment environment = process_environment;
 };

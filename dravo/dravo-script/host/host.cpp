@@ -57,6 +57,7 @@ base::Result<ScriptHost> create_script_host_with_kits(ScriptHostConfig config, b
     host.state->client_side = client_side;
 
     luau::StateOptions options;
+    options.heap_lane = config.heap_lane;
     if (config.deterministic) options.check_time = k_deterministic_check_time;
     auto lua = luau::State::create(options);
     if (!lua) return base::fail(std::move(lua.error()).context("create the script VM"));

@@ -32,6 +32,9 @@ struct ScriptHostConfig {
     std::uint64_t memory_limit = 67'108'864;  ///< bytes; 1 MiB or less becomes exactly 1 MiB
     float cpu_budget_ms = 5.0f;               ///< per script and tick (ms); 0.1..1000, NaN → 5
     bool deterministic = false;               ///< CPU time counts budget checks, 20 ns each
+    /// The heap lane of the host's state (`luau::StateOptions::heap_lane`); none: the system
+    /// places its memory, and so its tables' order may change from run to run.
+    std::optional<int> heap_lane;
 };
 
 /// One loaded script.

@@ -21,6 +21,7 @@ namespace dravo::script::testing {
 inline ScriptHostConfig deterministic_config() {
     ScriptHostConfig config;
     config.deterministic = true;
+    config.heap_lane = 0;  // as the room's host
     return config;
 }
 

@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "dravo/dravo-game/game_host.h"
-#include "lib/luau/runtime/state.h"
 
 namespace dravo::server {
 namespace {
@@ -26,7 +25,7 @@ std::string joined(const std::vector<std::string>& lines) {
 Verdict run_agent_checks(const std::filesystem::path& folder, const AgentCheckCalls& calls) {
     std::vector<std::string> warnings;
     std::vector<std::string> problems;
-    for (std::string& line : calls.check_package_scripts(folder)) {
+    for (std::string& line : calls.check_package_scripts(folder, game::k_agent_checks_heap_lane)) {
         if (line.size() >= 8 && line.starts_with("warning:")) {
             warnings.push_back(std::move(line));
         } else {
@@ -38,7 +37,8 @@ Verdict run_agent_checks(const std::filesystem::path& folder, const AgentCheckCa
         all.insert(all.end(), warnings.begin(), warnings.end());
         return Verdict{false, "validate:\n" + joined(all)};
     }
-    const ProbeResult probe = calls.run_playtest(folder, ProbeOptions{});
+    const ProbeResult probe =
+        calls.run_playtest(folder, ProbeOptions{.heap_lane = game::k_agent_checks_heap_lane});
     std::string report;
     if (!warnings.empty()) report = "validate:\n" + joined(warnings) + "\n";
     report += "playtest:\n" + probe.report;
@@ -47,7 +47,6 @@ Verdict run_agent_checks(const std::filesystem::path& folder, const AgentCheckCa
 
 void agent_checks_main(std::filesystem::path folder, net::QueueSender<Verdict> verdicts,
                        AgentCheckCalls calls) {
-    luau::HeapLane lane(game::k_agent_checks_heap_lane);
     verdicts.offer(run_agent_checks(folder, calls));
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct ProbeOptions {
     /// Game time played (s).
     std::uint32_t game_secs = 240;
     bool live_timing = false;
+    /// The heap lane of the run's script states (`luau::StateOptions::heap_lane`); none: the
+    /// system places their memory.
+    std::optional<int> heap_lane;
 };
 
 /// What the probe reports: its verdict and its text report.
@@ -37,8 +41,9 @@ struct Verdict {
 
 /// The validation and the playtest the checks run.
 struct AgentCheckCalls {
-    /// The findings of the folder, warnings as "warning: {}".
-    std::function<std::vector<std::string>(const std::filesystem::path&)> check_package_scripts;
+    /// The findings of the folder, warnings as "warning: {}", its states in the heap lane given.
+    std::function<std::vector<std::string>(const std::filesystem::path&, int heap_lane)>
+        check_package_scripts;
     std::function<ProbeResult(const std::filesystem::path&, const ProbeOptions&)> run_playtest;
 };
 

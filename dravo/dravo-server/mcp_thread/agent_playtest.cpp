@@ -11,6 +11,7 @@ ProbeResult probe_playtest(const std::filesystem::path& folder, const ProbeOptio
     probe.seed = options.seed;
     probe.seconds = options.game_secs;
     probe.real_time = options.live_timing;
+    probe.heap_lane = options.heap_lane;
     const playtest::ProbeReport report = playtest::run_playtest(folder.string(), probe);
     return ProbeResult{report.passed, playtest::format_probe_report(report)};
 }

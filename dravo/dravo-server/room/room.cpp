@@ -72,7 +72,8 @@ std::expected<game::GameHost, std::vector<std::string>> new_game_host(package::P
                                                                       bool watching) {
     game::BuildSources sources;
     sources.keep_run_failures = watching;
-    auto host = game::build_game_host(std::move(package), game::ScriptLimits{}, seed, sources);
+    const game::ScriptLimits limits{.heap_lane = game::k_room_heap_lane};
+    auto host = game::build_game_host(std::move(package), limits, seed, sources);
     if (host) return std::move(*host);
     std::vector<std::string> lines;
     if (host.error().kind == game::GameHostError::Kind::Scripts) {

@@ -20,7 +20,8 @@ bool run_file(const char* path) {
         std::fprintf(stderr, "error: reading %s: %s\n", path, source.error().to_string().c_str());
         return false;
     }
-    auto state = luau::State::create();
+    // One program a run: lane 0 places its objects alike in every run.
+    auto state = luau::State::create({.heap_lane = 0});
     if (!state) {
         std::fprintf(stderr, "error: %s\n", state.error().to_string().c_str());
         return false;

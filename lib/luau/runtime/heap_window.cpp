@@ -23,8 +23,6 @@
 
 namespace luau::detail {
 
-constinit thread_local int current_heap_lane = 0;
-
 namespace {
 
 constexpr std::uintptr_t k_first_window = std::uintptr_t{1} << 45;  ///< 32 TiB
@@ -34,7 +32,7 @@ constexpr std::uintptr_t k_guard_bytes = std::uintptr_t{1} << 30;
 /// 512 windows end at 64 TiB: below where the system puts programs (85 TiB and up) and the
 /// address sanitizer its heap (96 TiB).
 constexpr int k_slots = 512;
-constexpr int k_lane_slots = k_slots / HeapLane::k_count;
+constexpr int k_lane_slots = k_slots / k_heap_lanes;
 constexpr std::uintptr_t k_windows_end = k_first_window + k_slots * k_window_bytes;
 
 constexpr int k_reserve_flags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE;
@@ -266,11 +264,11 @@ std::size_t PageRuns::free_bytes() const {
     return bytes;
 }
 
-bool HeapWindow::open() {
+bool HeapWindow::open(int lane) {
     TOVLEN_ASSERT(slot_ < 0, "a window is opened once");
     if (!windows_allowed()) return false;
-    if (current_heap_lane < 0 || current_heap_lane >= HeapLane::k_count) return false;
-    const int first = current_heap_lane * k_lane_slots;
+    if (lane < 0 || lane >= k_heap_lanes) return false;
+    const int first = lane * k_lane_slots;
     std::lock_guard lock(windows().mutex);
     for (int slot = first; slot < first + k_lane_slots; ++slot) {
         Window& window = windows().slots[static_cast<std::size_t>(slot)];
@@ -324,14 +322,3 @@ HeapWindow::~HeapWindow() {
 }
 
 }  // namespace luau::detail
-
-namespace luau {
-
-HeapLane::HeapLane(int lane) : previous_(detail::current_heap_lane) {
-    TOVLEN_ASSERT(lane >= 0 && lane < k_count, "a lane that exists");
-    detail::current_heap_lane = lane;
-}
-
-HeapLane::~HeapLane() { detail::current_heap_lane = previous_; }
-
-}  // namespace luau

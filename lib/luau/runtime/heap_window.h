@@ -6,9 +6,11 @@
 // the old one or makes a new one with the next id, and so the order of `pairs` over string
 // keys. Each state's own allocator (page_heap.h) therefore maps its memory inside a window of
 // address space of its own, at the same address and in the same order in every run: the window
-// of slot k lies at 32 TiB + k × 64 GiB, and a state takes the lowest free slot of its thread's
-// lane (`luau::HeapLane`). What does not fit (the window full, the system refusing the
-// reservation) goes where the system places it, as before.
+// of slot k lies at 32 TiB + k × 64 GiB, and a state takes the lowest free slot of the lane its
+// host names when it makes the state (`StateOptions::heap_lane`; nothing here is kept per
+// thread). A state whose host names no lane, and what does not fit (the lane's slots all
+// taken, the window full, the system refusing the reservation), goes where the system places
+// it.
 //
 // Rules of the module:
 // - Only a state's allocator maps in its window (`HeapWindow::map`), and only anonymous private
@@ -59,9 +61,6 @@ class PageRuns {
     std::map<std::uintptr_t, std::uintptr_t> free_;  ///< start of each free run to its end
 };
 
-/// The lane whose slots the windows this thread opens come from (see `luau::HeapLane`).
-extern thread_local constinit int current_heap_lane;
-
 /// A state's window: a slot of the process's table, held from `open` until destruction.
 class HeapWindow {
   public:
@@ -72,10 +71,10 @@ class HeapWindow {
     /// handed out again.
     ~HeapWindow();
 
-    /// Takes the lowest free slot of the thread's lane, reserving its window the first time;
-    /// false (no window: the system places the state's memory) when every slot of the lane is
-    /// taken or the system refuses.
-    bool open();
+    /// Takes the lowest free slot of `lane` (0 to `k_heap_lanes` - 1), reserving its window the
+    /// first time; false (no window: the system places the state's memory) for a lane out of
+    /// range, when every slot of the lane is taken or when the system refuses.
+    bool open(int lane);
     /// The slot held, or -1.
     int slot() const { return slot_; }
     /// The addresses of the window's free runs when it opened, [begin, end); 0 for none.

@@ -7,8 +7,8 @@
 
 namespace luau::detail {
 
-bool Memory::open() {
-    window_.open();
+bool Memory::open(std::optional<int> lane) {
+    if (lane) window_.open(*lane);
     heap_.open(window_);
     return true;
 }

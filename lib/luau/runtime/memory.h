@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 extern "C" {
 #include <lua.h>
@@ -23,9 +24,9 @@ class Memory {
     /// Releases what the allocator holds still: the state must be closed first.
     ~Memory() = default;
 
-    /// Opens a window of its own for the state (where one is free); true (without a window,
-    /// the C library's allocator places the state's blocks).
-    bool open();
+    /// Opens a window of its own for the state in `lane` (where one is free; none without a
+    /// lane); true (without a window, the system places the state's blocks).
+    bool open(std::optional<int> lane);
     /// The allocator function of the state (`lua_newstate`); `data` is the state's `Impl`.
     /// Inside a protected call or resume (`Guarded`) it refuses growth past the limit, which
     /// LuaJIT raises as its out-of-memory error in the running code. Outside one, where such an

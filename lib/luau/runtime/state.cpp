@@ -131,7 +131,9 @@ base::Result<std::unique_ptr<State>> State::create(const StateOptions& options) 
     Impl& impl = *state->impl_;
     impl.options = options;
     // Every allocation of the state passes its memory, which counts the bytes from the first.
-    lua_State* lua = impl.memory.open() ? lua_newstate(detail::Memory::allocate, &impl) : nullptr;
+    lua_State* lua = impl.memory.open(options.heap_lane)
+                         ? lua_newstate(detail::Memory::allocate, &impl)
+                         : nullptr;
     if (lua == nullptr) return base::fail("opening a Luau state: out of memory");
     state->impl_->lua = lua;
     state->impl_->anchor->lua = lua;

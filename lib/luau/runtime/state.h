@@ -32,7 +32,19 @@ struct StateOptions {
     /// Deterministic mode when nonzero: the state's CPU clock counts budget checks, each as
     /// this long, instead of reading the thread's CPU clock.
     std::chrono::nanoseconds check_time{0};
+    /// The lane of address space whose lowest free window holds the state's memory (0 to
+    /// `k_heap_lanes` - 1), or none: the system places it. A state's objects lie alike, and its
+    /// tables are walked alike, in every run where the states of its lane open and close in the
+    /// same order; so a host that opens states on several threads at once names a lane for each
+    /// thread, and one thread's timing then never moves another thread's states. A state whose
+    /// host names no lane (or one out of range) takes no window at all: with a default lane,
+    /// every thread that opened states without naming one would share it, and take its slots
+    /// in between its own states' at whatever times that thread ran.
+    std::optional<int> heap_lane;
 };
+
+/// The lanes of `StateOptions::heap_lane`: 0 to 3, 128 windows each.
+inline constexpr int k_heap_lanes = 4;
 
 /// Called by the budget function whenever the count of budget checks that running code was
 /// handed runs out (budget checks stand at every loop body and function entry, Luau's own
@@ -170,25 +182,6 @@ class State {
     bool returned(const Ref& thread);
     friend lua_State* raw_state(State& state);
     std::unique_ptr<Impl> impl_;
-};
-
-/// The lane of address space that the states a thread opens take their memory from. A state's
-/// memory lies in a window of its own at a fixed address, the lowest free one of its lane, so
-/// that its objects lie alike, and its tables are walked alike, in every run where the states
-/// of the lane open and close in the same order. A host that opens states on several threads
-/// at once gives each such thread a lane of its own: one thread's timing then never moves
-/// another thread's states. Every thread is in lane 0 until it names another.
-class HeapLane {
-  public:
-    static constexpr int k_count = 4;  ///< lanes 0 to 3, 128 windows each
-    /// Puts the calling thread in `lane` (0 to k_count - 1) while the object lives.
-    explicit HeapLane(int lane);
-    ~HeapLane();
-    HeapLane(const HeapLane&) = delete;
-    HeapLane& operator=(const HeapLane&) = delete;
-
-  private:
-    int previous_;
 };
 
 }  // namespace luau

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "dravo/dravo-game/game_host.h"
 #include "dravo/dravo-package/media/stock_images.h"
 #include "dravo/dravo-script/load/load.h"
 #include "dravo/dravo-stock3d/builtin.h"
@@ -58,7 +59,11 @@ Issues check_side_scripts(dravo::package::Side side,
                           const std::vector<dravo::package::Script>& scripts, World& world) {
     const bool client = side == dravo::package::Side::Client;
     auto host = dravo::script::create_script_host(
-        {.memory_limit = 67'108'864, .cpu_budget_ms = 5.0f, .deterministic = false}, client);
+        {.memory_limit = 67'108'864,
+         .cpu_budget_ms = 5.0f,
+         .deterministic = false,
+         .heap_lane = dravo::game::k_room_heap_lane},
+        client);
     if (!host) return Issues{new_issue("package", host.error().to_string())};
     Issues issues;
     auto errors = dravo::script::load_scripts(*host, scripts, world);

@@ -16,7 +16,7 @@ std::filesystem::path fixture(const char* name) {
 
 TEST(AgentPlaytest, TheProbeGivesTheChecksTheirVerdict) {
     AgentCheckCalls calls;
-    calls.check_package_scripts = [](const std::filesystem::path&) {
+    calls.check_package_scripts = [](const std::filesystem::path&, int) {
         return std::vector<std::string>{"warning: a small thing"};
     };
     calls = with_probe_playtest(std::move(calls));

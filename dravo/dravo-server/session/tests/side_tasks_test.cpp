@@ -9,6 +9,7 @@
 #include <limits>
 #include <thread>
 
+#include "dravo/dravo-game/game_host.h"
 #include "dravo/dravo-server/mcp_thread/agent_checks.h"
 #include "dravo/dravo-server/certs/cert_renewal.h"
 #include "dravo/dravo-server/mcp_thread/mcp_thread.h"
@@ -218,9 +219,14 @@ TEST(AgentChecks, ReportsTable) {
     for (const Case& c : cases) {
         bool played = false;
         AgentCheckCalls calls;
-        calls.check_package_scripts = [&](const std::filesystem::path&) { return c.lines; };
+        // The checks' states take the agent's lane, never the room's.
+        calls.check_package_scripts = [&](const std::filesystem::path&, int heap_lane) {
+            EXPECT_EQ(heap_lane, game::k_agent_checks_heap_lane);
+            return c.lines;
+        };
         calls.run_playtest = [&](const std::filesystem::path&, const ProbeOptions& options) {
             played = true;
+            EXPECT_EQ(options.heap_lane, game::k_agent_checks_heap_lane);
             EXPECT_EQ(options.players, 6u);
             EXPECT_EQ(options.game_secs, 240u);
             EXPECT_EQ(options.seed, 1u);

@@ -5,8 +5,11 @@
 #include <sys/mman.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -77,7 +80,7 @@ bool inside(const HeapWindow& window, const void* at, std::size_t length) {
 
 TEST(HeapWindow, PlacesFreesGrowsAndMovesMappingsInsideTheWindow) {
     HeapWindow window;
-    ASSERT_TRUE(window.open());
+    ASSERT_TRUE(window.open(0));
     const std::size_t segment = 128 * 1024;
     char* first = static_cast<char*>(window.map(segment));
     ASSERT_NE(first, nullptr);
@@ -124,7 +127,7 @@ TEST(HeapWindow, PlacesFreesGrowsAndMovesMappingsInsideTheWindow) {
 
 TEST(HeapWindow, AFullWindowLeavesTheSystemToPlace) {
     HeapWindow window;
-    ASSERT_TRUE(window.open());
+    ASSERT_TRUE(window.open(0));
     // Untouched pages take no memory: the whole window, a GiB at a time.
     const std::size_t gib = std::size_t{1} << 30;
     std::vector<void*> chunks;
@@ -170,7 +173,7 @@ TEST(HeapWindow, TheCLibrarysMappingCallsAreItsOwn) {
 
 TEST(HeapWindow, StatesTakeTheLowestFreeSlotAndHoldTheirObjectsThere) {
     auto open = [] {
-        auto state = luau::State::create();
+        auto state = luau::State::create({.heap_lane = 0});
         EXPECT_TRUE(state.has_value());
         return std::move(*state);
     };
@@ -186,7 +189,7 @@ TEST(HeapWindow, StatesTakeTheLowestFreeSlotAndHoldTheirObjectsThere) {
     int lowest = -1;
     {
         HeapWindow probe;
-        ASSERT_TRUE(probe.open());
+        ASSERT_TRUE(probe.open(0));
         lowest = probe.slot();
         lowest_begin = probe.begin();
         lowest_end = probe.end();
@@ -213,33 +216,105 @@ TEST(HeapWindow, StatesTakeTheLowestFreeSlotAndHoldTheirObjectsThere) {
     auto third = open();
     EXPECT_EQ(new_table(*third), table);
     HeapWindow next;
-    ASSERT_TRUE(next.open());
+    ASSERT_TRUE(next.open(0));
     EXPECT_EQ(next.slot(), lowest + 2);
 }
 
 TEST(HeapWindow, EachLaneHandsOutItsOwnSlots) {
     // Slots of one lane, taken and given up, never move the slots of another.
     HeapWindow main_first;
-    ASSERT_TRUE(main_first.open());
+    ASSERT_TRUE(main_first.open(0));
     int lane_one_slot = -1;
     {
-        luau::HeapLane lane(1);
         HeapWindow tools;
-        ASSERT_TRUE(tools.open());
+        ASSERT_TRUE(tools.open(1));
         lane_one_slot = tools.slot();
         EXPECT_GE(lane_one_slot, 128);
         EXPECT_LT(lane_one_slot, 256);
         HeapWindow main_second;
-        {
-            luau::HeapLane back(0);
-            ASSERT_TRUE(main_second.open());
-        }
+        ASSERT_TRUE(main_second.open(0));
         EXPECT_EQ(main_second.slot(), main_first.slot() + 1);
     }
-    luau::HeapLane lane(1);
     HeapWindow again;
-    ASSERT_TRUE(again.open());
+    ASSERT_TRUE(again.open(1));
     EXPECT_EQ(again.slot(), lane_one_slot);
+    for (int outside : {-1, luau::k_heap_lanes}) {
+        HeapWindow none;
+        EXPECT_FALSE(none.open(outside));
+        EXPECT_EQ(none.slot(), -1);
+    }
+}
+
+TEST(HeapWindow, ThreadsGetTheLanesTheirStatesNameAndNoneTakesOneUnnamed) {
+    // Where each new state's first table lies, relative to the lowest slot of the lane it
+    // names (none: the system placed it, outside every window).
+    const auto lowest_slot_begin = [](int lane) {
+        HeapWindow probe;
+        EXPECT_TRUE(probe.open(lane));
+        return probe.begin();
+    };
+    constexpr std::uintptr_t k_windows_begin = std::uintptr_t{1} << 45;
+    constexpr std::uintptr_t k_windows_end = std::uintptr_t{1} << 46;
+    struct Placed {
+        std::vector<std::uintptr_t> tables;
+        bool opened = true;
+    };
+    const auto open_states = [](std::optional<int> lane, Placed& placed) {
+        std::vector<std::unique_ptr<luau::State>> states;
+        for (int i = 0; i < 6; ++i) {
+            auto state = luau::State::create({.heap_lane = lane});
+            if (!state) {
+                placed.opened = false;
+                return;
+            }
+            lua_State* lua = luau::raw_state(**state);
+            lua_newtable(lua);
+            placed.tables.push_back(reinterpret_cast<std::uintptr_t>(lua_topointer(lua, -1)));
+            lua_pop(lua, 1);
+            // Every other state closes at once: its slot is the lowest free one again.
+            if (i % 2 == 0) states.push_back(std::move(*state));
+        }
+    };
+    const std::uintptr_t lane_begin[] = {lowest_slot_begin(0), lowest_slot_begin(1),
+                                         lowest_slot_begin(2)};
+    std::vector<std::vector<std::uintptr_t>> first_round;
+    for (int round = 0; round < 3; ++round) {
+        // Lanes 1 and 2 and a thread that names none, all at once, while lane 0 holds a state.
+        auto held = luau::State::create({.heap_lane = 0});
+        ASSERT_TRUE(held.has_value());
+        Placed placed[3];
+        std::vector<std::thread> threads;
+        threads.emplace_back(open_states, 1, std::ref(placed[0]));
+        threads.emplace_back(open_states, 2, std::ref(placed[1]));
+        threads.emplace_back(open_states, std::nullopt, std::ref(placed[2]));
+        for (std::thread& thread : threads) thread.join();
+        std::vector<std::vector<std::uintptr_t>> offsets;
+        for (int lane = 0; lane < 2; ++lane) {
+            ASSERT_TRUE(placed[lane].opened);
+            std::vector<std::uintptr_t> of_lane;
+            for (std::uintptr_t table : placed[lane].tables) {
+                ASSERT_GE(table, lane_begin[lane + 1]);
+                ASSERT_LT(table, lane_begin[lane + 1] + (std::uintptr_t{128} << 36));
+                of_lane.push_back(table - lane_begin[lane + 1]);
+            }
+            offsets.push_back(std::move(of_lane));
+        }
+        ASSERT_TRUE(placed[2].opened);
+        for (std::uintptr_t table : placed[2].tables) {
+            EXPECT_TRUE(table < k_windows_begin || table >= k_windows_end) << std::hex << table;
+        }
+        // Lane 0's next state still takes the slot after the held one.
+        auto next = luau::State::create({.heap_lane = 0});
+        ASSERT_TRUE(next.has_value());
+        lua_State* lua = luau::raw_state(**next);
+        lua_newtable(lua);
+        const auto table = reinterpret_cast<std::uintptr_t>(lua_topointer(lua, -1));
+        lua_pop(lua, 1);
+        EXPECT_GE(table, lane_begin[0] + (std::uintptr_t{1} << 36));
+        EXPECT_LT(table, lane_begin[0] + (std::uintptr_t{2} << 36));
+        if (round == 0) first_round = offsets;
+        EXPECT_EQ(offsets, first_round);
+    }
 }
 
 }  // namespace

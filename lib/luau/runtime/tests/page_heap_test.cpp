@@ -24,7 +24,7 @@ struct Heap {
     HeapWindow window;
     PageHeap heap;
     Heap() {
-        EXPECT_TRUE(window.open());
+        EXPECT_TRUE(window.open(0));
         heap.open(window);
     }
     std::uintptr_t offset(const void* block) const {
@@ -96,7 +96,7 @@ TEST(PageHeap, TheSameRequestsGiveTheSameAddresses) {
 TEST(PageHeap, AStateRunsOnItAndGivesItAllBack) {
     std::uintptr_t first_table = 0;
     for (int round = 0; round < 2; ++round) {
-        auto state = luau::State::create({.memory_limit = 64u << 20});
+        auto state = luau::State::create({.memory_limit = 64u << 20, .heap_lane = 0});
         ASSERT_TRUE(state.has_value());
         ASSERT_TRUE((*state)->sandbox());
         auto ran = (*state)->run(

@@ -16,7 +16,7 @@ using luau::State;
 using luau::Value;
 
 std::unique_ptr<State> make_state(std::uint64_t limit = 0) {
-    auto state = State::create({.memory_limit = limit});
+    auto state = State::create({.memory_limit = limit, .heap_lane = 0});
     EXPECT_TRUE(state.has_value());
     return std::move(*state);
 }
