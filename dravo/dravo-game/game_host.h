@@ -35,14 +35,6 @@ using morva::world::PlayerKey;
 using morva::world::ScriptId;
 using morva::world::World;
 
-/// The heap lanes (`luau::StateOptions::heap_lane`) of the game hosts: each thread that
-/// builds hosts while the server runs, at times of its own, names a lane of its own, so that
-/// where one thread's script states lie (and so how their tables are walked) never follows
-/// another thread's timing.
-inline constexpr int k_room_heap_lane = 0;          ///< the room and its reloads, and `check`
-inline constexpr int k_tools_heap_lane = 1;         ///< the MCP tools' checks and playtests
-inline constexpr int k_agent_checks_heap_lane = 2;  ///< the agent's checks and playtest
-
 /// The settings handed to the server's script host.
 struct ScriptLimits {
     std::uint64_t memory_limit = 67'108'864;  ///< bytes (64 MiB for the room)

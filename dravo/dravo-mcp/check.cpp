@@ -71,7 +71,7 @@ ToolAnswer validate(ToolServer& tools) {
     try {
         // Named first: g++ 12 may destroy a temporary of a co_await expression twice.
         auto check = [path = folder->path]() -> asio::awaitable<std::vector<std::string>> {
-            co_return check_package_scripts(path, game::k_tools_heap_lane);
+            co_return check_package_scripts(path, script::k_tools_heap_lane);
         };
         lines = co_await asio::co_spawn(*tools.blocking, std::move(check), asio::use_awaitable);
     } catch (const std::exception& error) {
@@ -97,7 +97,7 @@ ToolAnswer playtest(ToolServer& tools, args::PlaytestArgs args) {
     options.game_secs = std::clamp<std::uint32_t>(args.seconds.value_or(240), 1, 3600);
     options.seed = args.seed.value_or(1);
     options.live_timing = false;
-    options.heap_lane = game::k_tools_heap_lane;
+    options.heap_lane = script::k_tools_heap_lane;
     // A failed run or a world with live errors is told by the text alone, never by the flag.
     std::string report;
     try {

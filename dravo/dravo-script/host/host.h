@@ -27,6 +27,14 @@ struct World;
 
 namespace dravo::script {
 
+/// The heap lanes (`luau::StateOptions::heap_lane`) of the game hosts: each thread that
+/// builds hosts while the server runs, at times of its own, names a lane of its own, so that
+/// where one thread's script states lie (and so how their tables are walked) never follows
+/// another thread's timing.
+inline constexpr int k_room_heap_lane = 0;          ///< the room and its reloads, and `check`
+inline constexpr int k_tools_heap_lane = 1;         ///< the MCP tools' checks and playtests
+inline constexpr int k_agent_checks_heap_lane = 2;  ///< the agent's checks and playtest
+
 /// Settings of a new host.
 struct ScriptHostConfig {
     std::uint64_t memory_limit = 67'108'864;  ///< bytes; 1 MiB or less becomes exactly 1 MiB

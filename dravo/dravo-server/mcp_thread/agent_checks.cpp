@@ -25,7 +25,7 @@ std::string joined(const std::vector<std::string>& lines) {
 Verdict run_agent_checks(const std::filesystem::path& folder, const AgentCheckCalls& calls) {
     std::vector<std::string> warnings;
     std::vector<std::string> problems;
-    for (std::string& line : calls.check_package_scripts(folder, game::k_agent_checks_heap_lane)) {
+    for (std::string& line : calls.check_package_scripts(folder, script::k_agent_checks_heap_lane)) {
         if (line.size() >= 8 && line.starts_with("warning:")) {
             warnings.push_back(std::move(line));
         } else {
@@ -38,7 +38,7 @@ Verdict run_agent_checks(const std::filesystem::path& folder, const AgentCheckCa
         return Verdict{false, "validate:\n" + joined(all)};
     }
     const ProbeResult probe =
-        calls.run_playtest(folder, ProbeOptions{.heap_lane = game::k_agent_checks_heap_lane});
+        calls.run_playtest(folder, ProbeOptions{.heap_lane = script::k_agent_checks_heap_lane});
     std::string report;
     if (!warnings.empty()) report = "validate:\n" + joined(warnings) + "\n";
     report += "playtest:\n" + probe.report;

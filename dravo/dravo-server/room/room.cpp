@@ -72,7 +72,7 @@ std::expected<game::GameHost, std::vector<std::string>> new_game_host(package::P
                                                                       bool watching) {
     game::BuildSources sources;
     sources.keep_run_failures = watching;
-    const game::ScriptLimits limits{.heap_lane = game::k_room_heap_lane};
+    const game::ScriptLimits limits{.heap_lane = script::k_room_heap_lane};
     auto host = game::build_game_host(std::move(package), limits, seed, sources);
     if (host) return std::move(*host);
     std::vector<std::string> lines;

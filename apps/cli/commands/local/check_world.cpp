@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "dravo/dravo-game/game_host.h"
+#include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-package/media/stock_images.h"
 #include "dravo/dravo-script/load/load.h"
 #include "dravo/dravo-stock3d/builtin.h"
@@ -62,7 +62,7 @@ Issues check_side_scripts(dravo::package::Side side,
         {.memory_limit = 67'108'864,
          .cpu_budget_ms = 5.0f,
          .deterministic = false,
-         .heap_lane = dravo::game::k_room_heap_lane},
+         .heap_lane = dravo::script::k_room_heap_lane},
         client);
     if (!host) return Issues{new_issue("package", host.error().to_string())};
     Issues issues;

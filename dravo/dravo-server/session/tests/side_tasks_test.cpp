@@ -221,12 +221,12 @@ TEST(AgentChecks, ReportsTable) {
         AgentCheckCalls calls;
         // The checks' states take the agent's lane, never the room's.
         calls.check_package_scripts = [&](const std::filesystem::path&, int heap_lane) {
-            EXPECT_EQ(heap_lane, game::k_agent_checks_heap_lane);
+            EXPECT_EQ(heap_lane, script::k_agent_checks_heap_lane);
             return c.lines;
         };
         calls.run_playtest = [&](const std::filesystem::path&, const ProbeOptions& options) {
             played = true;
-            EXPECT_EQ(options.heap_lane, game::k_agent_checks_heap_lane);
+            EXPECT_EQ(options.heap_lane, script::k_agent_checks_heap_lane);
             EXPECT_EQ(options.players, 6u);
             EXPECT_EQ(options.game_secs, 240u);
             EXPECT_EQ(options.seed, 1u);
