@@ -19,6 +19,7 @@ set(_tovlen_release_warning_sources
   dravo/dravo-net/conn.cpp
   dravo/dravo-net/framing.cpp
   dravo/dravo-net/webtransport/server_wt_session.cpp
+  dravo/dravo-script/values/conversions.cpp
 )
 
 function(tovlen_release_warning_check)

@@ -60,8 +60,10 @@ std::expected<Value, std::string> enum_value(lua_State* lua, int index, const Fi
             if (variants[k] == *decoded) return Value::enumeration(static_cast<std::uint16_t>(k));
         }
     }
-    return std::unexpected(
-        morva::schema::mismatch_message(type, "\"" + charged_shown(lua, text) + "\""));
+    std::string shown = "\"";
+    shown += charged_shown(lua, text);
+    shown += '"';
+    return std::unexpected(morva::schema::mismatch_message(type, shown));
 }
 
 // Walks the list part of the table at `index` (raw reads, up to the first nil), converting
