@@ -62,13 +62,17 @@ TEST(CliStock3d, ScriptsSearchTheBuiltInLibrary) {
     stock_game(dir, part("bench", "\"Model\": { \"name\": \"park_bench\" }"));
     write(dir / "server" / "stock.luau",
           "local stock3d = require(\"@blocks/stock3d\")\n"
+          // A search a tick: the sanitizer build's searches take a few ms each, and the
+          // script's budget holds whatever a call costs.
           "task.spawn(function()\n"
           "    while true do\n"
           "        local found = stock3d.models(\"park bench\", \"\", \"\")\n"
           "        log(\"stock3d models \" .. tostring(found[1]))\n"
+          "        task.wait()\n"
           "        local size = stock3d.size(\"park_bench\")\n"
           "        log(string.format(\"stock3d size %.2f %.2f %.4f\", size.X, size.Y, size.Z))\n"
           "        log(\"stock3d themes \" .. #stock3d.themes())\n"
+          "        task.wait()\n"
           "        log(\"stock3d lab \" .. #stock3d.materials(\"lab\", \"\"))\n"
           "        log(\"stock3d props \" .. #stock3d.models(\"\", \"props\", \" Neutral \"))\n"
           "        task.wait(0.2)\n"
