@@ -97,8 +97,8 @@ Read<std::string> menu_text(lua_State* lua, int index, std::string_view name,
     return std::unexpected(label + " must be UTF-8 text");
 }
 
-// `field` of the spec as `read_text_field` reads it, a text past the limit refused under `name`
-// (the field's label in the menu) instead of the field's key.
+// `field` of the menu table as `read_text_field` reads it, a text past the limit refused under
+// `name` (the field's label in the menu) instead of the field's key.
 Read<std::string> named_text_field(const SpecTable& spec, const char* field, std::string_view name,
                                    std::string_view fallback) {
     const int at = push_field(spec, field);
@@ -513,7 +513,7 @@ std::size_t read_weight(const IngredientReads::Read& read) {
 }
 
 // The key of the table at `index` when its read may be kept: reads are kept for this menu and
-// the table is frozen all the way down (`depth` its own depth in the spec); else none.
+// the table is frozen all the way down (`depth` its own depth in the menu table); else none.
 const void* keep_key(lua_State* lua, const MenuEntryInputs& inputs, int index, int depth) {
     if (!inputs.fresh || lua_type(lua, index) != LUA_TTABLE) return nullptr;
     return frozen_through(lua, index, depth) ? lua_topointer(lua, index) : nullptr;
@@ -542,7 +542,7 @@ void add_fresh(lua_State* lua, const MenuEntryInputs& inputs, int index, const v
     fresh.by_table.insert_or_assign(key, std::move(read));
 }
 
-// The read kept as `kind` of the spec's field pushed at `at` (popped when there is one), or
+// The read kept as `kind` of the menu table's field pushed at `at` (popped when there is one), or
 // none, with `key` the key to keep its read under (none when it may not be kept).
 const IngredientReads::Read* kept_field(const SpecTable& spec, const MenuEntryInputs& inputs,
                                         int at, int depth, ReadKind kind, const void*& key) {
@@ -553,7 +553,7 @@ const IngredientReads::Read* kept_field(const SpecTable& spec, const MenuEntryIn
 }
 
 // An ingredient, taken from the reads kept when its table is frozen all the way down and was
-// read before (`depth` its table's depth in the spec).
+// read before (`depth` its table's depth in the menu table).
 Read<gui::Ingredient> kept_ingredient(const SpecTable& spec, const MenuEntryInputs& inputs,
                                       int depth) {
     const void* key = keep_key(spec.lua, inputs, spec.index, depth);
