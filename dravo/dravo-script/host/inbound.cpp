@@ -10,6 +10,7 @@
 #include "dravo/dravo-script/host/run.h"
 #include "dravo/dravo-script/values/conversions.h"
 #include "dravo/dravo-script/values/entity_handle.h"
+#include "dravo/dravo-script/values/native_work.h"
 #include "dravo/dravo-script/values/vector3_value.h"
 #include "lib/base/text.h"
 #include "lib/luau/runtime/lua_api.h"
@@ -20,7 +21,6 @@
 namespace dravo::script {
 namespace {
 
-constexpr std::size_t k_quoted_chars = 64;
 constexpr std::uint64_t k_drop_line_seconds = 10;
 
 bool runs(const ScriptHost& host, std::size_t script) {
@@ -326,7 +326,7 @@ struct Dispatch {
 std::string quoted_client_text(std::string_view text) {
     std::string out;
     std::size_t pos = 0;
-    for (std::size_t count = 0; pos < text.size() && count < k_quoted_chars; ++count) {
+    for (std::size_t count = 0; pos < text.size() && count < k_shown_chars; ++count) {
         std::size_t start = pos;
         std::optional<char32_t> c = next_char(text, pos);
         if (!c) {
