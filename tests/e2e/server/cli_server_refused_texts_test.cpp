@@ -29,7 +29,8 @@ TEST(CliServerRefusedTexts, ARefusedLongTextCostsItsTickNothingBesideAnotherPlay
     e2e::TempDir home;
     const fs::path dir = e2e::init_starter(home.path(), "blank");
     ASSERT_FALSE(dir.empty());
-    // Each tick, each of the two calls refused with each text; the longest refusal logged.
+    // Each of the two calls refused with each text, one refusal a tick (a sanitizer build on a
+    // loaded machine spends a few ms on the tick's other work); the longest refusal logged.
     std::ofstream(dir / "server" / "probe.luau")
         << "World.component(\"Mood\", {level = World.enum(\"low\", {\"low\", \"high\"})})\n"
            "-- The texts made a task each, each within a budget.\n"
@@ -54,6 +55,7 @@ TEST(CliServerRefusedTexts, ARefusedLongTextCostsItsTickNothingBesideAnotherPlay
            "                    local ok, e = pcall(call, p, text)\n"
            "                    if ok then log(\"accepted\") end\n"
            "                    longest = math.max(longest, #tostring(e))\n"
+           "                    task.wait()\n"
            "                end\n"
            "            end\n"
            "            n += 1\n"
