@@ -38,7 +38,11 @@ luau::RunResult<luau::Value> load_front(luau::State& lua, const std::string& blo
                                         std::string_view source, const luau::Value& raw) {
     auto env = lua.new_env();
     if (!env) return std::unexpected(env.error());
+    // Compiling the engine's front is the host's work, not that of the script that asked for
+    // the block; running it is the script's.
+    const auto compile_start = lua.cpu_time();
     auto chunk = lua.load(source, "@blocks/" + block, &*env);
+    lua.exclude_host_work(compile_start);
     if (!chunk) return std::unexpected(chunk.error());
     auto results = lua.call(*chunk, {&raw, 1});
     if (!results) return std::unexpected(results.error());

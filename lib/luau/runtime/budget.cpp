@@ -364,6 +364,10 @@ std::uint64_t State::budget_checks() const {
 
 std::chrono::nanoseconds State::excluded_time() const { return impl_->budget.excluded; }
 
+void State::exclude_host_work(std::chrono::nanoseconds since) {
+    detail::exclude_from_budget(*impl_, since);
+}
+
 std::chrono::nanoseconds State::cpu_time() const { return clock_at(*impl_, budget_checks()); }
 
 }  // namespace luau

@@ -145,8 +145,14 @@ class State {
     std::chrono::nanoseconds cpu_time() const;
     /// CPU time (on the thread's clock) that the state spent on work that is not its code's
     /// since it was made: the collector's steps and collections that the runtime runs of its
-    /// own accord near the memory limit, which the deadline does not count either.
+    /// own accord near the memory limit, and the host's own work that `exclude_host_work`
+    /// marked, which the deadline does not count either.
     std::chrono::nanoseconds excluded_time() const;
+    /// Marks the CPU time since `since` (a `cpu_time` reading) as the host's own work inside
+    /// the code's run, such as compiling the engine's module that the code asked for: a
+    /// deadline moves on by it and it counts in `excluded_time`. In deterministic mode the clock
+    /// counts checks alone, and nothing moves.
+    void exclude_host_work(std::chrono::nanoseconds since);
 
     /// Sets the most bytes the state may hold (0: no limit). An allocation beyond it fails with
     /// Luau's out-of-memory error.

@@ -150,5 +150,21 @@ TEST(BlockFronts, AFrontThatGivesNoTableFailsTheRequire) {
     EXPECT_EQ(result.error().message, "@blocks/runs: the front must return a table, got number");
 }
 
+// The compile of a front is the host's: it counts in the state's excluded time, so neither a
+// deadline nor the requiring script's use of its budget meets it. The state has no memory
+// limit, so the collector's steps never add to that time here.
+TEST(BlockFronts, CompilingAFrontIsTheHostsWorkNotTheRequiringScripts) {
+    auto state = luau::State::create({});
+    ASSERT_TRUE(state) << state.error().to_string();
+    auto raw = (*state)->run("return {}", "raw");
+    ASSERT_TRUE(raw && raw->size() == 1);
+    auto front = block_front("runs");
+    ASSERT_TRUE(front);
+    EXPECT_EQ((*state)->excluded_time(), std::chrono::nanoseconds{0});
+    auto module = load_front(**state, "runs", front->source, raw->front());
+    ASSERT_TRUE(module) << module.error().message;
+    EXPECT_GT((*state)->excluded_time(), std::chrono::nanoseconds{0});
+}
+
 }  // namespace
 }  // namespace dravo::script

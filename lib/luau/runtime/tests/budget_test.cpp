@@ -651,6 +651,40 @@ TEST(Budget, TheCollectorsWorkIsNotChargedToTheCodeThatMeetsIt) {
     EXPECT_GT(state->excluded_time(), 0ns);
 }
 
+// Work the host marks as its own inside a call (compiling a module the code asked for) moves
+// the deadline on: three calls of 4 ms of such work each fit in a 5 ms deadline, and the same
+// work left unmarked ends the call. The marked time counts in excluded_time.
+TEST(Budget, TheHostsOwnWorkInsideACallIsNotChargedToIt) {
+    for (bool marked : {true, false}) {
+        SCOPED_TRACE(marked ? "marked" : "unmarked");
+        auto state = make_state();
+        State* raw = state.get();
+        lua_State* lua = luau::raw_state(*state);
+        luau::push_function(lua, [raw, marked](lua_State*) {
+            const auto since = raw->cpu_time();
+            const auto until = sys::thread_cpu_time() + 4ms;
+            while (sys::thread_cpu_time() < until) {
+            }
+            if (marked) raw->exclude_host_work(since);
+            return 0;
+        });
+        lua_setglobal(lua, "host_work");
+        const auto excluded_before = state->excluded_time();
+        auto now = state->cpu_time();
+        state->set_deadline_at(now + 5ms, now);
+        auto result = state->run(
+            "local x = 0 for round = 1, 3 do host_work() for i = 1, 1e4 do x += i end end", "calls");
+        state->clear_deadline();
+        if (marked) {
+            EXPECT_TRUE(result) << result.error().message;
+            EXPECT_GE(state->excluded_time() - excluded_before, 12ms);
+        } else {
+            ASSERT_FALSE(result);
+            EXPECT_EQ(result.error().message, "cpu budget exceeded");
+        }
+    }
+}
+
 TEST(Budget, InterruptCallbackStopsCodeAndStaysExpired) {
     auto state = make_state();
     auto calls = std::make_shared<int>(0);
