@@ -254,13 +254,17 @@ Save.onLoaded(function(player)
     end)
 end)
 
--- Once a second every colony runs, and what it changed (the colonists' energy) is saved.
+-- Once a second every colony runs, one colony a tick, and what it changed (the colonists'
+-- energy) is saved. A full game's colonies never all run in one tick.
 task.every(1, function()
     local running = {}
     for _, colony in colonies do
         table.insert(running, colony)
     end
-    for _, colony in running do
+    for index, colony in running do
+        if index > 1 then
+            task.wait()
+        end
         if colonyOf(colony.owner) ~= colony then
             continue
         end
