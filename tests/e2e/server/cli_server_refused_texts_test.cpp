@@ -1,5 +1,5 @@
 // Refusals of long texts on the real server of `dev --headless`, two players joined: a server
-// script that hands 4 MiB texts (plain letters, and bytes that are not UTF-8) to an enum field
+// script that hands 2 MiB texts (plain letters, and bytes that are not UTF-8) to an enum field
 // and as a shop item's rarity, each once a tick, is refused each tick within its 5 ms budget,
 // with the texts' first characters shown, never the whole: no tick of it meets the budget's
 // stop, it goes on refusing, and the other player is sent the world at the room's 30 Hz. An
@@ -31,12 +31,15 @@ TEST(CliServerRefusedTexts, ARefusedLongTextCostsItsTickNothingBesideAnotherPlay
     ASSERT_FALSE(dir.empty());
     // Each of the two calls refused with each text, one refusal a tick (a sanitizer build on a
     // loaded machine spends a few ms on the tick's other work); the longest refusal logged.
+    // Making a text's fresh pages costs the thread up to a millisecond a MiB: 2 MiB texts, each
+    // made by a task of its own, stay inside a tick's budget, where a refusal that read a whole
+    // text (several ms a MiB) goes past it.
     std::ofstream(dir / "server" / "probe.luau")
         << "World.component(\"Mood\", {level = World.enum(\"low\", {\"low\", \"high\"})})\n"
            "-- The texts made a task each, each within a budget.\n"
            "local huge, bad = nil, nil\n"
-           "task.delay(0, function() huge = string.rep(\"x\", 2 ^ 22) end)\n"
-           "task.delay(0.05, function() bad = string.rep(\"\\xff\", 2 ^ 22) end)\n"
+           "task.delay(0, function() huge = string.rep(\"x\", 2 ^ 21) end)\n"
+           "task.delay(0.05, function() bad = string.rep(\"\\xff\", 2 ^ 21) end)\n"
            "local calls = {\n"
            "    function(p, text) World.set(p, \"Mood\", \"level\", text) end,\n"
            "    function(p, text)\n"
