@@ -27,6 +27,8 @@ class Memory {
     /// Opens a window of its own for the state in `lane` (where one is free; none without a
     /// lane); true (without a window, the system places the state's blocks).
     bool open(std::optional<int> lane);
+    /// Keeps `pages` of the allocator's pages made and touched ahead of use (PageHeap::keep_ready).
+    void keep_pages_ready(std::size_t pages) { heap_.keep_ready(pages); }
     /// The allocator function of the state (`lua_newstate`); `data` is the state's `Impl`.
     /// Inside a protected call or resume (`Guarded`) it refuses growth past the limit, which
     /// LuaJIT raises as its out-of-memory error in the running code. Outside one, where such an

@@ -77,6 +77,28 @@ PageHeap::~PageHeap() {
     }
 }
 
+void PageHeap::keep_ready(std::size_t pages) {
+    std::vector<std::uint32_t> made;
+    while (empty_.size() + made.size() < pages && span_ != 0) {
+        void* mapped = window_->map(k_page_bytes);
+        if (mapped == nullptr) break;
+        auto at = reinterpret_cast<std::uintptr_t>(mapped);
+        if (at - begin_ >= span_ || (at - begin_) % k_page_bytes != 0) {
+            HeapWindow::unmap(mapped, k_page_bytes);
+            break;
+        }
+        for (std::size_t offset = 0; offset < k_page_bytes; offset += 4096) {
+            static_cast<volatile char*>(mapped)[offset] = 0;
+        }
+        std::size_t index = (at - begin_) / k_page_bytes;
+        if (index >= pages_.size()) pages_.resize(std::max(index + 1, pages_.size() * 2));
+        pages_[index].mapped = true;
+        made.push_back(static_cast<std::uint32_t>(index));
+    }
+    // Taken from the back: the first page made is the first taken.
+    empty_.insert(empty_.end(), made.rbegin(), made.rend());
+}
+
 long PageHeap::take_page() {
     if (!empty_.empty()) {
         std::uint32_t index = empty_.back();

@@ -36,6 +36,10 @@ class PageHeap {
 
     /// Serves the blocks of `window` (opened or not) from now on.
     void open(const HeapWindow& window);
+    /// Makes empty pages, their memory touched, until `pages` are kept ready (none without a
+    /// window): the first touch of a page faults, and under memory pressure a fault can cost
+    /// the thread tens of microseconds, which the code that first used the page would pay.
+    void keep_ready(std::size_t pages);
 
     /// Lua's allocator contract: a new block (`block` null), a block resized (its old size
     /// given), or freed (`new_size` 0, null returned). Null when the system refuses memory,

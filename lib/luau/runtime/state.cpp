@@ -23,6 +23,10 @@ State::Impl& impl_of(lua_State* lua) {
 
 namespace {
 
+/// Pages a state keeps made ahead of its code (2 MiB), after it opens and after each full
+/// collection: the first loads of a fresh state then take pages made outside any budget.
+constexpr std::size_t k_ready_pages = 32;
+
 // Message handler of protected calls: keeps the traceback beside the untouched error value.
 int keep_traceback(lua_State* lua) {
     // After a stack overflow the stack has no room left for the traceback's text: growing it
@@ -165,6 +169,7 @@ base::Result<std::unique_ptr<State>> State::create(const StateOptions& options) 
         return base::fail("opening a Luau state: {}", opened.error().message);
     }
     state->impl_->memory.set_limit(options.memory_limit);
+    state->impl_->memory.keep_pages_ready(k_ready_pages);
     return state;
 }
 
@@ -479,6 +484,7 @@ void State::collect_garbage() {
     std::uint64_t owned_bytes = 0;
     for (const auto& [storage, block] : impl_->owned) owned_bytes += block.size;
     impl_->memory.recount(impl_->lua, owned_bytes);
+    impl_->memory.keep_pages_ready(k_ready_pages);
 }
 
 bool State::sandboxed() const { return impl_->sandboxed; }

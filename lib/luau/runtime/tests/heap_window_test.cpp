@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <cstring>
 #include <functional>
@@ -315,6 +316,25 @@ TEST(HeapWindow, ThreadsGetTheLanesTheirStatesNameAndNoneTakesOneUnnamed) {
         if (round == 0) first_round = offsets;
         EXPECT_EQ(offsets, first_round);
     }
+}
+
+// A fresh state's first code takes pages made and touched when the state opened: a MiB of small
+// objects faults in no new pages of the thread, where each page of 64 KiB would fault 16 times.
+TEST(PageHeap, AFreshStatesFirstMiBOfSmallObjectsFaultsNoNewPages) {
+    auto state = luau::State::create({.heap_lane = 0});
+    ASSERT_TRUE(state.has_value());
+    auto faults = [] {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_minflt;
+    };
+    auto list = (*state)->load("local head = nil for i = 1, 12000 do head = {head} end", "list");
+    ASSERT_TRUE(list) << list.error().message;
+    const long before = faults();
+    auto result = (*state)->call(*list);
+    const long made = faults() - before;
+    ASSERT_TRUE(result) << result.error().message;
+    EXPECT_LT(made, 48) << "minor faults";
 }
 
 }  // namespace
