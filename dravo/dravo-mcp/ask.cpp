@@ -5,6 +5,9 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 namespace dravo::mcp_tools {
 
@@ -14,6 +17,40 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr auto no_throw = asio::as_tuple(asio::use_awaitable);
+
+// The room's wake-up of one ask. The room's thread may call it, or drop its copy, after the ask
+// has ended and its runtime is gone: it posts only while the ask is open, and it holds neither
+// the timer nor the executor once the ask has closed it.
+class Waker {
+  public:
+    Waker(asio::any_io_executor executor, const std::shared_ptr<asio::steady_timer>& timer)
+        : executor_(std::move(executor)), timer_(timer) {}
+
+    void wake() {
+        std::lock_guard lock(mutex_);
+        if (!executor_) return;
+        asio::post(*executor_, [timer = timer_] {
+            if (auto held = timer.lock()) held->cancel();
+        });
+    }
+
+    void close() {
+        std::lock_guard lock(mutex_);
+        executor_.reset();
+        timer_.reset();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::optional<asio::any_io_executor> executor_;
+    std::weak_ptr<asio::steady_timer> timer_;
+};
+
+// Closes the waker when the ask ends, by whichever return.
+struct ClosesWaker {
+    std::shared_ptr<Waker> waker;
+    ~ClosesWaker() { waker->close(); }
+};
 
 // One ask made by `make` from the answer's sending end; waits for room on the channel, then
 // for the answer, up to the tool server's limit.
@@ -25,7 +62,8 @@ asio::awaitable<Asked<T>> round_trip(ToolServer& tools, Make make) {
         auto [sender, receiver] = net::QueueReceiver<T>::make(1);
         auto wake = std::make_shared<asio::steady_timer>(executor);
         // Runs on the room's thread: the wake-up is posted to this runtime.
-        receiver.set_notify([wake, executor] { asio::post(executor, [wake] { wake->cancel(); }); });
+        const ClosesWaker closes{std::make_shared<Waker>(executor, wake)};
+        receiver.set_notify([waker = closes.waker] { waker->wake(); });
         const net::Offer offered = tools.asks.offer(make(std::move(sender)));
         if (offered == net::Offer::gone) co_return std::unexpected(std::string(server_stopped));
         if (offered == net::Offer::full) {
