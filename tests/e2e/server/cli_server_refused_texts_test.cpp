@@ -31,15 +31,25 @@ TEST(CliServerRefusedTexts, ARefusedLongTextCostsItsTickNothingBesideAnotherPlay
     ASSERT_FALSE(dir.empty());
     // Each of the two calls refused with each text, one refusal a tick (a sanitizer build on a
     // loaded machine spends a few ms on the tick's other work); the longest refusal logged.
-    // Making a text's fresh pages costs the thread up to a millisecond a MiB: 2 MiB texts, each
-    // made by a task of its own, stay inside a tick's budget, where a refusal that read a whole
-    // text (several ms a MiB) goes past it.
+    // Making a 2 MiB block's fresh pages, or copying 2 MiB into one, costs a sanitizer build
+    // about a millisecond: each text is made in three ticks (its buffer, its bytes, the text),
+    // each step far inside a tick's budget, where a refusal that read a whole text (several ms
+    // a MiB) goes past it.
     std::ofstream(dir / "server" / "probe.luau")
         << "World.component(\"Mood\", {level = World.enum(\"low\", {\"low\", \"high\"})})\n"
-           "-- The texts made a task each, each within a budget.\n"
            "local huge, bad = nil, nil\n"
-           "task.delay(0, function() huge = string.rep(\"x\", 2 ^ 21) end)\n"
-           "task.delay(0.05, function() bad = string.rep(\"\\xff\", 2 ^ 21) end)\n"
+           "task.spawn(function()\n"
+           "    local texts = {}\n"
+           "    for _, byte in {0x78, 0xff} do\n"
+           "        local b = buffer.create(2 ^ 21)\n"
+           "        task.wait()\n"
+           "        buffer.fill(b, 0, byte)\n"
+           "        task.wait()\n"
+           "        table.insert(texts, buffer.tostring(b))\n"
+           "        task.wait()\n"
+           "    end\n"
+           "    huge, bad = texts[1], texts[2]\n"
+           "end)\n"
            "local calls = {\n"
            "    function(p, text) World.set(p, \"Mood\", \"level\", text) end,\n"
            "    function(p, text)\n"
