@@ -580,32 +580,18 @@ Read<std::vector<gui::Ingredient>> recipe_ingredients(const SpecTable& spec,
     if (const auto* known = kept_field(spec, inputs, at, 4, ReadKind::list, key)) {
         return known->ingredients;
     }
-    Read<std::vector<gui::Ingredient>> out = std::vector<gui::Ingredient>{};
-    auto tables = read_table_list_field(spec, "ingredients");
-    if (!tables) {
-        out = std::unexpected(std::move(tables.error()));
-    } else {
-        for (std::size_t m = 0; m < tables->size() && out; ++m) {
+    auto out = read_entries<gui::Ingredient>(
+        spec, "ingredients", [&](const luau::Ref& table, std::size_t m) -> Read<gui::Ingredient> {
             // One read before is taken as it is, without the label only a refusal needs.
-            luau::push_ref(lua, (*tables)[m]);
+            luau::push_ref(lua, table);
             const void* known_key = keep_key(lua, inputs, lua_gettop(lua), 5);
             const auto* known =
                 known_key ? known_read(inputs, known_key, ReadKind::ingredient) : nullptr;
             lua_pop(lua, 1);
-            if (known) {
-                out->push_back(known->ingredients.front());
-                continue;
-            }
-            auto ingredient =
-                with_entry(lua, (*tables)[m], entry_label(label + " ingredient", m + 1),
-                           [&](const SpecTable& s) { return kept_ingredient(s, inputs, 5); });
-            if (!ingredient) {
-                out = std::unexpected(std::move(ingredient.error()));
-            } else {
-                out->push_back(std::move(*ingredient));
-            }
-        }
-    }
+            if (known) return known->ingredients.front();
+            return with_entry(lua, table, entry_label(label + " ingredient", m),
+                              [&](const SpecTable& s) { return kept_ingredient(s, inputs, 5); });
+        });
     if (out && key)
         add_fresh(lua, inputs, at, key, IngredientReads::Read{{}, {}, ReadKind::list, *out, {}});
     lua_settop(lua, at - 1);
@@ -694,21 +680,10 @@ Read<std::vector<gui::Recipe>> read_recipes(const SpecTable& spec, const MenuEnt
     if (const auto* known = kept_field(spec, inputs, at, 2, ReadKind::recipes, key)) {
         return known->recipes;
     }
-    Read<std::vector<gui::Recipe>> out = std::vector<gui::Recipe>{};
-    auto tables = read_table_list_field(spec, "recipes");
-    if (!tables) {
-        out = std::unexpected(std::move(tables.error()));
-    } else {
-        out->reserve(tables->size());
-        for (std::size_t n = 0; n < tables->size() && out; ++n) {
-            auto recipe = read_recipe(lua, (*tables)[n], n + 1, inputs);
-            if (!recipe) {
-                out = std::unexpected(std::move(recipe.error()));
-            } else {
-                out->push_back(std::move(*recipe));
-            }
-        }
-    }
+    auto out = read_entries<gui::Recipe>(
+        spec, "recipes", [&](const luau::Ref& table, std::size_t n) {
+            return read_recipe(lua, table, n, inputs);
+        });
     // Kept whole the second time a menu is accepted with it: a list handed once (a redraw
     // whose counts changed) is left to its recipes' reads.
     if (out && key) {

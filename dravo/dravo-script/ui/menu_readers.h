@@ -30,6 +30,22 @@ using Read = std::expected<T, std::string>;
     if (!var##_read) return std::unexpected(std::move(var##_read.error())); \
     auto var = std::move(*var##_read)
 
+/// Every entry of a list field read by `reader` (a table's reference and its place, counted
+/// from 1), up to the first refusal.
+template <class T, class Reader>
+Read<std::vector<T>> read_entries(const SpecTable& spec, const char* field, Reader reader) {
+    auto tables = read_table_list_field(spec, field);
+    if (!tables) return std::unexpected(std::move(tables.error()));
+    std::vector<T> out;
+    out.reserve(tables->size());
+    for (std::size_t i = 0; i < tables->size(); ++i) {
+        Read<T> entry = reader((*tables)[i], i + 1);
+        if (!entry) return std::unexpected(std::move(entry.error()));
+        out.push_back(std::move(*entry));
+    }
+    return out;
+}
+
 /// A rarity byte (common 0 to legendary 4): nil the default, an integer 0 to 4 or a name.
 Read<std::uint8_t> read_rarity(lua_State* lua, int index, std::uint8_t fallback);
 

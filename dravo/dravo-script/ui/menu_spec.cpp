@@ -18,21 +18,6 @@ namespace body = gui::menu_body;
 
 constexpr const auto& kind_names = gui::menu_kind_names;
 
-// Every entry of a list field read by `reader` (entries counted from 1).
-template <class T, class Reader>
-Read<std::vector<T>> read_entries(const SpecTable& spec, const char* field, Reader reader) {
-    auto tables = read_table_list_field(spec, field);
-    if (!tables) return std::unexpected(std::move(tables.error()));
-    std::vector<T> out;
-    out.reserve(tables->size());
-    for (std::size_t i = 0; i < tables->size(); ++i) {
-        auto entry = reader((*tables)[i], i + 1);
-        if (!entry) return std::unexpected(std::move(entry.error()));
-        out.push_back(std::move(*entry));
-    }
-    return out;
-}
-
 Read<std::vector<gui::Action>> action_field(const SpecTable& spec, const char* field,
                                             std::string_view label_name) {
     lua_getfield(spec.lua, spec.index, field);
