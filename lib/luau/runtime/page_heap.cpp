@@ -79,20 +79,12 @@ PageHeap::~PageHeap() {
 
 void PageHeap::keep_ready(std::size_t pages) {
     std::vector<std::uint32_t> made;
-    while (empty_.size() + made.size() < pages && span_ != 0) {
-        void* mapped = window_->map(k_page_bytes);
-        if (mapped == nullptr) break;
-        auto at = reinterpret_cast<std::uintptr_t>(mapped);
-        if (at - begin_ >= span_ || (at - begin_) % k_page_bytes != 0) {
-            HeapWindow::unmap(mapped, k_page_bytes);
-            break;
-        }
-        for (std::size_t offset = 0; offset < k_page_bytes; offset += 4096) {
-            static_cast<volatile char*>(mapped)[offset] = 0;
-        }
-        std::size_t index = (at - begin_) / k_page_bytes;
-        if (index >= pages_.size()) pages_.resize(std::max(index + 1, pages_.size() * 2));
-        pages_[index].mapped = true;
+    while (empty_.size() + made.size() < pages) {
+        long index = map_page();
+        if (index < 0) break;
+        auto* page = reinterpret_cast<volatile char*>(begin_ + static_cast<std::size_t>(index) *
+                                                                   k_page_bytes);
+        for (std::size_t offset = 0; offset < k_page_bytes; offset += 4096) page[offset] = 0;
         made.push_back(static_cast<std::uint32_t>(index));
     }
     // Taken from the back: the first page made is the first taken.
@@ -105,6 +97,10 @@ long PageHeap::take_page() {
         empty_.pop_back();
         return index;
     }
+    return map_page();
+}
+
+long PageHeap::map_page() {
     if (span_ == 0) return -1;
     void* mapped = window_->map(k_page_bytes);
     if (mapped == nullptr) return -1;

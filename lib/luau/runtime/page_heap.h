@@ -130,6 +130,8 @@ class PageHeap {
     void* resize(void* block, std::size_t old_size, std::size_t new_size);
     /// A page of the window, fresh or emptied; -1 where the window has none left.
     long take_page();
+    /// A fresh page mapped in the window; -1 where the window has none left.
+    long map_page();
 
     static const std::uint32_t k_class_bytes[k_classes];
     static const std::uint8_t* const k_class_of_steps;
