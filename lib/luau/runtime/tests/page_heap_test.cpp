@@ -110,7 +110,9 @@ TEST(PageHeap, AStateRunsOnItAndGivesItAllBack) {
         lua_pop(lua, 1);
         // Closed and opened again, the state's objects lie where they did.
         if (round == 0) first_table = table;
-        if (round == 1) EXPECT_EQ(table, first_table);
+        if (round == 1) {
+            EXPECT_EQ(table, first_table);
+        }
     }
 }
 
