@@ -5,8 +5,17 @@ namespace {
 
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// Length of the well-formed sequence starting at `pos`, or 0 when it is malformed.
-std::size_t sequence_length(std::string_view text, std::size_t pos) {
+// "\x" and the byte's two lowercase hex digits.
+void append_hex_escape(std::string& out, unsigned char byte) {
+    constexpr char digits[] = "0123456789abcdef";
+    out += "\\x";
+    out += digits[byte >> 4];
+    out += digits[byte & 0xF];
+}
+
+}  // namespace
+
+std::size_t utf8_sequence_length(std::string_view text, std::size_t pos) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
     const unsigned char lead = byte(0);
     const std::size_t left = text.size() - pos;
@@ -30,19 +39,9 @@ std::size_t sequence_length(std::string_view text, std::size_t pos) {
     return 0;
 }
 
-// "\x" and the byte's two lowercase hex digits.
-void append_hex_escape(std::string& out, unsigned char byte) {
-    constexpr char digits[] = "0123456789abcdef";
-    out += "\\x";
-    out += digits[byte >> 4];
-    out += digits[byte & 0xF];
-}
-
-}  // namespace
-
 bool is_valid_utf8(std::string_view text) {
     for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t len = sequence_length(text, pos);
+        const std::size_t len = utf8_sequence_length(text, pos);
         if (len == 0) return false;
         pos += len;
     }
@@ -130,7 +129,7 @@ std::string escape_unprintable(std::string_view text) {
     out.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
         const auto byte = static_cast<unsigned char>(text[pos]);
-        const std::size_t len = sequence_length(text, pos);
+        const std::size_t len = utf8_sequence_length(text, pos);
         const bool control = byte < 0x20 ? byte != '\n' && byte != '\t' : byte == 0x7F;
         if (len == 0 || control) {
             append_hex_escape(out, byte);

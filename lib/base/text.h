@@ -11,6 +11,10 @@ namespace base {
 /// True when `text` is well-formed UTF-8 (no overlongs, surrogates or code points past U+10FFFF).
 bool is_valid_utf8(std::string_view text);
 
+/// The length of the well-formed UTF-8 character that starts at `pos` of `text` (`pos` below
+/// its size), or 0 when the bytes there are not one.
+std::size_t utf8_sequence_length(std::string_view text, std::size_t pos);
+
 /// The number of Unicode characters (code points) in valid UTF-8 `text`.
 std::size_t count_chars(std::string_view text);
 

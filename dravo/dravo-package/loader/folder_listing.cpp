@@ -24,21 +24,13 @@ bool is_inside(const fs::path& root, const fs::path& target) {
     return true;
 }
 
-std::size_t utf8_sequence_length(std::string_view bytes, std::size_t pos) {
-    // The longest prefix at `pos` that is one well-formed character, or 0.
-    for (std::size_t length = 1; length <= 4 && pos + length <= bytes.size(); ++length) {
-        if (base::is_valid_utf8(bytes.substr(pos, length))) return length;
-    }
-    return 0;
-}
-
 }  // namespace
 
 std::string lossy_utf8(std::string_view bytes) {
     if (base::is_valid_utf8(bytes)) return std::string(bytes);
     std::string out;
     for (std::size_t pos = 0; pos < bytes.size();) {
-        std::size_t length = utf8_sequence_length(bytes, pos);
+        std::size_t length = base::utf8_sequence_length(bytes, pos);
         if (length == 0) {
             out += "\xEF\xBF\xBD";
             ++pos;

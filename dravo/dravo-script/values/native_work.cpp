@@ -27,19 +27,6 @@ std::size_t next_block(std::string_view text) {
     return end;
 }
 
-// The length of the well-formed character at the start of `text`, or 0.
-std::size_t character_length(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    const std::size_t length = lead < 0x80   ? 1
-                               : lead < 0xC2 ? 0
-                               : lead < 0xE0 ? 2
-                               : lead < 0xF0 ? 3
-                               : lead < 0xF5 ? 4
-                                             : 0;
-    if (length == 0 || length > text.size()) return 0;
-    return base::is_valid_utf8(text.substr(0, length)) ? length : 0;
-}
-
 // Appends `text` decoded (a byte that is no part of a well-formed character as U+FFFD) to
 // `out` until the next character would take `out` past `most_bytes` or the characters past
 // `most_chars`; gives the bytes read. With `lua`, each block is spent before it is read.
@@ -52,7 +39,7 @@ std::size_t decode_lossy(lua_State* lua, std::string_view text, std::size_t most
             spent = std::min(text.size(), at + k_check_block);
             charge_text_work(lua, spent - at);
         }
-        const std::size_t length = character_length(text.substr(at));
+        const std::size_t length = base::utf8_sequence_length(text, at);
         const std::string_view character = length == 0 ? k_replacement : text.substr(at, length);
         if (out.size() + character.size() > most_bytes) break;
         out.append(character);
