@@ -16,16 +16,13 @@ deps:
 
 # Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, then every test; a compiler
 # warning outside the tests fails it (TOVLEN_WERROR, cmake/Toolchain.cmake).
-# The sanitizer keeps freed memory out of use until 16 MiB more is freed (its default is 256 MiB):
-# with the default, a running server never reuses memory, so nearly every allocation touches a
-# page the process has never used, and on a machine short of memory each such page fault is
-# kernel time on the clock of the script that happens to be running.
-TEST_ASAN_OPTIONS ?= detect_leaks=0:quarantine_size_mb=16
+# A test that failed only because a script was stopped by its CPU budget runs once more, alone
+# (scripts/run-tests.sh says why).
 test: deps
 	@scripts/install-deps.sh --test
 	@cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVLEN_SANITIZE=ON -DTOVLEN_WERROR=ON >/dev/null
 	@cmake --build build/test -j $(JOBS)
-	@cd build/test && ASAN_OPTIONS=$(TEST_ASAN_OPTIONS) ctest -j $(JOBS) --output-on-failure --timeout 300
+	@ASAN_OPTIONS=detect_leaks=0 scripts/run-tests.sh build/test -j $(JOBS)
 
 # Release build, then the main job.
 run: deps

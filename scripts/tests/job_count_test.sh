@@ -47,7 +47,7 @@ dry_run() {
   chmod +x "$work/bin/nproc"
   env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL "$@" PATH="$work/bin:$PATH" \
     make --no-print-directory -n -C "$root" test run bench fuzz 2>&1 |
-    grep -E 'cmake --build|ctest '
+    grep -E 'cmake --build|ctest |run-tests.sh '
 }
 check_lines() {
   local label=$1 low=$2 high=$3 lines=$4
@@ -70,7 +70,7 @@ check_lines "1000 cores" 1 999 "$(dry_run 1000 -u JOBS)"
 check_lines "JOBS=3 in the environment" 3 3 "$(dry_run 1000 JOBS=3)"
 check_lines "JOBS=5 on the command line" 5 5 "$(
   env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL -u JOBS make --no-print-directory -n -C "$root" \
-    test run bench fuzz JOBS=5 2>&1 | grep -E 'cmake --build|ctest '
+    test run bench fuzz JOBS=5 2>&1 | grep -E 'cmake --build|ctest |run-tests.sh '
 )"
 
 [ "$failures" -eq 0 ] || exit 1
