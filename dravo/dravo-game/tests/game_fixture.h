@@ -88,14 +88,22 @@ inline BuildSources quiet_sources() {
 }
 
 /// A deterministic build that must succeed.
+/// A failed build as a test shows it: its kind, then each issue and each script error on a line.
+inline std::string describe_failure(const GameHostError& error) {
+    std::string text = std::string(kind_name(error.kind)) + ":";
+    for (const auto& issue : error.issues) text += "\n" + issue.to_string();
+    for (const auto& failure : error.script_errors) {
+        text += "\n" + failure.script + ": " + failure.message;
+    }
+    return text;
+}
+
 inline GameHost build_ok(Package package, const BuildSources& sources = quiet_sources()) {
     ScriptLimits limits;
     limits.deterministic = true;
     auto host = build_game_host(std::move(package), limits, 7, sources);
     if (!host) {
-        std::string text;
-        for (const auto& issue : host.error().issues) text += issue.to_string() + "\n";
-        ADD_FAILURE() << kind_name(host.error().kind) << ": " << text;
+        ADD_FAILURE() << describe_failure(host.error());
         std::abort();
     }
     return std::move(*host);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dravo/dravo-game/player_calls.h"
+#include "dravo/dravo-game/tests/game_fixture.h"
 #include "dravo/dravo-package/loader/loader.h"
 #include "morva/morva-kit-rpg/book/event_book.h"
 #include "morva/morva-kit-rpg/world/travel.h"
@@ -40,7 +41,7 @@ TEST(RpgStarter, EveryArrivalTileCanBeSteppedOn) {
     ASSERT_TRUE(loaded);
     BuildSources sources;
     auto host = build_game_host(loaded->package, {}, 1, sources);
-    ASSERT_TRUE(host);
+    ASSERT_TRUE(host) << testing::describe_failure(host.error());
     auto joined = join_player(*host, {"ann", ""});
     ASSERT_TRUE(joined);
     for (int i = 0; i < 3; ++i) (void)morva::world::step_world(host->world);

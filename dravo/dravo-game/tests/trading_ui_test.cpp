@@ -35,7 +35,7 @@ GameHost trading_host(const std::string& settings = "") {
 GameHost trading_host_on_the_clock(const std::string& settings) {
     auto host = build_game_host(trading_package(settings), ScriptLimits{}, 7, quiet_sources());
     if (!host) {
-        ADD_FAILURE() << kind_name(host.error().kind);
+        ADD_FAILURE() << describe_failure(host.error());
         std::abort();
     }
     return std::move(*host);

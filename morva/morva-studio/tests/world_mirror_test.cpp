@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "dravo/dravo-game/game_host.h"
+#include "dravo/dravo-game/tests/game_fixture.h"
 #include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-studio/doc/doc_from_package.h"
 #include "dravo/dravo-studio/doc/op_json.h"
@@ -35,7 +36,7 @@ class MirrorTest : public ::testing::Test {
         ASSERT_TRUE(loaded) << loaded.error().to_string();
         doc_ = dravo::studio::doc_from_package(loaded->package);
         auto host = dravo::game::build_game_host(loaded->package, dravo::game::ScriptLimits{}, 1);
-        ASSERT_TRUE(host);
+        ASSERT_TRUE(host) << dravo::game::testing::describe_failure(host.error());
         host_.emplace(std::move(*host));
         index_ = index_live_entities(world(), doc_);
     }
