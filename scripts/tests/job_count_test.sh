@@ -1,15 +1,8 @@
 #!/bin/bash
 # The job count that fits the machine (scripts/job-count.sh) and the Makefile's use of it for
 # every target that builds or runs tests, with JOBS= still overriding it.
-set -u
 root=$(pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source scripts/tests/lib.sh
 
 # cores | MemAvailable (kB, "-" for no such line) | jobs
 cases=(

@@ -4,15 +4,8 @@
 # warns at -O3 fails by name with the compiler's warning, a source with no command fails as
 # having none, not as a warning, and nothing the path spells is run. The project is a small one
 # that CMake configures here, with the compiler of the machine.
-set -u
 script="$(pwd -P)/scripts/release-warnings.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source scripts/tests/lib.sh
 
 # Run by a shell that read the commands, the path would touch INJECTED and TICKED in the folder
 # the script runs in, and expand $HOME.

@@ -6,14 +6,7 @@
 # the terminal (a pty), and SIGTERM or SIGHUP to the run's process group, end the running bench
 # and what it started within seconds: no later bench starts, no process of the run is left, and
 # the run says it was interrupted, not that a bench ran past its limit.
-set -u
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source scripts/tests/lib.sh
 
 # A fake bench writes a report as Google Benchmark does, with an error when it is `bench_error`,
 # exits 1 when it is `bench_crash`, hangs (ignoring SIGTERM, as a program stuck in a join would

@@ -2,14 +2,7 @@
 # scripts/run-fuzz.sh over fake fuzz targets: every listed target runs for the given time over
 # a scratch corpus and its seed folder, a failing target fails the run by name, and a build
 # without the list or with an empty one is an error rather than a run of nothing.
-set -u
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source scripts/tests/lib.sh
 
 # A fake target records its arguments; `fuzz_bad` also fails as a crash would.
 fake() {

@@ -2,15 +2,8 @@
 # The test runner (scripts/run-tests.sh) on small CTest projects: a test that failed by a
 # script's CPU budget runs once more alone and the run passes when it does; a budget stop that
 # comes back, a failure of any other kind, or a budget stop beside one fail the run.
-set -u
 root=$(pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source scripts/tests/lib.sh
 
 # The tests' kinds, as shell commands; `once` fails by the budget in its first run only.
 budget_text='script error in Timeout: server/main.luau:95: cpu budget exceeded'
