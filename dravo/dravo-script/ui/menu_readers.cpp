@@ -171,10 +171,9 @@ const package::ItemDef* ItemIndex::find(std::span<const package::ItemDef> items,
         }
         return nullptr;
     }
-    if (!made_) {
+    if (by_id_.empty()) {
         by_id_.reserve(items.size());
         for (const auto& def : items) by_id_.try_emplace(def.id, &def);
-        made_ = true;
     }
     const auto found = by_id_.find(id);
     return found == by_id_.end() ? nullptr : found->second;

@@ -70,7 +70,7 @@ class ItemIndex {
     const package::ItemDef* find(std::span<const package::ItemDef> items, std::string_view id);
 
   private:
-    bool made_ = false;
+    /// Empty until the first look-up in a list too long to search.
     std::unordered_map<std::string_view, const package::ItemDef*> by_id_;
 };
 
