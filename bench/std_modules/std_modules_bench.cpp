@@ -300,36 +300,16 @@ BENCHMARK(BM_CraftingMenuOfAFullTable)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-// The first open of the menu in a new room, of 200 recipes of eight inputs each, from a full
-// bag.
-void BM_CraftingMenuFirstOpenOfTheLargestTable(benchmark::State& state) {
-    const std::string manifest = full_recipe_table(8);
-    double total = 0;
-    for (auto _ : state) {
-        GameHost host = room(manifest);
-        const JoinedPlayer ann = *join_player(host, {"Ann", ""});
-        fill_bag(host, ann);
-        (void)busiest(host, "@std/crafting", 3);
-        call(host, "crafting", "open", {Value::entity(ann.second)});
-        if (!report(state, busiest(host, "@std/crafting", 2), total)) break;
-    }
-    report_share(state, total);
-}
-BENCHMARK(BM_CraftingMenuFirstOpenOfTheLargestTable)
-    ->Iterations(20)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-
-// Eight players in a new room, each with a full bag, whose menus of 200 recipes of eight inputs
-// open in one tick, the room's first opens: the module's CPU in that tick (the budget is one for
-// all of them).
-void BM_CraftingMenuEightAtOnceFirstInANewRoom(benchmark::State& state) {
+// The room's first opens of the menu of 200 recipes of eight inputs each, by `count` players in
+// a new room, each with a full bag, all in one tick: the module's CPU in that tick (the budget is
+// one for all of them).
+void first_opens_in_a_new_room(benchmark::State& state, int count) {
     const std::string manifest = full_recipe_table(8);
     double total = 0;
     for (auto _ : state) {
         GameHost host = room(manifest);
         std::vector<JoinedPlayer> players;
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < count; ++i) {
             players.push_back(*join_player(host, {"p" + std::to_string(i), ""}));
             fill_bag(host, players.back());
         }
@@ -340,6 +320,18 @@ void BM_CraftingMenuEightAtOnceFirstInANewRoom(benchmark::State& state) {
         if (!report(state, busiest(host, "@std/crafting", 2), total)) break;
     }
     report_share(state, total);
+}
+
+void BM_CraftingMenuFirstOpenOfTheLargestTable(benchmark::State& state) {
+    first_opens_in_a_new_room(state, 1);
+}
+BENCHMARK(BM_CraftingMenuFirstOpenOfTheLargestTable)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_CraftingMenuEightAtOnceFirstInANewRoom(benchmark::State& state) {
+    first_opens_in_a_new_room(state, 8);
 }
 BENCHMARK(BM_CraftingMenuEightAtOnceFirstInANewRoom)
     ->Iterations(20)
