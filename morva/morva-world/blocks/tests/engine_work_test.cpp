@@ -9,27 +9,14 @@
 #include <optional>
 #include <vector>
 
+#include "morva/morva-world/blocks/tests/engine_clock_fixture.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::world {
 namespace {
 
 using std::chrono::nanoseconds;
-
-// A host whose clock moves on by 10 ns at every reading and which notes what it leaves out.
-struct FakeHost {
-    nanoseconds clock{0};
-    std::vector<nanoseconds> left_out;
-
-    static nanoseconds now(void* host) {
-        FakeHost& self = *static_cast<FakeHost*>(host);
-        self.clock += nanoseconds{10};
-        return self.clock;
-    }
-    static void leave_out(void* host, nanoseconds since) {
-        static_cast<FakeHost*>(host)->left_out.push_back(since);
-    }
-};
+using testing::CountingEngineClock;
 
 constexpr char grid = 0;
 constexpr char index = 0;
@@ -37,36 +24,34 @@ constexpr char index = 0;
 TEST(EngineWork, EachStructureIsTheEnginesOnceATickAndOnlyWhileAHostLendsTheWorld) {
     World world;
     { EngineWork unlent(world, &grid); }
-    FakeHost host;
-    std::optional<LentEngineClock> lent;
-    lent.emplace(world, &host, &FakeHost::now, &FakeHost::leave_out);
+    std::optional<CountingEngineClock> host;
+    host.emplace(world);
     {
         EngineWork outer(world, &grid);
         // Inside another scope a scope neither reads the clock nor leaves anything out.
         EngineWork inner(world, &index);
     }
-    EXPECT_EQ(host.left_out, (std::vector<nanoseconds>{nanoseconds{10}}));
+    EXPECT_EQ(host->left_out, (std::vector<nanoseconds>{nanoseconds{10}}));
     // The grid again in the same tick is the caller's; the index, not yet met, the engine's.
     { EngineWork again(world, &grid); }
     { EngineWork other(world, &index); }
-    EXPECT_EQ(host.left_out, (std::vector<nanoseconds>{nanoseconds{10}, nanoseconds{20}}));
+    EXPECT_EQ(host->left_out, (std::vector<nanoseconds>{nanoseconds{10}, nanoseconds{20}}));
     world.tick += 1;
     { EngineWork next_tick(world, &grid); }
-    EXPECT_EQ(host.left_out.size(), 3u);
+    EXPECT_EQ(host->left_out.size(), 3u);
     // A host lent inside another gives the outer one back at its end.
-    FakeHost inner_host;
     {
-        LentEngineClock inner_lent(world, &inner_host, &FakeHost::now, &FakeHost::leave_out);
+        CountingEngineClock inner_host(world);
         world.tick += 1;
-        EngineWork work(world, &grid);
+        { EngineWork work(world, &grid); }
+        EXPECT_EQ(inner_host.left_out.size(), 1u);
     }
-    EXPECT_EQ(inner_host.left_out.size(), 1u);
     { EngineWork back(world, &index); }
-    EXPECT_EQ(host.left_out.size(), 4u);
-    lent.reset();
+    EXPECT_EQ(host->left_out.size(), 4u);
+    // Once the host is gone, nothing reads it.
+    host.reset();
     world.tick += 1;
     { EngineWork after(world, &grid); }
-    EXPECT_EQ(host.left_out.size(), 4u);
 }
 
 }  // namespace
