@@ -4,7 +4,8 @@
 // engine's work, not that of the script whose call met it. While the script host lends the
 // world to its scripts it sets the world's `EngineClock`; an `EngineWork` scope around such
 // work hands its time to the host, which leaves it out of the calling script's budget and
-// deadline. Outside a lent world, and with a deterministic clock, a scope does nothing.
+// deadline. Outside a lent world a scope does nothing; a host whose clock counts budget checks
+// alone (the deterministic clock) has nothing to leave out.
 //
 // Each structure's work is the engine's once a world tick: the same structure built again in
 // that tick (a script changed what it is built from) is the asking script's, so that no script
@@ -35,7 +36,7 @@ struct EngineClock {
     mutable std::uint32_t depth = 0;
 };
 
-/// Lends `clock`'s host to the world's engine work for the scope's life; the clock lent
+/// Lends a host's clock to the world's engine work for the scope's life; the clock lent
 /// before, if any, is lent again at its end.
 class LentEngineClock {
   public:
