@@ -1,7 +1,7 @@
-// Native work spent by its estimated time (`spend_native_work`): the spend is a budget check of
-// its own, so code that makes no check between its native calls (straight lines, a short loop
-// of constants) is stopped inside the call that spends past the deadline, before that call's
-// work; on the deterministic clock the estimate is the time the work counts for.
+// Native work charged by its estimated time (`charge(lua, Work::nanoseconds(n))`): the charge is
+// a budget check of its own, so code that makes no check between its native calls (straight
+// lines, a short loop of constants) is stopped inside the call that spends past the deadline,
+// before that call's work; on the deterministic clock the estimate is the time the work counts for.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/lua_api.h"
-#include "lib/luau/runtime/native_charge.h"
 #include "lib/luau/runtime/state.h"
 
 namespace {
@@ -35,7 +35,7 @@ double global_number(State& state, const char* name) {
 void add_working_native(State& state) {
     lua_State* lua = luau::raw_state(state);
     luau::push_function(lua, [](lua_State* l) {
-        luau::spend_native_work(l, static_cast<std::uint64_t>(lua_tonumber(l, 1)));
+        luau::charge(l, luau::Work::nanoseconds(static_cast<std::uint64_t>(lua_tonumber(l, 1))));
         lua_getglobal(l, "done");
         lua_pushnumber(l, lua_tonumber(l, -1) + 1);
         lua_setglobal(l, "done");
