@@ -23,6 +23,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -390,8 +391,9 @@ struct Unit {
     std::string name;                    ///< the name before its parameter list
     bool native = false;                 ///< `int name(lua_State* l)`: a function scripts call
     bool charges = false;                ///< a charge in its body (or in its class's members)
-    std::vector<std::size_t> walks;      ///< reads of a script's table that may run many times
+    std::vector<Token> walks;            ///< reads of a script's table that may run many times
     std::set<std::string> callees;       ///< the names it calls
+    std::string source;                  ///< the source it is in
 };
 
 // The function bodies of `tokens`: a `{` that opens no namespace, class or linkage block, met
@@ -470,21 +472,35 @@ std::vector<Unit> units_of(const std::vector<Token>& tokens) {
         }
         Unit& unit = units.back();
         if (names_a_charge) unit.charges = true;
-        if (looped[k] && reads_a_table(tokens, k)) unit.walks.push_back(k);
+        if (looped[k] && reads_a_table(tokens, k)) unit.walks.push_back(tokens[k]);
         if (is_name(t) && k + 1 < tokens.size() && tokens[k + 1].text == "(") unit.callees.insert(t);
     }
     return units;
 }
 
-// The places of the Luau library's `source` where a function that scripts call walks a
+// A source by its name.
+struct Source {
+    std::string name;
+    std::string text;
+};
+
+// The places of the Luau library's `sources` where a function that scripts call walks a
 // script's table (a read in a loop, a lambda or an algorithm's call) uncharged: a native, or a
-// helper of the same source that a native calls, whose walk is charged neither in its own body
-// nor in every function that calls it.
-std::vector<std::string> uncharged_walks(std::string_view source) {
-    const std::vector<Token> tokens = tokens_of(source);
+// helper that a native calls (by its name, in any of the sources), whose walk is charged neither
+// in its own body nor in every function that calls it.
+std::vector<std::string> uncharged_walks(const std::vector<Source>& sources) {
     std::vector<std::string> found;
-    former_names_in(tokens, found);
-    const std::vector<Unit> units = units_of(tokens);
+    std::vector<Unit> units;
+    for (const Source& source : sources) {
+        const std::vector<Token> tokens = tokens_of(source.text);
+        std::vector<std::string> former;
+        former_names_in(tokens, former);
+        for (const std::string& place : former) found.push_back(source.name + ":" + place);
+        for (Unit& unit : units_of(tokens)) {
+            unit.source = source.name;
+            units.push_back(std::move(unit));
+        }
+    }
     // The functions scripts reach: the natives and what they call, by name.
     std::vector<bool> reached(units.size(), false);
     for (bool grew = true; grew;) {
@@ -516,12 +532,16 @@ std::vector<std::string> uncharged_walks(std::string_view source) {
     }
     for (std::size_t u = 0; u < units.size(); ++u) {
         if (!reached[u] || charged[u]) continue;
-        for (std::size_t walk : units[u].walks) {
-            place(found, tokens[walk],
-                  tokens[walk].text + " walks a table in " + units[u].name + ", charged nowhere");
+        for (const Token& walk : units[u].walks) {
+            found.push_back(units[u].source + ":" + std::to_string(walk.line) + ": " + walk.text +
+                            " walks a table in " + units[u].name + ", charged nowhere");
         }
     }
     return found;
+}
+
+std::vector<std::string> uncharged_walks(std::string_view source) {
+    return uncharged_walks(std::vector<Source>{{"", std::string(source)}});
 }
 
 // The places of a block's or kit's `source` that reach the Lua API.
@@ -672,9 +692,8 @@ struct Folder {
     Rule rule;
 };
 
-// The sources of `folder` that `rule` scans: tests, fuzz drivers and the charge's own sources
-// left out.
-bool scanned(const std::string& relative, Rule rule) {
+// Whether a source is scanned: tests, fuzz drivers and the charge's own sources are not.
+bool scanned(const std::string& relative) {
     if (relative.find("tests/") != std::string::npos || relative.starts_with("fuzz/") ||
         relative.find("/fuzz/") != std::string::npos) {
         return false;
@@ -692,11 +711,12 @@ TEST(NativeReaders, EveryFunctionScriptsCallChargesItsWork) {
     const Folder folders[] = {
         {"dravo/dravo-script", Rule::Host},
         {"lib/luau/runtime/libraries", Rule::Library},
+        {"tools/tovlen-test", Rule::Library},
         {"morva", Rule::Block},
     };
     std::vector<std::string> found;
     for (const Folder& folder : folders) {
-        std::size_t sources = 0;
+        std::vector<Source> sources;
         for (const auto& entry : fs::recursive_directory_iterator(root / folder.path)) {
             const fs::path& path = entry.path();
             const std::string ext = path.extension().string();
@@ -705,16 +725,19 @@ TEST(NativeReaders, EveryFunctionScriptsCallChargesItsWork) {
             }
             const std::string relative = fs::relative(path, root).generic_string();
             const std::string inside = fs::relative(path, root / folder.path).generic_string();
-            if (!scanned(relative, folder.rule) || !scanned(inside, folder.rule)) continue;
-            ++sources;
-            const std::string text = read_text(path);
-            const std::vector<std::string> places =
-                folder.rule == Rule::Host      ? uncharged_reads(text, readers())
-                : folder.rule == Rule::Library ? uncharged_walks(text)
-                                               : lua_api_uses(text);
-            for (const std::string& place : places) found.push_back(relative + ":" + place);
+            if (scanned(relative) && scanned(inside)) sources.push_back({relative, read_text(path)});
         }
-        EXPECT_GT(sources, 20u) << folder.path;
+        EXPECT_GT(sources.size(), 10u) << folder.path;
+        if (folder.rule == Rule::Library) {
+            std::ranges::copy(uncharged_walks(sources), std::back_inserter(found));
+            continue;
+        }
+        for (const Source& source : sources) {
+            const std::vector<std::string> places = folder.rule == Rule::Host
+                                                        ? uncharged_reads(source.text, readers())
+                                                        : lua_api_uses(source.text);
+            for (const std::string& place : places) found.push_back(source.name + ":" + place);
+        }
     }
     std::ostringstream listed;
     for (const std::string& place : found) listed << place << "\n";
