@@ -30,6 +30,7 @@ extern "C" {
 #include "dravo/dravo-script/host/native_table.h"
 #include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/lua_api.h"
+#include "lib/luau/runtime/native_charge.h"  // the former names, until every caller says charge
 #include "lib/luau/runtime/table_slots.h"
 
 namespace dravo::script {

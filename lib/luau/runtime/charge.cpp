@@ -29,9 +29,12 @@ std::uint64_t bytes_of_estimate(lua_State* lua, std::uint64_t nanoseconds) {
 
 std::uint64_t bytes_of(lua_State* lua, Work work) {
     switch (work.unit()) {
-        case Work::Unit::bytes: return work.amount();
-        case Work::Unit::checks: return work.amount() * detail::k_bytes_per_check;
-        case Work::Unit::nanoseconds: return bytes_of_estimate(lua, work.amount());
+        case Work::Unit::bytes:
+            return work.amount();
+        case Work::Unit::checks:
+            return work.amount() * detail::k_bytes_per_check;
+        case Work::Unit::nanoseconds:
+            return bytes_of_estimate(lua, work.amount());
     }
     return 0;
 }

@@ -71,9 +71,15 @@ void spend_nanoseconds(lua_State* lua, std::uint64_t nanoseconds);
 /// no effect of the call made yet.
 inline void charge(lua_State* lua, Work work) {
     switch (work.unit()) {
-        case Work::Unit::bytes: detail::spend_bytes(lua, work.amount()); return;
-        case Work::Unit::checks: detail::spend_budget(lua, work.amount()); return;
-        case Work::Unit::nanoseconds: detail::spend_nanoseconds(lua, work.amount()); return;
+        case Work::Unit::bytes:
+            detail::spend_bytes(lua, work.amount());
+            return;
+        case Work::Unit::checks:
+            detail::spend_budget(lua, work.amount());
+            return;
+        case Work::Unit::nanoseconds:
+            detail::spend_nanoseconds(lua, work.amount());
+            return;
     }
 }
 

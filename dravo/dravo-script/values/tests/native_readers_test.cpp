@@ -64,8 +64,10 @@ std::vector<Token> tokens_of(std::string_view source) {
         if (c == '#' && line_start) {
             // To the end of the line, past escaped line ends.
             while (at < source.size() && source[at] != '\n') {
-                if (source[at] == '\\' && at + 1 < source.size()) skip_to(at + 2);
-                else ++at;
+                if (source[at] == '\\' && at + 1 < source.size())
+                    skip_to(at + 2);
+                else
+                    ++at;
             }
             continue;
         }
@@ -167,8 +169,7 @@ std::size_t lambda_body(const std::vector<Token>& tokens, std::size_t open) {
     // Specifiers and a trailing return type.
     while (k < tokens.size() && tokens[k].text != "{") {
         const std::string& t = tokens[k].text;
-        if (!is_name(t) && t != "->" && t != "::" && t != "<" && t != ">" && t != "*" &&
-            t != "&") {
+        if (!is_name(t) && t != "->" && t != "::" && t != "<" && t != ">" && t != "*" && t != "&") {
             return 0;
         }
         ++k;
@@ -179,8 +180,8 @@ std::size_t lambda_body(const std::vector<Token>& tokens, std::size_t open) {
 // The algorithms whose call runs a function over a range, as a loop does.
 const std::set<std::string>& range_algorithms() {
     static const std::set<std::string> names = {
-        "for_each", "for_each_n", "transform", "generate",  "generate_n", "all_of",
-        "any_of",   "none_of",    "find_if",   "count_if",  "accumulate", "reduce",
+        "for_each", "for_each_n", "transform", "generate",   "generate_n", "all_of",
+        "any_of",   "none_of",    "find_if",   "count_if",   "accumulate", "reduce",
         "copy_if",  "remove_if",  "partition", "find_if_not"};
     return names;
 }
@@ -283,8 +284,8 @@ bool read_unwalked(const std::vector<Token>& tokens, std::size_t first, std::siz
         return k < tokens.size() ? tokens[k].text : "";
     };
     const std::string after = at(last + 1);
-    if (after == "." && (at(last + 2) == "size" || at(last + 2) == "empty" ||
-                         at(last + 2) == "length")) {
+    if (after == "." &&
+        (at(last + 2) == "size" || at(last + 2) == "empty" || at(last + 2) == "length")) {
         return true;
     }
     if (after == "[" || after == "==" || after == "!=") return true;
@@ -295,10 +296,10 @@ bool read_unwalked(const std::vector<Token>& tokens, std::size_t first, std::siz
 // The names the charge went by before charge.h, said only where they are still defined.
 const std::set<std::string>& former_names() {
     static const std::set<std::string> names = {
-        "spend_bytes",      "spend_budget",        "stop_if_spent",      "BudgetSteps",
-        "ByteSteps",        "spend_native_work",   "charge_native_bytes", "spend_slots",
-        "spend_next",       "spend_walk",          "charge_text_work",    "charge_entry_work",
-        "charge_name_lookups", "charge_entity_list", "charge_table_walk"};
+        "spend_bytes",         "spend_budget",        "stop_if_spent",    "BudgetSteps",
+        "ByteSteps",           "spend_native_work",   "spend_slots",      "spend_next",
+        "spend_walk",          "charge_native_bytes", "charge_text_work", "charge_entry_work",
+        "charge_name_lookups", "charge_entity_list",  "charge_table_walk"};
     return names;
 }
 
@@ -324,8 +325,8 @@ std::vector<std::string> uncharged_reads(std::string_view source,
     static const std::vector<std::string> raw = {
         "lua_next",        "lua_tolstring",    "lua_tostring",  "luaL_checklstring",
         "luaL_optlstring", "luaL_checkstring", "luaL_optstring"};
-    static const std::set<std::string> not_a_type = {"return", "else", "case", "throw",
-                                                     "co_return", "co_yield"};
+    static const std::set<std::string> not_a_type = {"return", "else",      "case",
+                                                     "throw",  "co_return", "co_yield"};
     const std::vector<Token> tokens = tokens_of(source);
     const std::vector<bool> looped = in_loops(tokens);
     std::vector<std::string> found;
@@ -388,12 +389,12 @@ std::vector<std::string> uncharged_reads(std::string_view source,
 
 // One function body at namespace or class level of a source (lambdas in it included).
 struct Unit {
-    std::string name;                    ///< the name before its parameter list
-    bool native = false;                 ///< `int name(lua_State* l)`: a function scripts call
-    bool charges = false;                ///< a charge in its body (or in its class's members)
-    std::vector<Token> walks;            ///< reads of a script's table that may run many times
-    std::set<std::string> callees;       ///< the names it calls
-    std::string source;                  ///< the source it is in
+    std::string name;               ///< the name before its parameter list
+    bool native = false;            ///< `int name(lua_State* l)`: a function scripts call
+    bool charges = false;           ///< a charge in its body (or in its class's members)
+    std::vector<Token> walks;       ///< reads of a script's table that may run many times
+    std::set<std::string> callees;  ///< the names it calls
+    std::string source;             ///< the source it is in
 };
 
 // The function bodies of `tokens`: a `{` that opens no namespace, class or linkage block, met
@@ -415,9 +416,8 @@ std::vector<Unit> units_of(const std::vector<Token>& tokens) {
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         const std::string& t = tokens[k].text;
         const bool top = at_top();
-        const bool names_a_charge =
-            charges.contains(t) && k + 1 < tokens.size() &&
-            (tokens[k + 1].text == "(" || is_name(tokens[k + 1].text));
+        const bool names_a_charge = charges.contains(t) && k + 1 < tokens.size() &&
+                                    (tokens[k + 1].text == "(" || is_name(tokens[k + 1].text));
         if (t == "{") {
             bool container = false;
             for (std::size_t j = k; j-- > 0 && k - j <= 8;) {
@@ -473,7 +473,8 @@ std::vector<Unit> units_of(const std::vector<Token>& tokens) {
         Unit& unit = units.back();
         if (names_a_charge) unit.charges = true;
         if (looped[k] && reads_a_table(tokens, k)) unit.walks.push_back(tokens[k]);
-        if (is_name(t) && k + 1 < tokens.size() && tokens[k + 1].text == "(") unit.callees.insert(t);
+        if (is_name(t) && k + 1 < tokens.size() && tokens[k + 1].text == "(")
+            unit.callees.insert(t);
     }
     return units;
 }
@@ -673,8 +674,7 @@ TEST(NativeReaders, TheScanCatchesUnchargedWalksOfTheLibraryAndTheBlocks) {
     // The walk and the charge of one function do not pass for another's.
     EXPECT_FALSE(uncharged_walks("namespace luau {\nint charged(lua_State* lua) {\n"
                                  "charge(lua, Work::bytes(8));\nreturn 0;\n}\n" +
-                                 in_a_native("while (lua_next(lua, 1)) lua_pop(lua, 1);") +
-                                 "\n}")
+                                 in_a_native("while (lua_next(lua, 1)) lua_pop(lua, 1);") + "\n}")
                      .empty());
     EXPECT_FALSE(lua_api_uses("BlockCallResult f(World& w, std::span<const Value> args) {\n"
                               "lua_State* lua = nullptr;\nreturn {};\n}")
@@ -698,11 +698,14 @@ bool scanned(const std::string& relative) {
         relative.find("/fuzz/") != std::string::npos) {
         return false;
     }
-    static const std::set<std::string> own = {
-        "dravo/dravo-script/values/native_work.cpp", "dravo/dravo-script/values/native_work.h",
-        "lib/luau/runtime/charge.h",                 "lib/luau/runtime/charge.cpp",
-        "lib/luau/runtime/native_charge.h",          "lib/luau/runtime/budget.cpp",
-        "lib/luau/runtime/state_impl.h"};
+    static const std::set<std::string> own = {"dravo/dravo-script/values/native_work.cpp",
+                                              "dravo/dravo-script/values/native_work.h",
+                                              "lib/luau/runtime/charge.h",
+                                              "lib/luau/runtime/charge.cpp",
+                                              "lib/luau/runtime/native_charge.h",
+                                              "lib/luau/runtime/budget.cpp",
+                                              "lib/luau/runtime/state_impl.h",
+                                              "lib/luau/runtime/libraries/slot_charges.h"};
     return !own.contains(relative);
 }
 
@@ -725,7 +728,8 @@ TEST(NativeReaders, EveryFunctionScriptsCallChargesItsWork) {
             }
             const std::string relative = fs::relative(path, root).generic_string();
             const std::string inside = fs::relative(path, root / folder.path).generic_string();
-            if (scanned(relative) && scanned(inside)) sources.push_back({relative, read_text(path)});
+            if (scanned(relative) && scanned(inside))
+                sources.push_back({relative, read_text(path)});
         }
         EXPECT_GT(sources.size(), 10u) << folder.path;
         if (folder.rule == Rule::Library) {
