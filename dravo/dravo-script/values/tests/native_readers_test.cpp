@@ -7,8 +7,9 @@
 //   call), and the bytes `text_bytes` gives are used only for their length, a byte, a compare or
 //   a charged reader that native_work.h declares (a helper of a native's own may not take the
 //   name `charged_...`);
-// - the Luau library's functions charge every walk over a script's table (a read in a loop, a
-//   lambda or an algorithm's call) in the function that walks;
+// - the Luau layer's functions (lib/luau/runtime and its library) and the test runner's
+//   (tools/tovlen-test) charge every walk over a script's table (a read in a loop, a lambda or
+//   an algorithm's call) in the function that walks or in every function that calls it;
 // - the blocks' and kits' libraries get a script's values converted by the host (charged there)
 //   and never reach the Lua API themselves;
 // - no source outside the charge's own says one of its former names.
@@ -293,13 +294,14 @@ bool read_unwalked(const std::vector<Token>& tokens, std::size_t first, std::siz
     return readers.contains(enclosing_call(tokens, first));
 }
 
-// The names the charge went by before charge.h, said only where they are still defined.
+// The budget's own counts behind charge.h and the names the charge went by before it, said only
+// where they are defined.
 const std::set<std::string>& former_names() {
     static const std::set<std::string> names = {
-        "spend_bytes",         "spend_budget",        "stop_if_spent",    "BudgetSteps",
-        "ByteSteps",           "spend_native_work",   "spend_slots",      "spend_next",
-        "spend_walk",          "charge_native_bytes", "charge_text_work", "charge_entry_work",
-        "charge_name_lookups", "charge_entity_list",  "charge_table_walk"};
+        "spend_bytes",         "spend_budget",        "stop_if_spent",     "BudgetSteps",
+        "ByteSteps",           "spend_native_work",   "spend_slots",       "spend_next",
+        "spend_walk",          "charge_native_bytes", "charge_text_work",  "charge_entry_work",
+        "charge_name_lookups", "charge_entity_list",  "spend_nanoseconds", "charge_table_walk"};
     return names;
 }
 
@@ -307,7 +309,8 @@ void place(std::vector<std::string>& found, const Token& token, std::string_view
     found.push_back(std::to_string(token.line) + ": " + std::string(what));
 }
 
-// The charge's former names said in `tokens` (a call, a type, a declaration).
+// The budget's counts and the charge's former names said in `tokens` (a call, a type, a
+// declaration).
 void former_names_in(const std::vector<Token>& tokens, std::vector<std::string>& found) {
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         const std::string& t = tokens[k].text;
@@ -713,7 +716,7 @@ TEST(NativeReaders, EveryFunctionScriptsCallChargesItsWork) {
     const fs::path root = fs::path(TOVLEN_SOURCE_DIR);
     const Folder folders[] = {
         {"dravo/dravo-script", Rule::Host},
-        {"lib/luau/runtime/libraries", Rule::Library},
+        {"lib/luau/runtime", Rule::Library},
         {"tools/tovlen-test", Rule::Library},
         {"morva", Rule::Block},
     };

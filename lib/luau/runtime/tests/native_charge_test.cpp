@@ -87,4 +87,35 @@ TEST(NativeCharge, WithoutADeadlineWorkIsCountedOnly) {
     EXPECT_GE(state->cpu_time() - before, 20ms);
 }
 
+// Freezing a table copies all of its slots (and its metatable's) into the read-only window's
+// contents: the copy is charged by those slots before it is made, so a script's freeze of a
+// large table is stopped there, before the table changes.
+TEST(NativeCharge, AFreezeIsChargedByTheSlotsItCopies) {
+    struct Case {
+        const char* setup;
+        bool stopped;  ///< by a deterministic budget of 2000 checks (2^20 slots are 8192)
+    };
+    const Case cases[] = {
+        {"t = table.create(2 ^ 20, 1)", true},
+        {"t = {} for i = 1, 2 ^ 19 do t['k' .. i] = i end", true},
+        {"t = setmetatable({}, table.create(2 ^ 20, 1))", true},
+        {"t = table.create(2 ^ 10, 1)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setup);
+        auto state = make_state(1ns);
+        ASSERT_TRUE(state->run(c.setup, "setup"));
+        state->set_deadline(state->cpu_time() + 2000ns);
+        auto result = state->run("table.freeze(t)", "freeze");
+        state->clear_deadline();
+        EXPECT_EQ(!result, c.stopped);
+        if (!result) {
+            EXPECT_EQ(result.error().message, "cpu budget exceeded");
+        }
+        // A stopped freeze leaves the table as it was.
+        ASSERT_TRUE(state->run("frozen = table.isfrozen(t) and 1 or 0", "read"));
+        EXPECT_EQ(global_number(*state, "frozen"), c.stopped ? 0 : 1);
+    }
+}
+
 }  // namespace
