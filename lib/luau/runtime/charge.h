@@ -38,8 +38,8 @@ class Work {
     static constexpr Work bytes(std::uint64_t n) { return Work(Unit::bytes, n); }
     /// A walk over `n` table slots, empty or not (LuaJIT's next steps over every one).
     static constexpr Work slots(std::uint64_t n) { return Work(Unit::bytes, n * k_bytes_per_slot); }
-    /// A walk over every slot of the table at `index` (none where the runtime cannot tell its
-    /// slots, see table_slots.h).
+    /// A walk over every slot of the table at `index`, which must be a table (none where the
+    /// runtime cannot tell its slots, see table_slots.h).
     static Work slots_of(lua_State* lua, int index);
     /// `n` budget checks' worth of work.
     static constexpr Work checks(std::uint64_t n) { return Work(Unit::checks, n); }
