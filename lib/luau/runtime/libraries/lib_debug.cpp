@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lib/luau/frontend/compile.h"
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/frames.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state_impl.h"
@@ -702,7 +703,7 @@ int debug_info(lua_State* lua) {
         int level = static_cast<int>(lua_tointeger(lua, arg));
         luaL_argcheck(lua, level >= 0, arg, "level can't be negative");
         // The walk down to a deep level is a loop as long as the script asks.
-        detail::spend_budget(lua, static_cast<std::uint64_t>(level) / k_frames_per_check);
+        charge(lua, Work::checks(static_cast<std::uint64_t>(level) / k_frames_per_check));
         lua_Debug caller;
         bool has_caller = false;
         if (!detail::find_frame(thread, level, &frame, &caller, &has_caller)) return 0;
@@ -788,7 +789,7 @@ int debug_traceback(lua_State* lua) {
     int level = luaL_optint(lua, arg + 1, thread == lua ? 1 : 0);
     luaL_argcheck(lua, level >= 0, arg + 1, "level can't be negative");
     // The message is copied into the text and the text into the result.
-    detail::spend_bytes(lua, 2 * message_length);
+    charge(lua, Work::bytes(2 * message_length));
     std::string text;
     if (message != nullptr) {
         text = message;
@@ -798,7 +799,7 @@ int debug_traceback(lua_State* lua) {
     // find_frame leaves them out.
     lua_Debug frame;
     int seen = -1;
-    detail::BudgetSteps steps(lua, k_frames_per_check);
+    StepCharge steps(lua, k_frames_per_check);
     for (detail::FrameWalker frames(thread); frames.next(&frame);) {
         steps.step();
         if (!lua_getinfo(thread, "Sl", &frame)) break;

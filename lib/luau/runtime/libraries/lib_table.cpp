@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/number_format.h"
 #include "lib/luau/runtime/libraries/slot_charges.h"
@@ -34,7 +35,7 @@ int table_create(lua_State* lua) {
     std::int32_t count = detail::check_luau_int(lua, 1);
     luaL_argcheck(lua, count >= 0 && count <= k_max_create, 1, "size out of range");
     // Charged by the bytes of its slots before they are made and filled.
-    detail::spend_bytes(lua, static_cast<std::uint64_t>(count) * sizeof(lua_Number));
+    charge(lua, Work::bytes(static_cast<std::uint64_t>(count) * sizeof(lua_Number)));
     lua_createtable(lua, static_cast<int>(count), 0);
     return 1;
 }
@@ -77,7 +78,7 @@ int create_large(lua_State* lua) {
 // Charges bytes of work that a Lua path (table.create's, table.concat's) does without a native
 // call.
 int charge_created(lua_State* lua) {
-    detail::spend_bytes(lua, static_cast<std::uint64_t>(lua_tonumber(lua, 1)));
+    charge(lua, Work::bytes(static_cast<std::uint64_t>(lua_tonumber(lua, 1))));
     return 0;
 }
 
@@ -118,7 +119,7 @@ int table_find(lua_State* lua) {
     luaL_argcheck(lua, init >= 1, 3, "index out of range");
     push_table_contents(lua, 1);
     int contents = lua_gettop(lua);
-    detail::BudgetSteps steps(lua);
+    StepCharge steps(lua);
     for (lua_Integer i = init; i <= 2147483647; ++i) {
         steps.step();
         lua_rawgeti(lua, contents, static_cast<int>(i));
@@ -138,8 +139,8 @@ int table_find(lua_State* lua) {
 
 int table_clear(lua_State* lua) {
     check_writable(lua, 1);
-    detail::spend_slots(lua, 1);
-    detail::BudgetSteps steps(lua);
+    charge(lua, Work::slots_of(lua, 1));
+    StepCharge steps(lua);
     lua_pushnil(lua);
     while (lua_next(lua, 1) != 0) {
         steps.step();
@@ -159,10 +160,10 @@ int table_clone(lua_State* lua) {
         luaL_argerror(lua, 1, "table has a protected metatable");
     }
     // The walk steps over every slot, empty or not: charged by them before it starts.
-    detail::spend_slots(lua, contents);
+    charge(lua, Work::slots_of(lua, contents));
     lua_createtable(lua, static_cast<int>(lua_objlen(lua, contents)), 0);
     int copy = lua_gettop(lua);
-    detail::BudgetSteps steps(lua);
+    StepCharge steps(lua);
     lua_pushnil(lua);
     while (lua_next(lua, contents) != 0) {
         steps.step();
@@ -222,7 +223,7 @@ char k_reserved_mark = 0;
 // offset at 3, names (a protected call): the destination of a sparse move grows first.
 int reserve_moved(lua_State* lua) {
     auto offset = static_cast<lua_Integer>(lua_tonumber(lua, 3));
-    detail::BudgetSteps steps(lua);
+    StepCharge steps(lua);
     lua_pushnil(lua);
     while (lua_next(lua, 2) != 0) {
         steps.step();
@@ -243,7 +244,7 @@ int reserve_moved(lua_State* lua) {
 // instead of every position (the result is the same: the moved range, nil where it held nothing).
 void sparse_move(lua_State* lua, int source, int destination, lua_Integer from, lua_Integer to_end,
                  lua_Integer target, lua_Integer count) {
-    detail::BudgetSteps steps(lua);
+    StepCharge steps(lua);
     lua_newtable(lua);
     int moved = lua_gettop(lua);
     int key = 0;
@@ -388,7 +389,7 @@ void grow_destination(lua_State* lua, const detail::VmInternals& vm, int destina
     // as the move's own. The budget's reading may run the host's interrupt: the fields are read
     // again after it.
     if (size >= 1024) {
-        detail::spend_budget(lua, static_cast<std::uint64_t>(size) / 1024);
+        charge(lua, Work::checks(static_cast<std::uint64_t>(size) / 1024));
         if (vm.reads_tables()) vm.table_fields_at(table, fields);
         in_place = in_place && fields.hash_empty;
     }
@@ -549,7 +550,7 @@ bool move_within_arrays(lua_State* lua) {
 int reserve_positions(lua_State* lua) {
     auto first = static_cast<lua_Integer>(lua_tonumber(lua, 2));
     auto last = static_cast<lua_Integer>(lua_tonumber(lua, 3));
-    detail::BudgetSteps steps(lua);
+    StepCharge steps(lua);
     for (lua_Integer i = first; i <= last; ++i) {
         steps.step();
         lua_rawgeti(lua, 1, static_cast<int>(i));
@@ -645,7 +646,7 @@ int table_move(lua_State* lua) {
             // In chunks, each charged to the budget (a check per 1024 positions) before it is
             // moved: as straight copies between the array parts, or else position by position.
             constexpr lua_Integer most_per_chunk = 1 << 12;
-            detail::BudgetSteps steps(lua);
+            StepCharge steps(lua);
             const MoveTables tables{lua_topointer(lua, source), lua_topointer(lua, destination),
                                     destination};
             for (lua_Integer done = 0; done < count;) {
@@ -678,7 +679,7 @@ int packed_border(lua_State* lua, int count) {
 
 int table_pack(lua_State* lua) {
     int count = lua_gettop(lua);
-    detail::spend_budget(lua, static_cast<std::uint64_t>(count) / 1024);
+    charge(lua, Work::checks(static_cast<std::uint64_t>(count) / 1024));
     // The values up to Luau's border fill the array part and the rest go into the hash part,
     // where LuaJIT's `#` finds that border too.
     int border = packed_border(lua, count);
@@ -713,7 +714,7 @@ int table_concat(lua_State* lua) {
                                                : detail::check_luau_int(lua, 4);
     luaL_Buffer buffer;
     luaL_buffinit(lua, &buffer);
-    detail::BudgetSteps steps(lua);
+    StepCharge steps(lua);
     for (lua_Integer i = first; i <= last; ++i) {
         steps.step();
         lua_rawgeti(lua, 1, static_cast<int>(i));
@@ -724,7 +725,7 @@ int table_concat(lua_State* lua) {
             luaL_addlstring(&buffer, text.data(), text.size());
         } else if (type == LUA_TSTRING) {
             // Each text is charged by its bytes (and the separator after it) before it is copied.
-            detail::spend_bytes(lua, lua_objlen(lua, -1) + separator.size());
+            charge(lua, Work::bytes(lua_objlen(lua, -1) + separator.size()));
             luaL_addvalue(&buffer);
         } else {
             return luaL_error(lua, "invalid value (%s) at index %d in table for 'concat'",
@@ -750,7 +751,7 @@ int table_insert(lua_State* lua) {
             std::int32_t position = detail::check_luau_int(lua, 2);
             if (position >= 1 && position <= size) {
                 // Charged before anything moves, a check per 1024 positions.
-                detail::BudgetSteps steps(lua);
+                StepCharge steps(lua);
                 steps.step(static_cast<std::uint32_t>(size - position + 1));
                 // The last value goes one up first, which grows the table as LuaJIT grows it;
                 // the rest move up by one straight in the array part where it holds them (as
@@ -788,7 +789,7 @@ int table_remove(lua_State* lua) {
     if (!(1 <= position && position <= size)) return 0;
     check_writable(lua, 1);
     lua_rawgeti(lua, 1, position);
-    detail::BudgetSteps steps(lua);
+    StepCharge steps(lua);
     for (int i = position; i < size; ++i) {
         steps.step();
         lua_rawgeti(lua, 1, i + 1);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state_impl.h"
 
@@ -214,7 +215,7 @@ class Sorter {
     int size_;
     std::uint64_t shape_ = detail::impl_of(lua_).vm.table_shape(lua_, 1);
     bool has_order_;
-    detail::BudgetSteps steps_;
+    StepCharge steps_;
     Plain plain_ = Plain::none;
     std::vector<double> numbers_;
     std::vector<Text> texts_;

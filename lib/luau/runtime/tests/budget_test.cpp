@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/lua_api.h"
-#include "lib/luau/runtime/native_charge.h"
 #include "lib/luau/runtime/state.h"
 #include "lib/sys/cpu_clock.h"
 
@@ -518,7 +518,8 @@ TEST(Budget, LongMovesEndNearTheDeadline) {
 void add_charging_native(State& state) {
     lua_State* lua = luau::raw_state(state);
     luau::push_function(lua, [](lua_State* l) {
-        luau::charge_native_bytes(l, static_cast<std::uint64_t>(lua_tonumber(l, 1)));
+        const auto bytes = static_cast<std::uint64_t>(lua_tonumber(l, 1));
+        luau::charge_deferred(l, luau::Work::bytes(bytes));
         lua_getglobal(l, "done");
         lua_pushnumber(l, lua_tonumber(l, -1) + 1);
         lua_setglobal(l, "done");
@@ -562,7 +563,7 @@ TEST(Budget, ChargedNativeWorkEndsTheCodeAtItsNextCheck) {
         auto until = state->cpu_time() + 50us;
         while (state->cpu_time() < until) {
         }
-        luau::charge_native_bytes(l, 64 * 1024);
+        luau::charge_deferred(l, luau::Work::bytes(64 * 1024));
         return 0;
     });
     lua_setglobal(lua, "work");
