@@ -330,10 +330,15 @@ void Emitter::stat(AstStat* s) {
                 stat_while_flat(w);
                 break;
             }
+            // The condition is tested inside the loop, after LuaJIT's loop head: the
+            // interpreter then enters the compiled loop straight from the budget check at the
+            // body's end, not from the condition, whose value would be left in a slot that the
+            // compiled loop never writes and the collector, stepped from that loop, marks (a
+            // weak table's value the condition read would never be cleared).
             bool batched = open_loop(w->body);
-            put("while");
+            put("while true do if not(");
             expr(w->condition);
-            put("do");
+            put(")then break end");
             loop_body(w->body, w->has_continue, batched);
             put("end");
             close_loop(batched);
@@ -653,15 +658,21 @@ void Emitter::loop_body(AstStatBlock* body, bool has_continue, bool batched,
 
 void Emitter::stat_repeat(AstStatRepeat* s, bool batched) {
     put("repeat");
-    budget_check(batched);
     if (!s->has_continue) {
+        // The condition ends the body and the check follows it, right before LuaJIT's loop
+        // head, as in a while loop (see there): the interpreter enters the compiled loop from
+        // the check, leaving no value the condition read in a slot the loop never writes.
         loops_.push_back(Loop{0});
-        block(s->body);
+        block(s->body, true);
         loops_.pop_back();
-        put("until");
+        put("if(");
         expr(s->condition);
+        put(")then break end");
+        budget_check(batched);
+        put("until false");
         return;
     }
+    budget_check(batched);
     std::size_t first = 0;
     while (first < s->body->body.size() && !contains_continue(s->body->body[first])) ++first;
     check_repeat_locals(s, first);
