@@ -518,10 +518,13 @@ void populate(unsigned char* block, std::size_t bytes) {
 }  // namespace
 
 bool VmInternals::grow_array(lua_State* lua, const void* table_address, std::uint32_t positions,
-                             TableFields& fields) const {
+                             TableFields& fields, bool keys_checked) const {
     std::uint64_t slots = std::uint64_t{positions} + 1;
     if (slots <= fields.slots) return true;
-    if (table_apart_ == 0 || !fields.hash_empty || slots > UINT32_MAX / k_slot) return false;
+    if (table_apart_ == 0 || (!fields.hash_empty && !keys_checked) ||
+        slots > UINT32_MAX / k_slot) {
+        return false;
+    }
     auto* table = static_cast<unsigned char*>(const_cast<void*>(table_address));
     unsigned char mark = table[table_apart_];
     bool in_block = mark != 0 && (mark & k_moved_apart) == 0;

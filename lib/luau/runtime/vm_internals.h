@@ -87,12 +87,13 @@ class VmInternals {
     bool reads_tables() const { return table_array_ != 0; }
     /// Grows the array part of `table` (lua_topointer's address), whose `fields` were just read,
     /// to hold positions 1 to `positions`, the new ones nil, and reads its fields again; a part
-    /// that holds them already stays. Only a table without a hash part grows: false, with the
-    /// table unchanged, for any other, where growing was not found, or where the allocator
-    /// refuses the block (LuaJIT's memory error is raised then, by its own allocation of as many
-    /// slots).
+    /// that holds them already stays. Only a table without a hash part grows, or one whose hash
+    /// part the caller found to hold no key among the new positions (`keys_checked`: LuaJIT
+    /// looks such a key up in the array part only): false, with the table unchanged, for any
+    /// other, where growing was not found, or where the allocator refuses the block (LuaJIT's
+    /// memory error is raised then, by its own allocation of as many slots).
     bool grow_array(lua_State* lua, const void* table, std::uint32_t positions,
-                    TableFields& fields) const;
+                    TableFields& fields, bool keys_checked = false) const;
     /// True where `grow_array` can grow tables.
     bool grows_arrays() const { return table_apart_ != 0; }
 
