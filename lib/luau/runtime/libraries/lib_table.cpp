@@ -180,7 +180,11 @@ int table_clone(lua_State* lua) {
                                        written.array != nullptr && written.slots == read.slots);
         if (copied) {
             if (array) move_slots(written, 0, read, 0, read.slots);
-            if (!read.hash_empty || !array) {
+            // The nodes copied as they lie where LuaJIT's layout was found.
+            const bool nodes_copied = !read.hash_empty &&
+                                      vm.copy_hash(lua_topointer(lua, contents),
+                                                   lua_topointer(lua, copy));
+            if (!nodes_copied && (!read.hash_empty || !array)) {
                 detail::BudgetSteps steps(lua);
                 if (array)
                     lua_pushinteger(lua, read.slots - 1);
