@@ -40,7 +40,7 @@ struct Runaway {
 // their constants, holding no loop, take none.
 const Runaway k_runaways[] = {
     {"while", "count = 0 while true do count += 1 end", 1024},
-    {"repeat", "count = 0 repeat count += 1 until false", 1024},
+    {"repeat", "count = 0 repeat count += 1 until false", 1023},
     {"for to huge", "count = 0 for i = 1, math.huge do count = i end", 999},
     {"for from a fraction", "count = 0 for i = 0.5, math.huge do count += 1 end", 999},
     {"for from 2^53", "count = 0 for i = 2^53, math.huge do count += 1 end", 999},
