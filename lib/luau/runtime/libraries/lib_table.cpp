@@ -85,9 +85,11 @@ int charge_created(lua_State* lua) {
 // table.new, which its compiler keeps in the trace. Its bytes are charged as the native charges
 // them, gathered here until they come to a check's worth so that small tables need no call.
 // Anything else (number strings, sizes out of range, nan) goes to the native function, for its
-// errors. The fill runs in Lua, where the compiler makes the loop a few instructions a slot.
+// errors. The fill runs in Lua, where the compiler makes the loop a few instructions a slot;
+// with the JIT off, a fill of `fill_from` positions or more runs in the native function.
 constexpr const char* k_create = R"lua(
-local presized, table_new, charge, type, floor, max_count, bytes_per_check, create_large = ...
+local presized, table_new, charge, type, floor, max_count, bytes_per_check, create_large,
+      fill_from = ...
 local pending = 0
 return function(count, value)
     local t
@@ -99,7 +101,9 @@ return function(count, value)
             pending = 0
             charge(bytes)
         end
-        if count >= 4096 then return (create_large(count, value)) end
+        if count >= 4096 or (count >= fill_from and value ~= nil) then
+            return (create_large(count, value))
+        end
         t = table_new(count, 0)
     else
         t = presized(count)
@@ -154,6 +158,18 @@ int table_clear(lua_State* lua) {
 void move_slots(const detail::VmInternals::TableFields& written, lua_Integer to,
                 const detail::VmInternals::TableFields& read, lua_Integer at, lua_Integer count);
 
+// Stores the entries of the table at `from` that lua_next gives after the key at the top (which
+// it takes) into the table at `to`, a budget step each.
+void store_entries_after(lua_State* lua, int from, int to) {
+    detail::BudgetSteps steps(lua);
+    while (lua_next(lua, from) != 0) {
+        steps.step();
+        lua_pushvalue(lua, -2);
+        lua_insert(lua, -2);
+        lua_rawset(lua, to);
+    }
+}
+
 int table_clone(lua_State* lua) {
     luaL_checktype(lua, 1, LUA_TTABLE);
     push_table_contents(lua, 1);
@@ -185,17 +201,11 @@ int table_clone(lua_State* lua) {
                                       vm.copy_hash(lua_topointer(lua, contents),
                                                    lua_topointer(lua, copy));
             if (!nodes_copied && (!read.hash_empty || !array)) {
-                detail::BudgetSteps steps(lua);
                 if (array)
                     lua_pushinteger(lua, read.slots - 1);
                 else
                     lua_pushnil(lua);
-                while (lua_next(lua, contents) != 0) {
-                    steps.step();
-                    lua_pushvalue(lua, -2);
-                    lua_insert(lua, -2);
-                    lua_rawset(lua, copy);
-                }
+                store_entries_after(lua, contents, copy);
             }
             if (lua_getmetatable(lua, contents)) lua_setmetatable(lua, copy);
             return 1;
@@ -204,14 +214,8 @@ int table_clone(lua_State* lua) {
     }
     lua_createtable(lua, static_cast<int>(lua_objlen(lua, contents)), 0);
     int copy = lua_gettop(lua);
-    detail::BudgetSteps steps(lua);
     lua_pushnil(lua);
-    while (lua_next(lua, contents) != 0) {
-        steps.step();
-        lua_pushvalue(lua, -2);
-        lua_insert(lua, -2);
-        lua_rawset(lua, copy);
-    }
+    store_entries_after(lua, contents, copy);
     if (lua_getmetatable(lua, contents)) lua_setmetatable(lua, copy);
     return 1;
 }
@@ -990,7 +994,8 @@ void open_table(lua_State* lua) {
     lua_pushnumber(lua, static_cast<lua_Number>(detail::k_bytes_per_check));
     lua_pushcfunction(lua, create_large);
     name_function(lua, -1, "create");
-    lua_call(lua, 8, 1);
+    lua_pushnumber(lua, impl_of(lua).options.jit ? 4096 : 64);
+    lua_call(lua, 9, 1);
     lua_setfield(lua, table, "create");
     // Loading table.new put it into the table library; scripts see Luau's library only.
     lua_pushnil(lua);
