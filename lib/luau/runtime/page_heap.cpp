@@ -6,11 +6,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 namespace luau::detail {
 namespace {
 
 /// Emptied pages kept mapped for any class to take again (4 MiB); past them, pages go back.
 constexpr std::size_t k_kept_empty_pages = 1024;
+/// Freed large blocks kept mapped for the next large blocks: their bytes in all, and how many.
+/// The collector frees the garbage of a cycle at once, up to the heap's live size, so the
+/// blocks freed together can be many; past the first 8 MiB kept, their pages are given to the
+/// system to take back when it needs them (until then they are used again without a fault).
+constexpr std::size_t k_kept_large_bytes = std::size_t{32} << 20;
+constexpr std::size_t k_kept_large_resident = std::size_t{8} << 20;
+constexpr std::size_t k_kept_large_blocks = 256;
 
 }  // namespace
 
@@ -69,6 +78,7 @@ void PageHeap::open(const HeapWindow& window) {
 }
 
 PageHeap::~PageHeap() {
+    for (const KeptLarge& kept : kept_large_) HeapWindow::unmap(kept.at, kept.length);
     if (window_ == nullptr || span_ == 0) return;
     for (std::size_t index = 0; index < pages_.size(); ++index) {
         if (pages_[index].mapped) {
@@ -170,9 +180,31 @@ std::size_t large_bytes(std::size_t bytes) {
 
 }  // namespace
 
+void* PageHeap::take_kept_large(std::size_t length) {
+    // The latest freed block of that length, else the shortest longer one, cut to it.
+    std::size_t best = kept_large_.size();
+    for (std::size_t i = kept_large_.size(); i-- > 0;) {
+        const std::size_t kept = kept_large_[i].length;
+        if (kept == length) {
+            best = i;
+            break;
+        }
+        if (kept > length && (best == kept_large_.size() || kept < kept_large_[best].length))
+            best = i;
+    }
+    if (best == kept_large_.size()) return nullptr;
+    KeptLarge taken = kept_large_[best];
+    kept_large_.erase(kept_large_.begin() + static_cast<std::ptrdiff_t>(best));
+    kept_large_bytes_ -= taken.length;
+    if (taken.length > length)
+        HeapWindow::unmap(static_cast<char*>(taken.at) + length, taken.length - length);
+    return taken.at;
+}
+
 void* PageHeap::new_large(std::size_t bytes) {
     std::size_t length = large_bytes(bytes);
     if (length == 0) return nullptr;
+    if (void* kept = take_kept_large(length)) return kept;
     if (span_ != 0) {
         if (void* mapped = window_->map(length)) return mapped;
     }
@@ -180,7 +212,20 @@ void* PageHeap::new_large(std::size_t bytes) {
 }
 
 void PageHeap::free_large(void* block, std::size_t bytes) {
-    HeapWindow::unmap(block, large_bytes(bytes));
+    const std::size_t length = large_bytes(bytes);
+    if (length > k_kept_large_bytes) return HeapWindow::unmap(block, length);
+    // The block freed last is kept; the earliest kept go back to make room for it.
+    std::size_t dropped = 0;
+    while (kept_large_.size() - dropped >= k_kept_large_blocks ||
+           kept_large_bytes_ + length > k_kept_large_bytes) {
+        HeapWindow::unmap(kept_large_[dropped].at, kept_large_[dropped].length);
+        kept_large_bytes_ -= kept_large_[dropped].length;
+        ++dropped;
+    }
+    kept_large_.erase(kept_large_.begin(), kept_large_.begin() + static_cast<std::ptrdiff_t>(dropped));
+    kept_large_.push_back({block, length});
+    kept_large_bytes_ += length;
+    if (kept_large_bytes_ > k_kept_large_resident) madvise(block, length, MADV_FREE);
 }
 
 void* PageHeap::resize(void* block, std::size_t old_size, std::size_t new_size) {

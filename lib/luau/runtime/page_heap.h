@@ -9,8 +9,11 @@
 // until that page is used up, so that blocks made together lie together, as the collector's
 // sweep frees them page by page. A page with nothing left in it goes to a short list of empty
 // pages that any class takes again, and past that list back to the window. Larger blocks are
-// mappings of their own in the window, grown in place where the window allows. LuaJIT passes
-// every block's size with it, so blocks carry no header.
+// mappings of their own in the window, grown in place where the window allows; freed ones are
+// kept mapped (up to 32 MiB in all, past 8 MiB with their pages left to the system to take back)
+// for the next large blocks, so that a table made and dropped again and again maps, faults in
+// and unmaps no pages. LuaJIT passes every block's
+// size with it, so blocks carry no header.
 //
 // Where the state has no window (the system refused the reservation, a limit of address
 // space), blocks come from the C library's allocator instead, as they would anywhere.
@@ -143,6 +146,16 @@ class PageHeap {
     int current_[k_classes];    ///< the page each class carves from, -1 for none
     std::vector<std::uint32_t> partial_[k_classes];  ///< pages with freed blocks, per class
     std::vector<std::uint32_t> empty_;               ///< emptied pages kept mapped
+
+    /// A freed large block kept mapped: its address and length (whole pages).
+    struct KeptLarge {
+        void* at;
+        std::size_t length;
+    };
+    /// A kept block of `length` bytes or more (cut to `length`), or null.
+    void* take_kept_large(std::size_t length);
+    std::vector<KeptLarge> kept_large_;  ///< the latest freed last
+    std::size_t kept_large_bytes_ = 0;
 };
 
 }  // namespace luau::detail

@@ -141,6 +141,8 @@ inline constexpr const char* k_vector_meta_key = "luau.vectormeta";    ///< vect
 inline constexpr const char* k_plain_find_key = "luau.plainfind";
 /// LuaJIT's own rawequal (scripts get one that compares vectors by their components).
 inline constexpr const char* k_plain_rawequal_key = "luau.plainrawequal";
+/// The iterator that LuaJIT's ipairs hands out (named "" as Luau names it).
+inline constexpr const char* k_ipairs_step_key = "luau.ipairsstep";
 /// LuaJIT's table.new, which no script sees (the helpers make presized tables with it).
 inline constexpr const char* k_table_new_key = "luau.tablenew";
 /// The function that gives a table key as Luau compares keys (see lib_vector.cpp).

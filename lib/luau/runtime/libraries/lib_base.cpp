@@ -621,6 +621,12 @@ void open_base(lua_State* lua) {
     set_function(lua, globals, "loadstring", base_loadstring);
     lua_getglobal(lua, "ipairs");
     int plain_ipairs = lua_gettop(lua);
+    // Its iterator goes by no name, as Luau's: named before ipairs is, whose upvalue it is.
+    lua_pushvalue(lua, plain_ipairs);
+    lua_newtable(lua);
+    lua_call(lua, 1, 1);
+    name_function(lua, -1, "");
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_ipairs_step_key);
     wrap_function(lua, globals, "ipairs", base_ipairs);
     lua_pushvalue(lua, plain_ipairs);
     lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_getmetatable_key);

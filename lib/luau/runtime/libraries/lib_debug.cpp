@@ -174,7 +174,39 @@ void refine_argument(lua_State* lua, Refinement& job, lua_Debug& frame) {
         open = text.find(" (", close);
         if (open == std::string::npos) return;
     }
-    text = fmt::format("{}bad argument #{} to '{}'{}", text.substr(0, start), number, name,
+    // ipairs' iterator reads its position before its table, as Luau's does.
+    lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_ipairs_step_key);
+    const bool ipairs_step = bad == start && number == 1 && lua_rawequal(lua, -1, -3) != 0;
+    lua_pop(lua, 1);
+    if (ipairs_step) {
+        // Past the arguments the frame's slots hold what the failure pushed: first the text in
+        // the message's parentheses. No first argument means no second either.
+        const std::string inner = text.substr(open + 2, text.size() - open - 3);
+        const char* local = text.ends_with("got no value)")
+                                ? nullptr
+                                : lua_getlocal(job.thread, &frame, 2);
+        std::string got = "no value";
+        bool position = false;
+        if (local != nullptr) {
+            std::size_t length = 0;
+            const char* value = lua_type(job.thread, -1) == LUA_TSTRING
+                                    ? lua_tolstring(job.thread, -1, &length)
+                                    : nullptr;
+            if (value == nullptr || std::string_view(value, length) != inner) {
+                position = lua_isnumber(job.thread, -1) != 0;
+                got = lua_typename(job.thread, lua_type(job.thread, -1));
+            }
+            lua_pop(job.thread, 1);
+        }
+        if (!position) {
+            number = 2;
+            text = text.substr(0, start) + "bad argument #2 (number expected, got " + got + ")";
+            return;
+        }
+    }
+    // A function that goes by no name is named by none.
+    const std::string callee = name.empty() ? "" : fmt::format(" to '{}'", name);
+    text = fmt::format("{}bad argument #{}{}{}", text.substr(0, start), number, callee,
                        text.substr(open));
     refine_argument_type(lua, job, frame, number);
 }

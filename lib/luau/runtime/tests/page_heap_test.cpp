@@ -68,6 +68,48 @@ TEST(PageHeap, CarvesAClassInOrderAndUsesFreedBlocksAndPagesAgain) {
     h.heap.allocate(larger, 1 << 20, 0);
 }
 
+// Freed large blocks stay mapped for the next ones: the one freed last comes back first, with
+// what it held (a block mapped afresh would be zeros), and a longer one is cut to a shorter
+// request. Past what is kept, the earliest freed go back to the window.
+TEST(PageHeap, KeepsFreedLargeBlocksForTheNextOnes) {
+    Heap h;
+    constexpr std::size_t bytes = 40000;
+    auto* first = static_cast<unsigned char*>(h.heap.allocate(nullptr, 0, bytes));
+    auto* second = static_cast<unsigned char*>(h.heap.allocate(nullptr, 0, 300000));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    std::memset(first, 7, bytes);
+    std::memset(second, 8, 300000);
+    h.heap.allocate(first, bytes, 0);
+    h.heap.allocate(second, 300000, 0);
+    auto* again = static_cast<unsigned char*>(h.heap.allocate(nullptr, 0, bytes));
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again[bytes - 1], 7);
+    auto* cut = static_cast<unsigned char*>(h.heap.allocate(nullptr, 0, 100000));
+    EXPECT_EQ(cut, second);
+    EXPECT_EQ(cut[99999], 8);
+    h.heap.allocate(again, bytes, 0);
+    h.heap.allocate(cut, 100000, 0);
+
+    // Many more freed than are kept: every block is still whole and writable when it comes
+    // back, and the heap gives them all back when it closes.
+    std::vector<unsigned char*> blocks;
+    for (int i = 0; i < 600; ++i) {
+        blocks.push_back(static_cast<unsigned char*>(h.heap.allocate(nullptr, 0, 200000)));
+        ASSERT_NE(blocks.back(), nullptr);
+        blocks.back()[199999] = 1;
+    }
+    for (unsigned char* block : blocks) h.heap.allocate(block, 200000, 0);
+    for (int i = 0; i < 600; ++i) {
+        auto* block = static_cast<unsigned char*>(h.heap.allocate(nullptr, 0, 200000));
+        ASSERT_NE(block, nullptr);
+        block[0] = 2;
+        block[199999] = 2;
+        blocks[static_cast<std::size_t>(i)] = block;
+    }
+    for (unsigned char* block : blocks) h.heap.allocate(block, 200000, 0);
+}
+
 TEST(PageHeap, TheSameRequestsGiveTheSameAddresses) {
     auto run = [] {
         Heap h;
