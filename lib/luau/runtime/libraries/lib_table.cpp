@@ -414,7 +414,7 @@ void push_grower(lua_State* lua) {
 // charged by them first.
 bool hash_holds_none(lua_State* lua, int index, const void* table,
                      detail::VmInternals::TableFields& fields, lua_Integer last) {
-    charge(lua, Work::bytes((std::uint64_t{fields.hash_mask} + 1) * detail::k_bytes_per_slot));
+    charge(lua, Work::slots(std::uint64_t{fields.hash_mask} + 1));
     const detail::VmInternals& vm = detail::impl_of(lua).vm;
     vm.table_fields_at(table, fields);
     const lua_Integer held = fields.slots > 0 ? lua_Integer{fields.slots} - 1 : 0;
