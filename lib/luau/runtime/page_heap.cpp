@@ -3,14 +3,15 @@
 #include "lib/luau/runtime/page_heap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
 namespace luau::detail {
 namespace {
 
-/// Emptied pages kept mapped for any class to take again (4 MiB); past them, pages go back.
-constexpr std::size_t k_kept_empty_pages = 1024;
+/// The empty pages all heaps keep mapped: heaps close and free on any thread.
+std::atomic<std::size_t> all_kept_pages{0};
 
 }  // namespace
 
@@ -69,6 +70,7 @@ void PageHeap::open(const HeapWindow& window) {
 }
 
 PageHeap::~PageHeap() {
+    all_kept_pages.fetch_sub(empty_.size(), std::memory_order_relaxed);
     if (window_ == nullptr || span_ == 0) return;
     for (std::size_t index = 0; index < pages_.size(); ++index) {
         if (pages_[index].mapped) {
@@ -77,11 +79,37 @@ PageHeap::~PageHeap() {
     }
 }
 
+std::size_t PageHeap::kept_pages_of_all() {
+    return all_kept_pages.load(std::memory_order_relaxed);
+}
+
+bool PageHeap::may_keep_page() const {
+    if (empty_.size() >= k_kept_pages) return false;
+    if (all_kept_pages.fetch_add(1, std::memory_order_relaxed) < k_all_kept_pages) return true;
+    all_kept_pages.fetch_sub(1, std::memory_order_relaxed);
+    return false;
+}
+
+void PageHeap::unmap_page(std::size_t index) {
+    HeapWindow::unmap(reinterpret_cast<void*>(begin_ + index * k_page_bytes), k_page_bytes);
+    pages_[index].mapped = false;
+}
+
+void PageHeap::give_back_kept() {
+    all_kept_pages.fetch_sub(empty_.size(), std::memory_order_relaxed);
+    for (std::uint32_t index : empty_) unmap_page(index);
+    empty_.clear();
+}
+
 void PageHeap::keep_ready(std::size_t pages) {
     std::vector<std::uint32_t> made;
-    while (empty_.size() + made.size() < pages) {
+    while (empty_.size() + made.size() < pages && span_ != 0) {
+        if (!may_keep_page()) break;
         long index = map_page();
-        if (index < 0) break;
+        if (index < 0) {
+            all_kept_pages.fetch_sub(1, std::memory_order_relaxed);
+            break;
+        }
         auto* page = reinterpret_cast<volatile char*>(begin_ + static_cast<std::size_t>(index) *
                                                                    k_page_bytes);
         for (std::size_t offset = 0; offset < k_page_bytes; offset += 4096) page[offset] = 0;
@@ -95,6 +123,7 @@ long PageHeap::take_page() {
     if (!empty_.empty()) {
         std::uint32_t index = empty_.back();
         empty_.pop_back();
+        all_kept_pages.fetch_sub(1, std::memory_order_relaxed);
         return index;
     }
     return map_page();
@@ -151,12 +180,11 @@ void PageHeap::page_emptied(std::size_t index) {
     page.size_class = k_no_class;
     page.free = nullptr;
     page.listed = false;
-    if (empty_.size() < k_kept_empty_pages) {
+    if (may_keep_page()) {
         empty_.push_back(static_cast<std::uint32_t>(index));
         return;
     }
-    HeapWindow::unmap(reinterpret_cast<void*>(begin_ + index * k_page_bytes), k_page_bytes);
-    page.mapped = false;
+    unmap_page(index);
 }
 
 void PageHeap::free_outside(void* block) { std::free(block); }

@@ -8,7 +8,8 @@
 // class; every page keeps its own list of freed blocks, and a class takes blocks from one page
 // until that page is used up, so that blocks made together lie together, as the collector's
 // sweep frees them page by page. A page with nothing left in it goes to a short list of empty
-// pages that any class takes again, and past that list back to the window. Larger blocks are
+// pages that any class takes again (at most `k_kept_pages` a heap, and `k_all_kept_pages` all
+// heaps of the process together), and past that list back to the window. Larger blocks are
 // mappings of their own in the window, grown in place where the window allows. LuaJIT passes
 // every block's size with it, so blocks carry no header.
 //
@@ -36,10 +37,22 @@ class PageHeap {
 
     /// Serves the blocks of `window` (opened or not) from now on.
     void open(const HeapWindow& window);
+    /// Emptied pages one heap keeps mapped (4 MiB), and all heaps of the process together
+    /// (32 MiB): what is freed past them goes back to the system at once.
+    static constexpr std::size_t k_kept_pages = 64;
+    static constexpr std::size_t k_all_kept_pages = 512;
+
     /// Makes empty pages, their memory touched, until `pages` are kept ready (none without a
-    /// window): the first touch of a page faults, and under memory pressure a fault can cost
-    /// the thread tens of microseconds, which the code that first used the page would pay.
+    /// window, and never past the bounds of kept pages): the first touch of a page faults, and
+    /// under memory pressure a fault can cost the thread tens of microseconds, which the code
+    /// that first used the page would pay.
     void keep_ready(std::size_t pages);
+    /// Gives every empty page kept back to the window (and so its memory to the system).
+    void give_back_kept();
+    /// Empty pages this heap keeps mapped.
+    std::size_t kept_pages() const { return empty_.size(); }
+    /// Empty pages all heaps of the process keep mapped.
+    static std::size_t kept_pages_of_all();
 
     /// Lua's allocator contract: a new block (`block` null), a block resized (its old size
     /// given), or freed (`new_size` 0, null returned). Null when the system refuses memory,
@@ -132,6 +145,10 @@ class PageHeap {
     long take_page();
     /// A fresh page mapped in the window; -1 where the window has none left.
     long map_page();
+    /// Counts one more empty page kept, where both bounds allow it.
+    bool may_keep_page() const;
+    /// Unmaps the page at `index`, which holds no block.
+    void unmap_page(std::size_t index);
 
     static const std::uint32_t k_class_bytes[k_classes];
     static const std::uint8_t* const k_class_of_steps;

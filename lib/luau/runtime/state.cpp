@@ -1,6 +1,7 @@
 // The state: allocator with its limit, loading, protected calls and coroutines.
 
 #include "lib/luau/runtime/state.h"
+#include "lib/luau/runtime/state_memory.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,10 @@
 
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state_impl.h"
+
+extern "C" {
+#include <luajit.h>
+}
 
 namespace luau {
 namespace detail {
@@ -26,6 +31,15 @@ namespace {
 /// Pages a state keeps made ahead of its code (2 MiB), after it opens and after each full
 /// collection: the first loads of a fresh state then take pages made outside any budget.
 constexpr std::size_t k_ready_pages = 32;
+
+// Makes the pages ready, no more of them than the limit leaves room for.
+void keep_pages_ready(State::Impl& impl) {
+    constexpr std::uint64_t page = detail::PageHeap::k_page_bytes;
+    std::uint64_t limit = impl.memory.limit();
+    std::uint64_t room = limit == 0 ? k_ready_pages * page
+                                    : (limit > impl.memory.used ? limit - impl.memory.used : 0);
+    impl.memory.keep_pages_ready(std::min<std::uint64_t>(k_ready_pages, room / page));
+}
 
 // Message handler of protected calls: keeps the traceback beside the untouched error value.
 int keep_traceback(lua_State* lua) {
@@ -169,7 +183,7 @@ base::Result<std::unique_ptr<State>> State::create(const StateOptions& options) 
         return base::fail("opening a Luau state: {}", opened.error().message);
     }
     state->impl_->memory.set_limit(options.memory_limit);
-    state->impl_->memory.keep_pages_ready(k_ready_pages);
+    keep_pages_ready(*state->impl_);
     return state;
 }
 
@@ -484,7 +498,28 @@ void State::collect_garbage() {
     std::uint64_t owned_bytes = 0;
     for (const auto& [storage, block] : impl_->owned) owned_bytes += block.size;
     impl_->memory.recount(impl_->lua, owned_bytes);
-    impl_->memory.keep_pages_ready(k_ready_pages);
+    keep_pages_ready(*impl_);
+}
+
+void start_anew(State& state) {
+    // Traces are kept by the prototypes they start in, which may be the runtime's own (its
+    // wrappers, the task library's): one that ran the old code through them keeps its closures
+    // as constants, and with them their upvalues, for as long as the state lives.
+    lua_State* lua = raw_state(state);
+    luaJIT_setmode(lua, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_FLUSH);
+    state.collect_garbage();
+    State::Impl& impl = detail::impl_of(lua);
+    impl.memory.give_back_kept_pages();
+    keep_pages_ready(impl);
+}
+
+std::uint64_t kept_bytes(const State& state) {
+    const State::Impl& impl = detail::impl_of(raw_state(const_cast<State&>(state)));
+    return impl.memory.kept_pages() * detail::PageHeap::k_page_bytes;
+}
+
+std::uint64_t kept_bytes_of_all_states() {
+    return detail::PageHeap::kept_pages_of_all() * detail::PageHeap::k_page_bytes;
 }
 
 bool State::sandboxed() const { return impl_->sandboxed; }
