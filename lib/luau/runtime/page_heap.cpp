@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace luau::detail {
 namespace {
@@ -71,6 +72,7 @@ void PageHeap::open(const HeapWindow& window) {
 
 PageHeap::~PageHeap() {
     all_kept_pages.fetch_sub(empty_.size(), std::memory_order_relaxed);
+    for (void* block : outside_) std::free(block);
     if (window_ == nullptr || span_ == 0) return;
     for (std::size_t index = 0; index < pages_.size(); ++index) {
         if (pages_[index].mapped) {
@@ -157,10 +159,7 @@ void* PageHeap::new_small_slow(int size_class) {
         return new_small(size_class);
     }
     long taken = take_page();
-    if (taken < 0) {
-        // The window is full or has none: the C library places the block.
-        return std::malloc(k_class_bytes[size_class]);
-    }
+    if (taken < 0) return new_outside(size_class);
     // The page given up is full: as its blocks are freed, it comes back by `partial_`.
     auto index = static_cast<std::size_t>(taken);
     Page& page = pages_[index];
@@ -187,7 +186,23 @@ void PageHeap::page_emptied(std::size_t index) {
     unmap_page(index);
 }
 
-void PageHeap::free_outside(void* block) { std::free(block); }
+void* PageHeap::new_outside(int size_class) {
+    // The window is full or has none: the C library places the block.
+    void* block = std::malloc(k_class_bytes[size_class]);
+    if (block == nullptr) return nullptr;
+    try {
+        outside_.insert(block);
+    } catch (const std::bad_alloc&) {
+        std::free(block);
+        return nullptr;
+    }
+    return block;
+}
+
+void PageHeap::free_outside(void* block) {
+    outside_.erase(block);
+    std::free(block);
+}
 
 namespace {
 

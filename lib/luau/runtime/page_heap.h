@@ -14,10 +14,15 @@
 // every block's size with it, so blocks carry no header.
 //
 // Where the state has no window (the system refused the reservation, a limit of address
-// space), blocks come from the C library's allocator instead, as they would anywhere.
+// space, a host that names no lane) or its window is full, small blocks come from the C
+// library's allocator instead, as they would anywhere; the heap keeps each of them in a set of
+// its own until it is freed, and frees those left when it closes. LuaJIT reaches some of its
+// blocks only by pointers moved off them (its IR buffer by one biased below its start), which a
+// leak checker would read as lost while the state lives; the set keeps each one reachable.
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "lib/luau/runtime/heap_window.h"
@@ -136,6 +141,8 @@ class PageHeap {
     }
 
     void* new_small_slow(int size_class);
+    /// A small block of the C library's (no window, or the window full).
+    void* new_outside(int size_class);
     void* new_large(std::size_t bytes);
     void free_large(void* block, std::size_t bytes);
     void free_outside(void* block);
@@ -160,6 +167,8 @@ class PageHeap {
     int current_[k_classes];    ///< the page each class carves from, -1 for none
     std::vector<std::uint32_t> partial_[k_classes];  ///< pages with freed blocks, per class
     std::vector<std::uint32_t> empty_;               ///< emptied pages kept mapped
+    /// The small blocks the C library placed, until they are freed.
+    std::unordered_set<void*> outside_;
 };
 
 }  // namespace luau::detail
