@@ -115,7 +115,11 @@ RunError detail::failure_from(lua_State* lua, int status, std::string traceback)
     ErrorKind kind = status == LUA_ERRMEM      ? ErrorKind::Memory
                      : status == LUA_ERRSYNTAX ? ErrorKind::Syntax
                                                : ErrorKind::Runtime;
-    std::string text = error_value_text(lua, -1);
+    // Out of memory, the error is LuaJIT's own text; where something else stands in its place
+    // (an error met while the error itself was made), no text could be made of it at the limit.
+    std::string text = kind == ErrorKind::Memory && lua_type(lua, -1) != LUA_TSTRING
+                           ? std::string("not enough memory")
+                           : error_value_text(lua, -1);
     if (const std::string* expiry = spent_budget_text(lua, text)) {
         text = *expiry;
     } else if (kind == ErrorKind::Runtime) {
