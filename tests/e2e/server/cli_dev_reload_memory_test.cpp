@@ -55,12 +55,10 @@ TEST(CliDevReload, EveryLoadAfterAFillToTheLimitStartsOnAnEmptyHeap) {
         const std::string n = std::to_string(load);
         return "log('load " + n + " start', gcinfo())\n"
                "local lists = {}\n"
-               "task.spawn(function()\n"
-               "    while true do\n"
-               "        lists[#lists + 1] = table.create(131072)\n"
-               "        if #lists == 56 then log('load " + n + " made 56') end\n"
-               "        task.wait()\n"
-               "    end\n"
+               "-- A call a tick, so that a tick of a loaded machine that stops one stops no more.\n"
+               "task.every(1 / 30, function()\n"
+               "    lists[#lists + 1] = table.create(131072)\n"
+               "    if #lists == 56 then log('load " + n + " made 56') end\n"
                "end)\n";
     };
     save(dir, fill(0));
