@@ -1,7 +1,6 @@
 // The state: allocator with its limit, loading, protected calls and coroutines.
 
 #include "lib/luau/runtime/state.h"
-#include "lib/luau/runtime/state_memory.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,6 +9,7 @@
 
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state_impl.h"
+#include "lib/luau/runtime/state_memory.h"
 
 extern "C" {
 #include <luajit.h>
@@ -506,9 +506,10 @@ void State::collect_garbage() {
 }
 
 void start_anew(State& state) {
-    // Traces are kept by the prototypes they start in, which may be the runtime's own (its
-    // wrappers, the task library's): one that ran the old code through them keeps its closures
-    // as constants, and with them their upvalues, for as long as the state lives.
+    // A trace keeps the functions and values it was compiled over as constants, and a trace
+    // compiled while the old code ran outlives that code wherever it started in a function that
+    // lives on: the old code's closures, and their upvalues with them, would stay. The traces go
+    // before the collection.
     lua_State* lua = raw_state(state);
     luaJIT_setmode(lua, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_FLUSH);
     state.collect_garbage();
