@@ -9,6 +9,11 @@
 
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state_impl.h"
+#include "lib/luau/runtime/state_memory.h"
+
+extern "C" {
+#include <luajit.h>
+}
 
 namespace luau {
 namespace detail {
@@ -26,6 +31,15 @@ namespace {
 /// Pages a state keeps made ahead of its code (2 MiB), after it opens and after each full
 /// collection: the first loads of a fresh state then take pages made outside any budget.
 constexpr std::size_t k_ready_pages = 32;
+
+// Makes the pages ready, no more of them than the limit leaves room for.
+void keep_pages_ready(State::Impl& impl) {
+    constexpr std::uint64_t page = detail::PageHeap::k_page_bytes;
+    std::uint64_t limit = impl.memory.limit();
+    std::uint64_t room = limit == 0 ? k_ready_pages * page
+                                    : (limit > impl.memory.used ? limit - impl.memory.used : 0);
+    impl.memory.keep_pages_ready(std::min<std::uint64_t>(k_ready_pages, room / page));
+}
 
 // Message handler of protected calls: keeps the traceback beside the untouched error value.
 int keep_traceback(lua_State* lua) {
@@ -101,7 +115,11 @@ RunError detail::failure_from(lua_State* lua, int status, std::string traceback)
     ErrorKind kind = status == LUA_ERRMEM      ? ErrorKind::Memory
                      : status == LUA_ERRSYNTAX ? ErrorKind::Syntax
                                                : ErrorKind::Runtime;
-    std::string text = error_value_text(lua, -1);
+    // Out of memory, the error is LuaJIT's own text; where something else stands in its place
+    // (an error met while the error itself was made), no text could be made of it at the limit.
+    std::string text = kind == ErrorKind::Memory && lua_type(lua, -1) != LUA_TSTRING
+                           ? std::string("not enough memory")
+                           : error_value_text(lua, -1);
     if (const std::string* expiry = spent_budget_text(lua, text)) {
         text = *expiry;
     } else if (kind == ErrorKind::Runtime) {
@@ -169,7 +187,7 @@ base::Result<std::unique_ptr<State>> State::create(const StateOptions& options) 
         return base::fail("opening a Luau state: {}", opened.error().message);
     }
     state->impl_->memory.set_limit(options.memory_limit);
-    state->impl_->memory.keep_pages_ready(k_ready_pages);
+    keep_pages_ready(*state->impl_);
     return state;
 }
 
@@ -484,7 +502,29 @@ void State::collect_garbage() {
     std::uint64_t owned_bytes = 0;
     for (const auto& [storage, block] : impl_->owned) owned_bytes += block.size;
     impl_->memory.recount(impl_->lua, owned_bytes);
-    impl_->memory.keep_pages_ready(k_ready_pages);
+    keep_pages_ready(*impl_);
+}
+
+void start_anew(State& state) {
+    // A trace keeps the functions and values it was compiled over as constants, and a trace
+    // compiled while the old code ran outlives that code wherever it started in a function that
+    // lives on: the old code's closures, and their upvalues with them, would stay. The traces go
+    // before the collection.
+    lua_State* lua = raw_state(state);
+    luaJIT_setmode(lua, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_FLUSH);
+    state.collect_garbage();
+    State::Impl& impl = detail::impl_of(lua);
+    impl.memory.give_back_kept_pages();
+    keep_pages_ready(impl);
+}
+
+std::uint64_t kept_bytes(const State& state) {
+    const State::Impl& impl = detail::impl_of(raw_state(const_cast<State&>(state)));
+    return impl.memory.kept_pages() * detail::PageHeap::k_page_bytes;
+}
+
+std::uint64_t kept_bytes_of_all_states() {
+    return detail::PageHeap::kept_pages_of_all() * detail::PageHeap::k_page_bytes;
 }
 
 bool State::sandboxed() const { return impl_->sandboxed; }

@@ -14,6 +14,7 @@
 #include "lib/luau/runtime/heap_window.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state.h"
+#include "lib/luau/runtime/state_memory.h"
 
 namespace {
 
@@ -91,6 +92,13 @@ TEST(PageHeap, KeepsFreedLargeBlocksForTheNextOnes) {
     h.heap.allocate(again, bytes, 0);
     h.heap.allocate(cut, 100000, 0);
 
+    // Given back with the kept pages (a reload, a close): the next block is fresh memory.
+    h.heap.give_back_kept();
+    auto* fresh = static_cast<unsigned char*>(h.heap.allocate(nullptr, 0, bytes));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh[bytes - 1], 0);
+    h.heap.allocate(fresh, bytes, 0);
+
     // Many more freed than are kept: every block is still whole and writable when it comes
     // back, and the heap gives them all back when it closes.
     std::vector<unsigned char*> blocks;
@@ -156,6 +164,42 @@ TEST(PageHeap, AStateRunsOnItAndGivesItAllBack) {
             EXPECT_EQ(table, first_table);
         }
     }
+}
+
+// Emptied pages are kept for blocks to come only up to a heap's bound and all heaps' bound,
+// and go back to the system when the heap is told to give them back or closes: a state that
+// made and freed 96 MiB of small tables holds little more than it counts.
+TEST(PageHeap, KeepsFewEmptiedPagesAndGivesThemBack) {
+    const std::size_t before = PageHeap::kept_pages_of_all();
+    {
+        std::vector<std::unique_ptr<Heap>> heaps;
+        for (int h = 0; h < 12; ++h) {
+            heaps.push_back(std::make_unique<Heap>());
+            std::vector<void*> blocks;
+            for (int i = 0; i < 200 * 1024; ++i) blocks.push_back(heaps.back()->heap.allocate(nullptr, 0, 64));
+            for (void* block : blocks) heaps.back()->heap.allocate(block, 64, 0);
+            EXPECT_LE(heaps.back()->heap.kept_pages(), PageHeap::k_kept_pages);
+            EXPECT_LE(PageHeap::kept_pages_of_all(), PageHeap::k_all_kept_pages);
+        }
+        EXPECT_GT(heaps.front()->heap.kept_pages(), 0u);
+        heaps.front()->heap.give_back_kept();
+        EXPECT_EQ(heaps.front()->heap.kept_pages(), 0u);
+    }
+    EXPECT_EQ(PageHeap::kept_pages_of_all(), before);
+
+    auto state = luau::State::create({.memory_limit = 128u << 20, .heap_lane = 0});
+    ASSERT_TRUE(state.has_value());
+    auto ran = (*state)->run(
+        "local t = {} for i = 1, 1200000 do t[i] = {i} end t = nil collectgarbage()", "fill");
+    ASSERT_TRUE(ran) << ran.error().message;
+    (*state)->collect_garbage();
+    EXPECT_LT((*state)->memory_used(), 4u << 20);
+    EXPECT_LE(luau::kept_bytes(**state), PageHeap::k_kept_pages * PageHeap::k_page_bytes);
+    luau::start_anew(**state);
+    // What a new state starts with: the few pages made ready.
+    EXPECT_LE(luau::kept_bytes(**state), 2u << 20);
+    EXPECT_LE(luau::kept_bytes_of_all_states(),
+              PageHeap::k_all_kept_pages * PageHeap::k_page_bytes);
 }
 
 }  // namespace
