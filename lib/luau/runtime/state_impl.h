@@ -183,6 +183,11 @@ void open_budget(lua_State* lua);
 /// of scripts would take), running the budget function when the count runs out: raises like a
 /// budget check when the budget is spent.
 void spend_budget(lua_State* lua, std::uint64_t checks);
+/// At the end of a call or resume that ran under a deadline and raised no budget error: when the
+/// clock has passed the deadline (work that no check saw, such as a native's, a long text's
+/// coercion or the steps after the last check before a yield), the budget becomes expired as if
+/// a check had raised, and this returns the text the check would have raised. Null otherwise.
+const std::string* expire_past_deadline(lua_State* lua);
 /// Raises the budget's error when the budget is spent (a native's work then never starts), as
 /// every check does until the budget is released.
 void stop_if_spent(lua_State* lua);
