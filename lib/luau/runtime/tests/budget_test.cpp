@@ -441,6 +441,12 @@ TEST(Budget, StepsOverLongTextsAreChargedByTheirLength) {
         "local x = 0 x += ls",
         "n += ls",
         "t.n = 0 t.n += s",
+        // Joins inside metamethods are charged as any other.
+        "local m = setmetatable({}, {__concat = function(a, b) return b .. b end})\n"
+        "local x = m .. ls",
+        "local m = setmetatable({}, {__index = function(_, k) return k .. k end}) local x = m[ls]",
+        "local m = setmetatable({s = ls}, {__add = function(a) return a.s .. 'z' end})\n"
+        "local x = m + 1",
         "local x = la < lb",
         "local x = la <= lb",
         "local x = la > lb",
