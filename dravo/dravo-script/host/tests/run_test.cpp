@@ -175,7 +175,8 @@ TEST(RunLoop, AResumePastItsDeadlineIsATimeoutHoweverItEnds) {
         schedule_at(f.host.state->tasks, f.host.state->tick, 0, CallAction{*chunk, {}});
         with_world_scope(f.host, f.world, [](ScriptHost& h) { run_due_tasks(h); });
         f.step(3);
-        EXPECT_THAT(f.take_errors(), ElementsAre(error("main", ScriptErrorKind::Timeout, c.message)));
+        EXPECT_THAT(f.take_errors(),
+                    ElementsAre(error("main", ScriptErrorKind::Timeout, c.message)));
         EXPECT_THAT(f.take_log(), ElementsAre());
         EXPECT_TRUE(f.host.state->tasks.entries.empty());
     }
@@ -209,7 +210,7 @@ TEST(RunLoop, StepsOverLongTextsAreStoppedInsideTheirLoop) {
             config.cpu_budget_ms = deterministic ? 0.5f : 5.0f;
             HostFixture f(config);
             // Each text is made in a tick of its own, the loop runs in a later one.
-            EXPECT_THAT(f.load({{"main", std::string(R"(
+            const std::string source = std::string(R"(
                 local S, A, B
                 local n = 0
                 task.delay(0, function() S = table.create(64, string.rep(" ", 2 ^ 20) .. "7") end)
@@ -217,13 +218,14 @@ TEST(RunLoop, StepsOverLongTextsAreStoppedInsideTheirLoop) {
                 task.delay(0.2, function() B = string.rep("a", 2 ^ 20) .. "y" end)
                 task.delay(0.3, function()
                     local x
-                    for r = 1, 64 do n = r )") + c.step + R"( end
+                    for r = 1, 64 do n = r )") +
+                                       c.step + R"( end
                     task.wait()
                     log("resumed")
                 end)
                 task.delay(0.5, function() log("ran " .. n) end)
-            )"}}),
-                        ElementsAre());
+            )";
+            EXPECT_THAT(f.load({{"main", source}}), ElementsAre());
             f.step(20);
             const std::vector<ScriptError> errors = f.take_errors();
             ASSERT_EQ(errors.size(), 1u);

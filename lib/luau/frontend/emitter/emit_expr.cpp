@@ -1203,8 +1203,7 @@ bool Emitter::text_guarded(BinaryOp op, const AstExpr* left, const AstExpr* righ
            text_guard(right) != TextGuard::none;
 }
 
-void Emitter::text_step(TextOperand* left, std::string_view op, TextOperand& right,
-                        bool ordering) {
+void Emitter::text_step(TextOperand* left, std::string_view op, TextOperand& right, bool ordering) {
     // An ordering's cost is bounded by its left text: the right one is guarded by it.
     if (ordering) right.guard = TextGuard::none;
     std::vector<TextOperand*> operands;

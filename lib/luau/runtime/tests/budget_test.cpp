@@ -606,6 +606,17 @@ void add_charging_native(State& state) {
     lua_setglobal(lua, "charge");
 }
 
+// `burn()`: a native that is busy for `busy` of the thread's CPU time and charges nothing.
+void add_busy_native(State& state, std::chrono::nanoseconds busy) {
+    luau::push_function(luau::raw_state(state), [busy](lua_State*) {
+        auto until = sys::thread_cpu_time() + busy;
+        while (sys::thread_cpu_time() < until) {
+        }
+        return 0;
+    });
+    lua_setglobal(luau::raw_state(state), "burn");
+}
+
 TEST(Budget, ChargedNativeWorkEndsTheCodeAtItsNextCheck) {
     struct Case {
         const char* source;
@@ -676,14 +687,7 @@ TEST(Budget, StepsNoChargeSeesEndNearTheDeadline) {
             auto made = State::create({.jit = jit});
             ASSERT_TRUE(made.has_value());
             auto& state = *made;
-            lua_State* lua = luau::raw_state(*state);
-            lua_pushcfunction(lua, [](lua_State*) {
-                auto until = sys::thread_cpu_time() + 500us;
-                while (sys::thread_cpu_time() < until) {
-                }
-                return 0;
-            });
-            lua_setglobal(lua, "burn");
+            add_busy_native(*state, 500us);
             ASSERT_TRUE(state->run("empty = table.create(1e6) empty[1e6] = 1", "setup"));
             auto start = sys::thread_cpu_time();
             state->set_deadline(state->cpu_time() + 5ms);
@@ -818,14 +822,7 @@ TEST(Budget, ARunThatEndsPastItsDeadlineEndsStopped) {
             const bool busy = std::string_view(c.source).starts_with("burn");
             auto state = make_state(busy ? 0ns : 1ns);
             add_charging_native(*state);
-            lua_State* lua = luau::raw_state(*state);
-            lua_pushcfunction(lua, [](lua_State*) {
-                auto until = sys::thread_cpu_time() + 10ms;
-                while (sys::thread_cpu_time() < until) {
-                }
-                return 0;
-            });
-            lua_setglobal(lua, "burn");
+            add_busy_native(*state, 10ms);
             ASSERT_TRUE(state->run("done = 0", "setup"));
             auto body = state->load(c.source, "ends");
             ASSERT_TRUE(body);
