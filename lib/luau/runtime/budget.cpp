@@ -245,8 +245,13 @@ const std::string* expire_past_deadline(lua_State* lua) {
     State::Impl& impl = impl_of(lua);
     State_Budget& budget = impl.budget;
     if (!budget.deadline || budget.expired) return nullptr;
-    std::uint64_t checks = checks_passed(budget, counter_now(lua, budget));
-    if (clock_at(impl, checks) < *budget.deadline) return nullptr;
+    const double counter = counter_now(lua, budget);
+    std::uint64_t checks = checks_passed(budget, counter);
+    if (clock_at(impl, checks) < *budget.deadline) {
+        // What the alarm overwrote (and `counter_now` took back) stays counted.
+        if (counter != read_counter(lua)) write_counter(lua, counter);
+        return nullptr;
+    }
     budget.expired = budget.deadline_message;
     // The counter below zero, as a raised check leaves it: every later check raises again.
     budget.base = checks > 0 ? checks - 1 : 0;

@@ -1209,19 +1209,21 @@ void Emitter::text_step(TextOperand* left, std::string_view op, TextOperand& rig
     std::vector<TextOperand*> operands;
     if (left) operands.push_back(left);
     operands.push_back(&right);
-    // The inline tests read their locals before the step's operands are evaluated: only where
-    // every guarded operand is such a local on the first operand's line, so that each value is
-    // read as written and every part stays on its line. Otherwise each guarded operand goes
-    // through the helper, in its place.
+    // The inline tests read their locals before the step's operands are evaluated, so each
+    // stays inline only where that reads the value the step reads and keeps every part on its
+    // line: a local on the first operand's line that is the first operand, or that nothing
+    // assigns, or where no operand goes through the helper (whose evaluation could assign it).
+    // Any other guarded operand goes through the helper, in its place.
     const std::uint32_t line = operands.front()->expr->location.line;
-    const bool inline_tests = std::all_of(operands.begin(), operands.end(), [&](TextOperand* o) {
-        return o->guard != TextGuard::wrapped &&
-               (o->guard == TextGuard::none || o->expr->location.line == line);
+    const bool any_wrapped = std::any_of(operands.begin(), operands.end(), [](TextOperand* o) {
+        return o->guard == TextGuard::wrapped;
     });
-    if (!inline_tests) {
-        for (TextOperand* o : operands) {
-            if (o->guard == TextGuard::inline_local) o->guard = TextGuard::wrapped;
-        }
+    for (TextOperand* o : operands) {
+        if (o->guard != TextGuard::inline_local) continue;
+        const auto* local = o->expr->as<AstExprLocal>();
+        const bool stays = o->expr->location.line == line &&
+                           (o == operands.front() || !any_wrapped || !local->local->written);
+        if (!stays) o->guard = TextGuard::wrapped;
     }
     // The ordering's helper measures both texts where the right one can be read again here.
     const bool right_again = ordering && right.expr->location.line == line &&
