@@ -263,6 +263,19 @@ bool thread_marked(lua_State* lua, int slot, const Ref& thread) {
     return marked;
 }
 
+// Marks `thread` closed (coroutine.close's mark): a coroutine stopped by the budget is never
+// resumed again, by the host or by a script that holds it.
+void close_stopped(State& state, State::Impl& impl, const Ref& thread) {
+    if (impl.closed_slot == 0) return;
+    (void)protected_call(state, [&](lua_State* l) {
+        lua_rawgeti(l, LUA_REGISTRYINDEX, impl.closed_slot);
+        push_ref(l, thread);
+        lua_pushboolean(l, 1);
+        lua_rawset(l, -3);
+        lua_pop(l, 1);
+    });
+}
+
 }  // namespace
 
 RunResult<std::vector<Value>> State::call(const Ref& function, std::span<const Value> args) {
@@ -289,12 +302,18 @@ RunResult<std::vector<Value>> State::call(const Ref& function, std::span<const V
         status = LUA_ERRRUN;
     }
     if (status != 0) {
+        (void)detail::expire_past_deadline(lua);
         RunError failure = detail::failure_from(lua, status, std::move(impl_->last_traceback));
         lua_settop(lua, base);
         // A stack overflow leaves the stack at its largest until a collection shrinks it.
         if (failure.kind == ErrorKind::Memory || failure.message.ends_with("stack overflow"))
             collect_garbage();
         return std::unexpected(std::move(failure));
+    }
+    if (const std::string* expiry = detail::expire_past_deadline(lua)) {
+        // Past the deadline with no check left to see it: stopped as the check would have.
+        lua_settop(lua, base);
+        return run_fail(ErrorKind::Runtime, *expiry);
     }
     std::vector<Value> results;
     for (int i = base + 2; i <= lua_gettop(lua); ++i) results.push_back(to_value(lua, i));
@@ -436,6 +455,7 @@ RunResult<Resumed> State::resume(const Ref& thread, std::span<const Value> args)
     }
     detail::set_resume_nesting(lua, nesting);
     if (status != 0 && status != LUA_YIELD) {
+        (void)detail::expire_past_deadline(lua);
         if (status == LUA_ERRRUN && lua_type(co, -1) == LUA_TSTRING)
             detail::remember_failure_line(lua, co, lua_tostring(co, -1));
         if (status == LUA_ERRRUN && lua_type(co, -1) == LUA_TSTRING && lua_checkstack(co, 2)) {
@@ -452,6 +472,20 @@ RunResult<Resumed> State::resume(const Ref& thread, std::span<const Value> args)
         lua_settop(co, 0);
         lua_settop(lua, base - 1);
         if (failure.kind == ErrorKind::Memory) collect_garbage();
+        return std::unexpected(std::move(failure));
+    }
+    if (const std::string* expiry = detail::expire_past_deadline(lua)) {
+        // It yielded or returned past the deadline with no check left to see it: stopped as
+        // the check would have, and a yielded coroutine is closed, so that no one resumes it.
+        RunError failure{ErrorKind::Runtime, *expiry, {}};
+        if (status == LUA_YIELD) {
+            luaL_traceback(lua, co, nullptr, 0);
+            failure.traceback = lua_tostring(lua, -1);
+            lua_pop(lua, 1);
+            close_stopped(*this, *impl_, thread);
+        }
+        lua_settop(co, 0);
+        lua_settop(lua, base - 1);
         return std::unexpected(std::move(failure));
     }
     Resumed result;

@@ -182,6 +182,11 @@ void open_libraries(lua_State* lua);
 
 /// Makes the shared budget counter and the budget function (budget.cpp).
 void open_budget(lua_State* lua);
+/// At the end of a call or resume that ran under a deadline and raised no budget error: when the
+/// clock has passed the deadline (work that no check saw, such as a native's, a long text's
+/// coercion or the steps after the last check before a yield), the budget becomes expired as if
+/// a check had raised, and this returns the text the check would have raised. Null otherwise.
+const std::string* expire_past_deadline(lua_State* lua);
 /// Raises the budget's error when the budget is spent, as every check does until the budget is
 /// released (natives say `charge(lua, Work::none())`; the budget's own counts are in charge.h).
 void stop_if_spent(lua_State* lua);

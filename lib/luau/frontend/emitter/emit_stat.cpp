@@ -974,6 +974,16 @@ void Emitter::stat_compound(AstStatCompoundAssign* s) {
             put(")");
             return;
         }
+        if (text_guarded(s->op, s->var, s->value)) {
+            TextOperand target{text_guard(s->var), s->var, [&] { emit_target(); }};
+            TextOperand value{text_guard(s->value), s->value, [&] {
+                                  put("(");
+                                  expr(s->value);
+                                  put(")");
+                              }};
+            text_step(&target, binary_op_text(s->op), value, false);
+            return;
+        }
         emit_target();
         put(binary_op_text(s->op));
         put("(");
