@@ -10,16 +10,13 @@
 // against the budget. A script error fails the bench.
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "dravo/dravo-game/player_calls.h"
+#include "bench/game_room.h"
 #include "dravo/dravo-game/tick.h"
-#include "dravo/dravo-package/manifest.h"
-#include "dravo/dravo-package/values/data_text.h"
 
 namespace {
 
@@ -27,31 +24,11 @@ using namespace dravo::game;
 
 constexpr double k_budget_ms = 5.0;
 
-[[noreturn]] void fail(const std::string& why) {
-    std::fprintf(stderr, "bench_script_calls: %s\n", why.c_str());
-    std::abort();
-}
+[[noreturn]] void fail(const std::string& why) { bench::fail("bench_script_calls", why); }
 
 GameHost room(const std::string& manifest, const std::string& script) {
-    dravo::package::Package package;
-    auto value = dravo::package::parse_toml_value("tovlen.toml", manifest);
-    if (!value) fail(value.error().to_string());
-    auto read = dravo::package::read_manifest(*value);
-    if (!read) fail(read.error().front().to_string());
-    package.manifest = std::move(*read);
-    package.scripts.push_back({dravo::package::Side::Server, "main", script});
-    BuildSources sources;
-    sources.stock_images = [] {
-        return std::expected<std::vector<dravo::package::StockImage>, std::string>{};
-    };
-    auto host = build_game_host(std::move(package), ScriptLimits{}, 7, sources);
-    if (!host) {
-        std::string text = std::string("the room does not build: ") + kind_name(host.error().kind);
-        for (const auto& issue : host.error().issues) text += "; " + issue.to_string();
-        for (const auto& error : host.error().script_errors) text += "; " + error.message;
-        fail(text);
-    }
-    return std::move(*host);
+    return bench::game_room("bench_script_calls", manifest,
+                            {{dravo::package::Side::Server, "main", script}});
 }
 
 const std::string k_head = "name = \"bench\"\nengine_api = 1\ntick_hz = 30\nmax_players = 16\n";
@@ -60,8 +37,8 @@ const std::string k_head = "name = \"bench\"\nengine_api = 1\ntick_hz = 30\nmax_
 std::string items() {
     std::string text;
     for (int k = 1; k <= 12; ++k) {
-        text += "[[items]]\nid = \"thing" + std::to_string(k) + "\"\nname = \"Thing " +
-                std::to_string(k) + "\"\nicon = \"gem\"\n";
+        text +=
+            fmt::format("[[items]]\nid = \"thing{0}\"\nname = \"Thing {0}\"\nicon = \"gem\"\n", k);
     }
     return text;
 }
@@ -126,7 +103,7 @@ end
 // The script: `MODE` is "kept" (one table, opened again and again), "fresh" (a new table made
 // before each open, outside the clock) or "frozen" (one table frozen all the way down at load).
 std::string menu_script(const std::string& kind, const std::string& mode) {
-    return k_menus + "local KIND, MODE = \"" + kind + "\", \"" + mode + "\"\n" + R"(
+    return k_menus + fmt::format("local KIND, MODE = \"{}\", \"{}\"\n", kind, mode) + R"(
 local menu = makers[KIND]()
 if MODE == "frozen" then deepFreeze(menu) end
 local open = nil
@@ -221,10 +198,11 @@ std::string quests_manifest() {
     std::string manifest =
         k_head + "[blocks.save]\nversion = \"1\"\n[blocks.quests]\nversion = \"1\"\n";
     for (int k = 1; k <= 240; ++k) {
-        const std::string id = "q" + std::to_string(k);
-        manifest += "[[quests]]\nid = \"" + id + "\"\nname = \"Quest " + std::to_string(k) +
-                    "\"\nrepeat = \"always\"\nauto_start = false\n[[quest_steps]]\nquest = \"" + id +
-                    "\"\ntext = \"Collect the things\"\ncounter = \"things\"\ngoal = 5\n";
+        manifest += fmt::format(
+            "[[quests]]\nid = \"q{0}\"\nname = \"Quest {0}\"\nrepeat = \"always\"\n"
+            "auto_start = false\n[[quest_steps]]\nquest = \"q{0}\"\n"
+            "text = \"Collect the things\"\ncounter = \"things\"\ngoal = 5\n",
+            k);
     }
     return manifest;
 }

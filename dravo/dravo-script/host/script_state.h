@@ -221,8 +221,8 @@ struct MenuHandleEntry {
     std::vector<luau::Ref> close_listeners;  ///< in `Connect` order
     std::size_t script = 0;
     std::uint32_t player = 0;
-    std::vector<bool> defaulted;                        ///< by entry of `items`, in order
-    std::vector<morva::gameui::ui::Action> actions;     ///< an inventory menu's own
+    std::vector<bool> defaulted;                     ///< by entry of `items`, in order
+    std::vector<morva::gameui::ui::Action> actions;  ///< an inventory menu's own
 };
 
 /// The script handlers of one shown panel's signals and the script they run as.

@@ -7,11 +7,11 @@
 #include <cmath>
 
 #include "dravo/dravo-package/action_def.h"
+#include "dravo/dravo-script/api/world_borrow.h"
+#include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/values/api_errors.h"
 #include "dravo/dravo-script/values/arg_readers.h"
 #include "dravo/dravo-script/values/native_work.h"
-#include "dravo/dravo-script/host/host.h"
-#include "dravo/dravo-script/api/world_borrow.h"
 #include "lib/base/text.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/package/validate.h"

@@ -345,8 +345,7 @@ Read<gui::Figure> read_stage_figure(lua_State* lua, int entry, std::size_t n) {
         } else if (at == "right") {
             place = 2;
         } else if (!(at.empty() || at == "center" || at == "centre")) {
-            return std::unexpected(figure.text() +
-                                   " at must be \"left\", \"center\" or \"right\"");
+            return std::unexpected(figure.text() + " at must be \"left\", \"center\" or \"right\"");
         }
         TOVLEN_READ(speaking, read_flag_field(spec, "speaking"));
         return gui::Figure{std::move(image), place, speaking};
@@ -407,7 +406,8 @@ Read<gui::PanelItem> read_panel_item(lua_State* lua, int entry, std::size_t n) {
             TOVLEN_READ(value, read_text_field(spec, "value", ""));
             return item::LabelledRow{std::move(row_label), std::move(value)};
         }
-        return std::unexpected(place.text() + " type must be text, button, bar, image or row, not " +
+        return std::unexpected(place.text() +
+                               " type must be text, button, bar, image or row, not " +
                                base::quoted(shown_text(type)));
     });
 }
@@ -605,8 +605,9 @@ Read<gui::Ingredient> ingredient_at(lua_State* lua, const MenuEntryInputs& input
     auto ingredient =
         read_ingredient(SpecTable{lua, label, table.contents, k_text_limit, label}, inputs);
     if (ingredient) {
-        keep_fresh(lua, inputs, index, keeping, true,
-                   [&] { return IngredientReads::Read{{}, ReadKind::ingredient, {*ingredient}, {}}; });
+        keep_fresh(lua, inputs, index, keeping, true, [&] {
+            return IngredientReads::Read{{}, ReadKind::ingredient, {*ingredient}, {}};
+        });
     }
     lua_settop(lua, top);
     return ingredient;
@@ -643,8 +644,9 @@ Read<std::vector<gui::Ingredient>> recipe_ingredients(const SpecTable& spec,
             return ingredient;
         });
     if (out) {
-        keep_fresh(lua, inputs, at, keeping, items_sealed,
-                   [&] { return IngredientReads::Read{{}, ReadKind::list, *out, {}}; });
+        keep_fresh(lua, inputs, at, keeping, items_sealed, [&] {
+            return IngredientReads::Read{{}, ReadKind::list, *out, {}};
+        });
     }
     if (!items_sealed) sealed = false;
     lua_settop(lua, at - 1);
@@ -692,13 +694,14 @@ Read<gui::Recipe> recipe_at(lua_State* lua, int entry, std::size_t n, const Menu
     }
     bool inner = table.sealed;
     const EntryLabel label("recipe", n);
-    auto recipe = read_recipe_fields(
-        SpecTable{lua, label.view(), table.contents, k_text_limit, label.view()}, inputs,
-        label.view(), inside_kept || keeps(keeping), inner);
+    auto recipe =
+        read_recipe_fields(SpecTable{lua, label.view(), table.contents, k_text_limit, label.view()},
+                           inputs, label.view(), inside_kept || keeps(keeping), inner);
     if (recipe) {
         if (!inner) sealed = false;
-        keep_fresh(lua, inputs, entry, keeping, inner,
-                   [&] { return IngredientReads::Read{{}, ReadKind::recipe, {}, {*recipe}}; });
+        keep_fresh(lua, inputs, entry, keeping, inner, [&] {
+            return IngredientReads::Read{{}, ReadKind::recipe, {}, {*recipe}};
+        });
     }
     lua_settop(lua, top);
     return recipe;
@@ -750,8 +753,9 @@ Read<std::vector<gui::Recipe>> read_recipes(const SpecTable& spec, const MenuEnt
         return recipe_at(lua, item, n, inputs, keeps(keeping), sealed);
     });
     if (out) {
-        keep_fresh(lua, inputs, at, keeping, sealed,
-                   [&] { return IngredientReads::Read{{}, ReadKind::recipes, {}, *out}; });
+        keep_fresh(lua, inputs, at, keeping, sealed, [&] {
+            return IngredientReads::Read{{}, ReadKind::recipes, {}, *out};
+        });
     }
     lua_settop(lua, at - 1);
     return out;

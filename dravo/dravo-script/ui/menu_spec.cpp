@@ -79,10 +79,10 @@ Read<body::Inventory> read_inventory(const KindReader& k, std::vector<gui::Actio
     }
     body::Inventory out;
     if (k.given("items")) {
-        TOVLEN_READ(items, (read_entries<gui::InventoryItem>(
-                               k.spec(), "items", [&](int t, std::size_t n) {
-                                   return read_inventory_item(lua, t, n, inputs);
-                               })));
+        TOVLEN_READ(items,
+                    (read_entries<gui::InventoryItem>(k.spec(), "items", [&](int t, std::size_t n) {
+                        return read_inventory_item(lua, t, n, inputs);
+                    })));
         out.items = std::move(items);
         defaulted = std::move(inputs.defaulted);
     } else {
@@ -112,9 +112,10 @@ Read<body::Shop> read_shop(const KindReader& k, std::vector<bool>& defaulted) {
     body::Shop out;
     out.stack = inputs.stack;
     if (k.given("items")) {
-        TOVLEN_READ(items, (read_entries<gui::ShopItem>(k.spec(), "items", [&](int t, std::size_t n) {
-                                return read_shop_item(lua, t, n, inputs);
-                            })));
+        TOVLEN_READ(items,
+                    (read_entries<gui::ShopItem>(k.spec(), "items", [&](int t, std::size_t n) {
+                        return read_shop_item(lua, t, n, inputs);
+                    })));
         out.items = std::move(items);
         defaulted = std::move(inputs.defaulted);
     } else {
@@ -166,8 +167,7 @@ Read<body::Dialog> read_dialog(const KindReader& k) {
     if (k.given("style")) {
         TOVLEN_READ(style, read_text_field(k.spec(), "style", ""));
         if (!style.empty() && style != "classic" && style != "novel") {
-            return std::unexpected(
-                field_type_error(k.spec(), "style", "\"novel\" or \"classic\""));
+            return std::unexpected(field_type_error(k.spec(), "style", "\"novel\" or \"classic\""));
         }
         dialog.style = style == "novel" ? 1 : 0;
     } else {
@@ -239,8 +239,7 @@ Read<body::List> read_list(const KindReader& k) {
     return list;
 }
 
-Read<morva::gameui::MenuSpec> read_kind(const KindReader& k, std::size_t kind,
-                                        MenuSpecRead& out) {
+Read<morva::gameui::MenuSpec> read_kind(const KindReader& k, std::size_t kind, MenuSpecRead& out) {
     lua_State* lua = k.spec().lua;
     switch (kind) {
         case 0:
@@ -258,10 +257,10 @@ Read<morva::gameui::MenuSpec> read_kind(const KindReader& k, std::size_t kind,
         }
         case 3: {
             const body::Choice* base = k.patch() ? &k.base<body::Choice>() : nullptr;
-            TOVLEN_READ(required, k.field<bool>(
-                                      "required",
-                                      [&] { return read_flag_field(k.spec(), "required"); },
-                                      [&] { return Read<bool>(base->required); }));
+            TOVLEN_READ(required,
+                        k.field<bool>(
+                            "required", [&] { return read_flag_field(k.spec(), "required"); },
+                            [&] { return Read<bool>(base->required); }));
             TOVLEN_READ(cards, k.field<std::vector<gui::Card>>(
                                    "cards",
                                    [&] {
@@ -345,12 +344,9 @@ Read<MenuSpecRead> read_spec(lua_State* lua, int index, std::span<const package:
 
 }  // namespace
 
-std::expected<MenuSpecRead, std::string> read_menu_spec(lua_State* lua, int index,
-                                                        std::string_view api,
-                                                        std::span<const package::ItemDef> items,
-                                                        const IngredientReads* kept,
-                                                        IngredientReads* fresh,
-                                                        const MenuBase* base) {
+std::expected<MenuSpecRead, std::string> read_menu_spec(
+    lua_State* lua, int index, std::string_view api, std::span<const package::ItemDef> items,
+    const IngredientReads* kept, IngredientReads* fresh, const MenuBase* base) {
     auto read = read_spec(lua, index, items, kept, fresh, base);
     if (!read) return std::unexpected(api_error(api, read.error()));
     return read;

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <span>
 
-#include "dravo/dravo-script/ui/menu_readers.h"
 #include "dravo/dravo-script/host/native_table.h"
+#include "dravo/dravo-script/ui/menu_readers.h"
 #include "dravo/dravo-script/values/native_work.h"
 #include "dravo/dravo-script/values/spec_readers.h"
 #include "lib/base/float_narrow.h"
@@ -287,10 +287,9 @@ std::expected<gameui::PanelElement, std::string> read_element_fields(lua_State* 
             kind = i;
         }
     }
-    const std::string context =
-        "a " + (kind < kind_names.size() ? std::string(kind_names[kind])
-                : number_type.empty()    ? charged_shown(lua, type)
-                                         : number_type);
+    const std::string context = "a " + (kind < kind_names.size() ? std::string(kind_names[kind])
+                                        : number_type.empty()    ? charged_shown(lua, type)
+                                                                 : number_type);
     lua_pop(lua, 1);
     const SpecTable spec{lua, context, index, k_text_limit};
     if (kind == kind_names.size()) {

@@ -93,8 +93,8 @@ int ui_open(lua_State* lua, const std::shared_ptr<ScriptState>& shared) {
     lua_setfield(lua, handle, "onPick");
     push_signal(lua, shared, id, false);
     lua_setfield(lua, handle, "onClose");
-    MenuHandleEntry entry{{}, {}, script, player, std::move(read->defaulted),
-                          std::move(read->actions)};
+    MenuHandleEntry entry{
+        {}, {}, script, player, std::move(read->defaulted), std::move(read->actions)};
     auto opened =
         *optional ? gameui::open_optional_menu(book, player, std::move(read->title),
                                                std::move(read->spec))
@@ -139,8 +139,8 @@ int ui_update(lua_State* lua, ScriptState& state) {
     IngredientReads fresh;
     const MenuBase base{current->title, current->body, entry->second.actions,
                         entry->second.defaulted};
-    auto read = read_menu_spec(lua, 3, api, item_definitions(lua), &state.ingredient_reads, &fresh,
-                               &base);
+    auto read =
+        read_menu_spec(lua, 3, api, item_definitions(lua), &state.ingredient_reads, &fresh, &base);
     if (!read) raise_text(lua, read.error());
     weigh_reads(lua, fresh);
     auto updated = gameui::update_menu(menu_book(state), player, *menu, std::move(read->title),

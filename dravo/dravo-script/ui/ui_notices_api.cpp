@@ -2,15 +2,15 @@
 
 #include <cmath>
 
+#include "dravo/dravo-script/api/world_borrow.h"
+#include "dravo/dravo-script/host/host.h"
+#include "dravo/dravo-script/ui/menu_readers.h"
+#include "dravo/dravo-script/ui/ui_api.h"
 #include "dravo/dravo-script/values/api_errors.h"
 #include "dravo/dravo-script/values/arg_readers.h"
 #include "dravo/dravo-script/values/entity_handle.h"
 #include "dravo/dravo-script/values/native_work.h"
-#include "dravo/dravo-script/host/host.h"
-#include "dravo/dravo-script/ui/menu_readers.h"
 #include "dravo/dravo-script/values/spec_readers.h"
-#include "dravo/dravo-script/ui/ui_api.h"
-#include "dravo/dravo-script/api/world_borrow.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-gameui/notices.h"
 #include "morva/morva-world/players/players.h"
@@ -110,9 +110,8 @@ int ui_share(lua_State* lua, ScriptState& state) {
     if (!value) raise_text(lua, value.error());
     if (*value < 0) raise_text(lua, field_type_error(moment, "value", "0 or more"));
     const auto points = static_cast<std::uint32_t>(std::min(std::round(*value), 4294967295.0));
-    queue_checked(
-        lua, state, api, player,
-        kind::Share{static_cast<std::uint8_t>(kind), std::move(*name), points});
+    queue_checked(lua, state, api, player,
+                  kind::Share{static_cast<std::uint8_t>(kind), std::move(*name), points});
     return 0;
 }
 

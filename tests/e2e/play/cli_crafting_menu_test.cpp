@@ -246,8 +246,7 @@ TEST(CliCraftingMenuOwnScript, TheLargestMenuAndALongQuestLogStayInsideTheBudget
 
     const Load load;
     for (auto& p : players) ASSERT_TRUE(p.client->send({ClientMessage::Remote{"Ready", {}}}));
-    ASSERT_TRUE(first.idle_until([&] { return menus_of(first) >= 10; }, 900,
-                                 "ten crafting menus"))
+    ASSERT_TRUE(first.idle_until([&] { return menus_of(first) >= 10; }, 900, "ten crafting menus"))
         << first.failure << dev.out << dev.err;
     EXPECT_TRUE(dev.wait_for_out("open 10")) << dev.out << dev.err;
     EXPECT_TRUE(dev.wait_for_out("quest calls 40")) << dev.out << dev.err;

@@ -250,14 +250,18 @@ TEST(NativeBudget, LongTextsAreRefusedUnreadOrShownCut) {
                     World.component("Mood", {level = World.enum("low", {"low", "high"})})
                     World.add(p, "Mood", {})
                     local n, huge = 0, nil
-                    local shown = string.rep(")") + shown + R"(", 64)
-                    task.delay(0, function() huge = string.rep(")" + letter + R"(", 2 ^ 24) end)
+                    local shown = string.rep(")") +
+                                           shown + R"(", 64)
+                    task.delay(0, function() huge = string.rep(")" +
+                                           letter + R"(", 2 ^ 24) end)
                     task.delay(0.1, function()
                         for i = 1, 40 do
-                            local ok, e = pcall()" + c.call + R"()
+                            local ok, e = pcall()" +
+                                           c.call + R"()
                             e = tostring(e)
-                            if ok or #e > 400 or not string.find(e, [==[)" + c.refusal +
-                                                       R"(]==], 1, true)
+                            if ok or #e > 400 or not string.find(e, [==[)" +
+                                           c.refusal +
+                                           R"(]==], 1, true)
                                 or not string.find(e, shown, 1, true) then
                                 log(string.sub(e, 1, 300))
                                 break

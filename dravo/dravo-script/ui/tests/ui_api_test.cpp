@@ -103,17 +103,18 @@ TEST(UiTable, OpenKeepsItsOwnCopyOfTheSpec) {
 // open reaches a later update only through a patch that hands it again.
 TEST(UiTable, FrozenTablesAreKeptOnlyWhenFrozenAllTheWayDown) {
     UiFixture f;
-    EXPECT_EQ(f.run("local coal = {item = 'coal', count = 1}\n"
-                    "local wood = table.freeze({item = 'wood', count = 2})\n"
-                    "local mixed = table.freeze({wood, coal})\n"
-                    "local torch = table.freeze({id = 'torch', output = wood, ingredients = mixed})\n"
-                    "local plank = table.freeze({id = 'plank', output = wood, "
-                    "ingredients = table.freeze({wood})})\n"
-                    "local h = Ui.open(E2, {kind = 'crafting', recipes = {torch, plank}})\n"
-                    "coal.count = 5\n"
-                    "return Ui.update(E2, h, {title = 'Again'}), "
-                    "Ui.update(E2, h, {recipes = {torch, plank}})"),
-              "true | true");
+    EXPECT_EQ(
+        f.run("local coal = {item = 'coal', count = 1}\n"
+              "local wood = table.freeze({item = 'wood', count = 2})\n"
+              "local mixed = table.freeze({wood, coal})\n"
+              "local torch = table.freeze({id = 'torch', output = wood, ingredients = mixed})\n"
+              "local plank = table.freeze({id = 'plank', output = wood, "
+              "ingredients = table.freeze({wood})})\n"
+              "local h = Ui.open(E2, {kind = 'crafting', recipes = {torch, plank}})\n"
+              "coal.count = 5\n"
+              "return Ui.update(E2, h, {title = 'Again'}), "
+              "Ui.update(E2, h, {recipes = {torch, plank}})"),
+        "true | true");
     const auto notices = f.take();
     ASSERT_EQ(notices.size(), 3u);
     const auto counts = [&](std::size_t n) {
@@ -142,11 +143,11 @@ TEST(UiTable, OnlyAcceptedMenusKeepTheirReadsInTheStatesMemory) {
         "local function many() local t = {} for i = 1, 200 do "
         "t[i] = table.freeze({item = 'i' .. i}) end return table.freeze(t) end\n";
     EXPECT_EQ(f.run(many + "for n = 1, 20 do local ok, e = pcall(Ui.open, E2, {kind = "
-                               "'crafting', recipes = {table.freeze({id = 'r', output = "
-                               "table.freeze({item = 'x'}), ingredients = many()})}}) "
-                               "assert(not ok) end\nreturn Ui.open(E2, {kind = 'crafting', "
-                               "recipes = {{id = 'r', output = {item = 'x'}, ingredients = "
-                               "many()}}})"),
+                           "'crafting', recipes = {table.freeze({id = 'r', output = "
+                           "table.freeze({item = 'x'}), ingredients = many()})}}) "
+                           "assert(not ok) end\nreturn Ui.open(E2, {kind = 'crafting', "
+                           "recipes = {{id = 'r', output = {item = 'x'}, ingredients = "
+                           "many()}}})"),
               "error: snippet:3: Ui.open: 200 ingredients; a menu holds at most 8");
     EXPECT_TRUE(f.host.state->menu_handles.empty());
     EXPECT_TRUE(f.host.state->ingredient_reads.by_table.empty());
@@ -241,8 +242,8 @@ TEST(UiTable, LongTextsInEntriesAreRefusedAtTheirPlace) {
     };
     const std::vector<TextCase> cases = {
         {"Ui.open(E2, {kind = 'crafting', recipes = {" + recipes +
-             "{id = 'c', output = {item = 'x'}, ingredients = {{item = 'y'}, {item = " +
-             long_text + "}}}}})",
+             "{id = 'c', output = {item = 'x'}, ingredients = {{item = 'y'}, {item = " + long_text +
+             "}}}}})",
          "error: snippet:1: Ui.open: recipe 3, ingredient 2: item is 3000 bytes; a text field "
          "holds at most 2048"},
         {"Ui.open(E2, {kind = 'crafting', recipes = {{id = 'a', output = {item = 'x', name = " +
@@ -294,8 +295,8 @@ TEST(UiTable, UpdatesLayThePatchOverTheMenuAsRead) {
               "true | true");
     const auto notices = f.take();
     ASSERT_EQ(notices.size(), 4u);
-    const auto& bag = std::get<ui::menu_body::Inventory>(
-        std::get<ui::kind::Update>(notices[2].second).menu.body);
+    const auto& bag =
+        std::get<ui::menu_body::Inventory>(std::get<ui::kind::Update>(notices[2].second).menu.body);
     ASSERT_EQ(bag.items.size(), 2u);
     EXPECT_EQ(bag.items[0].id, "a");
     EXPECT_EQ(bag.items[0].actions, (std::vector<ui::Action>{{"drop", "Drop"}}));

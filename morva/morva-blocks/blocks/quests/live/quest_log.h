@@ -6,7 +6,8 @@
 //
 // Every changing operation reads the log, changes a copy and writes it (queuing `Changed`) only
 // when the copy differs, with the save keys of the quests it changed: a call over a long log
-// walks the log to copy it, never once for each of its quests. Definitions are the context's (`world_quests`, reads/quests_context.h).
+// walks the log to copy it, never once for each of its quests. Definitions are the context's
+// (`world_quests`, reads/quests_context.h).
 
 #include <cstdint>
 #include <expected>
