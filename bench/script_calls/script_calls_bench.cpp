@@ -17,6 +17,7 @@
 
 #include "bench/game_room.h"
 #include "dravo/dravo-game/tick.h"
+#include "morva/morva-blocks/blocks/save/live/player_saves.h"
 
 namespace {
 
@@ -192,33 +193,28 @@ FIRST_BENCH(BM_ListOpenFrozenFirst);
 MENU_BENCH(BM_InventoryOpenFresh);
 FIRST_BENCH(BM_InventoryOpenFrozenFirst);
 
-// A log of 230 quests, each of one step: 230 started at load, then each tick one more quest
-// started and completed in turn, `os.clock` around each call.
+// A log of 230 quests, each of one step, started by themselves at the join, with the player's
+// save loaded (so that the log's save keys are written); ten more that start only when asked,
+// started and completed by the script in turn, one call a tick, `os.clock` around each call.
 std::string quests_manifest() {
     std::string manifest =
         k_head + "[blocks.save]\nversion = \"1\"\n[blocks.quests]\nversion = \"1\"\n";
     for (int k = 1; k <= 240; ++k) {
         manifest += fmt::format(
-            "[[quests]]\nid = \"q{0}\"\nname = \"Quest {0}\"\nrepeat = \"always\"\n"
-            "auto_start = false\n[[quest_steps]]\nquest = \"q{0}\"\n"
-            "text = \"Collect the things\"\ncounter = \"things\"\ngoal = 5\n",
-            k);
+            "[[quests]]\nid = \"q{0}\"\nname = \"Quest {0}\"\nrepeat = \"always\"\n{1}"
+            "[[quest_steps]]\nquest = \"q{0}\"\ntext = \"Collect the things\"\n"
+            "counter = \"things\"\ngoal = 5\n",
+            k, k > 230 ? "auto_start = false\n" : "");
     }
     return manifest;
 }
 
 const std::string k_quests_script = R"(
 local Quests = require("@blocks/quests")
-local started = false
 local k = 0
 task.every(0, function()
     local p = Players.all()[1]
-    if p == nil then return end
-    if not started then
-        for i = 1, 230 do Quests.start(p, "q" .. i) end
-        started = true
-        return
-    end
+    if p == nil or Quests.state(p, "q1") ~= "active" then return end
     k += 1
     local id = "q" .. (231 + ((k - 1) // 2) % 10)
     local start = os.clock()
@@ -231,7 +227,11 @@ end)
 
 void BM_QuestStartOrCompleteOverALogOf230(benchmark::State& state) {
     GameHost host = room(quests_manifest(), k_quests_script);
-    (void)join_player(host, {"Ann", ""});
+    const auto ann = join_player(host, {"Ann", ""});
+    if (!ann ||
+        !morva::blocks::apply_player_save(host.world, ann->second, std::nullopt, std::nullopt, 0)) {
+        fail("no player with a loaded save");
+    }
     for (int i = 0; i < 10; ++i) (void)logged_us(host);
     double total = 0;
     for (auto _ : state) {

@@ -145,7 +145,8 @@ TEST(HudTable, ToastsWaitTheirTurns) {
 }
 
 // The client's calls that take a short name (an option's one of a few names, an action id) refuse
-// a long text without reading it and show its first 64 characters where they quote it.
+// a long text without reading it and show its first 64 characters where they quote it; so does
+// the warning of an input name that is no action.
 TEST(HudTable, LongNamesAreRefusedUnreadAndShownCut) {
     HudFixture f;
     const std::string shown(64, 'x');
@@ -163,6 +164,9 @@ TEST(HudTable, LongNamesAreRefusedUnreadAndShownCut) {
          "error: snippet:1: Hud.button: key must be one character"},
         {huge + "Hud.counter('n', {value = 1, region = huge})",
          "error: snippet:1: Hud.counter: region must be \"status\" or \"currency\""},
+        {huge + "Camera.moveTo(Vector3.new(0, 0, 0), {ease = huge})",
+         "error: snippet:1: Camera.moveTo: expected one of \"linear\", \"easeIn\", \"easeOut\", "
+         "\"easeInOut\""},
         {huge + "Actions.show(huge, true)",
          "error: snippet:1: Actions.show: no action \"" + shown + "\""},
     };
