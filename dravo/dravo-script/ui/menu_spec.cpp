@@ -49,6 +49,32 @@ class KindReader {
         return kept();
     }
 
+    /// A text field (empty by default), or the base's `kept`.
+    Read<std::string> text(const char* name, const std::string* kept) const {
+        return field<std::string>(
+            name, [&] { return read_text_field(spec_, name, ""); },
+            [&] { return Read<std::string>(*kept); });
+    }
+
+    /// A flag field, or the base's `kept`.
+    Read<bool> flag(const char* name, const bool* kept) const {
+        return field<bool>(
+            name, [&] { return read_flag_field(spec_, name); }, [&] { return Read<bool>(*kept); });
+    }
+
+    /// A list field of entries, each read by `reader(lua, index, n)`, or the base's `kept`.
+    template <class T, class Reader>
+    Read<std::vector<T>> entries(const char* name, Reader reader,
+                                 const std::vector<T>* kept) const {
+        return field<std::vector<T>>(
+            name,
+            [&] {
+                return read_entries<T>(
+                    spec_, name, [&](int t, std::size_t n) { return reader(spec_.lua, t, n); });
+            },
+            [&] { return Read<std::vector<T>>(*kept); });
+    }
+
     template <class Body>
     const Body& base() const {
         return std::get<Body>(base_->spec);
@@ -125,34 +151,19 @@ Read<body::Shop> read_shop(const KindReader& k, std::vector<bool>& defaulted) {
             if (defaulted[i]) out.items[i].max = shop_default_max(inputs.stack);
         }
     }
-    TOVLEN_READ(currency, k.field<std::string>(
-                              "currency", [&] { return read_text_field(k.spec(), "currency", ""); },
-                              [&] { return Read<std::string>(base->currency); }));
+    TOVLEN_READ(currency, k.text("currency", base ? &base->currency : nullptr));
     out.currency = std::move(currency);
-    TOVLEN_READ(odds, k.field<std::vector<gui::OddsEntry>>(
-                          "odds",
-                          [&] {
-                              return read_entries<gui::OddsEntry>(
-                                  k.spec(), "odds",
-                                  [&](int t, std::size_t n) { return read_odds_entry(lua, t, n); });
-                          },
-                          [&] { return Read<std::vector<gui::OddsEntry>>(base->odds); }));
+    TOVLEN_READ(odds, k.entries("odds", read_odds_entry, base ? &base->odds : nullptr));
     out.odds = std::move(odds);
     return out;
 }
 
 Read<body::Dialog> read_dialog(const KindReader& k) {
-    lua_State* lua = k.spec().lua;
     const body::Dialog* base = k.patch() ? &k.base<body::Dialog>() : nullptr;
     body::Dialog dialog;
-    const auto text = [&](const char* field, const std::string body::Dialog::*member) {
-        return k.field<std::string>(
-            field, [&] { return read_text_field(k.spec(), field, ""); },
-            [&] { return Read<std::string>(base->*member); });
-    };
-    TOVLEN_READ(speaker, text("speaker", &body::Dialog::speaker));
-    TOVLEN_READ(portrait, text("portrait", &body::Dialog::portrait));
-    TOVLEN_READ(said, text("text", &body::Dialog::text));
+    TOVLEN_READ(speaker, k.text("speaker", base ? &base->speaker : nullptr));
+    TOVLEN_READ(portrait, k.text("portrait", base ? &base->portrait : nullptr));
+    TOVLEN_READ(said, k.text("text", base ? &base->text : nullptr));
     dialog.speaker = std::move(speaker);
     dialog.portrait = std::move(portrait);
     dialog.text = std::move(said);
@@ -173,15 +184,7 @@ Read<body::Dialog> read_dialog(const KindReader& k) {
     } else {
         dialog.style = base->style;
     }
-    TOVLEN_READ(stage, k.field<std::vector<gui::Figure>>(
-                           "stage",
-                           [&] {
-                               return read_entries<gui::Figure>(
-                                   k.spec(), "stage", [&](int t, std::size_t n) {
-                                       return read_stage_figure(lua, t, n);
-                                   });
-                           },
-                           [&] { return Read<std::vector<gui::Figure>>(base->stage); }));
+    TOVLEN_READ(stage, k.entries("stage", read_stage_figure, base ? &base->stage : nullptr));
     dialog.stage = std::move(stage);
     return dialog;
 }
@@ -194,17 +197,8 @@ Read<body::List> read_list(const KindReader& k) {
                              "columns",
                              [&] { return read_string_list_field(k.spec(), "columns", "header"); },
                              [&] { return Read<std::vector<std::string>>(base->columns); }));
-    TOVLEN_READ(ranked, k.field<bool>(
-                            "ranked", [&] { return read_flag_field(k.spec(), "ranked"); },
-                            [&] { return Read<bool>(base->ranked); }));
-    TOVLEN_READ(rows, k.field<std::vector<gui::Row>>(
-                          "rows",
-                          [&] {
-                              return read_entries<gui::Row>(
-                                  k.spec(), "rows",
-                                  [&](int t, std::size_t n) { return read_list_row(lua, t, n); });
-                          },
-                          [&] { return Read<std::vector<gui::Row>>(base->rows); }));
+    TOVLEN_READ(ranked, k.flag("ranked", base ? &base->ranked : nullptr));
+    TOVLEN_READ(rows, k.entries("rows", read_list_row, base ? &base->rows : nullptr));
     list.columns = std::move(columns);
     list.ranked = ranked;
     list.rows = std::move(rows);
@@ -214,9 +208,7 @@ Read<body::List> read_list(const KindReader& k) {
     } else {
         list.tabs = base->tabs;
     }
-    TOVLEN_READ(tab, k.field<std::string>(
-                         "tab", [&] { return read_text_field(k.spec(), "tab", ""); },
-                         [&] { return Read<std::string>(base->tab); }));
+    TOVLEN_READ(tab, k.text("tab", base ? &base->tab : nullptr));
     list.tab = std::move(tab);
     if (!k.given("pinned")) {
         list.pinned = base->pinned;
@@ -240,7 +232,6 @@ Read<body::List> read_list(const KindReader& k) {
 }
 
 Read<morva::gameui::MenuSpec> read_kind(const KindReader& k, std::size_t kind, MenuSpecRead& out) {
-    lua_State* lua = k.spec().lua;
     switch (kind) {
         case 0:
             return read_inventory(k, out.actions, out.defaulted);
@@ -257,19 +248,8 @@ Read<morva::gameui::MenuSpec> read_kind(const KindReader& k, std::size_t kind, M
         }
         case 3: {
             const body::Choice* base = k.patch() ? &k.base<body::Choice>() : nullptr;
-            TOVLEN_READ(required,
-                        k.field<bool>(
-                            "required", [&] { return read_flag_field(k.spec(), "required"); },
-                            [&] { return Read<bool>(base->required); }));
-            TOVLEN_READ(cards, k.field<std::vector<gui::Card>>(
-                                   "cards",
-                                   [&] {
-                                       return read_entries<gui::Card>(
-                                           k.spec(), "cards", [&](int t, std::size_t n) {
-                                               return read_choice_card(lua, t, n);
-                                           });
-                                   },
-                                   [&] { return Read<std::vector<gui::Card>>(base->cards); }));
+            TOVLEN_READ(required, k.flag("required", base ? &base->required : nullptr));
+            TOVLEN_READ(cards, k.entries("cards", read_choice_card, base ? &base->cards : nullptr));
             return body::Choice{required, std::move(cards)};
         }
         case 4:
@@ -278,29 +258,14 @@ Read<morva::gameui::MenuSpec> read_kind(const KindReader& k, std::size_t kind, M
             return read_list(k);
         case 6: {
             const body::Confirm* base = k.patch() ? &k.base<body::Confirm>() : nullptr;
-            const auto text = [&](const char* field, const std::string body::Confirm::*member) {
-                return k.field<std::string>(
-                    field, [&] { return read_text_field(k.spec(), field, ""); },
-                    [&] { return Read<std::string>(base->*member); });
-            };
-            TOVLEN_READ(text_read, text("text", &body::Confirm::text));
-            TOVLEN_READ(yes, text("yes", &body::Confirm::yes));
-            TOVLEN_READ(no, text("no", &body::Confirm::no));
+            TOVLEN_READ(text_read, k.text("text", base ? &base->text : nullptr));
+            TOVLEN_READ(yes, k.text("yes", base ? &base->yes : nullptr));
+            TOVLEN_READ(no, k.text("no", base ? &base->no : nullptr));
             return body::Confirm{std::move(text_read), std::move(yes), std::move(no)};
         }
         default: {
-            TOVLEN_READ(items, k.field<std::vector<gui::PanelItem>>(
-                                   "items",
-                                   [&] {
-                                       return read_entries<gui::PanelItem>(
-                                           k.spec(), "items", [&](int t, std::size_t n) {
-                                               return read_panel_item(lua, t, n);
-                                           });
-                                   },
-                                   [&] {
-                                       return Read<std::vector<gui::PanelItem>>(
-                                           k.base<body::Panel>().items);
-                                   }));
+            const body::Panel* base = k.patch() ? &k.base<body::Panel>() : nullptr;
+            TOVLEN_READ(items, k.entries("items", read_panel_item, base ? &base->items : nullptr));
             return body::Panel{std::move(items)};
         }
     }
@@ -323,9 +288,7 @@ Read<MenuSpecRead> read_spec(lua_State* lua, int index, std::span<const package:
     inputs.fresh = fresh;
     const KindReader reader(spec, base, inputs);
     MenuSpecRead out;
-    TOVLEN_READ(title, reader.field<std::string>(
-                           "title", [&] { return read_text_field(spec, "title", ""); },
-                           [&] { return Read<std::string>(base->title); }));
+    TOVLEN_READ(title, reader.text("title", base ? &base->title : nullptr));
     out.title = std::move(title);
     std::size_t which = base ? base->spec.index() : kind_names.size();
     for (std::size_t i = 0; !base && i < kind_names.size(); ++i) {
