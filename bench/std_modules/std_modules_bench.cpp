@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/game_room.h"
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-game/tick.h"
 #include "dravo/dravo-package/manifest.h"
@@ -35,29 +36,10 @@ using morva::world::JoinedPlayer;
 
 constexpr double k_budget_ms = 5.0;
 
-[[noreturn]] void fail(const std::string& why) {
-    std::fprintf(stderr, "bench_std_modules: %s\n", why.c_str());
-    std::abort();
-}
+[[noreturn]] void fail(const std::string& why) { bench::fail("bench_std_modules", why); }
 
 GameHost room(const std::string& manifest) {
-    dravo::package::Package package;
-    auto value = dravo::package::parse_toml_value("tovlen.toml", manifest);
-    if (!value) fail(value.error().to_string());
-    auto read = dravo::package::read_manifest(*value);
-    if (!read) fail(read.error().front().to_string());
-    package.manifest = std::move(*read);
-    BuildSources sources;
-    sources.stock_images = [] {
-        return std::expected<std::vector<dravo::package::StockImage>, std::string>{};
-    };
-    auto host = build_game_host(std::move(package), ScriptLimits{}, 7, sources);
-    if (!host) {
-        std::string text = std::string("the room does not build: ") + kind_name(host.error().kind);
-        for (const auto& issue : host.error().issues) text += "; " + issue.to_string();
-        fail(text);
-    }
-    return std::move(*host);
+    return bench::game_room("bench_std_modules", manifest);
 }
 
 const std::string k_head =

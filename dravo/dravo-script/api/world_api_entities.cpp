@@ -220,6 +220,14 @@ int world_time(lua_State* lua) {
 }
 
 int world_table(lua_State* lua) {
+    // A name too long for any block or table names none: refused unread, its first
+    // characters shown.
+    const bool long_name = (lua_type(lua, 1) == LUA_TSTRING && !short_text(lua, 1)) ||
+                           (lua_type(lua, 2) == LUA_TSTRING && !short_text(lua, 2));
+    if (long_name) {
+        raise_error(lua, "World.table: the {} block isn't loaded or owns no [[{}]]",
+                    charged_shown(lua, text_bytes(lua, 1)), charged_shown(lua, text_bytes(lua, 2)));
+    }
     std::string block = read_text_arg(lua, 1);
     std::string table = read_text_arg(lua, 2);
     mw::World& world = borrow_world(lua);

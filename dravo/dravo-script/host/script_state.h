@@ -180,20 +180,21 @@ struct HudHandler {
     std::optional<luau::Ref> on_submit;  ///< an input's
 };
 
-/// What crafting menus accepted before, by table, kept only for tables frozen all the way down
-/// (which never change): whole recipe lists, recipe entries, ingredient lists and ingredients, so
-/// that a menu handed the same tables again takes them from here instead of reading them. A
-/// read is kept only once the menu check has accepted its menu, and each holds a block of the
-/// state's own memory as large as what it keeps, so that the reads count against the state's
-/// memory limit. A whole recipe list is kept only when a menu was accepted with it before. At
-/// most `most` reads and `most_bytes` of them: a full set starts anew.
+/// What crafting menus accepted before, by table, kept only for tables that can't change (frozen,
+/// their contents without a metatable, and so every table the read looked into): whole recipe
+/// lists, recipe entries, ingredient lists and ingredients, so that a menu handed the same tables
+/// again takes them from here instead of reading them. A read is kept only once the menu check
+/// has accepted its menu; the reads of each accepted menu hold one block of the state's own
+/// memory as large as they are, so that they count against the state's memory limit. A table's
+/// read is kept the second time a menu is accepted with it (the first only notes the table), and
+/// only the read of the outermost such table, which holds what it holds. At most `most` reads
+/// and `most_bytes` of them: a full set starts anew.
 struct IngredientReads {
     static constexpr std::size_t most = 4096;
     static constexpr std::size_t most_bytes = std::size_t{4} << 20;
     enum class Kind : std::uint8_t { list, ingredient, recipe, recipes };
     struct Read {
-        luau::Ref list;    ///< holds the table, so that its address names no other while kept
-        luau::Ref weight;  ///< the block of the state's memory that stands for its menu's reads
+        luau::Ref list;  ///< holds the table, so that its address names no other while kept
         Kind kind = Kind::list;
         /// A list's ingredients; an ingredient's one.
         std::vector<morva::gameui::ui::Ingredient> ingredients;
@@ -201,20 +202,27 @@ struct IngredientReads {
         std::vector<morva::gameui::ui::Recipe> recipes;
     };
     std::unordered_map<const void*, Read> by_table;
+    /// The blocks of the state's memory that stand for the reads, one for each accepted menu's.
+    std::vector<luau::Ref> weights;
     /// The bytes the reads hold, as their blocks count them.
     std::size_t bytes = 0;
-    /// The recipe lists menus were accepted with once, not kept whole (yet).
-    std::unordered_set<const void*> seen_lists;
+    /// The tables menus were accepted with once, whose reads are not kept (yet).
+    std::unordered_set<const void*> seen;
 };
 
-/// A menu a script opened with `Ui.open`: its listeners, a copy of its spec table, the script
-/// that opened it and the player (script id) it is shown to.
+/// A menu a script opened with `Ui.open`: its listeners, the script that opened it, the player
+/// (script id) it is shown to and what `Ui.update` needs beside the menu the book keeps (which
+/// is the menu as last read, so that a later change of the script's tables reaches neither the
+/// menu nor an update): which entries of its `items` took the menu's default for a field of
+/// their own (an inventory item the menu's actions, a shop item the stack's most), and an
+/// inventory menu's own actions.
 struct MenuHandleEntry {
     std::vector<luau::Ref> pick_listeners;   ///< in `Connect` order
     std::vector<luau::Ref> close_listeners;  ///< in `Connect` order
-    luau::Ref spec_copy;
     std::size_t script = 0;
     std::uint32_t player = 0;
+    std::vector<bool> defaulted;                     ///< by entry of `items`, in order
+    std::vector<morva::gameui::ui::Action> actions;  ///< an inventory menu's own
 };
 
 /// The script handlers of one shown panel's signals and the script they run as.

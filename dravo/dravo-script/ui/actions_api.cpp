@@ -2,13 +2,16 @@
 
 #include "dravo/dravo-script/ui/actions_api.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 
 #include "dravo/dravo-package/action_def.h"
+#include "dravo/dravo-script/api/world_borrow.h"
+#include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-script/values/api_errors.h"
 #include "dravo/dravo-script/values/arg_readers.h"
-#include "dravo/dravo-script/host/host.h"
-#include "dravo/dravo-script/api/world_borrow.h"
+#include "dravo/dravo-script/values/native_work.h"
 #include "lib/base/text.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/package/validate.h"
@@ -85,12 +88,19 @@ int actions_define(lua_State* lua, ScriptState& state) {
 
 int actions_show(lua_State* lua, ScriptState& state) {
     constexpr std::string_view api = "Actions.show";
-    std::string id = read_text_arg(lua, 1);
+    // An id too long to name an action names none: it is refused unread, its first
+    // characters shown, as any unknown id's are.
+    const std::optional<std::string_view> short_id = short_text(lua, 1);
+    std::string id = short_id || lua_type(lua, 1) != LUA_TSTRING ? read_text_arg(lua, 1) : "";
     check_client(lua, state, api);
     const bool shown = read_flag_arg(lua, 2);
     morva::world::World& world = borrow_world(lua);
-    if (auto refusal = scene::set_action_shown(world, id, shown)) {
-        raise_text(lua, api_error(api, *refusal));
+    if (!short_id && lua_type(lua, 1) == LUA_TSTRING) {
+        raise_text(lua, api_error(api, fmt::format("no action \"{}\"",
+                                                   charged_shown(lua, text_bytes(lua, 1)))));
+    }
+    if (scene::set_action_shown(world, id, shown)) {
+        raise_text(lua, api_error(api, fmt::format("no action \"{}\"", shown_text(id))));
     }
     return 0;
 }

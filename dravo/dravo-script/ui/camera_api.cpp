@@ -85,11 +85,15 @@ std::optional<float> float_option(lua_State* lua, int options, const char* key) 
     return value;
 }
 
-// An option read as optional text; any other value is a conversion error.
+// An option read as optional text; any other value is a conversion error. The options are
+// names of a few letters: a text too long for any of them is given as what a refusal shows of it
+// (its first characters, which name none), unread.
 std::optional<std::string> text_option(lua_State* lua, int options, const char* key) {
     lua_getfield(lua, options, key);
     std::optional<std::string> value;
-    if (lua_type(lua, -1) == LUA_TSTRING) {
+    if (lua_type(lua, -1) == LUA_TSTRING && !short_text(lua, -1)) {
+        value = charged_shown(lua, text_bytes(lua, -1));
+    } else if (lua_type(lua, -1) == LUA_TSTRING) {
         value = charged_copy(lua, -1);
     } else if (!lua_isnil(lua, -1)) {
         raise_error(lua, "invalid option '{}' (string expected, got {})", key,

@@ -13,6 +13,7 @@
 #include "dravo/dravo-script/values/api_errors.h"
 #include "dravo/dravo-script/values/arg_readers.h"
 #include "dravo/dravo-script/values/color_value.h"
+#include "dravo/dravo-script/values/native_work.h"
 #include "lib/base/number_text.h"
 #include "lib/base/text.h"
 #include "lib/luau/runtime/lua_api.h"
@@ -52,6 +53,17 @@ std::optional<std::string> text_option(lua_State* lua, int options, const char* 
     return text;
 }
 
+// The option as one of a few short names: `text_option`, but a text too long for any name is
+// given as empty (no name), unread.
+std::optional<std::string> name_option(lua_State* lua, int options, const char* key) {
+    if (!has_options(lua, options)) return std::nullopt;
+    lua_getfield(lua, options, key);
+    const bool long_text = lua_type(lua, -1) == LUA_TSTRING && !short_text(lua, -1);
+    lua_pop(lua, 1);
+    if (long_text) return std::string();
+    return text_option(lua, options, key);
+}
+
 // The option as a Luau reference when it is a function; none when absent; else raises.
 std::optional<luau::Ref> function_option(lua_State* lua, int options, const char* key,
                                          std::string_view api) {
@@ -68,7 +80,7 @@ std::optional<luau::Ref> function_option(lua_State* lua, int options, const char
 }
 
 std::optional<char32_t> key_option(lua_State* lua, int options, std::string_view api) {
-    auto key = text_option(lua, options, "key");
+    auto key = name_option(lua, options, "key");
     if (!key) return std::nullopt;
     std::size_t pos = 0;
     const char32_t c = key->empty() ? 0 : base::decode_utf8(*key, pos);
@@ -101,7 +113,7 @@ int hud_text(lua_State* lua, ScriptState& state) {
     options_arg(lua, 3);
     check_client(lua, state, api);
     scene::HudText widget{std::move(text), scene::HudAnchor::TopLeft, 1.0f, {1, 1, 1}};
-    if (auto anchor = text_option(lua, 3, "anchor")) {
+    if (auto anchor = name_option(lua, 3, "anchor")) {
         auto found = std::find(anchor_names.begin(), anchor_names.end(), *anchor);
         if (found == anchor_names.end()) {
             raise_text(lua, api_error(api,
@@ -138,7 +150,7 @@ int hud_button(lua_State* lua, ScriptState& state) {
     std::string label = read_text_arg(lua, 2);
     if (lua_type(lua, 3) != LUA_TTABLE) raise_argument_error(lua, 3, "table");
     check_client(lua, state, api);
-    std::optional<std::string> action = text_option(lua, 3, "action");
+    std::optional<std::string> action = name_option(lua, 3, "action");
     std::optional<luau::Ref> on_press = function_option(lua, 3, "onPress", api);
     if (action.has_value() == on_press.has_value()) {
         raise_text(lua, api_error(api, "give exactly one of action and onPress"));
@@ -236,7 +248,7 @@ int hud_counter(lua_State* lua, ScriptState& state) {
         raise_text(lua, api_error(api, "value must be a number or a string"));
     }
     lua_pop(lua, 1);
-    const std::string region = text_option(lua, 2, "region").value_or("status");
+    const std::string region = name_option(lua, 2, "region").value_or("status");
     if (region != "status" && region != "currency") {
         raise_text(lua, api_error(api, "region must be \"status\" or \"currency\""));
     }
@@ -304,20 +316,25 @@ int hud_set_visible(lua_State* lua, ScriptState& state) {
 
 int input_is_down(lua_State* lua, ScriptState& state) {
     constexpr std::string_view api = "Input.isDown";
-    std::string name = read_text_arg(lua, 1);
+    // A name too long for any action is none: its warning shows its first characters, unread.
+    const std::optional<std::string_view> short_name = short_text(lua, 1);
+    std::string name = short_name || lua_type(lua, 1) != LUA_TSTRING
+                           ? read_text_arg(lua, 1)
+                           : charged_shown(lua, text_bytes(lua, 1));
+    const bool too_long = !short_name && lua_type(lua, 1) == LUA_TSTRING;
     check_client(lua, state, api);
     const morva::world::World& world = borrow_world(lua);
-    bool known = name == "jump" || name == "primary" || name == "interact";
+    bool known = !too_long && (name == "jump" || name == "primary" || name == "interact");
     if (!known) {
         for (const auto& action : morva::world::game_actions(world))
-            known = known || action.id == name;
+            known = known || (!too_long && action.id == name);
     }
     if (!known) {
         if (state.warned_action_names.insert(name).second) {
             state.log_lines.push_back(fmt::format(
                 "warning: Input.isDown: {} is not a built-in or a defined game action; it reads "
                 "false",
-                base::quoted(name)));
+                base::quoted(shown_text(name))));
         }
         lua_pushboolean(lua, 0);
         return 1;

@@ -6,6 +6,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <charconv>
 #include <cmath>
 
 #include "dravo/dravo-script/host/native_table.h"
@@ -24,13 +25,59 @@ constexpr std::size_t k_text_limit = morva::gameui::menu_text_limit;
 constexpr std::array<std::string_view, 5> rarity_names = {"common", "uncommon", "rare", "epic",
                                                           "legendary"};
 
-// Reads one entry table through a spec labelled `label`.
+// An entry's label, "recipe 3" or "recipe 3, ingredient 2", made in place: an entry's read
+// makes no text of its own unless it is refused.
+class EntryLabel {
+  public:
+    EntryLabel(std::string_view prefix, std::size_t n) { add(prefix).add(" ").add(n); }
+    EntryLabel(std::string_view prefix, std::size_t n, std::string_view part, std::size_t m) {
+        add(prefix).add(" ").add(n).add(part).add(m);
+    }
+    EntryLabel(std::string_view prefix, std::string_view part) { add(prefix).add(part); }
+    EntryLabel(std::string_view prefix, std::string_view part, std::size_t m) {
+        add(prefix).add(part).add(m);
+    }
+    std::string_view view() const { return {text_.data(), size_}; }
+    std::string text() const { return std::string(view()); }
+
+  private:
+    EntryLabel& add(std::string_view part) {
+        const std::size_t n = std::min(part.size(), text_.size() - size_);
+        std::copy_n(part.data(), n, text_.data() + size_);
+        size_ += n;
+        return *this;
+    }
+    EntryLabel& add(std::size_t number) {
+        const auto made = std::to_chars(text_.data() + size_, text_.data() + text_.size(), number);
+        if (made.ec == std::errc()) size_ = static_cast<std::size_t>(made.ptr - text_.data());
+        return *this;
+    }
+    std::array<char, 64> text_{};
+    std::size_t size_ = 0;
+};
+
+// The table at `index` as it is read: its contents pushed (the table itself unless it is
+// frozen) and whether it is frozen, so that nothing can change what is read of it (a frozen
+// table's reads go to its contents, where nothing runs: its window's `__index` is them).
+struct OpenTable {
+    int contents = 0;
+    bool sealed = false;
+};
+
+OpenTable open_table(lua_State* lua, int index) {
+    luau::push_table_contents(lua, index);
+    const int contents = lua_gettop(lua);
+    return OpenTable{contents, lua_rawequal(lua, contents, index) == 0};
+}
+
+// Reads the entry table at `entry` through a spec labelled `label`, from its contents.
 template <class Body>
-auto with_entry(lua_State* lua, const luau::Ref& entry, std::string_view label, Body body) {
-    luau::push_ref(lua, entry);
-    const SpecTable spec{lua, label, lua_gettop(lua), k_text_limit};
+auto with_entry(lua_State* lua, int entry, std::string_view label, Body body) {
+    const int top = lua_gettop(lua);
+    const OpenTable table = open_table(lua, entry);
+    const SpecTable spec{lua, label, table.contents, k_text_limit, label};
     auto result = body(spec);
-    lua_settop(lua, spec.index - 1);
+    lua_settop(lua, top);
     return result;
 }
 
@@ -54,6 +101,15 @@ const package::ItemDef& item_def(const MenuEntryInputs& inputs, const std::strin
     return fallback;
 }
 
+// Whether the spec's table gives `field` (a count that read as the largest: given as that, or
+// rounded down to it).
+bool given_count(const SpecTable& spec, const char* field) {
+    lua_getfield(spec.lua, spec.index, field);
+    const bool given = !lua_isnil(spec.lua, -1);
+    lua_pop(spec.lua, 1);
+    return given;
+}
+
 // A count whose result of 0 becomes 1.
 Read<std::uint32_t> at_least_one(const SpecTable& spec, const char* field, std::uint32_t fallback) {
     TOVLEN_READ(count, read_count_field(spec, field, fallback));
@@ -72,27 +128,24 @@ Read<gui::Ingredient> read_ingredient(const SpecTable& spec, const MenuEntryInpu
     out.name = std::move(name);
     out.icon = std::move(icon);
     out.count = count;
-    const int have_at = push_field(spec, "have");
-    const bool have_given = !lua_isnil(spec.lua, have_at);
-    lua_pop(spec.lua, 1);
-    if (have_given) {
-        TOVLEN_READ(have, read_count_field(spec, "have", 0));
+    // A missing `have` stays none: read once, as a count only when it is given.
+    TOVLEN_READ(have, read_count_field(spec, "have", std::numeric_limits<std::uint32_t>::max()));
+    if (have != std::numeric_limits<std::uint32_t>::max() || given_count(spec, "have")) {
         out.have = have;
     }
     return out;
 }
 
-// The string at `index` as a menu text: refused past the menu's text limit before it is read
-// ("<name> is <n> bytes; ..."), then checked as UTF-8 ("<label> must be UTF-8 text") and copied.
-Read<std::string> menu_text(lua_State* lua, int index, std::string_view name,
+// The string at `index` as a menu text of the table `at`: refused past the menu's text limit
+// before it is read (`text_too_long` of `name`, at the table's place), then checked as UTF-8
+// ("<label> must be UTF-8 text") and copied.
+Read<std::string> menu_text(const SpecTable& at, int index, std::string_view name,
                             const std::string& label) {
     TextFault fault{};
-    std::optional<std::string> text = charged_text(lua, index, fault, k_text_limit);
+    std::optional<std::string> text = charged_text(at.lua, index, fault, k_text_limit);
     if (text) return std::move(*text);
     if (fault == TextFault::TooLong) {
-        return std::unexpected(
-            std::string(name) + " is " + std::to_string(text_bytes(lua, index).size()) +
-            " bytes; a text field holds at most " + std::to_string(k_text_limit));
+        return std::unexpected(text_too_long(at, name, text_bytes(at.lua, index).size()));
     }
     return std::unexpected(label + " must be UTF-8 text");
 }
@@ -105,7 +158,7 @@ Read<std::string> named_text_field(const SpecTable& spec, const char* field, std
     const int type = lua_type(spec.lua, at);
     Read<std::string> out = std::string(fallback);
     if (type == LUA_TSTRING || type == LUA_TNUMBER) {
-        out = menu_text(spec.lua, at, name, std::string(spec.label) + " " + field);
+        out = menu_text(spec, at, name, std::string(spec.label) + " " + field);
     } else if (type != LUA_TNIL) {
         out = std::unexpected(field_type_error(spec, field, "a string"));
     }
@@ -114,10 +167,11 @@ Read<std::string> named_text_field(const SpecTable& spec, const char* field, std
 }
 
 Read<gui::Action> read_item_action(lua_State* lua, int index, std::string_view field,
-                                   std::string_view label_name) {
+                                   std::string_view label_name, std::string_view place) {
     const std::string name(field);
+    const SpecTable spec{lua, field, index, k_text_limit, place};
     if (lua_type(lua, index) == LUA_TSTRING) {
-        auto id = menu_text(lua, index, "action", name);
+        auto id = menu_text(spec, index, "action", name);
         if (!id) return std::unexpected(std::move(id.error()));
         // Made into a label: a walk of the same length as the copy.
         luau::charge(lua, text_work(id->size()));
@@ -127,37 +181,9 @@ Read<gui::Action> read_item_action(lua_State* lua, int index, std::string_view f
     if (lua_type(lua, index) != LUA_TTABLE) {
         return std::unexpected(name + " must be ids or {id, label} tables");
     }
-    const SpecTable spec{lua, field, index, k_text_limit};
     TOVLEN_READ(id, read_id_field(spec));
     TOVLEN_READ(label, named_text_field(spec, "label", label_name, label_from_id(id)));
     return gui::Action{std::move(id), std::move(label)};
-}
-
-// How deep a spec's tables may nest (the copy of a spec refuses deeper ones).
-constexpr int k_most_frozen_depth = 32;
-
-// The registry's weak set of the tables found frozen all the way down, under the address of
-// this key (a look-up by address makes no string).
-const char k_frozen_through_key = 0;
-
-void push_frozen_through_set(lua_State* lua) {
-    void* const key = const_cast<char*>(&k_frozen_through_key);
-    lua_pushlightuserdata(lua, key);
-    lua_rawget(lua, LUA_REGISTRYINDEX);
-    if (lua_istable(lua, -1)) return;
-    lua_pop(lua, 1);
-    lua_newtable(lua);
-    lua_createtable(lua, 0, 1);
-    lua_pushstring(lua, "k");
-    lua_setfield(lua, -2, "__mode");
-    lua_setmetatable(lua, -2);
-    lua_pushlightuserdata(lua, key);
-    lua_pushvalue(lua, -2);
-    lua_rawset(lua, LUA_REGISTRYINDEX);
-}
-
-std::string entry_label(std::string_view prefix, std::size_t n) {
-    return std::string(prefix) + " " + std::to_string(n);
 }
 
 }  // namespace
@@ -179,33 +205,7 @@ const package::ItemDef* ItemIndex::find(std::span<const package::ItemDef> items,
     return found == by_id_.end() ? nullptr : found->second;
 }
 
-bool frozen_through(lua_State* lua, int index, int depth) {
-    if (depth > k_most_frozen_depth || !luau::is_frozen(lua, index)) return false;
-    index = absolute_index(lua, index);
-    if (lua_checkstack(lua, 8) == 0) return false;
-    push_frozen_through_set(lua);
-    const int set = lua_gettop(lua);
-    lua_pushvalue(lua, index);
-    lua_rawget(lua, set);
-    const bool known = lua_toboolean(lua, -1) != 0;
-    lua_settop(lua, set - 1);
-    if (known) return true;
-    luau::push_table_contents(lua, index);
-    const int contents = lua_gettop(lua);
-    const bool plain = lua_getmetatable(lua, contents) == 0;
-    lua_settop(lua, contents - 1);
-    if (!plain) return false;
-    const bool through = for_each_entry(lua, index, [&](int, int value) {
-        return lua_type(lua, value) != LUA_TTABLE || frozen_through(lua, value, depth + 1);
-    });
-    if (!through) return false;
-    push_frozen_through_set(lua);
-    lua_pushvalue(lua, index);
-    lua_pushboolean(lua, 1);
-    lua_rawset(lua, -3);
-    lua_pop(lua, 1);
-    return true;
-}
+std::uint32_t shop_default_max(bool stack) { return stack ? 99 : 1; }
 
 Read<std::uint8_t> read_rarity(lua_State* lua, int index, std::uint8_t fallback) {
     const int type = lua_type(lua, index);
@@ -277,14 +277,15 @@ std::string label_from_id(std::string_view id) {
 }
 
 Read<std::vector<gui::Action>> next_item_action(lua_State* lua, int index, std::string_view field,
-                                                std::string_view label_name) {
+                                                std::string_view label_name,
+                                                std::string_view place) {
     std::vector<gui::Action> out;
     const int type = lua_type(lua, index);
     if (type == LUA_TNIL || type == LUA_TNONE) return out;
     if (type != LUA_TTABLE) return std::unexpected(std::string(field) + " must be a list");
     std::optional<std::string> failure;
     for_each_item(lua, index, [&](int item, int) {
-        auto action = read_item_action(lua, item, field, label_name);
+        auto action = read_item_action(lua, item, field, label_name, place);
         if (!action) {
             failure = std::move(action.error());
             return false;
@@ -296,12 +297,13 @@ Read<std::vector<gui::Action>> next_item_action(lua_State* lua, int index, std::
     return out;
 }
 
-Read<gui::OddsEntry> read_odds_entry(lua_State* lua, const luau::Ref& entry, std::size_t n) {
-    const std::string label = entry_label("odds", n);
+Read<gui::OddsEntry> read_odds_entry(lua_State* lua, int entry, std::size_t n) {
+    const EntryLabel place("odds", n);
+    const std::string_view label = place.view();
     return with_entry(lua, entry, label, [&](const SpecTable& spec) -> Read<gui::OddsEntry> {
         TOVLEN_READ(chance, read_number_field(spec, "chance", 0));
         if (chance < 0 || chance > 100) {
-            return std::unexpected(label + " chance must be a percent from 0 to 100");
+            return std::unexpected(place.text() + " chance must be a percent from 0 to 100");
         }
         TOVLEN_READ(name, read_text_field(spec, "name", ""));
         TOVLEN_READ(icon, read_text_field(spec, "icon", ""));
@@ -310,8 +312,8 @@ Read<gui::OddsEntry> read_odds_entry(lua_State* lua, const luau::Ref& entry, std
     });
 }
 
-Read<gui::Card> read_choice_card(lua_State* lua, const luau::Ref& entry, std::size_t n) {
-    return with_entry(lua, entry, entry_label("card", n),
+Read<gui::Card> read_choice_card(lua_State* lua, int entry, std::size_t n) {
+    return with_entry(lua, entry, EntryLabel("card", n).view(),
                       [&](const SpecTable& spec) -> Read<gui::Card> {
                           TOVLEN_READ(id, read_id_field(spec));
                           TOVLEN_READ(title, read_text_field(spec, "title", ""));
@@ -323,13 +325,18 @@ Read<gui::Card> read_choice_card(lua_State* lua, const luau::Ref& entry, std::si
                       });
 }
 
-Read<gui::Figure> read_stage_figure(lua_State* lua, const luau::Ref& entry, std::size_t n) {
-    const std::string label = "stage[" + std::to_string(n) + "]";
+Read<gui::Figure> read_stage_figure(lua_State* lua, int entry, std::size_t n) {
+    struct Figure {
+        std::string label;
+        std::string text() const { return label; }
+    };
+    const Figure figure{"stage[" + std::to_string(n) + "]"};
+    const std::string_view label = figure.label;
     return with_entry(lua, entry, label, [&](const SpecTable& spec) -> Read<gui::Figure> {
         TOVLEN_READ(image, read_text_field(spec, "image", ""));
         if (!image.empty() && !(image.starts_with("images/") && image.ends_with(".png"))) {
             return std::unexpected(
-                label + " image must be a package image like \"images/portraits/sam.png\"");
+                figure.text() + " image must be a package image like \"images/portraits/sam.png\"");
         }
         TOVLEN_READ(at, read_text_field(spec, "at", ""));
         std::uint8_t place = 1;
@@ -338,16 +345,16 @@ Read<gui::Figure> read_stage_figure(lua_State* lua, const luau::Ref& entry, std:
         } else if (at == "right") {
             place = 2;
         } else if (!(at.empty() || at == "center" || at == "centre")) {
-            return std::unexpected(label + " at must be \"left\", \"center\" or \"right\"");
+            return std::unexpected(figure.text() + " at must be \"left\", \"center\" or \"right\"");
         }
         TOVLEN_READ(speaking, read_flag_field(spec, "speaking"));
         return gui::Figure{std::move(image), place, speaking};
     });
 }
 
-Read<gui::Row> read_list_row(lua_State* lua, const luau::Ref& entry, std::size_t n) {
+Read<gui::Row> read_list_row(lua_State* lua, int entry, std::size_t n) {
     return with_entry(
-        lua, entry, entry_label("row", n), [&](const SpecTable& spec) -> Read<gui::Row> {
+        lua, entry, EntryLabel("row", n).view(), [&](const SpecTable& spec) -> Read<gui::Row> {
             TOVLEN_READ(id, read_id_field(spec));
             TOVLEN_READ(icon, read_text_field(spec, "icon", ""));
             TOVLEN_READ(cells, read_string_list_field(spec, "cells", "cell"));
@@ -364,8 +371,9 @@ Read<gui::Row> read_pinned_spec(lua_State* lua, int index) {
     return gui::Row{std::move(id), std::move(icon), std::move(cells), false};
 }
 
-Read<gui::PanelItem> read_panel_item(lua_State* lua, const luau::Ref& entry, std::size_t n) {
-    const std::string label = entry_label("panel item", n);
+Read<gui::PanelItem> read_panel_item(lua_State* lua, int entry, std::size_t n) {
+    const EntryLabel place("panel item", n);
+    const std::string_view label = place.view();
     return with_entry(lua, entry, label, [&](const SpecTable& spec) -> Read<gui::PanelItem> {
         namespace item = gui::panel_item;
         TOVLEN_READ(type, read_text_field(spec, "type", ""));
@@ -398,25 +406,30 @@ Read<gui::PanelItem> read_panel_item(lua_State* lua, const luau::Ref& entry, std
             TOVLEN_READ(value, read_text_field(spec, "value", ""));
             return item::LabelledRow{std::move(row_label), std::move(value)};
         }
-        return std::unexpected(label + " type must be text, button, bar, image or row, not " +
+        return std::unexpected(place.text() +
+                               " type must be text, button, bar, image or row, not " +
                                base::quoted(shown_text(type)));
     });
 }
 
-Read<gui::InventoryItem> read_inventory_item(lua_State* lua, const luau::Ref& entry, std::size_t n,
+Read<gui::InventoryItem> read_inventory_item(lua_State* lua, int entry, std::size_t n,
                                              const MenuEntryInputs& inputs) {
     return with_entry(
-        lua, entry, entry_label("item", n), [&](const SpecTable& spec) -> Read<gui::InventoryItem> {
+        lua, entry, EntryLabel("item", n).view(),
+        [&](const SpecTable& spec) -> Read<gui::InventoryItem> {
             gui::InventoryItem out;
             TOVLEN_READ(id, read_id_field(spec));
             package::ItemDef fallback;
             const package::ItemDef& def = item_def(inputs, id, fallback);
             out.id = std::move(id);
             const int actions_at = push_field(spec, "actions");
-            if (lua_isnil(lua, actions_at)) {
+            const bool own_actions = !lua_isnil(lua, actions_at);
+            inputs.defaulted.push_back(!own_actions);
+            if (!own_actions) {
                 out.actions = inputs.actions;
             } else {
-                auto actions = next_item_action(lua, actions_at, "actions", "action label");
+                auto actions =
+                    next_item_action(lua, actions_at, "actions", "action label", spec.label);
                 if (!actions) {
                     lua_pop(lua, 1);
                     return std::unexpected(std::move(actions.error()));
@@ -442,9 +455,10 @@ Read<gui::InventoryItem> read_inventory_item(lua_State* lua, const luau::Ref& en
         });
 }
 
-Read<gui::ShopItem> read_shop_item(lua_State* lua, const luau::Ref& entry, std::size_t n,
+Read<gui::ShopItem> read_shop_item(lua_State* lua, int entry, std::size_t n,
                                    const MenuEntryInputs& inputs) {
-    const std::string label = entry_label("item", n);
+    const EntryLabel place("item", n);
+    const std::string_view label = place.view();
     return with_entry(lua, entry, label, [&](const SpecTable& spec) -> Read<gui::ShopItem> {
         gui::ShopItem out;
         TOVLEN_READ(id, read_id_field(spec));
@@ -456,7 +470,7 @@ Read<gui::ShopItem> read_shop_item(lua_State* lua, const luau::Ref& entry, std::
         if (locked_type == LUA_TBOOLEAN) {
             if (lua_toboolean(lua, locked_at)) out.locked = "Locked";
         } else if (locked_type == LUA_TSTRING) {
-            auto locked = menu_text(lua, locked_at, "locked", label + " locked");
+            auto locked = menu_text(spec, locked_at, "locked", place.text() + " locked");
             if (!locked) {
                 lua_pop(lua, 1);
                 return std::unexpected(std::move(locked.error()));
@@ -464,7 +478,7 @@ Read<gui::ShopItem> read_shop_item(lua_State* lua, const luau::Ref& entry, std::
             out.locked = std::move(*locked);
         } else if (locked_type != LUA_TNIL) {
             lua_pop(lua, 1);
-            return std::unexpected(label + " locked must be a string");
+            return std::unexpected(place.text() + " locked must be a string");
         }
         lua_pop(lua, 1);
         TOVLEN_READ(name, read_text_field(spec, "name", def.name));
@@ -473,7 +487,10 @@ Read<gui::ShopItem> read_shop_item(lua_State* lua, const luau::Ref& entry, std::
         TOVLEN_READ(description, read_text_field(spec, "description", def.description));
         TOVLEN_READ(rarity, rarity_field(spec, static_cast<std::uint8_t>(def.rarity)));
         TOVLEN_READ(owned, read_flag_field(spec, "owned"));
-        TOVLEN_READ(max, at_least_one(spec, "max", inputs.stack ? 99 : 1));
+        const int max_at = push_field(spec, "max");
+        inputs.defaulted.push_back(lua_isnil(lua, max_at));
+        lua_pop(lua, 1);
+        TOVLEN_READ(max, at_least_one(spec, "max", shop_default_max(inputs.stack)));
         out.name = std::move(name);
         out.icon = std::move(icon);
         const double rounded = std::round(price);
@@ -511,12 +528,14 @@ std::size_t read_weight(const IngredientReads::Read& read) {
     return bytes;
 }
 
-// The key of the table at `index` when its read may be kept: reads are kept for this menu and
-// the table is frozen all the way down (`depth` its own depth in the menu table); else none.
-const void* keep_key(lua_State* lua, const MenuEntryInputs& inputs, int index, int depth) {
-    if (!inputs.fresh || lua_type(lua, index) != LUA_TTABLE) return nullptr;
-    return frozen_through(lua, index, depth) ? lua_topointer(lua, index) : nullptr;
-}
+// How a table of a crafting menu is read against the reads kept: whether its read may be kept
+// (reads are kept for this menu and the table can't change), its key, whether a menu was
+// accepted with it before and whether a table around it keeps its read (which holds this one's).
+struct Keeping {
+    const void* key = nullptr;
+    bool seen = false;
+    bool inside_kept = false;
+};
 
 // The read of the table `key` as `kind`, kept before or made for this menu; or none.
 const IngredientReads::Read* known_read(const MenuEntryInputs& inputs, const void* key,
@@ -530,84 +549,121 @@ const IngredientReads::Read* known_read(const MenuEntryInputs& inputs, const voi
     return nullptr;
 }
 
-// Adds the read of the table at `index` (its key `key`) to this menu's fresh reads, counted in
-// their bytes (`weigh_reads` gives them their block of the state's memory).
-void add_fresh(lua_State* lua, const MenuEntryInputs& inputs, int index, const void* key,
-               IngredientReads::Read read) {
+// The read kept as `kind` of the table `table` (at `index`) when it can't change, else none;
+// `keeping` gets how its read may be kept (none for a table that may change).
+const IngredientReads::Read* kept_table(lua_State* lua, const MenuEntryInputs& inputs, int index,
+                                        const OpenTable& table, ReadKind kind, bool inside_kept,
+                                        Keeping& keeping) {
+    keeping = Keeping{nullptr, false, inside_kept};
+    if (!inputs.fresh || !table.sealed) return nullptr;
+    keeping.key = lua_topointer(lua, index);
+    if (const IngredientReads::Read* known = known_read(inputs, keeping.key, kind)) return known;
+    const IngredientReads* kept = inputs.ingredient_reads;
+    keeping.seen =
+        (kept && kept->seen.contains(keeping.key)) || inputs.fresh->seen.contains(keeping.key);
+    return nullptr;
+}
+
+// Whether the read of a table read as `keeping` says is kept: one read before (the second time a
+// menu is accepted with it) when no table around it keeps its own. Tables inside it then keep
+// nothing of their own.
+bool keeps(const Keeping& keeping) { return keeping.key && keeping.seen && !keeping.inside_kept; }
+
+// Keeps the read of the table at `index` when it and every table read in it (`sealed`) can't
+// change: the second time, in this menu's fresh reads counted in their bytes (`weigh_reads` gives
+// them their block of the state's memory); the first time, its key is noted.
+// `make()` makes the read only when it is kept.
+template <class Make>
+void keep_fresh(lua_State* lua, const MenuEntryInputs& inputs, int index, const Keeping& keeping,
+                bool sealed, Make make) {
+    if (!keeping.key || !sealed || keeping.inside_kept) return;
     IngredientReads& fresh = *inputs.fresh;
-    if (fresh.by_table.size() >= IngredientReads::most) return;
+    if (fresh.by_table.size() + fresh.seen.size() >= IngredientReads::most) return;
+    if (!keeping.seen) {
+        fresh.seen.insert(keeping.key);
+        return;
+    }
+    IngredientReads::Read read = make();
     read.list = luau::ref_at(lua, index);
     fresh.bytes += read_weight(read);
-    fresh.by_table.insert_or_assign(key, std::move(read));
+    fresh.by_table.insert_or_assign(keeping.key, std::move(read));
 }
 
-// The read kept as `kind` of the menu table's field pushed at `at` (popped when there is one), or
-// none, with `key` the key to keep its read under (none when it may not be kept).
-const IngredientReads::Read* kept_field(const SpecTable& spec, const MenuEntryInputs& inputs,
-                                        int at, int depth, ReadKind kind, const void*& key) {
-    key = keep_key(spec.lua, inputs, at, depth);
-    const IngredientReads::Read* known = key ? known_read(inputs, key, kind) : nullptr;
-    if (known) lua_settop(spec.lua, at - 1);
-    return known;
-}
-
-// An ingredient, taken from the reads kept when its table is frozen all the way down and was
-// read before (`depth` its table's depth in the menu table).
-Read<gui::Ingredient> kept_ingredient(const SpecTable& spec, const MenuEntryInputs& inputs,
-                                      int depth) {
-    const void* key = keep_key(spec.lua, inputs, spec.index, depth);
-    if (key) {
-        if (const auto* known = known_read(inputs, key, ReadKind::ingredient)) {
-            return known->ingredients.front();
-        }
+// The ingredient of the table at `index` labelled `label`, or as kept; `sealed` is cleared when
+// it may change.
+Read<gui::Ingredient> ingredient_at(lua_State* lua, const MenuEntryInputs& inputs, int index,
+                                    std::string_view label, bool inside_kept, bool& sealed) {
+    const int top = lua_gettop(lua);
+    const OpenTable table = open_table(lua, index);
+    if (!table.sealed) sealed = false;
+    Keeping keeping;
+    if (const auto* known =
+            kept_table(lua, inputs, index, table, ReadKind::ingredient, inside_kept, keeping)) {
+        lua_settop(lua, top);
+        return known->ingredients.front();
     }
-    TOVLEN_READ(ingredient, read_ingredient(spec, inputs));
-    if (key) {
-        add_fresh(spec.lua, inputs, spec.index, key,
-                  IngredientReads::Read{{}, {}, ReadKind::ingredient, {ingredient}, {}});
+    auto ingredient =
+        read_ingredient(SpecTable{lua, label, table.contents, k_text_limit, label}, inputs);
+    if (ingredient) {
+        keep_fresh(lua, inputs, index, keeping, true, [&] {
+            return IngredientReads::Read{{}, ReadKind::ingredient, {*ingredient}, {}};
+        });
     }
+    lua_settop(lua, top);
     return ingredient;
 }
 
-// A recipe entry's ingredients: the field's list, read item by item, or as kept.
+// A recipe entry's ingredients: the field's list, read item by item, or as kept; `sealed` is
+// cleared when any table read may change.
 Read<std::vector<gui::Ingredient>> recipe_ingredients(const SpecTable& spec,
                                                       const MenuEntryInputs& inputs,
-                                                      const std::string& label) {
+                                                      std::string_view label, bool inside_kept,
+                                                      bool& sealed) {
     lua_State* lua = spec.lua;
     const int at = push_field(spec, "ingredients");
-    const void* key = nullptr;
-    if (const auto* known = kept_field(spec, inputs, at, 4, ReadKind::list, key)) {
-        return known->ingredients;
+    Keeping keeping;
+    bool items_sealed = true;
+    if (lua_type(lua, at) == LUA_TTABLE) {
+        const OpenTable list = open_table(lua, at);
+        items_sealed = list.sealed;
+        if (const auto* known =
+                kept_table(lua, inputs, at, list, ReadKind::list, inside_kept, keeping)) {
+            lua_settop(lua, at - 1);
+            return known->ingredients;
+        }
     }
-    auto out = read_entries<gui::Ingredient>(
-        spec, "ingredients", [&](const luau::Ref& table, std::size_t m) -> Read<gui::Ingredient> {
-            // One read before is taken as it is, without the label only a refusal needs.
-            luau::push_ref(lua, table);
-            const void* known_key = keep_key(lua, inputs, lua_gettop(lua), 5);
-            const auto* known =
-                known_key ? known_read(inputs, known_key, ReadKind::ingredient) : nullptr;
-            lua_pop(lua, 1);
-            if (known) return known->ingredients.front();
-            return with_entry(lua, table, entry_label(label + " ingredient", m),
-                              [&](const SpecTable& s) { return kept_ingredient(s, inputs, 5); });
+    auto out = read_entries_at<gui::Ingredient>(
+        spec, "ingredients", at, [&](int item, std::size_t m) -> Read<gui::Ingredient> {
+            const int top = lua_gettop(lua);
+            const OpenTable table = open_table(lua, item);
+            if (!table.sealed) items_sealed = false;
+            const EntryLabel place(label, ", ingredient ", m);
+            auto ingredient = read_ingredient(
+                SpecTable{lua, place.view(), table.contents, k_text_limit, place.view()}, inputs);
+            lua_settop(lua, top);
+            return ingredient;
         });
-    if (out && key)
-        add_fresh(lua, inputs, at, key, IngredientReads::Read{{}, {}, ReadKind::list, *out, {}});
+    if (out) {
+        keep_fresh(lua, inputs, at, keeping, items_sealed, [&] {
+            return IngredientReads::Read{{}, ReadKind::list, *out, {}};
+        });
+    }
+    if (!items_sealed) sealed = false;
     lua_settop(lua, at - 1);
     return out;
 }
 
 Read<gui::Recipe> read_recipe_fields(const SpecTable& spec, const MenuEntryInputs& inputs,
-                                     const std::string& label) {
+                                     std::string_view label, bool inside_kept, bool& sealed) {
     lua_State* lua = spec.lua;
     gui::Recipe out;
     TOVLEN_READ(output_at, read_table_field(spec, "output"));
-    const std::string output_label = label + " output";
-    auto output = kept_ingredient(SpecTable{lua, output_label, output_at, k_text_limit}, inputs, 4);
+    auto output = ingredient_at(lua, inputs, output_at, EntryLabel(label, ", output").view(),
+                                inside_kept, sealed);
     lua_settop(lua, output_at - 1);
     if (!output) return std::unexpected(std::move(output.error()));
     out.output = std::move(*output);
-    TOVLEN_READ(ingredients, recipe_ingredients(spec, inputs, label));
+    TOVLEN_READ(ingredients, recipe_ingredients(spec, inputs, label, inside_kept, sealed));
     out.ingredients = std::move(ingredients);
     TOVLEN_READ(id, read_id_field(spec));
     TOVLEN_READ(name, read_text_field(spec, "name", out.output.name));
@@ -622,77 +678,84 @@ Read<gui::Recipe> read_recipe_fields(const SpecTable& spec, const MenuEntryInput
     return out;
 }
 
+// A recipe entry (the table at `entry`, `n` its place from 1): kept whole when it and every
+// table in it can't change, its output and ingredients with it; `sealed` is cleared when any
+// table read may change.
+Read<gui::Recipe> recipe_at(lua_State* lua, int entry, std::size_t n, const MenuEntryInputs& inputs,
+                            bool inside_kept, bool& sealed) {
+    const int top = lua_gettop(lua);
+    const OpenTable table = open_table(lua, entry);
+    if (!table.sealed) sealed = false;
+    Keeping keeping;
+    if (const auto* known =
+            kept_table(lua, inputs, entry, table, ReadKind::recipe, inside_kept, keeping)) {
+        lua_settop(lua, top);
+        return known->recipes.front();
+    }
+    bool inner = table.sealed;
+    const EntryLabel label("recipe", n);
+    auto recipe =
+        read_recipe_fields(SpecTable{lua, label.view(), table.contents, k_text_limit, label.view()},
+                           inputs, label.view(), inside_kept || keeps(keeping), inner);
+    if (recipe) {
+        if (!inner) sealed = false;
+        keep_fresh(lua, inputs, entry, keeping, inner, [&] {
+            return IngredientReads::Read{{}, ReadKind::recipe, {}, {*recipe}};
+        });
+    }
+    lua_settop(lua, top);
+    return recipe;
+}
+
 }  // namespace
 
 void weigh_reads(lua_State* lua, IngredientReads& fresh) {
     if (fresh.by_table.empty()) return;
     lua_newuserdata(lua, fresh.bytes);
-    const luau::Ref weight = luau::ref_at(lua, -1);
+    fresh.weights.push_back(luau::ref_at(lua, -1));
     lua_pop(lua, 1);
-    for (auto& [key, read] : fresh.by_table) read.weight = weight;
 }
 
 void keep_reads(IngredientReads& kept, IngredientReads&& fresh) {
     if (kept.by_table.size() + fresh.by_table.size() > IngredientReads::most ||
         kept.bytes + fresh.bytes > IngredientReads::most_bytes) {
         kept.by_table.clear();
+        kept.weights.clear();
         kept.bytes = 0;
     }
-    if (kept.seen_lists.size() + fresh.seen_lists.size() > IngredientReads::most) {
-        kept.seen_lists.clear();
-    }
+    if (kept.seen.size() + fresh.seen.size() > IngredientReads::most) kept.seen.clear();
     for (auto& [key, read] : fresh.by_table) {
-        if (read.kind == ReadKind::recipes) kept.seen_lists.erase(key);
+        kept.seen.erase(key);
         kept.by_table.insert_or_assign(key, std::move(read));
     }
+    for (auto& weight : fresh.weights) kept.weights.push_back(std::move(weight));
     kept.bytes += fresh.bytes;
-    kept.seen_lists.merge(fresh.seen_lists);
+    kept.seen.merge(fresh.seen);
     fresh = {};
-}
-
-Read<gui::Recipe> read_recipe(lua_State* lua, const luau::Ref& entry, std::size_t n,
-                              const MenuEntryInputs& inputs) {
-    const std::string label = entry_label("recipe", n);
-    return with_entry(lua, entry, label, [&](const SpecTable& spec) -> Read<gui::Recipe> {
-        // An entry frozen all the way down never changes: once its menu was accepted, it is
-        // taken from the reads kept instead of read again, its output and ingredients with it.
-        const void* key = keep_key(lua, inputs, spec.index, 3);
-        if (key) {
-            if (const auto* known = known_read(inputs, key, ReadKind::recipe)) {
-                return known->recipes.front();
-            }
-        }
-        TOVLEN_READ(recipe, read_recipe_fields(spec, inputs, label));
-        if (key) {
-            add_fresh(lua, inputs, spec.index, key,
-                      IngredientReads::Read{{}, {}, ReadKind::recipe, {}, {recipe}});
-        }
-        return recipe;
-    });
 }
 
 Read<std::vector<gui::Recipe>> read_recipes(const SpecTable& spec, const MenuEntryInputs& inputs) {
     lua_State* lua = spec.lua;
-    // A list frozen all the way down, the one a menu was accepted with before, is taken whole.
+    // A list that can't change, the one a menu was accepted with before, is taken whole.
     const int at = push_field(spec, "recipes");
-    const void* key = nullptr;
-    if (const auto* known = kept_field(spec, inputs, at, 2, ReadKind::recipes, key)) {
-        return known->recipes;
-    }
-    auto out = read_entries<gui::Recipe>(
-        spec, "recipes", [&](const luau::Ref& table, std::size_t n) {
-            return read_recipe(lua, table, n, inputs);
-        });
-    // Kept whole the second time a menu is accepted with it: a list handed once (a redraw
-    // whose counts changed) is left to its recipes' reads.
-    if (out && key) {
-        const IngredientReads* kept = inputs.ingredient_reads;
-        if (kept && kept->seen_lists.contains(key)) {
-            add_fresh(lua, inputs, at, key,
-                      IngredientReads::Read{{}, {}, ReadKind::recipes, {}, *out});
-        } else {
-            inputs.fresh->seen_lists.insert(key);
+    Keeping keeping;
+    bool sealed = false;
+    if (lua_type(lua, at) == LUA_TTABLE) {
+        const OpenTable list = open_table(lua, at);
+        sealed = list.sealed;
+        if (const auto* known =
+                kept_table(lua, inputs, at, list, ReadKind::recipes, false, keeping)) {
+            lua_settop(lua, at - 1);
+            return known->recipes;
         }
+    }
+    auto out = read_entries_at<gui::Recipe>(spec, "recipes", at, [&](int item, std::size_t n) {
+        return recipe_at(lua, item, n, inputs, keeps(keeping), sealed);
+    });
+    if (out) {
+        keep_fresh(lua, inputs, at, keeping, sealed, [&] {
+            return IngredientReads::Read{{}, ReadKind::recipes, {}, *out};
+        });
     }
     lua_settop(lua, at - 1);
     return out;

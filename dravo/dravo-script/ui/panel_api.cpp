@@ -11,6 +11,7 @@
 #include "dravo/dravo-script/values/native_work.h"
 #include "dravo/dravo-script/values/script_type.h"
 #include "lib/luau/runtime/lua_api.h"
+#include "morva/morva-gameui/panel_check.h"
 
 namespace dravo::script {
 namespace {
@@ -31,8 +32,16 @@ Target take_player(lua_State* lua, const ScriptState& state, std::string_view ap
     return Target{*player, 2};
 }
 
-// A text argument: a string or a number as its text; none for anything else.
-std::optional<std::string> text_at(lua_State* lua, int index) { return charged_copy(lua, index); }
+// A panel or element id argument: a string or a number as its text; none for anything else. A
+// text too long for any id names none, and is taken as what a refusal shows of it (its first
+// characters, which are longer than any id too), unread.
+std::optional<std::string> text_at(lua_State* lua, int index) {
+    if (lua_type(lua, index) == LUA_TSTRING) {
+        const std::string_view text = text_bytes(lua, index);
+        if (text.size() > gameui::panel_id_limit) return charged_shown(lua, text);
+    }
+    return charged_copy(lua, index);
+}
 
 std::string read_panel_ref(lua_State* lua, int index, std::string_view api) {
     if (lua_type(lua, index) == LUA_TSTRING) return *text_at(lua, index);

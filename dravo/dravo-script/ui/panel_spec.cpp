@@ -6,12 +6,14 @@
 #include <cmath>
 #include <span>
 
-#include "dravo/dravo-script/ui/menu_readers.h"
 #include "dravo/dravo-script/host/native_table.h"
+#include "dravo/dravo-script/ui/menu_readers.h"
+#include "dravo/dravo-script/values/native_work.h"
 #include "dravo/dravo-script/values/spec_readers.h"
 #include "lib/base/float_narrow.h"
 #include "lib/base/text.h"
 #include "lib/luau/runtime/lua_api.h"
+#include "morva/morva-gameui/menu_check.h"
 #include "morva/morva-gameui/panel_check.h"
 
 namespace dravo::script {
@@ -19,6 +21,10 @@ namespace {
 
 namespace gameui = morva::gameui;
 namespace el = gameui::ui::element;
+
+// A panel's texts past this many bytes are refused before they are read: none of them passes the
+// panel check's count of characters.
+constexpr std::size_t k_text_limit = gameui::menu_text_limit;
 
 constexpr std::array<std::string_view, 11> kind_names = {
     "row", "column", "grid", "stack", "space", "text", "image", "bar", "ring", "button", "slot"};
@@ -28,6 +34,20 @@ constexpr std::array<std::string_view, 6> tone_names = {"normal", "muted", "acce
                                                         "good",   "bad",   "warn"};
 constexpr std::array<std::string_view, 7> place_names = {"top",    "bottom", "left", "right",
                                                          "center", "sheet",  "modal"};
+
+// The panel's or an element's `field` as an id: a text too long for any id is taken as what a
+// refusal shows of it (its first characters, which no id check passes), unread, so that the
+// panel check refuses it with that quote.
+Read<std::string> id_field(const SpecTable& spec, const char* field, std::string_view fallback) {
+    lua_getfield(spec.lua, spec.index, field);
+    const bool long_text = lua_type(spec.lua, -1) == LUA_TSTRING &&
+                           text_bytes(spec.lua, -1).size() > gameui::panel_id_limit;
+    std::optional<std::string> shown;
+    if (long_text) shown = charged_shown(spec.lua, text_bytes(spec.lua, -1));
+    lua_pop(spec.lua, 1);
+    if (shown) return std::move(*shown);
+    return read_text_field(spec, field, fallback);
+}
 
 // A text that must equal one of `names`; gives the name's index.
 Read<std::uint8_t> read_name_field(const SpecTable& spec, const char* field,
@@ -247,13 +267,31 @@ struct FieldWriter {
 
 std::expected<gameui::PanelElement, std::string> read_element_fields(lua_State* lua, int index) {
     index = absolute_index(lua, index);
-    TOVLEN_READ(type, read_text_field(SpecTable{lua, "an element", index}, "type", ""));
-    const std::string context = "a " + type;
-    const SpecTable spec{lua, context, index};
+    // The type is one of the kinds' short names, compared unread; a refusal shows its first
+    // characters.
+    const SpecTable element_spec{lua, "an element", index, k_text_limit};
+    lua_getfield(lua, index, "type");
+    const int type_type = lua_type(lua, -1);
+    std::string number_type;
+    if (type_type != LUA_TSTRING && type_type != LUA_TNIL) {
+        lua_pop(lua, 1);
+        TOVLEN_READ(number, read_text_field(element_spec, "type", ""));
+        number_type = std::move(number);
+        lua_pushnil(lua);
+    }
+    // Empty for any value but a string.
+    const std::string_view type = text_bytes(lua, -1);
     std::size_t kind = kind_names.size();
     for (std::size_t i = 0; i < kind_names.size(); ++i) {
-        if (type == kind_names[i]) kind = i;
+        if (type == kind_names[i] || (!number_type.empty() && number_type == kind_names[i])) {
+            kind = i;
+        }
     }
+    const std::string context = "a " + (kind < kind_names.size() ? std::string(kind_names[kind])
+                                        : number_type.empty()    ? charged_shown(lua, type)
+                                                                 : number_type);
+    lua_pop(lua, 1);
+    const SpecTable spec{lua, context, index, k_text_limit};
     if (kind == kind_names.size()) {
         return std::unexpected(field_type_error(
             spec, "type",
@@ -262,7 +300,7 @@ std::expected<gameui::PanelElement, std::string> read_element_fields(lua_State* 
     gameui::PanelElement element;
     TOVLEN_READ(fields, kind_fields(spec, kind));
     element.element = std::move(fields);
-    TOVLEN_READ(id, read_text_field(spec, "id", ""));
+    TOVLEN_READ(id, id_field(spec, "id", ""));
     TOVLEN_READ(w, optional_float(spec, "w"));
     TOVLEN_READ(h, optional_float(spec, "h"));
     TOVLEN_READ(grow, float_field(spec, "grow", 0));
@@ -290,7 +328,8 @@ std::expected<gameui::PanelElement, std::string> read_element_fields(lua_State* 
 std::expected<std::vector<gameui::PanelElement>, std::string> read_panel_children(
     lua_State* lua, int index, std::size_t depth, std::size_t& count) {
     index = absolute_index(lua, index);
-    TOVLEN_READ(tables, read_table_list_field(SpecTable{lua, "an element", index}, "children"));
+    TOVLEN_READ(tables, read_table_list_field(SpecTable{lua, "an element", index, k_text_limit},
+                                              "children"));
     std::vector<gameui::PanelElement> children;
     children.reserve(tables.size());
     for (const luau::Ref& table : tables) {
@@ -323,7 +362,7 @@ std::expected<gameui::PanelElement, std::string> read_panel_element(lua_State* l
 
 std::expected<gameui::PanelSpec, std::string> read_panel_spec(lua_State* lua, int index) {
     index = absolute_index(lua, index);
-    const SpecTable spec{lua, "the panel", index};
+    const SpecTable spec{lua, "the panel", index, k_text_limit};
     gameui::PanelSpec panel;
     lua_getfield(lua, index, "place");
     const bool no_place = lua_isnil(lua, -1);
@@ -341,7 +380,8 @@ std::expected<gameui::PanelSpec, std::string> read_panel_spec(lua_State* lua, in
         TOVLEN_READ(closable, read_flag_field(spec, "closable"));
         panel.closable = closable;
     }
-    TOVLEN_READ(id, read_id_field(spec));
+    TOVLEN_READ(id, id_field(spec, "id", ""));
+    if (id.empty()) return std::unexpected(std::string(spec.label) + " needs an id");
     TOVLEN_READ(title, read_text_field(spec, "title", ""));
     TOVLEN_READ(root, read_table_field(spec, "root"));
     std::size_t count = 0;

@@ -38,75 +38,6 @@ void table_arg(lua_State* lua, int position) {
     if (lua_type(lua, position) != LUA_TTABLE) raise_argument_error(lua, position, "table");
 }
 
-constexpr int k_max_spec_depth = 32;
-
-void push_deep_copy(lua_State* lua, int source, int memo, int depth, std::string_view api);
-
-// Sets every key of the table at `from` into the table at `out`, raw; a table value goes in as
-// its copy (`push_deep_copy`), so that nothing the script keeps reaches into the menu's spec,
-// or as it is when it is frozen all the way down (`frozen_through`), which nothing can change.
-void copy_into(lua_State* lua, int from, int out, int memo, int depth, std::string_view api) {
-    for_each_entry(lua, from, [&](int key, int value) {
-        lua_pushvalue(lua, key);
-        if (lua_type(lua, value) == LUA_TTABLE) {
-            lua_pushvalue(lua, value);
-            lua_rawget(lua, memo);
-            if (lua_isnil(lua, -1)) {
-                lua_pop(lua, 1);
-                if (frozen_through(lua, value, depth + 1)) {
-                    lua_pushvalue(lua, value);
-                } else {
-                    push_deep_copy(lua, value, memo, depth + 1, api);
-                }
-            }
-        } else {
-            lua_pushvalue(lua, value);
-        }
-        lua_rawset(lua, out);
-        return true;
-    });
-}
-
-// Pushes a copy of the table at `source` whose nested tables are copied as well; `memo` maps
-// each table met to its copy, so shared and cyclic parts keep their shape.
-void push_deep_copy(lua_State* lua, int source, int memo, int depth, std::string_view api) {
-    if (depth > k_max_spec_depth) {
-        raise_text(lua, api_error(api, fmt::format("the menu's tables nest over {} deep",
-                                                   k_max_spec_depth)));
-    }
-    if (lua_checkstack(lua, 8) == 0) raise_text(lua, api_error(api, "out of stack space"));
-    lua_newtable(lua);
-    const int out = lua_gettop(lua);
-    lua_pushvalue(lua, source);
-    lua_pushvalue(lua, out);
-    lua_rawset(lua, memo);
-    copy_into(lua, source, out, memo, depth, api);
-}
-
-// A deep copy of the table at `source`.
-void push_copy(lua_State* lua, std::string_view api, int source) {
-    source = absolute_index(lua, source);
-    lua_newtable(lua);
-    const int memo = lua_gettop(lua);
-    push_deep_copy(lua, source, memo, 1, api);
-    lua_remove(lua, memo);
-}
-
-// A menu's kept spec (at `kept`) with a deep copy of the patch at `over` laid on top key by
-// key. The kept spec's own tables are the menu's copies, which nothing changes after, so the
-// new spec shares them instead of copying them again.
-void push_patched(lua_State* lua, std::string_view api, int kept, int over) {
-    kept = absolute_index(lua, kept);
-    over = absolute_index(lua, over);
-    lua_newtable(lua);
-    const int memo = lua_gettop(lua);
-    lua_newtable(lua);
-    const int out = lua_gettop(lua);
-    copy_entries(lua, kept, out);
-    copy_into(lua, over, out, memo, 1, api);
-    lua_remove(lua, memo);
-}
-
 // A menu signal: a table whose `Connect(self, handler)` adds a pick or close listener.
 void push_signal(lua_State* lua, std::shared_ptr<ScriptState> state, std::uint32_t menu,
                  bool picks) {
@@ -146,12 +77,10 @@ int ui_open(lua_State* lua, const std::shared_ptr<ScriptState>& shared) {
     if (!optional) raise_text(lua, optional.error());
     // Everything the script gets is built before the book changes, so that no failure after
     // the open (out of memory) can leave a menu in the book without its handle entry. The
-    // book gives the next id to the menu it opens.
+    // book gives the next id to the menu it opens. The book keeps the menu as read, which
+    // `Ui.update` lays a patch over: nothing the script keeps reaches into it.
     gameui::MenuBook& book = menu_book(state);
     const std::uint32_t id = book.next_id;
-    push_copy(lua, api, 2);
-    luau::Ref copy = luau::ref_at(lua, -1);
-    lua_pop(lua, 1);
     lua_createtable(lua, 0, 5);
     const int handle = lua_gettop(lua);
     lua_pushnumber(lua, id);
@@ -164,15 +93,28 @@ int ui_open(lua_State* lua, const std::shared_ptr<ScriptState>& shared) {
     lua_setfield(lua, handle, "onPick");
     push_signal(lua, shared, id, false);
     lua_setfield(lua, handle, "onClose");
+    MenuHandleEntry entry{
+        {}, {}, script, player, std::move(read->defaulted), std::move(read->actions)};
     auto opened =
         *optional ? gameui::open_optional_menu(book, player, std::move(read->title),
                                                std::move(read->spec))
                   : gameui::open_menu(book, player, std::move(read->title), std::move(read->spec));
     if (!opened) raise_text(lua, api_error(api, opened.error().message()));
     keep_reads(state.ingredient_reads, std::move(fresh));
-    state.menu_handles[opened->menu] = MenuHandleEntry{{}, {}, std::move(copy), script, player};
+    state.menu_handles[opened->menu] = std::move(entry);
     state.ui_notices.emplace_back(player, std::move(opened->message));
     return 1;
+}
+
+// The player's open menu of that id in the book; null when it is not open.
+const gameui::OpenMenu* open_menu_of(ScriptState& state, std::uint32_t player, std::uint32_t id) {
+    const gameui::MenuBook& book = menu_book(state);
+    const auto list = book.open_menus.find(player);
+    if (list == book.open_menus.end()) return nullptr;
+    for (const gameui::OpenMenu& menu : list->second) {
+        if (menu.menu == id) return &menu;
+    }
+    return nullptr;
 }
 
 int ui_update(lua_State* lua, ScriptState& state) {
@@ -187,20 +129,20 @@ int ui_update(lua_State* lua, ScriptState& state) {
         lua_pushboolean(lua, 0);
         return 1;
     }
-    luau::push_ref(lua, entry->second.spec_copy);
-    const int copy = lua_gettop(lua);
-    lua_getfield(lua, copy, "kind");
-    const int kind = lua_gettop(lua);
-    push_patched(lua, api, copy, 3);
-    const int merged = lua_gettop(lua);
-    lua_pushvalue(lua, kind);
-    lua_setfield(lua, merged, "kind");
+    const gameui::OpenMenu* current = open_menu_of(state, player, *menu);
+    if (!current) {
+        lua_pushboolean(lua, 0);
+        return 1;
+    }
+    // The patch is read over the menu as the book keeps it: its fields replace those, the
+    // others stay, and the kind stays the menu's.
     IngredientReads fresh;
+    const MenuBase base{current->title, current->body, entry->second.actions,
+                        entry->second.defaulted};
     auto read =
-        read_menu_spec(lua, merged, api, item_definitions(lua), &state.ingredient_reads, &fresh);
+        read_menu_spec(lua, 3, api, item_definitions(lua), &state.ingredient_reads, &fresh, &base);
     if (!read) raise_text(lua, read.error());
     weigh_reads(lua, fresh);
-    luau::Ref merged_ref = luau::ref_at(lua, merged);
     auto updated = gameui::update_menu(menu_book(state), player, *menu, std::move(read->title),
                                        std::move(read->spec));
     if (!updated) raise_text(lua, api_error(api, updated.error().message()));
@@ -210,7 +152,8 @@ int ui_update(lua_State* lua, ScriptState& state) {
     }
     keep_reads(state.ingredient_reads, std::move(fresh));
     if (auto still = state.menu_handles.find(*menu); still != state.menu_handles.end()) {
-        still->second.spec_copy = std::move(merged_ref);
+        still->second.defaulted = std::move(read->defaulted);
+        still->second.actions = std::move(read->actions);
     }
     state.ui_notices.emplace_back(player, std::move(**updated));
     lua_pushboolean(lua, 1);

@@ -2,15 +2,15 @@
 
 #include <cmath>
 
+#include "dravo/dravo-script/api/world_borrow.h"
+#include "dravo/dravo-script/host/host.h"
+#include "dravo/dravo-script/ui/menu_readers.h"
+#include "dravo/dravo-script/ui/ui_api.h"
 #include "dravo/dravo-script/values/api_errors.h"
 #include "dravo/dravo-script/values/arg_readers.h"
 #include "dravo/dravo-script/values/entity_handle.h"
 #include "dravo/dravo-script/values/native_work.h"
-#include "dravo/dravo-script/host/host.h"
-#include "dravo/dravo-script/ui/menu_readers.h"
 #include "dravo/dravo-script/values/spec_readers.h"
-#include "dravo/dravo-script/ui/ui_api.h"
-#include "dravo/dravo-script/api/world_borrow.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-gameui/notices.h"
 #include "morva/morva-world/players/players.h"
@@ -55,6 +55,14 @@ int ui_toast(lua_State* lua, ScriptState& state) {
     const EntityId player = notice_player(lua, state, api);
     std::string icon;
     if (options == LUA_TTABLE) {
+        // An icon past the notices' limit is refused before it is read, as the text is.
+        lua_getfield(lua, 3, "icon");
+        const bool string = lua_type(lua, -1) == LUA_TSTRING;
+        const std::size_t bytes = string ? text_bytes(lua, -1).size() : 0;
+        lua_pop(lua, 1);
+        if (auto refusal = gameui::notice_text_refusal("the toast's icon", bytes)) {
+            raise_text(lua, api_error(api, *refusal));
+        }
         auto read = read_text_field(SpecTable{lua, "the toast", 3}, "icon", "");
         if (!read) raise_text(lua, read.error());
         icon = std::move(*read);
@@ -75,12 +83,24 @@ int ui_share(lua_State* lua, ScriptState& state) {
     constexpr std::string_view api = "Ui.share";
     if (lua_type(lua, 2) != LUA_TTABLE) raise_argument_error(lua, 2, "table");
     const EntityId player = notice_player(lua, state, api);
-    const SpecTable moment{lua, "the share moment", 2};
-    auto kind_text = read_text_field(moment, "kind", "");
-    if (!kind_text) raise_text(lua, kind_text.error());
+    // Its texts past the notices' limit are refused before they are read; the kind is one of
+    // four short names, compared unread.
+    const SpecTable moment{lua, "the share moment", 2, gameui::notice_text_limit};
     constexpr std::array<std::string_view, 4> kinds = {"time", "score", "reached", "unlocked"};
-    const auto found = std::find(kinds.begin(), kinds.end(), *kind_text);
-    if (found == kinds.end()) {
+    lua_getfield(lua, 2, "kind");
+    const int kind_type = lua_type(lua, -1);
+    // Empty for any value but a string.
+    const std::string_view kind_text = text_bytes(lua, -1);
+    std::size_t kind = kinds.size();
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        if (kind_text == kinds[i]) kind = i;
+    }
+    lua_pop(lua, 1);
+    if (kind_type != LUA_TSTRING && kind_type != LUA_TNIL) {
+        auto read = read_text_field(moment, "kind", "");
+        if (!read) raise_text(lua, read.error());
+    }
+    if (kind == kinds.size()) {
         raise_text(lua, field_type_error(moment, "kind",
                                          "\"time\", \"score\", \"reached\" or \"unlocked\""));
     }
@@ -90,9 +110,8 @@ int ui_share(lua_State* lua, ScriptState& state) {
     if (!value) raise_text(lua, value.error());
     if (*value < 0) raise_text(lua, field_type_error(moment, "value", "0 or more"));
     const auto points = static_cast<std::uint32_t>(std::min(std::round(*value), 4294967295.0));
-    queue_checked(
-        lua, state, api, player,
-        kind::Share{static_cast<std::uint8_t>(found - kinds.begin()), std::move(*name), points});
+    queue_checked(lua, state, api, player,
+                  kind::Share{static_cast<std::uint8_t>(kind), std::move(*name), points});
     return 0;
 }
 

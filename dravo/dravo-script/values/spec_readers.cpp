@@ -43,13 +43,21 @@ std::expected<std::string, TextFault> item_text(const SpecTable& spec, int index
     return std::unexpected(fault);
 }
 
-// "<what> is <n> bytes; a text field holds at most <limit>" for the text at `index`.
+// `text_too_long` of the text at `index`.
 std::string too_long(const SpecTable& spec, std::string_view what, int index) {
-    return fmt::format("{} is {} bytes; a text field holds at most {}", what,
-                       text_bytes(spec.lua, index).size(), spec.text_limit);
+    return text_too_long(spec, what, text_bytes(spec.lua, index).size());
 }
 
 }  // namespace
+
+std::string text_too_long(const SpecTable& spec, std::string_view what, std::size_t bytes) {
+    if (!spec.place.empty()) {
+        return fmt::format("{}: {} is {} bytes; a text field holds at most {}", spec.place, what,
+                           bytes, spec.text_limit);
+    }
+    return fmt::format("{} is {} bytes; a text field holds at most {}", what, bytes,
+                       spec.text_limit);
+}
 
 std::string field_type_error(const SpecTable& spec, std::string_view field,
                              std::string_view expected) {

@@ -17,13 +17,20 @@ struct lua_State;
 namespace dravo::script {
 
 /// A spec: its state, the label that names it in messages, the absolute stack index of its
-/// table and the most bytes a text of it holds (a longer one is refused before it is read).
+/// table, the most bytes a text of it holds (a longer one is refused before it is read) and,
+/// for a table inside a list, the place a refusal of a text's length names
+/// ("recipe 3, ingredient 2: item is 3000 bytes; ...").
 struct SpecTable {
     lua_State* lua = nullptr;
     std::string_view label;
     int index = 0;
     std::size_t text_limit = SIZE_MAX;
+    std::string_view place = {};
 };
+
+/// "<what> is <n> bytes; a text field holds at most <limit>", with the spec's place and ": " in
+/// front when it has one.
+std::string text_too_long(const SpecTable& spec, std::string_view what, std::size_t bytes);
 
 /// "<label> <field> must be <expected>".
 std::string field_type_error(const SpecTable& spec, std::string_view field,
@@ -39,7 +46,7 @@ std::expected<double, std::string> read_number_field(const SpecTable& spec, cons
 std::expected<std::uint32_t, std::string> read_count_field(const SpecTable& spec, const char* field,
                                                            std::uint32_t fallback);
 /// nil: the default; a UTF-8 string; a number as its text; else "must be a string", and past
-/// the table's text limit (`SpecTable::text_limit`) "<label> <field> is <n> bytes; a text field holds at most <limit>".
+/// the table's text limit (`SpecTable::text_limit`) `text_too_long` of the field, unread.
 std::expected<std::string, std::string> read_text_field(const SpecTable& spec, const char* field,
                                                         std::string_view fallback);
 /// The field `id` as text; empty or missing: "<label> needs an id".

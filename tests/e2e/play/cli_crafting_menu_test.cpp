@@ -6,6 +6,13 @@
 // pause of the module. The budget is 5 ms of the thread's CPU time, which the server's release
 // build is held to: an unoptimised or sanitised build reads the first table several times more
 // slowly, so there the test is skipped.
+//
+// Then a game's own server script at the menus' and the quest log's limits, with two players
+// joined: it builds the largest crafting menu itself and opens it for the first player with
+// `Ui.open` ten times, a tick apart, the table kept, made anew and frozen all the way down; then it
+// starts and completes quests, forty calls in one handler, over a log of 230 quests. Every menu
+// reaches the player whole, the second player's world keeps coming, and the server logs no
+// script error and no budget error.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -62,6 +69,70 @@ Remote.on("Ready", function()
         end
     end
     log(`round {round} opened {opened}`)
+end)
+)";
+
+// The quests: 240 of one step each, the first 230 started at the join by themselves, the other
+// ten started and completed by the script, again and again.
+std::string quest_table() {
+    std::string text =
+        "\n[blocks.save]\nversion = \"1\"\n[blocks.quests]\nversion = \"1\"\n"
+        "[blocks.quests.settings]\nui = false\n";
+    for (int k = 1; k <= 240; ++k) {
+        const std::string id = "q" + std::to_string(k);
+        text += "[[quests]]\nid = \"" + id + "\"\nrepeat = \"always\"\n";
+        if (k > 230) text += "auto_start = false\n";
+        text += "[[quest_steps]]\nquest = \"" + id + "\"\ncounter = \"things\"\ngoal = 5\n";
+    }
+    return text;
+}
+
+// Once both players have said they are ready: the menu opened ten times, one a tick, in three
+// forms, then forty quest calls in one handler.
+const char* own_script = R"(local Quests = require("@blocks/quests")
+Remote.event("Ready", {})
+local function make()
+    local recipes = {}
+    for r = 1, 200 do
+        local ingredients = {}
+        for j = 1, 8 do
+            ingredients[j] = { item = "thing" .. ((r + j) % 12 + 1), count = j % 2 + 1 }
+        end
+        recipes[r] = { id = "r" .. r, output = { item = "thing" .. ((r + 3) % 12 + 1) },
+                       ingredients = ingredients }
+    end
+    return { kind = "crafting", title = "Workbench", recipes = recipes }
+end
+local function deep(t)
+    for _, v in t do
+        if type(v) == "table" then deep(v) end
+    end
+    return table.freeze(t)
+end
+local kept, frozen = make(), deep(make())
+local ready = 0
+Remote.on("Ready", function()
+    ready += 1
+    if ready < 2 then
+        return
+    end
+    local first = Players.all()[1]
+    local open = nil
+    for n = 1, 10 do
+        task.wait()
+        if open then Ui.close(first, open) end
+        local menu = if n <= 4 then kept elseif n <= 7 then make() else frozen
+        open = Ui.open(first, menu)
+        log(`open {n}`)
+    end
+    task.wait()
+    local done = 0
+    for k = 1, 20 do
+        local id = "q" .. (230 + (k - 1) % 10 + 1)
+        if Quests.start(first, id) then done += 1 end
+        if Quests.complete(first, id) then done += 1 end
+    end
+    log(`quest calls {done}`)
 end)
 )";
 
@@ -144,6 +215,42 @@ TEST(CliCraftingMenu, EightPlayersOpenTheLargestTableInOneTickUnderLoad) {
         EXPECT_TRUE(dev.wait_for_out(logged)) << dev.out << dev.err;
     }
     for (const auto& p : players) EXPECT_EQ(menus_of(p), 3u);
+    const std::string logs = dev.out + dev.err;
+    EXPECT_EQ(logs.find("script error"), std::string::npos) << logs;
+    EXPECT_EQ(logs.find("budget"), std::string::npos) << logs;
+    EXPECT_EQ(logs.find("paused"), std::string::npos) << logs;
+    EXPECT_EQ(dev.stop(SIGINT), 0) << dev.err;
+}
+
+TEST(CliCraftingMenuOwnScript, TheLargestMenuAndALongQuestLogStayInsideTheBudget) {
+    if (!k_release_build) GTEST_SKIP() << "the CPU budget holds for the release build";
+    e2e::TempDir home;
+    const fs::path dir = home.path() / "workshop";
+    ASSERT_EQ(e2e::run_cli({"init", dir.string(), "--starter", "blank"}).status, 0);
+    std::ofstream(dir / "tovlen.toml", std::ios::app) << quest_table();
+    fs::create_directories(dir / "server");
+    std::ofstream(dir / "server" / "menus.luau") << own_script;
+    e2e::Running dev({"dev", "--headless", dir.string()});
+    const std::string url = e2e::server_url(dev);
+    ASSERT_FALSE(url.empty()) << dev.out << dev.err;
+
+    std::vector<e2e::PlayClient> players(2);
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        players[i].dev = &dev;
+        ASSERT_TRUE(players[i].join(url, "p" + std::to_string(i + 1))) << players[i].failure;
+    }
+    // The first keeps the second read while it idles: the second watches the same room.
+    players[0].company.push_back(&players[1]);
+    e2e::PlayClient& first = players[0];
+    ASSERT_TRUE(first.idle_for(10)) << first.failure;
+
+    const Load load;
+    for (auto& p : players) ASSERT_TRUE(p.client->send({ClientMessage::Remote{"Ready", {}}}));
+    ASSERT_TRUE(first.idle_until([&] { return menus_of(first) >= 10; }, 900, "ten crafting menus"))
+        << first.failure << dev.out << dev.err;
+    EXPECT_TRUE(dev.wait_for_out("open 10")) << dev.out << dev.err;
+    EXPECT_TRUE(dev.wait_for_out("quest calls 40")) << dev.out << dev.err;
+    EXPECT_EQ(menus_of(first), 10u);
     const std::string logs = dev.out + dev.err;
     EXPECT_EQ(logs.find("script error"), std::string::npos) << logs;
     EXPECT_EQ(logs.find("budget"), std::string::npos) << logs;

@@ -129,7 +129,6 @@ const Case k_cases[] = {
     {"World.spawn of empty slots", caught("World.spawn, holes")},
     {"World.add of empty slots", loop("World.add(p, 'Note', holes)")},
     {"a component of empty slots", caught("World.spawn, {Note = holes}")},
-    {"menu rows of empty slots", caught("Ui.open, p, {kind = 'list', rows = holes}")},
     {"panel changes of empty slots",
      "Panel.show(p, {id = 'x', root = {type = 'column', id = 'r'}})\n" +
          caught("Panel.set, p, 'x', 'r', holes")},
@@ -181,9 +180,9 @@ TEST(NativeBudget, LongTextsAreRefusedUnreadOrShownCut) {
         {"Ui.open, p, {kind = 'inventory', actions = {huge}}",
          "Ui.open: action is 16777216 bytes; a text field holds at most 2048"},
         {"Ui.open, p, {kind = 'shop', items = {{id = 'a', locked = huge}}}",
-         "Ui.open: locked is 16777216 bytes; a text field holds at most 2048"},
+         "Ui.open: item 1: locked is 16777216 bytes; a text field holds at most 2048"},
         {"Ui.open, p, {kind = 'list', rows = {{id = 'a', cells = {'x', huge}}}}",
-         "Ui.open: cell is 16777216 bytes; a text field holds at most 2048"},
+         "Ui.open: row 1: cell is 16777216 bytes; a text field holds at most 2048"},
         {"Ui.open, p, {kind = 'list', columns = {'x', huge}}",
          "Ui.open: header is 16777216 bytes; a text field holds at most 2048"},
         {"Ui.open, p, {kind = 'list', pinned = {cells = {huge}}}",
@@ -192,7 +191,7 @@ TEST(NativeBudget, LongTextsAreRefusedUnreadOrShownCut) {
          "Ui.open: action label is 16777216 bytes; a text field holds at most 2048"},
         {"Ui.open, p, {kind = 'inventory', items = {{id = 'a', actions = {{id = 'b', label = "
          "huge}}}}}",
-         "Ui.open: action label is 16777216 bytes; a text field holds at most 2048"},
+         "Ui.open: item 1: action label is 16777216 bytes; a text field holds at most 2048"},
         {"Ui.open, p, {kind = 'dialog', replies = {{id = 'a', label = huge}}}",
          "Ui.open: reply label is 16777216 bytes; a text field holds at most 2048"},
         {"Ui.toast, p, huge",
@@ -201,6 +200,31 @@ TEST(NativeBudget, LongTextsAreRefusedUnreadOrShownCut) {
          "Ui.banner: the banner is 16777216 bytes; a text field holds at most 2048"},
         {"Ui.open, p, {kind = 'confirm', title = huge}",
          "Ui.open: title is 16777216 bytes; a text field holds at most 2048"},
+        {"Ui.open, p, {kind = 'crafting', recipes = {{id = 'a', output = {item = 'x'}, "
+         "ingredients = {{item = huge}}}}}",
+         "Ui.open: recipe 1, ingredient 1: item is 16777216 bytes; a text field holds at most "
+         "2048"},
+        {"Ui.toast, p, 'hi', {icon = huge}",
+         "Ui.toast: the toast's icon is 16777216 bytes; a text field holds at most 2048"},
+        {"Ui.share, p, {kind = huge}",
+         "the share moment kind must be \"time\", \"score\", \"reached\" or \"unlocked\""},
+        {"Ui.share, p, {kind = 'score', name = huge}",
+         "name is 16777216 bytes; a text field holds at most 2048"},
+        {"Panel.show, p, {id = 'x', title = huge, root = {type = 'column'}}",
+         "Panel.show: title is 16777216 bytes; a text field holds at most 2048"},
+        {"Panel.show, p, {id = 'x', root = {type = 'text', text = huge}}",
+         "Panel.show: text is 16777216 bytes; a text field holds at most 2048"},
+        {"Panel.show, p, {id = 'x', root = {type = 'column', children = {{type = 'button', id = "
+         "'b', label = huge}}}}",
+         "Panel.show: label is 16777216 bytes; a text field holds at most 2048"},
+        {"Panel.show, p, {id = 'x', root = {type = huge}}", " type must be row, column, grid",
+         true},
+        {"Panel.show, p, {id = huge, root = {type = 'column'}}", "Panel.show: panel id \"", true},
+        {"Panel.show, p, {id = 'x', root = {type = 'column', id = huge}}",
+         "Panel.show: element id \"", true},
+        {"Panel.set, p, huge, 'r', {}", "Panel.set: panel \"", true},
+        {"Panel.set, p, 'x', huge, {}", "Panel.set: panel \"x\" has no element \"", true},
+        {"World.table, huge, 'rows'", "World.table: the ", true},
         {"Lighting.setWeather, huge", "expected \"clear\" | \"rain\"", true},
         {"World.set, p, 'Mood', 'level', huge", "expected \"low\" | \"high\", got \"", true},
         {"Ui.open, p, {kind = 'shop', items = {{id = 'a', rarity = huge}}}", "rarity \"", true},
@@ -226,14 +250,18 @@ TEST(NativeBudget, LongTextsAreRefusedUnreadOrShownCut) {
                     World.component("Mood", {level = World.enum("low", {"low", "high"})})
                     World.add(p, "Mood", {})
                     local n, huge = 0, nil
-                    local shown = string.rep(")") + shown + R"(", 64)
-                    task.delay(0, function() huge = string.rep(")" + letter + R"(", 2 ^ 24) end)
+                    local shown = string.rep(")") +
+                                           shown + R"(", 64)
+                    task.delay(0, function() huge = string.rep(")" +
+                                           letter + R"(", 2 ^ 24) end)
                     task.delay(0.1, function()
                         for i = 1, 40 do
-                            local ok, e = pcall()" + c.call + R"()
+                            local ok, e = pcall()" +
+                                           c.call + R"()
                             e = tostring(e)
-                            if ok or #e > 400 or not string.find(e, [==[)" + c.refusal +
-                                                       R"(]==], 1, true)
+                            if ok or #e > 400 or not string.find(e, [==[)" +
+                                           c.refusal +
+                                           R"(]==], 1, true)
                                 or not string.find(e, shown, 1, true) then
                                 log(string.sub(e, 1, 300))
                                 break

@@ -144,6 +144,40 @@ TEST(HudTable, ToastsWaitTheirTurns) {
     EXPECT_EQ(queue(), (Queue{{"seven", 6}, {"eight", 8}}));
 }
 
+// The client's calls that take a short name (an option's one of a few names, an action id) refuse
+// a long text without reading it and show its first 64 characters where they quote it; so does
+// the warning of an input name that is no action.
+TEST(HudTable, LongNamesAreRefusedUnreadAndShownCut) {
+    HudFixture f;
+    const std::string shown(64, 'x');
+    const std::string huge = "local huge = string.rep('x', 2 ^ 20) ";
+    struct TextCase {
+        std::string source, expected;
+    };
+    const std::vector<TextCase> refused = {
+        {huge + "Hud.text('t', 'Hi', {anchor = huge})",
+         "error: snippet:1: Hud.text: anchor must be one of TopLeft, Top, TopRight, Center, "
+         "BottomLeft, Bottom, BottomRight"},
+        {huge + "Hud.button('b', 'Go', {action = huge})",
+         "error: snippet:1: Hud.button: action must be primary, interact or jump"},
+        {huge + "Hud.button('b', 'Go', {action = 'jump', key = huge})",
+         "error: snippet:1: Hud.button: key must be one character"},
+        {huge + "Hud.counter('n', {value = 1, region = huge})",
+         "error: snippet:1: Hud.counter: region must be \"status\" or \"currency\""},
+        {huge + "Camera.moveTo(Vector3.new(0, 0, 0), {ease = huge})",
+         "error: snippet:1: Camera.moveTo: expected one of \"linear\", \"easeIn\", \"easeOut\", "
+         "\"easeInOut\""},
+        {huge + "Actions.show(huge, true)",
+         "error: snippet:1: Actions.show: no action \"" + shown + "\""},
+    };
+    for (const auto& c : refused) EXPECT_EQ(f.run(c.source), c.expected) << c.source;
+    EXPECT_EQ(f.run(huge + "return Input.isDown(huge)"), "false");
+    const auto& lines = f.host.state->log_lines;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("\"" + shown + "\""), std::string::npos) << lines.back();
+    EXPECT_LT(lines.back().size(), 300u) << lines.back().size();
+}
+
 TEST(HudTable, SidesAndInput) {
     HudFixture client;
     EXPECT_EQ(client.run("return Input.isDown('jump'), Input.isDown('dash'), Input.isDown('dash')"),

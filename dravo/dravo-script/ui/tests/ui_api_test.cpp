@@ -103,17 +103,18 @@ TEST(UiTable, OpenKeepsItsOwnCopyOfTheSpec) {
 // open reaches a later update only through a patch that hands it again.
 TEST(UiTable, FrozenTablesAreKeptOnlyWhenFrozenAllTheWayDown) {
     UiFixture f;
-    EXPECT_EQ(f.run("local coal = {item = 'coal', count = 1}\n"
-                    "local wood = table.freeze({item = 'wood', count = 2})\n"
-                    "local mixed = table.freeze({wood, coal})\n"
-                    "local torch = table.freeze({id = 'torch', output = wood, ingredients = mixed})\n"
-                    "local plank = table.freeze({id = 'plank', output = wood, "
-                    "ingredients = table.freeze({wood})})\n"
-                    "local h = Ui.open(E2, {kind = 'crafting', recipes = {torch, plank}})\n"
-                    "coal.count = 5\n"
-                    "return Ui.update(E2, h, {title = 'Again'}), "
-                    "Ui.update(E2, h, {recipes = {torch, plank}})"),
-              "true | true");
+    EXPECT_EQ(
+        f.run("local coal = {item = 'coal', count = 1}\n"
+              "local wood = table.freeze({item = 'wood', count = 2})\n"
+              "local mixed = table.freeze({wood, coal})\n"
+              "local torch = table.freeze({id = 'torch', output = wood, ingredients = mixed})\n"
+              "local plank = table.freeze({id = 'plank', output = wood, "
+              "ingredients = table.freeze({wood})})\n"
+              "local h = Ui.open(E2, {kind = 'crafting', recipes = {torch, plank}})\n"
+              "coal.count = 5\n"
+              "return Ui.update(E2, h, {title = 'Again'}), "
+              "Ui.update(E2, h, {recipes = {torch, plank}})"),
+        "true | true");
     const auto notices = f.take();
     ASSERT_EQ(notices.size(), 3u);
     const auto counts = [&](std::size_t n) {
@@ -142,11 +143,11 @@ TEST(UiTable, OnlyAcceptedMenusKeepTheirReadsInTheStatesMemory) {
         "local function many() local t = {} for i = 1, 200 do "
         "t[i] = table.freeze({item = 'i' .. i}) end return table.freeze(t) end\n";
     EXPECT_EQ(f.run(many + "for n = 1, 20 do local ok, e = pcall(Ui.open, E2, {kind = "
-                               "'crafting', recipes = {table.freeze({id = 'r', output = "
-                               "table.freeze({item = 'x'}), ingredients = many()})}}) "
-                               "assert(not ok) end\nreturn Ui.open(E2, {kind = 'crafting', "
-                               "recipes = {{id = 'r', output = {item = 'x'}, ingredients = "
-                               "many()}}})"),
+                           "'crafting', recipes = {table.freeze({id = 'r', output = "
+                           "table.freeze({item = 'x'}), ingredients = many()})}}) "
+                           "assert(not ok) end\nreturn Ui.open(E2, {kind = 'crafting', "
+                           "recipes = {{id = 'r', output = {item = 'x'}, ingredients = "
+                           "many()}}})"),
               "error: snippet:3: Ui.open: 200 ingredients; a menu holds at most 8");
     EXPECT_TRUE(f.host.state->menu_handles.empty());
     EXPECT_TRUE(f.host.state->ingredient_reads.by_table.empty());
@@ -158,16 +159,19 @@ TEST(UiTable, OnlyAcceptedMenusKeepTheirReadsInTheStatesMemory) {
     };
     EXPECT_EQ(f.run("local long = string.rep('n', 1000) local list = {} for i = 1, 8 do "
                     "list[i] = table.freeze({item = 'i' .. i, name = long}) end\n"
-                    "Ui.open(E2, {kind = 'crafting', recipes = {table.freeze({id = 'r', output = "
-                    "table.freeze({item = 'x'}), ingredients = table.freeze(list)})}})"),
+                    "local recipe = table.freeze({id = 'r', output = table.freeze({item = 'x'}), "
+                    "ingredients = table.freeze(list)})\n"
+                    "Ui.open(E2, {kind = 'crafting', recipes = {recipe}})\n"
+                    "Ui.open(E2, {kind = 'crafting', recipes = {recipe}})"),
               "");
-    // The recipe, its list, its output and its eight ingredients.
-    EXPECT_EQ(f.host.state->ingredient_reads.by_table.size(), 11u);
+    // The first open notes the recipe, its list and its output; the second keeps the recipe,
+    // which holds the other two.
+    EXPECT_EQ(f.host.state->ingredient_reads.by_table.size(), 1u);
     const std::uint64_t keeping = settled();
     f.host.state->ingredient_reads.by_table.clear();
+    f.host.state->ingredient_reads.weights.clear();
     const std::uint64_t kept = keeping - settled();
-    // Three reads hold the eight long names: the list, the recipe and the ingredients.
-    EXPECT_GE(kept, 3u * 8 * 1000);
+    EXPECT_GE(kept, 8u * 1000);
 }
 
 TEST(UiTable, Refusals) {
@@ -202,9 +206,6 @@ TEST(UiTable, Refusals) {
          "error: snippet:1: Ui.open: actions must be a list"},
         {"Ui.open(E3, {kind = 'shop', items = {{id = 'a', price = 1}}, currency = {}})",
          "error: snippet:1: Ui.open: the menu currency must be a string"},
-        {"local s = {kind = 'list'} local t = s for i = 1, 40 do t.next = {} t = t.next end "
-         "Ui.open(E3, s)",
-         "error: snippet:1: Ui.open: the menu's tables nest over 32 deep"},
         {"Ui.open(E3, {kind = 'choice', cards = {{id = 'a'}}})",
          "error: snippet:1: Ui.open: 1 cards; it takes 2 to 4"},
         {"Ui.open(E3, {kind = 'shop', items = {{id = 'a', price = '5'}}})",
@@ -227,6 +228,149 @@ TEST(UiTable, Refusals) {
               "error: snippet:1: Ui.open: needs a running script");
     EXPECT_EQ(f.outside("Ui.open(E2, {kind = 'confirm'})"),
               "error: snippet:1: the world is only available while the host runs");
+}
+
+// A text past the limit inside an entry of a list is refused unread, at its place: the entry, and
+// for a recipe's parts the part.
+TEST(UiTable, LongTextsInEntriesAreRefusedAtTheirPlace) {
+    UiFixture f;
+    const std::string long_text = "string.rep('x', 3000)";
+    const std::string recipes =
+        "{id = 'a', output = {item = 'x'}}, {id = 'b', output = {item = 'x'}}, ";
+    struct TextCase {
+        std::string source, expected;
+    };
+    const std::vector<TextCase> cases = {
+        {"Ui.open(E2, {kind = 'crafting', recipes = {" + recipes +
+             "{id = 'c', output = {item = 'x'}, ingredients = {{item = 'y'}, {item = " + long_text +
+             "}}}}})",
+         "error: snippet:1: Ui.open: recipe 3, ingredient 2: item is 3000 bytes; a text field "
+         "holds at most 2048"},
+        {"Ui.open(E2, {kind = 'crafting', recipes = {{id = 'a', output = {item = 'x', name = " +
+             long_text + "}}}})",
+         "error: snippet:1: Ui.open: recipe 1, output: name is 3000 bytes; a text field holds at "
+         "most 2048"},
+        {"Ui.open(E2, {kind = 'crafting', recipes = {{id = 'a', output = {item = 'x'}, "
+         "description = " +
+             long_text + "}}})",
+         "error: snippet:1: Ui.open: recipe 1: description is 3000 bytes; a text field holds at "
+         "most 2048"},
+        {"Ui.open(E2, {kind = 'shop', items = {{id = 'a'}, {id = 'b', locked = " + long_text +
+             "}}})",
+         "error: snippet:1: Ui.open: item 2: locked is 3000 bytes; a text field holds at most "
+         "2048"},
+        {"Ui.open(E2, {kind = 'list', rows = {{id = 'a', cells = {'x', " + long_text + "}}}})",
+         "error: snippet:1: Ui.open: row 1: cell is 3000 bytes; a text field holds at most 2048"},
+        {"Ui.open(E2, {kind = 'inventory', items = {{id = 'a', actions = {{id = 'b', label = " +
+             long_text + "}}}}})",
+         "error: snippet:1: Ui.open: item 1: action label is 3000 bytes; a text field holds at "
+         "most 2048"},
+        {"Ui.open(E2, {kind = 'inventory', items = {{id = 'a', actions = {" + long_text + "}}}})",
+         "error: snippet:1: Ui.open: item 1: action is 3000 bytes; a text field holds at most "
+         "2048"},
+        {"Ui.open(E2, {kind = 'choice', cards = {{id = 'a'}, {id = 'b', title = " + long_text +
+             "}}})",
+         "error: snippet:1: Ui.open: card 2: title is 3000 bytes; a text field holds at most "
+         "2048"},
+        // A text of the menu itself names no place.
+        {"Ui.open(E2, {kind = 'list', columns = {" + long_text + "}})",
+         "error: snippet:1: Ui.open: header is 3000 bytes; a text field holds at most 2048"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(f.refused(c.source), c.expected) << c.source;
+}
+
+// An update lays its patch over the menu as it was last read: the fields it gives are read, the
+// others stay as they were, an entry that took the menu's default takes the new default, and a
+// change of the script's tables after the open reaches the menu only through a patch.
+TEST(UiTable, UpdatesLayThePatchOverTheMenuAsRead) {
+    UiFixture f;
+    EXPECT_EQ(f.run("local bag = {kind = 'inventory', actions = {'use'}, items = {{id = 'a'}, "
+                    "{id = 'b', actions = {'eat'}}}}\n"
+                    "local h = Ui.open(E2, bag)\n"
+                    "bag.items[1].id = 'z'\n"
+                    "local shop = Ui.open(E2, {kind = 'shop', items = {{id = 'c'}, {id = 'd', "
+                    "max = 5}}})\n"
+                    "return Ui.update(E2, h, {actions = {'drop'}}), "
+                    "Ui.update(E2, shop, {stack = true, currency = 'gold'})"),
+              "true | true");
+    const auto notices = f.take();
+    ASSERT_EQ(notices.size(), 4u);
+    const auto& bag =
+        std::get<ui::menu_body::Inventory>(std::get<ui::kind::Update>(notices[2].second).menu.body);
+    ASSERT_EQ(bag.items.size(), 2u);
+    EXPECT_EQ(bag.items[0].id, "a");
+    EXPECT_EQ(bag.items[0].actions, (std::vector<ui::Action>{{"drop", "Drop"}}));
+    EXPECT_EQ(bag.items[1].actions, (std::vector<ui::Action>{{"eat", "Eat"}}));
+    const auto& shop =
+        std::get<ui::menu_body::Shop>(std::get<ui::kind::Update>(notices[3].second).menu.body);
+    ASSERT_EQ(shop.items.size(), 2u);
+    EXPECT_TRUE(shop.stack);
+    EXPECT_EQ(shop.currency, "gold");
+    EXPECT_EQ(shop.items[0].max, 99u);
+    EXPECT_EQ(shop.items[1].max, 5u);
+    // Items handed again take the menu's actions as they stand now.
+    EXPECT_EQ(f.run("return Ui.update(E2, 1, {items = {{id = 'e'}}}), Ui.update(E2, 1, {title = "
+                    "'Bag'})"),
+              "true | true");
+    const auto again = f.take();
+    ASSERT_EQ(again.size(), 2u);
+    const auto& last = std::get<ui::kind::Update>(again[1].second).menu;
+    EXPECT_EQ(last.title, "Bag");
+    const auto& items = std::get<ui::menu_body::Inventory>(last.body).items;
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].actions, (std::vector<ui::Action>{{"drop", "Drop"}}));
+    // A patch's refusal leaves the menu as it was; an update of a menu the book no longer has
+    // answers false.
+    EXPECT_EQ(f.refused("Ui.update(E2, 1, {items = {{id = ''}}})"),
+              "error: snippet:1: Ui.update: item 1 needs an id");
+    EXPECT_EQ(f.run("Ui.close(E2, 1) return Ui.update(E2, 1, {title = 'x'})"), "false");
+}
+
+// What reading the largest crafting menu (200 recipes of eight ingredients) costs the script on
+// the counted clock, where each native's walk counts as its estimate: an open, the table kept,
+// made anew or frozen all the way down, stays within a fifth of the 5 ms budget, and the first
+// open of the frozen table costs no more than that of the same table unfrozen.
+TEST(UiTable, TheLargestCraftingMenuOpensInAFifthOfTheBudget) {
+    UiFixture f;
+    const std::string make = R"(
+        local function make()
+            local recipes = {}
+            for r = 1, 200 do
+                local ingredients = {}
+                for j = 1, 8 do ingredients[j] = { item = "i" .. ((r + j) % 12), count = 2 } end
+                recipes[r] = { id = "r" .. r, output = { item = "o" .. (r % 12) },
+                               ingredients = ingredients }
+            end
+            return { kind = "crafting", recipes = recipes }
+        end
+        local function deep(t)
+            for _, v in t do if type(v) == "table" then deep(v) end end
+            return table.freeze(t)
+        end
+        local function cost(menu)
+            local start = os.clock()
+            local h = Ui.open(E2, menu)
+            local took = math.floor((os.clock() - start) * 1e6)
+            Ui.close(E2, h)
+            return took
+        end
+    )";
+    const std::string body =
+        "local kept = make() local frozen = deep(make())\n"
+        "local first, again, fresh = cost(frozen), cost(frozen), cost(make())\n"
+        "local plain, later = cost(kept), cost(kept)\n"
+        "return first, again, fresh, plain, later";
+    const std::string out = f.run(make + body);
+    std::vector<int> costs;
+    for (std::size_t at = 0; at < out.size();) {
+        const std::size_t end = out.find(" | ", at);
+        costs.push_back(std::stoi(out.substr(at, end - at)));
+        at = end == std::string::npos ? out.size() : end + 3;
+    }
+    ASSERT_EQ(costs.size(), 5u) << out;
+    for (const int us : costs) EXPECT_LT(us, 1000) << out;
+    EXPECT_LE(costs[0], costs[3]) << out;
+    f.take();
 }
 
 TEST(UiTable, ServerOnly) {

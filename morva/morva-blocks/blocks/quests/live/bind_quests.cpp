@@ -61,7 +61,7 @@ BlockCallResult abandon_call(world::World& world, std::span<const Value> args) {
     const std::size_t removed =
         std::erase_if(after.active, [&](const QuestEntry& e) { return e.id == call->quest.id; });
     apply_tracked_rule(after);
-    commit_quest_log(world, call->player, *log, after);
+    commit_quest_log(world, call->player, *log, after, std::span(&call->quest.id, 1));
     if (removed == 0) return Value::boolean(false);
     emit_quest_event(world, &QuestsContext::abandoned, call->player, call->quest.id);
     return Value::boolean(true);
@@ -95,7 +95,8 @@ BlockCallResult track_call(world::World& world, std::span<const Value> args) {
     } else {
         tracked = false;
     }
-    commit_quest_log(world, *player, *log, after);
+    // The tracked quest is no part of the save keys: none of them changes.
+    commit_quest_log(world, *player, *log, after, {});
     return Value::boolean(tracked);
 }
 

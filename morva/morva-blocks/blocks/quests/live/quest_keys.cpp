@@ -135,27 +135,53 @@ std::optional<std::string> quest_key_value(const QuestLogState& log, std::string
     return std::nullopt;
 }
 
-void write_quest_keys(world::World& world, ScriptId player, const QuestLogState& log) {
+namespace {
+
+// Writes the quest's key from the log when its value changed; false when the store refused it.
+bool write_quest_key(world::World& world, ScriptId player, const QuestLogState& log,
+                     std::string_view id, QuestPlayers& players) {
+    std::optional<std::string> value = quest_key_value(log, id);
+    auto kept = players.kept.find(player);
+    if (kept != players.kept.end()) {
+        const auto unread = kept->second.find(id);
+        if (unread != kept->second.end()) {
+            // An unread saved value stays until the quest has a place in the log again.
+            if (!value) return true;
+            kept->second.erase(unread);
+        }
+    }
+    const std::string key = quest_key(id);
+    const auto stored = player_key(world, player, key);
+    if (value) {
+        Value next = Value::string(std::move(*value));
+        if (stored && block_values_equal(*stored, next)) return true;
+        return set_player_key(world, player, key, std::move(next));
+    }
+    return !stored || set_player_key(world, player, key, std::nullopt);
+}
+
+}  // namespace
+
+void write_quest_keys(world::World& world, ScriptId player, const QuestLogState& log,
+                      std::optional<std::span<const std::string>> ids) {
     QuestPlayers* players = world.store.resource_mut<QuestPlayers>();
     if (!players || !players->applied.contains(player)) return;
-    for (const std::string& id : quest_ids(world)) {
-        const std::string key = quest_key(id);
-        std::optional<std::string> value = quest_key_value(log, id);
-        auto kept = players->kept.find(player);
-        if (kept != players->kept.end() && kept->second.contains(id)) {
-            // An unread saved value stays until the quest has a place in the log again.
-            if (!value) continue;
-            kept->second.erase(id);
+    // The keys refused before go first; each write may move the store's resources, so the
+    // record of the players is looked up again after it.
+    std::set<std::string, std::less<>> refused;
+    if (auto unwritten = players->unwritten.find(player); unwritten != players->unwritten.end()) {
+        refused = std::move(unwritten->second);
+        players->unwritten.erase(unwritten);
+    }
+    auto write = [&](const std::string& id) {
+        QuestPlayers& now = quest_players_mut(world);
+        if (!write_quest_key(world, player, log, id, now)) {
+            quest_players_mut(world).unwritten[player].insert(id);
         }
-        const auto stored = player_key(world, player, key);
-        if (value) {
-            Value next = Value::string(std::move(*value));
-            if (stored && block_values_equal(*stored, next)) continue;
-            (void)set_player_key(world, player, key, std::move(next));
-        } else if (stored) {
-            (void)set_player_key(world, player, key, std::nullopt);
-        }
-        players = world.store.resource_mut<QuestPlayers>();
+    };
+    for (const std::string& id : refused) write(id);
+    for (const std::string& id : ids ? *ids : quest_ids(world)) {
+        if (!refused.contains(id)) write(id);
     }
 }
 
@@ -212,6 +238,7 @@ void quest_on_player_left(world::World& world, ScriptId player) {
         players->applied.erase(player);
         players->handled.erase(player);
         players->kept.erase(player);
+        players->unwritten.erase(player);
     }
 }
 

@@ -6,7 +6,9 @@
 // player-left hook and the quest-log action.
 //
 // Keys are written only for players whose saved keys were applied this visit, and only keys
-// whose value changed. A saved value that does not read leaves its quest out of the log and its
+// whose value changed: a change of the log writes the keys of the quests it changed (a call
+// costs what it changes, not the length of the log), the whole log's keys are written when the
+// saved keys are applied. A saved value that does not read leaves its quest out of the log and its
 // key as it is until that quest has a value of its own this visit. A write the store refuses
 // (the store leaves its notice) is tried again at the next write of the log. A quest whose
 // saved value is kept that way does not start by itself.
@@ -15,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +35,8 @@ struct QuestPlayers {
     std::set<ScriptId> handled;
     /// Per player, the quests whose saved value did not read and is kept as it is.
     std::map<ScriptId, std::set<std::string, std::less<>>> kept;
+    /// Per player, the quests whose key the store refused; written again at the next write.
+    std::map<ScriptId, std::set<std::string, std::less<>>> unwritten;
 };
 
 /// What one saved quest value says: an active entry and/or a done day; neither for a value
@@ -53,8 +58,10 @@ SavedQuest read_quest_value(std::string_view id, std::string_view value);
 /// The value the log gives the quest's key; none when the quest is neither active nor done.
 std::optional<std::string> quest_key_value(const QuestLogState& log, std::string_view id);
 
-/// Writes the player's changed quest keys (nothing for a player not applied).
-void write_quest_keys(world::World& world, ScriptId player, const QuestLogState& log);
+/// Writes the player's quest keys whose value changed (nothing for a player not applied): those
+/// of the quests `ids` names (every quest when none is given) and those the store refused before.
+void write_quest_keys(world::World& world, ScriptId player, const QuestLogState& log,
+                      std::optional<std::span<const std::string>> ids = std::nullopt);
 
 /// Whether the player's saved value of the quest did not read and is kept as it is; such a
 /// quest is left out of auto-start.

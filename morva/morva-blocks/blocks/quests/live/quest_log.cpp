@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "morva/morva-blocks/block_values.h"
 #include "morva/morva-blocks/blocks/quests/live/quest_keys.h"
@@ -40,11 +42,21 @@ const DoneEntry* done_entry(const QuestLogState& log, std::string_view id) {
     return nullptr;
 }
 
-const QuestDef* first_def(const std::vector<QuestDef>& quests, std::string_view id) {
-    for (const QuestDef& q : quests) {
-        if (q.id == id) return &q;
+// A quest's state from what the log says of quests by id: `active(id)` whether it runs, `done(id)`
+// its done entry (or null), `any_done` whether any quest is done.
+template <class Active, class Done>
+QuestState state_by(Active active, Done done, bool any_done, const QuestDef& quest,
+                    std::int64_t today) {
+    if (active(quest.id)) return QuestState::active;
+    if (!any_done) return quest.requires_ids.empty() ? QuestState::available : QuestState::locked;
+    if (const DoneEntry* entry = done(quest.id)) {
+        if (quest.repeat == QuestRepeat::never) return QuestState::done;
+        if (quest.repeat == QuestRepeat::daily && entry->day == today) return QuestState::done;
     }
-    return nullptr;
+    for (const std::string& id : quest.requires_ids) {
+        if (!done(id)) return QuestState::locked;
+    }
+    return QuestState::available;
 }
 
 }  // namespace
@@ -55,11 +67,7 @@ const char* quest_state_name(QuestState state) {
 }
 
 std::expected<QuestDef, std::string> find_quest(const world::World& world, std::string_view id) {
-    if (const QuestsContext* c = quests_context(world)) {
-        for (const QuestDef& q : c->quests) {
-            if (q.id == id) return q;
-        }
-    }
+    if (const QuestDef* quest = first_quest_def(world, id)) return *quest;
     return std::unexpected(fmt::format("no quest \"{}\" in [[quests]]", id));
 }
 
@@ -81,7 +89,8 @@ std::optional<QuestLogState> read_quest_log(const world::World& world, ScriptId 
     return log;
 }
 
-void write_quest_log(world::World& world, ScriptId player, const QuestLogState& state) {
+void write_quest_log(world::World& world, ScriptId player, const QuestLogState& state,
+                     std::optional<std::span<const std::string>> ids) {
     const auto kind = world::kind_of(world, &QuestsContext::quest_log);
     if (!kind) return;
     QuestLogRecord fields;
@@ -96,13 +105,13 @@ void write_quest_log(world::World& world, ScriptId player, const QuestLogState& 
     }
     fields.tracked = state.tracked;
     (void)world::set_record(world, player, *kind, fields);
-    write_quest_keys(world, player, state);
+    write_quest_keys(world, player, state, ids);
 }
 
 bool commit_quest_log(world::World& world, ScriptId player, const QuestLogState& before,
-                      const QuestLogState& after) {
+                      const QuestLogState& after, std::span<const std::string> changed) {
     if (before == after) return false;
-    write_quest_log(world, player, after);
+    write_quest_log(world, player, after, changed);
     world::emit_event(world, &QuestsContext::changed, QuestsPlayer{player});
     return true;
 }
@@ -113,18 +122,9 @@ void apply_tracked_rule(QuestLogState& log) {
 }
 
 QuestState quest_state(const QuestLogState& log, const QuestDef& quest, std::int64_t today) {
-    if (has_active(log, quest.id)) return QuestState::active;
-    if (log.done.empty()) {
-        return quest.requires_ids.empty() ? QuestState::available : QuestState::locked;
-    }
-    if (const DoneEntry* done = done_entry(log, quest.id)) {
-        if (quest.repeat == QuestRepeat::never) return QuestState::done;
-        if (quest.repeat == QuestRepeat::daily && done->day == today) return QuestState::done;
-    }
-    for (const std::string& id : quest.requires_ids) {
-        if (!done_entry(log, id)) return QuestState::locked;
-    }
-    return QuestState::available;
+    return state_by([&](std::string_view id) { return has_active(log, id); },
+                    [&](std::string_view id) { return done_entry(log, id); }, !log.done.empty(),
+                    quest, today);
 }
 
 std::int64_t quest_day(const world::World& world) {
@@ -159,15 +159,41 @@ bool start_quest(world::World& world, ScriptId player, const QuestDef& quest) {
     QuestLogState after = *log;
     after.active.push_back({quest.id, 0, 0});
     apply_tracked_rule(after);
-    commit_quest_log(world, player, *log, after);
+    commit_quest_log(world, player, *log, after, std::span(&quest.id, 1));
     emit_quest_event(world, &QuestsContext::started, player, quest.id);
     return true;
 }
 
 void auto_start_quests(world::World& world, ScriptId player) {
+    const auto log = read_quest_log(world, player);
+    if (!log) return;
+    // The log's quests by id, read once for the whole table: the ids started here are the
+    // definitions' own, which stay in place.
+    std::unordered_set<std::string_view> active;
+    for (const QuestEntry& e : log->active) active.insert(e.id);
+    std::unordered_map<std::string_view, const DoneEntry*> done;
+    for (const DoneEntry& e : log->done) done.try_emplace(e.id, &e);
+    const auto done_of = [&](std::string_view id) -> const DoneEntry* {
+        const auto found = done.find(id);
+        return found == done.end() ? nullptr : found->second;
+    };
+    const std::int64_t today = quest_day(world);
+    QuestLogState after = *log;
+    std::vector<std::string> started;
     for (const QuestDef& quest : world_quests(world)) {
-        if (quest.auto_start && !quest_value_kept(world, player, quest.id))
-            (void)start_quest(world, player, quest);
+        if (!quest.auto_start || quest_value_kept(world, player, quest.id)) continue;
+        const QuestState state = state_by([&](std::string_view id) { return active.contains(id); },
+                                          done_of, !log->done.empty(), quest, today);
+        if (state != QuestState::available) continue;
+        after.active.push_back({quest.id, 0, 0});
+        active.insert(quest.id);
+        started.push_back(quest.id);
+    }
+    if (started.empty()) return;
+    apply_tracked_rule(after);
+    commit_quest_log(world, player, *log, after, started);
+    for (const std::string& id : started) {
+        emit_quest_event(world, &QuestsContext::started, player, id);
     }
 }
 
@@ -187,7 +213,7 @@ bool complete_quest(world::World& world, ScriptId player, const QuestDef& quest)
         after.done.push_back({quest.id, today});
     }
     apply_tracked_rule(after);
-    commit_quest_log(world, player, *log, after);
+    commit_quest_log(world, player, *log, after, std::span(&quest.id, 1));
     if (quest_rewards_on(world)) {
         // A reward its block refuses is dropped: the quest stays done.
         const Value who = Value::entity(player);
@@ -212,20 +238,21 @@ bool complete_quest(world::World& world, ScriptId player, const QuestDef& quest)
 std::int64_t progress_quests(world::World& world, ScriptId player, std::string_view counter,
                              std::int64_t n) {
     if (n <= 0) return 0;
-    const std::vector<QuestDef>& quests = world_quests(world);
     const auto log = read_quest_log(world, player);
     if (!log) return 0;
     QuestLogState after = *log;
     std::vector<std::pair<const QuestDef*, std::int64_t>> finished;
+    std::vector<std::string> moved;
     std::int64_t advanced = 0;
     for (QuestEntry& entry : after.active) {
-        const QuestDef* quest = first_def(quests, entry.id);
+        const QuestDef* quest = first_quest_def(world, entry.id);
         if (!quest || entry.step >= static_cast<std::int64_t>(quest->steps.size())) continue;
         const QuestStep& step = quest->steps[static_cast<std::size_t>(entry.step)];
         if (step.counter != counter) continue;
         const std::int64_t count = entry.count > step.goal - n ? step.goal : entry.count + n;
         if (count == entry.count) continue;
         ++advanced;
+        moved.push_back(entry.id);
         entry.count = count;
         if (count == step.goal) {
             finished.emplace_back(quest, entry.step);
@@ -233,7 +260,7 @@ std::int64_t progress_quests(world::World& world, ScriptId player, std::string_v
             entry.count = 0;
         }
     }
-    commit_quest_log(world, player, *log, after);
+    commit_quest_log(world, player, *log, after, moved);
     for (const auto& [quest, step] : finished) {
         emit_quest_event(world, &QuestsContext::step_done, player, quest->id, step);
         if (step + 1 == static_cast<std::int64_t>(quest->steps.size()))

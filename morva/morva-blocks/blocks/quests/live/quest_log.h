@@ -5,11 +5,14 @@
 // completing quests with their rewards, the day clock of daily quests and the block's events.
 //
 // Every changing operation reads the log, changes a copy and writes it (queuing `Changed`) only
-// when the copy differs. Definitions are the context's (`world_quests`, reads/quests_context.h).
+// when the copy differs, with the save keys of the quests it changed: a call over a long log
+// walks the log to copy it, never once for each of its quests. Definitions are the context's
+// (`world_quests`, reads/quests_context.h).
 
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,12 +63,15 @@ std::expected<QuestDef, std::string> find_quest(const world::World& world, std::
 /// The player's log; none without the `QuestLog` kind or component.
 std::optional<QuestLogState> read_quest_log(const world::World& world, ScriptId player);
 
-/// Sets the player's whole `QuestLog` from the state, then writes the player's quest keys.
-void write_quest_log(world::World& world, ScriptId player, const QuestLogState& state);
+/// Sets the player's whole `QuestLog` from the state, then writes the player's quest keys: those
+/// of the quests `ids` names, every quest's when none is given (`write_quest_keys`).
+void write_quest_log(world::World& world, ScriptId player, const QuestLogState& state,
+                     std::optional<std::span<const std::string>> ids = std::nullopt);
 
-/// Writes `after` and queues `Changed(player)` when it differs from `before`; whether it did.
+/// Writes `after` with the keys of the quests `changed` names (those whose entries differ from
+/// `before`) and queues `Changed(player)` when it differs from `before`; whether it did.
 bool commit_quest_log(world::World& world, ScriptId player, const QuestLogState& before,
-                      const QuestLogState& after);
+                      const QuestLogState& after, std::span<const std::string> changed);
 
 /// Points `tracked` at the first active quest unless it names an active one already (empty
 /// when none is active).

@@ -379,6 +379,38 @@ TEST(QuestSync, RefusedKeyWrittenAtTheNextChange) {
     EXPECT_EQ(g.key("quest.daily"), Value::string("a:0:13"));
 }
 
+// A call writes the save keys of the quests it changed and no other: a key of a quest it left as
+// it was stays as the store holds it, so that a call over a long log costs what it changes. A
+// key the store refused is written again at the next write of the log, whatever it changes.
+TEST(QuestSync, ACallWritesTheKeysOfTheQuestsItChanged) {
+    Game g;
+    g.load({});
+    ASSERT_EQ(g.key("quest.daily"), Value::string("a:0:0"));
+    ASSERT_TRUE(set_player_key(g.w.world, g.ann, "quest.daily", Value::string("a:0:7")));
+    EXPECT_TRUE(bool_result(g.call("start", {Value::string("again")})));
+    EXPECT_EQ(g.key("quest.again"), Value::string("a:0:0"));
+    EXPECT_TRUE(bool_result(g.call("complete", {Value::string("again")})));
+    EXPECT_EQ(g.key("quest.again"), Value::string("d:0"));
+    EXPECT_EQ(g.key("quest.daily"), Value::string("a:0:7"));
+    // Progress writes the quests it moved.
+    (void)g.call("progress", {Value::string("wood"), Value::integer(1)});
+    EXPECT_EQ(g.key("quest.daily"), Value::string("a:0:1"));
+    EXPECT_EQ(g.key("quest.gather"), Value::string("a:0:1"));
+
+    // A filler that leaves no room for a longer value: the next progress's keys are refused.
+    const std::size_t cost = save_store(g.w.world)->players.at(g.ann).cost();
+    const std::size_t room = player_key_budget - cost - std::string("filler").size() -
+                             saved_value_size(Value::string(""));
+    ASSERT_TRUE(set_player_key(g.w.world, g.ann, "filler", Value::string(std::string(room, 'x'))));
+    (void)take_save_notices(g.w.world);
+    (void)g.call("progress", {Value::string("wood"), Value::integer(11)});
+    EXPECT_EQ(g.key("quest.daily"), Value::string("a:0:1"));
+    ASSERT_TRUE(set_player_key(g.w.world, g.ann, "filler", std::nullopt));
+    // Tracking changes no key of its own, and writes the refused ones.
+    EXPECT_TRUE(bool_result(g.call("track", {Value::string("daily")})));
+    EXPECT_EQ(g.key("quest.daily"), Value::string("a:0:12"));
+}
+
 TEST(QuestSync, ActionAndLeaving) {
     for (const bool ui : {true, false}) {
         Game g(ui ? "" : "ui = false");
