@@ -30,7 +30,6 @@ extern "C" {
 #include "dravo/dravo-script/host/native_table.h"
 #include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/lua_api.h"
-#include "lib/luau/runtime/native_charge.h"  // the former names, until every caller says charge
 #include "lib/luau/runtime/table_slots.h"
 
 namespace dravo::script {
@@ -81,23 +80,6 @@ inline luau::Work entity_list_work(std::uint64_t count) {
 /// The walk over every slot of the table at `index` (lua_next steps over each, empty or not;
 /// where the runtime cannot tell a table's slots, none), for `luau::charge`.
 luau::Work walk_work(lua_State* lua, int index);
-
-// The charges' former names, kept until every call site says `luau::charge(lua, ..._work(n))`.
-inline void charge_text_work(lua_State* lua, std::uint64_t bytes) {
-    luau::charge(lua, text_work(bytes));
-}
-inline void charge_entry_work(lua_State* lua, std::uint64_t count = 1) {
-    luau::charge(lua, entry_work(count));
-}
-inline void charge_name_lookups(lua_State* lua, std::uint64_t count) {
-    luau::charge(lua, name_lookup_work(count));
-}
-inline void charge_entity_list(lua_State* lua, std::uint64_t count) {
-    luau::charge(lua, entity_list_work(count));
-}
-inline void charge_table_walk(lua_State* lua, int index) {
-    luau::charge(lua, walk_work(lua, index));
-}
 
 /// Whether `text` is UTF-8, checked whole, the check spent block by block before each block is
 /// walked: a text far past the budget stops the script inside its check. May raise the

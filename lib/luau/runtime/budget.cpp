@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "lib/luau/runtime/native_charge.h"
 #include "lib/luau/runtime/state_impl.h"
 #include "lib/sys/cpu_clock.h"
 

@@ -202,9 +202,6 @@ constexpr std::uint64_t k_bytes_per_check = 1024;
 /// deterministic clock, which counts no such work).
 std::chrono::nanoseconds exclude_from_budget(State::Impl& impl, std::chrono::nanoseconds since);
 
-// The steps' former names, kept until every call site says StepCharge and TextCharge.
-using BudgetSteps = StepCharge;
-using ByteSteps = TextCharge;
 
 /// Pushes the function of the compiled chunk `lua_text` named `chunk_name` (with its '=' or
 /// '@'): runs the loader with the helpers and the budget function and joins the chunk's counter

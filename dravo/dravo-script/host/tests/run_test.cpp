@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "dravo/dravo-script/tests/host_fixture.h"
-#include "lib/luau/runtime/native_charge.h"
+#include "lib/luau/runtime/charge.h"
 
 namespace dravo::script {
 namespace {
@@ -163,7 +163,7 @@ TEST(RunLoop, AResumePastItsDeadlineIsATimeoutHoweverItEnds) {
         ASSERT_TRUE(luau::protected_call(*f.host.lua, [&](lua_State* l) {
             luau::push_ref(l, env);
             lua_pushcfunction(l, [](lua_State* lua) {
-                luau::charge_native_bytes(lua, static_cast<std::uint64_t>(lua_tonumber(lua, 1)));
+                luau::charge_deferred(lua, luau::Work::bytes(static_cast<std::uint64_t>(lua_tonumber(lua, 1))));
                 return 0;
             });
             lua_setfield(l, -2, "charge");

@@ -705,7 +705,6 @@ bool scanned(const std::string& relative) {
                                               "dravo/dravo-script/values/native_work.h",
                                               "lib/luau/runtime/charge.h",
                                               "lib/luau/runtime/charge.cpp",
-                                              "lib/luau/runtime/native_charge.h",
                                               "lib/luau/runtime/budget.cpp",
                                               "lib/luau/runtime/state_impl.h",
                                               "lib/luau/runtime/libraries/slot_charges.h"};

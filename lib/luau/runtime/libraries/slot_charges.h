@@ -25,10 +25,5 @@ void charge_next(lua_State* lua, int table, int key);
 /// again) a table of a few slots is charged for some further walks ahead, whose count it gives.
 int charge_walks(lua_State* lua);
 
-// The walks' former names, kept until every call site says `charge(lua, Work::slots_of(lua, i))`,
-// charge_next and charge_walks.
-inline void spend_slots(lua_State* lua, int index) { charge(lua, Work::slots_of(lua, index)); }
-inline void spend_next(lua_State* lua, int table, int key) { charge_next(lua, table, key); }
-inline int spend_walk(lua_State* lua) { return charge_walks(lua); }
 
 }  // namespace luau::detail
