@@ -174,6 +174,8 @@ class PlainRun {
             " rshift = function(x, n) return bit.rshift(x, n) % 4294967296 end }\n"
             "table.create = table.create or function(n, v) local t = {} if v ~= nil then"
             " for i = 1, n do t[i] = v end end return t end\n"
+            "table.clone = table.clone or function(t) local c = {} for k, v in next, t do"
+            " c[k] = v end return setmetatable(c, getmetatable(t)) end\n"
             "typeof = type\n"
             "require = function() return { runCode = function(f) handed_test = f end } end";
         if (luaL_dostring(lua_, shims) != 0) die(lua_tostring(lua_, -1));

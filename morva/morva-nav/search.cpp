@@ -111,11 +111,15 @@ struct Scratch {
     std::vector<std::uint32_t> by_from;
     std::vector<std::uint32_t> by_to;
 
-    void begin(std::size_t places) {
+    void reserve(std::size_t places) {
         if (records.size() < places) {
             records.resize(places);
             region.resize(places);
         }
+    }
+
+    void begin(std::size_t places) {
+        reserve(places);
         if (++generation == 0) {
             std::fill(records.begin(), records.end(), Reached{});
             std::fill(region.begin(), region.end(), 0);
@@ -429,6 +433,8 @@ bool search_grid_into(const NavGrid& grid, GridNode start, GridNode goal,
     if (!valid_node(grid, start) || !valid_node(grid, goal)) return false;
     return Search(grid, start, goal, edges).run(out);
 }
+
+void reserve_search_room(const NavGrid& grid) { scratch().reserve(grid.place_count()); }
 
 std::optional<std::vector<PathNode>> search_grid(const NavGrid& grid, GridNode start, GridNode goal,
                                                  std::span<const LinkEdge> edges) {

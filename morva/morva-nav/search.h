@@ -48,4 +48,8 @@ std::optional<std::vector<PathNode>> search_grid(const NavGrid& grid, GridNode s
 bool search_grid_into(const NavGrid& grid, GridNode start, GridNode goal,
                       std::span<const LinkEdge> edges, std::vector<PathNode>& out);
 
+/// Grows the thread's search room to what a search on `grid` needs, so that the first search on
+/// a new grid does not make it (a grid's builder calls it on the engine's own time).
+void reserve_search_room(const NavGrid& grid);
+
 }  // namespace morva::nav

@@ -7,6 +7,7 @@
 #include "dravo/dravo-agent/agent_request.h"
 #include "dravo/dravo-studio/doc/op_json.h"
 #include "lib/base/text.h"
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "tools/tovlen-test/luau_views.h"
 
@@ -70,6 +71,8 @@ std::expected<json, std::string> convert(lua_State* lua, int index, int depth,
     const std::size_t n = lua_objlen(lua, table);
     std::size_t pairs = 0;
     bool string_keys = true;
+    // Each walk below steps over every slot of the table, charged before it starts.
+    luau::charge(lua, luau::Work::slots_of(lua, table));
     lua_pushnil(lua);
     while (lua_next(lua, table) != 0) {
         ++pairs;
@@ -77,6 +80,7 @@ std::expected<json, std::string> convert(lua_State* lua, int index, int depth,
         lua_pop(lua, 1);
     }
     json out;
+    luau::charge(lua, luau::Work::slots_of(lua, table));
     if (n > 0 && n == pairs) {
         out = json::array();
         for (std::size_t i = 1; i <= n; ++i) {

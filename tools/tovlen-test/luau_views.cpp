@@ -4,6 +4,7 @@
 
 #include "lib/base/float_narrow.h"
 #include "lib/base/number_text.h"
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/lua_api.h"
 
 namespace tovlen_test {
@@ -116,6 +117,7 @@ std::optional<int> nearest_entity(lua_State* lua, float x, float z, int array) {
     std::optional<int> best;
     float best_distance = 0;
     const int count = static_cast<int>(lua_objlen(lua, array));
+    luau::charge(lua, luau::Work::slots_of(lua, array));
     for (int index = 1; index <= count; ++index) {
         lua_rawgeti(lua, array, index);
         const int entity = lua_gettop(lua);

@@ -27,6 +27,7 @@
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-blocks/live/behaviours.h"
 #include "morva/morva-blocks/kits/kit_dispatch.h"
+#include "morva/morva-world/blocks/engine_work.h"
 #include "morva/morva-world/world.h"
 
 namespace dravo::script {
@@ -139,6 +140,14 @@ void with_world_scope(ScriptHost& host, morva::world::World& world,
     } lend{lua, host.state.get(), luau::host_pointer(lua)};
     luau::set_host_pointer(lua, &world);
     if (lend.state) lend.state->lent_world = &world;
+    // What the engine builds for a script's call is the engine's work: the state leaves it out
+    // of the calling script's budget.
+    const morva::world::LentEngineClock clock(
+        world, host.lua.get(),
+        [](void* state) { return static_cast<luau::State*>(state)->cpu_time(); },
+        [](void* state, std::chrono::nanoseconds since) {
+            static_cast<luau::State*>(state)->exclude_host_work(since);
+        });
     callback(host);
 }
 

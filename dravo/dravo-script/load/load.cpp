@@ -9,6 +9,7 @@
 #include "dravo/dravo-script/host/sandbox.h"
 #include "dravo/dravo-script/load/std_modules.h"
 #include "lib/luau/runtime/lua_api.h"
+#include "lib/luau/runtime/state_memory.h"
 #include "morva/morva-world/registry/registry.h"
 #include "morva/morva-world/world.h"
 
@@ -210,7 +211,10 @@ std::optional<std::vector<ScriptError>> begin_load(ScriptHost& host,
     // collector paces itself by what the heap takes in, so the old lists would otherwise stay
     // until the new scripts' own allocations had driven a whole cycle, and a load that fits
     // the limit could meet it, or the collector's work inside its budget, on their account.
-    host.lua->collect_garbage();
+    // The machine code compiled for the old scripts goes first, as it holds their functions,
+    // and the pages they emptied go back to the system: the new load starts with what a new
+    // state starts with.
+    luau::start_anew(*host.lua);
     state.heap_floor_bytes = host.lua->memory_used();
 
     std::size_t before = host.errors.size();

@@ -63,7 +63,10 @@ int require_block(lua_State* lua, const std::shared_ptr<ScriptState>& state,
     std::string name(block);
     std::optional<BlockApi> api = block_api_by_name(*world, name);
     if (!api) raise_error(lua, "require(\"@blocks/{}\"): the world has no block {}", name, name);
+    // Building the block's raw table is the host's work, as compiling its front is.
+    const auto build_start = state->lua->cpu_time();
     push_raw_block_table(lua, state, *world, name, *api);
+    state->lua->exclude_host_work(build_start);
     luau::Value module = luau::to_value(lua, -1);
     if (std::optional<BlockFront> front = block_front(name)) {
         lua_pop(lua, 1);

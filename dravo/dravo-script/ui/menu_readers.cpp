@@ -120,7 +120,7 @@ Read<gui::Action> read_item_action(lua_State* lua, int index, std::string_view f
         auto id = menu_text(lua, index, "action", name);
         if (!id) return std::unexpected(std::move(id.error()));
         // Made into a label: a walk of the same length as the copy.
-        charge_text_work(lua, id->size());
+        luau::charge(lua, text_work(id->size()));
         std::string label = label_from_id(*id);
         return gui::Action{std::move(*id), std::move(label)};
     }

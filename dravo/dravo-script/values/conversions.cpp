@@ -90,7 +90,7 @@ std::expected<Value, std::string> record_value(lua_State* lua, int index,
                                                LongTexts long_texts) {
     ValueList values;
     values.reserve(record.fields.size());
-    charge_entry_work(lua, record.fields.size());
+    luau::charge(lua, entry_work(record.fields.size()));
     for (const FieldDef& field : record.fields) {
         lua_getfield(lua, index, field.name.c_str());
         if (lua_isnil(lua, -1)) {
@@ -254,7 +254,7 @@ std::expected<ValueList, std::string> lua_table_to_fields(lua_State* lua,
     std::optional<std::string> failure;
     for_each_entry(lua, index, [&](int key_at, int value_at) {
         // The key's name looked up among the fields, a text key checked and copied.
-        charge_name_lookups(lua, fields.size());
+        luau::charge(lua, name_lookup_work(fields.size()));
         if (lua_type(lua, key_at) == LUA_TSTRING && !charged_utf8(lua, text_bytes(lua, key_at))) {
             failure = std::string(k_not_utf8);
             return false;

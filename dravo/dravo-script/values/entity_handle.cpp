@@ -115,7 +115,7 @@ std::expected<std::vector<EntityId>, std::string> read_entity_or_list(lua_State*
 
 void entities_to_lua(lua_State* lua, std::span<const EntityId> ids) {
     // The list's building, and the world's walk that found its entities (about as long).
-    charge_entity_list(lua, ids.size());
+    luau::charge(lua, entity_list_work(ids.size()));
     lua_createtable(lua, static_cast<int>(ids.size()), 0);
     for (std::size_t i = 0; i < ids.size(); ++i) {
         push_entity(lua, ids[i]);

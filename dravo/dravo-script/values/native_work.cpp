@@ -37,7 +37,7 @@ std::size_t decode_lossy(lua_State* lua, std::string_view text, std::size_t most
     for (std::size_t chars = 0; at < text.size() && chars < most_chars; ++chars) {
         if (lua != nullptr && at >= spent) {
             spent = std::min(text.size(), at + k_check_block);
-            charge_text_work(lua, spent - at);
+            luau::charge(lua, text_work(spent - at));
         }
         const std::size_t length = base::utf8_sequence_length(text, at);
         const std::string_view character = length == 0 ? k_replacement : text.substr(at, length);
@@ -71,7 +71,7 @@ std::optional<std::string> charged_copy(lua_State* lua, int index) {
         const std::string_view bytes = text_bytes(lua, index);
         // A text of one block is spent and copied at once.
         if (bytes.size() <= k_check_block) {
-            charge_text_work(lua, bytes.size());
+            luau::charge(lua, text_work(bytes.size()));
             return std::string(bytes);
         }
         std::string text;
@@ -110,7 +110,7 @@ std::optional<std::string> charged_utf8_text(lua_State* lua, int index, std::siz
     const std::string_view text = text_bytes(lua, index);
     // A text of one block is spent, checked and copied at once.
     if (text.size() <= k_check_block) {
-        charge_text_work(lua, text.size());
+        luau::charge(lua, text_work(text.size()));
         if (!base::is_valid_utf8(text)) return std::nullopt;
         return std::string(base::cut_at_byte_limit(text, cut));
     }
@@ -125,16 +125,15 @@ std::optional<std::string> charged_utf8_text(lua_State* lua, int index, std::siz
     return out;
 }
 
-void charge_table_walk(lua_State* lua, int index) {
-    if (std::optional<luau::TableSlots> slots = luau::table_slots(lua, index)) {
-        luau::spend_native_work(lua, slots->total() * k_slot_work_ns);
-    }
+luau::Work walk_work(lua_State* lua, int index) {
+    const std::optional<luau::TableSlots> slots = luau::table_slots(lua, index);
+    return slots ? luau::Work::nanoseconds(slots->total() * k_slot_work_ns) : luau::Work::none();
 }
 
 bool charged_utf8(lua_State* lua, std::string_view text) {
     do {
         const std::size_t end = next_block(text);
-        charge_text_work(lua, end);
+        luau::charge(lua, text_work(end));
         if (!base::is_valid_utf8(text.substr(0, end))) return false;
         text.remove_prefix(end);
     } while (!text.empty());
@@ -144,7 +143,7 @@ bool charged_utf8(lua_State* lua, std::string_view text) {
 void charged_append(lua_State* lua, std::string_view text, std::string& out) {
     while (!text.empty()) {
         const std::size_t end = std::min(text.size(), k_check_block);
-        charge_text_work(lua, end);
+        luau::charge(lua, text_work(end));
         out.append(text.substr(0, end));
         text.remove_prefix(end);
     }
@@ -154,7 +153,7 @@ bool charged_append_utf8(lua_State* lua, std::string_view text, std::string& out
     while (!text.empty()) {
         const std::size_t end = next_block(text);
         // The check and the copy (a byte's estimate holds both).
-        charge_text_work(lua, end);
+        luau::charge(lua, text_work(end));
         const std::string_view block = text.substr(0, end);
         if (!base::is_valid_utf8(block)) return false;
         out.append(block);
@@ -178,7 +177,7 @@ std::string shown_text(std::string_view text) {
 
 std::string charged_shown(lua_State* lua, std::string_view text) {
     // What is shown is at most four bytes a character.
-    charge_text_work(lua, std::min(text.size(), 4 * k_shown_chars));
+    luau::charge(lua, text_work(std::min(text.size(), 4 * k_shown_chars)));
     return shown_text(text);
 }
 

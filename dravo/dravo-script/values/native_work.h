@@ -1,20 +1,22 @@
 #pragma once
 // The work natives do in proportion to what a script hands them (a text copied or checked, a
-// table's entries walked), spent from the running script's CPU budget before it is done, at
-// its estimated cost: each count is a budget check, so a script whose budget is spent is
-// stopped there with the budget's error, before the native's effects, even where
+// table's entries walked), charged with `luau::charge` (lib/luau/runtime/charge.h) to the
+// running script's CPU budget before it is done, at its estimated cost (`text_work`,
+// `entry_work` and their kin below): each charge is a budget check, so a script whose budget
+// is spent is stopped there with the budget's error, before the native's effects, even where
 // no check of its own follows the call (straight-line calls before a yield). On the thread's
 // clock the clock itself measures the work and the estimates pace its readings; on the
-// deterministic clock they are the time the work counts for. Counting costs an addition until
+// deterministic clock they are the time the work counts for. Charging costs an addition until
 // a check's worth has added up.
 //
-// Natives read what a script hands them through the readers here, which spend their walk as
+// Natives read what a script hands them through the readers here, which charge their walk as
 // they go, a block at a time, so that a text far past the budget stops the script inside the
 // walk: a text's bytes are copied, checked, decoded or quoted only by a `charged_...` reader
-// (`text_bytes` gives them unread, for a length, a byte or a compare; `short_text` gives a
-// short one for a lookup), a table's entries are walked only by `for_each_entry`, its list
-// items by `for_each_item` and the items of a list a native keeps by `for_each_position`
-// (values/tests/native_readers_test holds the rest of the script host to that).
+// declared here (`text_bytes` gives them unread, for a length, a byte or a compare;
+// `short_text` gives a short one for a lookup), a table's entries are walked only by
+// `for_each_entry`, its list items by `for_each_item` and the items of a list a native keeps
+// by `for_each_position` (values/tests/native_readers_test holds the script host, the Luau
+// library and the blocks to that).
 
 #include <cstdint>
 #include <optional>
@@ -26,8 +28,9 @@ extern "C" {
 }
 
 #include "dravo/dravo-script/host/native_table.h"
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/lua_api.h"
-#include "lib/luau/runtime/native_charge.h"
+#include "lib/luau/runtime/native_charge.h"  // the former names, until every caller says charge
 #include "lib/luau/runtime/table_slots.h"
 
 namespace dravo::script {
@@ -55,19 +58,45 @@ inline constexpr std::uint64_t k_slot_work_ns = 2;
 /// the heap, and 16 to 30 us over entities made one after another.
 inline constexpr std::uint64_t k_entity_list_ns = 50;
 
-/// Spends the work over `bytes` bytes of text; may raise the budget's error.
+/// The work over `bytes` bytes of text, for `luau::charge`.
+inline luau::Work text_work(std::uint64_t bytes) {
+    return luau::Work::nanoseconds(bytes * k_text_work_ns_per_byte);
+}
+
+/// The work of `count` table entries walked, for `luau::charge`.
+inline luau::Work entry_work(std::uint64_t count = 1) {
+    return luau::Work::nanoseconds(count * k_entry_work_ns);
+}
+
+/// The work of `count` name comparisons, for `luau::charge`.
+inline luau::Work name_lookup_work(std::uint64_t count) {
+    return luau::Work::nanoseconds(count * k_name_lookup_ns);
+}
+
+/// The building of a list of `count` entities, for `luau::charge`.
+inline luau::Work entity_list_work(std::uint64_t count) {
+    return luau::Work::nanoseconds(count * k_entity_list_ns);
+}
+
+/// The walk over every slot of the table at `index` (lua_next steps over each, empty or not;
+/// where the runtime cannot tell a table's slots, none), for `luau::charge`.
+luau::Work walk_work(lua_State* lua, int index);
+
+// The charges' former names, kept until every call site says `luau::charge(lua, ..._work(n))`.
 inline void charge_text_work(lua_State* lua, std::uint64_t bytes) {
-    luau::spend_native_work(lua, bytes * k_text_work_ns_per_byte);
+    luau::charge(lua, text_work(bytes));
 }
-
-/// Spends the work of `count` table entries walked; may raise the budget's error.
 inline void charge_entry_work(lua_State* lua, std::uint64_t count = 1) {
-    luau::spend_native_work(lua, count * k_entry_work_ns);
+    luau::charge(lua, entry_work(count));
 }
-
-/// Spends the work of `count` name comparisons; may raise the budget's error.
 inline void charge_name_lookups(lua_State* lua, std::uint64_t count) {
-    luau::spend_native_work(lua, count * k_name_lookup_ns);
+    luau::charge(lua, name_lookup_work(count));
+}
+inline void charge_entity_list(lua_State* lua, std::uint64_t count) {
+    luau::charge(lua, entity_list_work(count));
+}
+inline void charge_table_walk(lua_State* lua, int index) {
+    luau::charge(lua, walk_work(lua, index));
 }
 
 /// Whether `text` is UTF-8, checked whole, the check spent block by block before each block is
@@ -100,11 +129,6 @@ std::string shown_text(std::string_view text);
 
 /// `shown_text` of a script's bytes, what it reads spent first. May raise the budget's error.
 std::string charged_shown(lua_State* lua, std::string_view text);
-
-/// Spends the building of a list of `count` entities; may raise the budget's error.
-inline void charge_entity_list(lua_State* lua, std::uint64_t count) {
-    luau::spend_native_work(lua, count * k_entity_list_ns);
-}
 
 /// The bytes of the string at `index` (empty for any other value), unread: for its length, a
 /// byte or a comparison with a short name. Copying, checking, decoding or quoting them is a
@@ -141,10 +165,6 @@ enum class TextFault {
 std::optional<std::string> charged_text(lua_State* lua, int index, TextFault& fault,
                                         std::size_t limit = SIZE_MAX);
 
-/// Spends the walk over every slot of the table at `index` (lua_next steps over each, empty or
-/// not; where the runtime cannot tell a table's slots, nothing). May raise the budget's error.
-void charge_table_walk(lua_State* lua, int index);
-
 /// Walks every entry of the table at `index` (the contents of a read-only one): the walk over
 /// its slots is spent before it starts and each entry found before `visit(key, value)` gets the
 /// stack indices of its key and value. `visit` may push values (they are popped after it) and
@@ -154,11 +174,11 @@ template <class Visit>
 bool for_each_entry(lua_State* lua, int index, Visit visit) {
     luau::push_table_contents(lua, absolute_index(lua, index));
     const int contents = lua_gettop(lua);
-    charge_table_walk(lua, contents);
+    luau::charge(lua, walk_work(lua, contents));
     bool finished = true;
     lua_pushnil(lua);
     while (lua_next(lua, contents) != 0) {
-        charge_entry_work(lua);
+        luau::charge(lua, entry_work());
         const int key = contents + 1;
         const bool go_on = visit(key, key + 1);
         lua_settop(lua, key);
@@ -182,7 +202,7 @@ bool for_each_item(lua_State* lua, int index, Visit visit) {
     const int contents = lua_gettop(lua);
     bool finished = true;
     for (int position = 1;; ++position) {
-        charge_entry_work(lua);
+        luau::charge(lua, entry_work());
         lua_rawgeti(lua, contents, position);
         if (lua_isnil(lua, -1)) break;
         const bool go_on = visit(contents + 1, position);
@@ -203,7 +223,7 @@ bool for_each_item(lua_State* lua, int index, Visit visit) {
 /// raise the budget's error.
 template <class Visit>
 void for_each_position(lua_State* lua, int index, int first, std::size_t count, Visit visit) {
-    charge_name_lookups(lua, count);
+    luau::charge(lua, name_lookup_work(count));
     for (std::size_t k = 0; k < count; ++k) {
         lua_rawgeti(lua, index, first + static_cast<int>(k));
         visit(k);

@@ -241,6 +241,24 @@ void stop_if_spent(lua_State* lua) {
     if (impl_of(lua).budget.expired) budget_function(lua);
 }
 
+const std::string* expire_past_deadline(lua_State* lua) {
+    State::Impl& impl = impl_of(lua);
+    State_Budget& budget = impl.budget;
+    if (!budget.deadline || budget.expired) return nullptr;
+    const double counter = counter_now(lua, budget);
+    std::uint64_t checks = checks_passed(budget, counter);
+    if (clock_at(impl, checks) < *budget.deadline) {
+        // What the alarm overwrote (and `counter_now` took back) stays counted.
+        if (counter != read_counter(lua)) write_counter(lua, counter);
+        return nullptr;
+    }
+    budget.expired = budget.deadline_message;
+    // The counter below zero, as a raised check leaves it: every later check raises again.
+    budget.base = checks > 0 ? checks - 1 : 0;
+    write_counter(lua, -1);
+    return &*budget.expired;
+}
+
 void spend_budget(lua_State* lua, std::uint64_t checks) {
     State_Budget& budget = impl_of(lua).budget;
     // A spent budget is met by every spend, however small.

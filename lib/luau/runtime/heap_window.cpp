@@ -17,6 +17,7 @@
 #include <array>
 #include <cerrno>
 #include <mutex>
+#include <thread>
 
 #include "lib/base/assert.h"
 #include "lib/luau/runtime/state.h"
@@ -43,9 +44,16 @@ struct Window {
     bool taken = false;            ///< held by a state
 };
 
+/// Which thread holds a lane: the one whose states are open in it, while any is.
+struct Lane {
+    std::thread::id holder;
+    int open = 0;  ///< windows of the lane held now
+};
+
 struct Windows {
     std::mutex mutex;
     std::array<Window, k_slots> slots;
+    std::array<Lane, k_heap_lanes> lanes;
 };
 
 /// Never destroyed: an allocator may give memory back while the process exits.
@@ -270,6 +278,10 @@ bool HeapWindow::open(int lane) {
     if (lane < 0 || lane >= k_heap_lanes) return false;
     const int first = lane * k_lane_slots;
     std::lock_guard lock(windows().mutex);
+    // One thread at a time opens states in a lane: a state of another thread taking a slot in
+    // between would move where this thread's next states lie.
+    Lane& held = windows().lanes[static_cast<std::size_t>(lane)];
+    if (held.open > 0 && held.holder != std::this_thread::get_id()) return false;
     for (int slot = first; slot < first + k_lane_slots; ++slot) {
         Window& window = windows().slots[static_cast<std::size_t>(slot)];
         if (window.taken || window.refused) continue;
@@ -287,6 +299,8 @@ bool HeapWindow::open(int lane) {
         if (!window.runs->empty()) continue;
         window.taken = true;
         slot_ = slot;
+        held.holder = std::this_thread::get_id();
+        ++held.open;
         return true;
     }
     return false;
@@ -319,6 +333,7 @@ HeapWindow::~HeapWindow() {
     if (slot_ < 0) return;
     std::lock_guard lock(windows().mutex);
     windows().slots[static_cast<std::size_t>(slot_)].taken = false;
+    --windows().lanes[static_cast<std::size_t>(slot_ / k_lane_slots)].open;
 }
 
 }  // namespace luau::detail

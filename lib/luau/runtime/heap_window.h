@@ -21,6 +21,9 @@
 //   from any thread (closing its state).
 // - A slot's reservation is kept for the life of the process; a slot is free again once its
 //   state closed and gave back every mapping.
+// - A lane is one thread's while that thread's states are open in it: a state of another thread
+//   gets no window of the lane meanwhile (the system places it), so that no thread's timing
+//   ever moves where another thread's states lie.
 
 #include <cstddef>
 #include <cstdint>
@@ -73,7 +76,9 @@ class HeapWindow {
 
     /// Takes the lowest free slot of `lane` (0 to `k_heap_lanes` - 1), reserving its window the
     /// first time; false (no window: the system places the state's memory) for a lane out of
-    /// range, when every slot of the lane is taken or when the system refuses.
+    /// range, when every slot of the lane is taken or when the system refuses. A lane is held by
+    /// one thread at a time: by the thread that opened its windows held now, while any is; a
+    /// window asked for on another thread meanwhile is refused.
     bool open(int lane);
     /// The slot held, or -1.
     int slot() const { return slot_; }

@@ -29,6 +29,10 @@ class Memory {
     bool open(std::optional<int> lane);
     /// Keeps `pages` of the allocator's pages made and touched ahead of use (PageHeap::keep_ready).
     void keep_pages_ready(std::size_t pages) { heap_.keep_ready(pages); }
+    /// Gives the emptied pages the allocator keeps back to the system (PageHeap::give_back_kept).
+    void give_back_kept_pages() { heap_.give_back_kept(); }
+    /// Emptied pages the allocator keeps mapped.
+    std::size_t kept_pages() const { return heap_.kept_pages(); }
     /// The allocator function of the state (`lua_newstate`); `data` is the state's `Impl`.
     /// Inside a protected call or resume (`Guarded`) it refuses growth past the limit, which
     /// LuaJIT raises as its out-of-memory error in the running code. Outside one, where such an

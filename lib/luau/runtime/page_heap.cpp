@@ -3,14 +3,28 @@
 #include "lib/luau/runtime/page_heap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace luau::detail {
 namespace {
 
-/// Emptied pages kept mapped for any class to take again (4 MiB); past them, pages go back.
-constexpr std::size_t k_kept_empty_pages = 1024;
+/// Freed large blocks kept mapped for the next large blocks: their bytes in all, and how many.
+/// The collector frees the garbage of a cycle at once, up to the heap's live size, so the
+/// blocks freed together can be many; past the first 8 MiB kept, their pages are given to the
+/// system to take back when it needs them (until then they are used again without a fault).
+constexpr std::size_t k_kept_large_bytes = std::size_t{32} << 20;
+constexpr std::size_t k_kept_large_resident = std::size_t{8} << 20;
+constexpr std::size_t k_kept_large_blocks = 256;
+/// The freed large blocks all heaps of the process keep mapped together, in bytes.
+constexpr std::size_t k_all_kept_large_bytes = std::size_t{64} << 20;
+std::atomic<std::size_t> all_kept_large_bytes{0};
+/// The empty pages all heaps keep mapped: heaps close and free on any thread.
+std::atomic<std::size_t> all_kept_pages{0};
 
 }  // namespace
 
@@ -69,6 +83,9 @@ void PageHeap::open(const HeapWindow& window) {
 }
 
 PageHeap::~PageHeap() {
+    all_kept_pages.fetch_sub(empty_.size(), std::memory_order_relaxed);
+    for (void* block : outside_) std::free(block);
+    give_back_kept_large();
     if (window_ == nullptr || span_ == 0) return;
     for (std::size_t index = 0; index < pages_.size(); ++index) {
         if (pages_[index].mapped) {
@@ -77,11 +94,45 @@ PageHeap::~PageHeap() {
     }
 }
 
+std::size_t PageHeap::kept_pages_of_all() {
+    return all_kept_pages.load(std::memory_order_relaxed);
+}
+
+bool PageHeap::may_keep_page() const {
+    if (empty_.size() >= k_kept_pages) return false;
+    if (all_kept_pages.fetch_add(1, std::memory_order_relaxed) < k_all_kept_pages) return true;
+    all_kept_pages.fetch_sub(1, std::memory_order_relaxed);
+    return false;
+}
+
+void PageHeap::unmap_page(std::size_t index) {
+    HeapWindow::unmap(reinterpret_cast<void*>(begin_ + index * k_page_bytes), k_page_bytes);
+    pages_[index].mapped = false;
+}
+
+void PageHeap::give_back_kept() {
+    all_kept_pages.fetch_sub(empty_.size(), std::memory_order_relaxed);
+    for (std::uint32_t index : empty_) unmap_page(index);
+    empty_.clear();
+    give_back_kept_large();
+}
+
+void PageHeap::give_back_kept_large() {
+    for (const KeptLarge& kept : kept_large_) HeapWindow::unmap(kept.at, kept.length);
+    all_kept_large_bytes.fetch_sub(kept_large_bytes_, std::memory_order_relaxed);
+    kept_large_.clear();
+    kept_large_bytes_ = 0;
+}
+
 void PageHeap::keep_ready(std::size_t pages) {
     std::vector<std::uint32_t> made;
-    while (empty_.size() + made.size() < pages) {
+    while (empty_.size() + made.size() < pages && span_ != 0) {
+        if (!may_keep_page()) break;
         long index = map_page();
-        if (index < 0) break;
+        if (index < 0) {
+            all_kept_pages.fetch_sub(1, std::memory_order_relaxed);
+            break;
+        }
         auto* page = reinterpret_cast<volatile char*>(begin_ + static_cast<std::size_t>(index) *
                                                                    k_page_bytes);
         for (std::size_t offset = 0; offset < k_page_bytes; offset += 4096) page[offset] = 0;
@@ -95,6 +146,7 @@ long PageHeap::take_page() {
     if (!empty_.empty()) {
         std::uint32_t index = empty_.back();
         empty_.pop_back();
+        all_kept_pages.fetch_sub(1, std::memory_order_relaxed);
         return index;
     }
     return map_page();
@@ -128,10 +180,7 @@ void* PageHeap::new_small_slow(int size_class) {
         return new_small(size_class);
     }
     long taken = take_page();
-    if (taken < 0) {
-        // The window is full or has none: the C library places the block.
-        return std::malloc(k_class_bytes[size_class]);
-    }
+    if (taken < 0) return new_outside(size_class);
     // The page given up is full: as its blocks are freed, it comes back by `partial_`.
     auto index = static_cast<std::size_t>(taken);
     Page& page = pages_[index];
@@ -151,15 +200,30 @@ void PageHeap::page_emptied(std::size_t index) {
     page.size_class = k_no_class;
     page.free = nullptr;
     page.listed = false;
-    if (empty_.size() < k_kept_empty_pages) {
+    if (may_keep_page()) {
         empty_.push_back(static_cast<std::uint32_t>(index));
         return;
     }
-    HeapWindow::unmap(reinterpret_cast<void*>(begin_ + index * k_page_bytes), k_page_bytes);
-    page.mapped = false;
+    unmap_page(index);
 }
 
-void PageHeap::free_outside(void* block) { std::free(block); }
+void* PageHeap::new_outside(int size_class) {
+    // The window is full or has none: the C library places the block.
+    void* block = std::malloc(k_class_bytes[size_class]);
+    if (block == nullptr) return nullptr;
+    try {
+        outside_.insert(block);
+    } catch (const std::bad_alloc&) {
+        std::free(block);
+        return nullptr;
+    }
+    return block;
+}
+
+void PageHeap::free_outside(void* block) {
+    outside_.erase(block);
+    std::free(block);
+}
 
 namespace {
 
@@ -170,9 +234,32 @@ std::size_t large_bytes(std::size_t bytes) {
 
 }  // namespace
 
+void* PageHeap::take_kept_large(std::size_t length) {
+    // The latest freed block of that length, else the shortest longer one, cut to it.
+    std::size_t best = kept_large_.size();
+    for (std::size_t i = kept_large_.size(); i-- > 0;) {
+        const std::size_t kept = kept_large_[i].length;
+        if (kept == length) {
+            best = i;
+            break;
+        }
+        if (kept > length && (best == kept_large_.size() || kept < kept_large_[best].length))
+            best = i;
+    }
+    if (best == kept_large_.size()) return nullptr;
+    KeptLarge taken = kept_large_[best];
+    kept_large_.erase(kept_large_.begin() + static_cast<std::ptrdiff_t>(best));
+    kept_large_bytes_ -= taken.length;
+    all_kept_large_bytes.fetch_sub(taken.length, std::memory_order_relaxed);
+    if (taken.length > length)
+        HeapWindow::unmap(static_cast<char*>(taken.at) + length, taken.length - length);
+    return taken.at;
+}
+
 void* PageHeap::new_large(std::size_t bytes) {
     std::size_t length = large_bytes(bytes);
     if (length == 0) return nullptr;
+    if (void* kept = take_kept_large(length)) return kept;
     if (span_ != 0) {
         if (void* mapped = window_->map(length)) return mapped;
     }
@@ -180,7 +267,27 @@ void* PageHeap::new_large(std::size_t bytes) {
 }
 
 void PageHeap::free_large(void* block, std::size_t bytes) {
-    HeapWindow::unmap(block, large_bytes(bytes));
+    const std::size_t length = large_bytes(bytes);
+    if (length > k_kept_large_bytes) return HeapWindow::unmap(block, length);
+    // The block freed last is kept; the earliest kept go back to make room for it.
+    std::size_t dropped = 0;
+    while (kept_large_.size() - dropped >= k_kept_large_blocks ||
+           kept_large_bytes_ + length > k_kept_large_bytes) {
+        HeapWindow::unmap(kept_large_[dropped].at, kept_large_[dropped].length);
+        kept_large_bytes_ -= kept_large_[dropped].length;
+        all_kept_large_bytes.fetch_sub(kept_large_[dropped].length, std::memory_order_relaxed);
+        ++dropped;
+    }
+    kept_large_.erase(kept_large_.begin(), kept_large_.begin() + static_cast<std::ptrdiff_t>(dropped));
+    // Past what all heaps keep together, the block goes back to the system.
+    if (all_kept_large_bytes.fetch_add(length, std::memory_order_relaxed) + length >
+        k_all_kept_large_bytes) {
+        all_kept_large_bytes.fetch_sub(length, std::memory_order_relaxed);
+        return HeapWindow::unmap(block, length);
+    }
+    kept_large_.push_back({block, length});
+    kept_large_bytes_ += length;
+    if (kept_large_bytes_ > k_kept_large_resident) madvise(block, length, MADV_FREE);
 }
 
 void* PageHeap::resize(void* block, std::size_t old_size, std::size_t new_size) {

@@ -8,15 +8,24 @@
 // class; every page keeps its own list of freed blocks, and a class takes blocks from one page
 // until that page is used up, so that blocks made together lie together, as the collector's
 // sweep frees them page by page. A page with nothing left in it goes to a short list of empty
-// pages that any class takes again, and past that list back to the window. Larger blocks are
-// mappings of their own in the window, grown in place where the window allows. LuaJIT passes
-// every block's size with it, so blocks carry no header.
+// pages that any class takes again (at most `k_kept_pages` a heap, and `k_all_kept_pages` all
+// heaps of the process together), and past that list back to the window. Larger blocks are
+// mappings of their own in the window, grown in place where the window allows; freed ones are
+// kept mapped (up to 32 MiB a heap and 64 MiB all heaps together, past 8 MiB a heap with their
+// pages left to the system to take back, and all given back with the kept pages)
+// for the next large blocks, so that a table made and dropped again and again maps, faults in
+// and unmaps no pages. LuaJIT passes every block's size with it, so blocks carry no header.
 //
 // Where the state has no window (the system refused the reservation, a limit of address
-// space), blocks come from the C library's allocator instead, as they would anywhere.
+// space, a host that names no lane) or its window is full, small blocks come from the C
+// library's allocator instead, as they would anywhere; the heap keeps each of them in a set of
+// its own until it is freed, and frees those left when it closes. LuaJIT reaches some of its
+// blocks only by pointers moved off them (its IR buffer by one biased below its start), which a
+// leak checker would read as lost while the state lives; the set keeps each one reachable.
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "lib/luau/runtime/heap_window.h"
@@ -36,10 +45,23 @@ class PageHeap {
 
     /// Serves the blocks of `window` (opened or not) from now on.
     void open(const HeapWindow& window);
+    /// Emptied pages one heap keeps mapped (4 MiB), and all heaps of the process together
+    /// (32 MiB): what is freed past them goes back to the system at once.
+    static constexpr std::size_t k_kept_pages = 64;
+    static constexpr std::size_t k_all_kept_pages = 512;
+
     /// Makes empty pages, their memory touched, until `pages` are kept ready (none without a
-    /// window): the first touch of a page faults, and under memory pressure a fault can cost
-    /// the thread tens of microseconds, which the code that first used the page would pay.
+    /// window, and never past the bounds of kept pages): the first touch of a page faults, and
+    /// under memory pressure a fault can cost the thread tens of microseconds, which the code
+    /// that first used the page would pay.
     void keep_ready(std::size_t pages);
+    /// Gives every empty page and freed large block kept back to the window (and so its memory
+    /// to the system).
+    void give_back_kept();
+    /// Empty pages this heap keeps mapped.
+    std::size_t kept_pages() const { return empty_.size(); }
+    /// Empty pages all heaps of the process keep mapped.
+    static std::size_t kept_pages_of_all();
 
     /// Lua's allocator contract: a new block (`block` null), a block resized (its old size
     /// given), or freed (`new_size` 0, null returned). Null when the system refuses memory,
@@ -123,6 +145,8 @@ class PageHeap {
     }
 
     void* new_small_slow(int size_class);
+    /// A small block of the C library's (no window, or the window full).
+    void* new_outside(int size_class);
     void* new_large(std::size_t bytes);
     void free_large(void* block, std::size_t bytes);
     void free_outside(void* block);
@@ -132,6 +156,10 @@ class PageHeap {
     long take_page();
     /// A fresh page mapped in the window; -1 where the window has none left.
     long map_page();
+    /// Counts one more empty page kept, where both bounds allow it.
+    bool may_keep_page() const;
+    /// Unmaps the page at `index`, which holds no block.
+    void unmap_page(std::size_t index);
 
     static const std::uint32_t k_class_bytes[k_classes];
     static const std::uint8_t* const k_class_of_steps;
@@ -143,6 +171,19 @@ class PageHeap {
     int current_[k_classes];    ///< the page each class carves from, -1 for none
     std::vector<std::uint32_t> partial_[k_classes];  ///< pages with freed blocks, per class
     std::vector<std::uint32_t> empty_;               ///< emptied pages kept mapped
+
+    /// A freed large block kept mapped: its address and length (whole pages).
+    struct KeptLarge {
+        void* at;
+        std::size_t length;
+    };
+    /// A kept block of `length` bytes or more (cut to `length`), or null.
+    void* take_kept_large(std::size_t length);
+    void give_back_kept_large();
+    std::vector<KeptLarge> kept_large_;  ///< the latest freed last
+    std::size_t kept_large_bytes_ = 0;
+    /// The small blocks the C library placed, until they are freed.
+    std::unordered_set<void*> outside_;
 };
 
 }  // namespace luau::detail

@@ -7,6 +7,7 @@
 // thing that is not refused. The library functions that
 // read tables raw (next, pairs, ipairs, rawget, unpack, table.*) look up the hidden contents.
 
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state_impl.h"
 
@@ -134,6 +135,13 @@ void freeze_table(lua_State* lua, int index) {
     // part first, where LuaJIT's `#` finds that border again (a constructor's `{1, nil, 3}`
     // measures 3, as in Luau).
     int length = static_cast<int>(lua_objlen(lua, index));
+    // The copy below walks every slot of the table and of its metatable: charged before the
+    // table changes.
+    charge(lua, Work::slots_of(lua, index));
+    if (lua_getmetatable(lua, index)) {
+        charge(lua, Work::slots_of(lua, -1));
+        lua_pop(lua, 1);
+    }
     lua_createtable(lua, length, 0);
     int contents = lua_gettop(lua);
     for (int i = 1; i <= length; ++i) {

@@ -9,6 +9,11 @@
 
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state_impl.h"
+#include "lib/luau/runtime/state_memory.h"
+
+extern "C" {
+#include <luajit.h>
+}
 
 namespace luau {
 namespace detail {
@@ -26,6 +31,15 @@ namespace {
 /// Pages a state keeps made ahead of its code (2 MiB), after it opens and after each full
 /// collection: the first loads of a fresh state then take pages made outside any budget.
 constexpr std::size_t k_ready_pages = 32;
+
+// Makes the pages ready, no more of them than the limit leaves room for.
+void keep_pages_ready(State::Impl& impl) {
+    constexpr std::uint64_t page = detail::PageHeap::k_page_bytes;
+    std::uint64_t limit = impl.memory.limit();
+    std::uint64_t room = limit == 0 ? k_ready_pages * page
+                                    : (limit > impl.memory.used ? limit - impl.memory.used : 0);
+    impl.memory.keep_pages_ready(std::min<std::uint64_t>(k_ready_pages, room / page));
+}
 
 // Message handler of protected calls: keeps the traceback beside the untouched error value.
 int keep_traceback(lua_State* lua) {
@@ -101,7 +115,11 @@ RunError detail::failure_from(lua_State* lua, int status, std::string traceback)
     ErrorKind kind = status == LUA_ERRMEM      ? ErrorKind::Memory
                      : status == LUA_ERRSYNTAX ? ErrorKind::Syntax
                                                : ErrorKind::Runtime;
-    std::string text = error_value_text(lua, -1);
+    // Out of memory, the error is LuaJIT's own text; where something else stands in its place
+    // (an error met while the error itself was made), no text could be made of it at the limit.
+    std::string text = kind == ErrorKind::Memory && lua_type(lua, -1) != LUA_TSTRING
+                           ? std::string("not enough memory")
+                           : error_value_text(lua, -1);
     if (const std::string* expiry = spent_budget_text(lua, text)) {
         text = *expiry;
     } else if (kind == ErrorKind::Runtime) {
@@ -169,7 +187,7 @@ base::Result<std::unique_ptr<State>> State::create(const StateOptions& options) 
         return base::fail("opening a Luau state: {}", opened.error().message);
     }
     state->impl_->memory.set_limit(options.memory_limit);
-    state->impl_->memory.keep_pages_ready(k_ready_pages);
+    keep_pages_ready(*state->impl_);
     return state;
 }
 
@@ -245,6 +263,19 @@ bool thread_marked(lua_State* lua, int slot, const Ref& thread) {
     return marked;
 }
 
+// Marks `thread` closed (coroutine.close's mark): a coroutine stopped by the budget is never
+// resumed again, by the host or by a script that holds it.
+void close_stopped(State& state, State::Impl& impl, const Ref& thread) {
+    if (impl.closed_slot == 0) return;
+    (void)protected_call(state, [&](lua_State* l) {
+        lua_rawgeti(l, LUA_REGISTRYINDEX, impl.closed_slot);
+        push_ref(l, thread);
+        lua_pushboolean(l, 1);
+        lua_rawset(l, -3);
+        lua_pop(l, 1);
+    });
+}
+
 }  // namespace
 
 RunResult<std::vector<Value>> State::call(const Ref& function, std::span<const Value> args) {
@@ -271,12 +302,18 @@ RunResult<std::vector<Value>> State::call(const Ref& function, std::span<const V
         status = LUA_ERRRUN;
     }
     if (status != 0) {
+        (void)detail::expire_past_deadline(lua);
         RunError failure = detail::failure_from(lua, status, std::move(impl_->last_traceback));
         lua_settop(lua, base);
         // A stack overflow leaves the stack at its largest until a collection shrinks it.
         if (failure.kind == ErrorKind::Memory || failure.message.ends_with("stack overflow"))
             collect_garbage();
         return std::unexpected(std::move(failure));
+    }
+    if (const std::string* expiry = detail::expire_past_deadline(lua)) {
+        // Past the deadline with no check left to see it: stopped as the check would have.
+        lua_settop(lua, base);
+        return run_fail(ErrorKind::Runtime, *expiry);
     }
     std::vector<Value> results;
     for (int i = base + 2; i <= lua_gettop(lua); ++i) results.push_back(to_value(lua, i));
@@ -418,6 +455,7 @@ RunResult<Resumed> State::resume(const Ref& thread, std::span<const Value> args)
     }
     detail::set_resume_nesting(lua, nesting);
     if (status != 0 && status != LUA_YIELD) {
+        (void)detail::expire_past_deadline(lua);
         if (status == LUA_ERRRUN && lua_type(co, -1) == LUA_TSTRING)
             detail::remember_failure_line(lua, co, lua_tostring(co, -1));
         if (status == LUA_ERRRUN && lua_type(co, -1) == LUA_TSTRING && lua_checkstack(co, 2)) {
@@ -434,6 +472,20 @@ RunResult<Resumed> State::resume(const Ref& thread, std::span<const Value> args)
         lua_settop(co, 0);
         lua_settop(lua, base - 1);
         if (failure.kind == ErrorKind::Memory) collect_garbage();
+        return std::unexpected(std::move(failure));
+    }
+    if (const std::string* expiry = detail::expire_past_deadline(lua)) {
+        // It yielded or returned past the deadline with no check left to see it: stopped as
+        // the check would have, and a yielded coroutine is closed, so that no one resumes it.
+        RunError failure{ErrorKind::Runtime, *expiry, {}};
+        if (status == LUA_YIELD) {
+            luaL_traceback(lua, co, nullptr, 0);
+            failure.traceback = lua_tostring(lua, -1);
+            lua_pop(lua, 1);
+            close_stopped(*this, *impl_, thread);
+        }
+        lua_settop(co, 0);
+        lua_settop(lua, base - 1);
         return std::unexpected(std::move(failure));
     }
     Resumed result;
@@ -484,7 +536,29 @@ void State::collect_garbage() {
     std::uint64_t owned_bytes = 0;
     for (const auto& [storage, block] : impl_->owned) owned_bytes += block.size;
     impl_->memory.recount(impl_->lua, owned_bytes);
-    impl_->memory.keep_pages_ready(k_ready_pages);
+    keep_pages_ready(*impl_);
+}
+
+void start_anew(State& state) {
+    // A trace keeps the functions and values it was compiled over as constants, and a trace
+    // compiled while the old code ran outlives that code wherever it started in a function that
+    // lives on: the old code's closures, and their upvalues with them, would stay. The traces go
+    // before the collection.
+    lua_State* lua = raw_state(state);
+    luaJIT_setmode(lua, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_FLUSH);
+    state.collect_garbage();
+    State::Impl& impl = detail::impl_of(lua);
+    impl.memory.give_back_kept_pages();
+    keep_pages_ready(impl);
+}
+
+std::uint64_t kept_bytes(const State& state) {
+    const State::Impl& impl = detail::impl_of(raw_state(const_cast<State&>(state)));
+    return impl.memory.kept_pages() * detail::PageHeap::k_page_bytes;
+}
+
+std::uint64_t kept_bytes_of_all_states() {
+    return detail::PageHeap::kept_pages_of_all() * detail::PageHeap::k_page_bytes;
 }
 
 bool State::sandboxed() const { return impl_->sandboxed; }

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/cpu_alarm.h"
 #include "lib/luau/runtime/memory.h"
 #include "lib/luau/runtime/state.h"
@@ -140,6 +141,8 @@ inline constexpr const char* k_vector_meta_key = "luau.vectormeta";    ///< vect
 inline constexpr const char* k_plain_find_key = "luau.plainfind";
 /// LuaJIT's own rawequal (scripts get one that compares vectors by their components).
 inline constexpr const char* k_plain_rawequal_key = "luau.plainrawequal";
+/// The iterator that LuaJIT's ipairs hands out (named "" as Luau names it).
+inline constexpr const char* k_ipairs_step_key = "luau.ipairsstep";
 /// LuaJIT's table.new, which no script sees (the helpers make presized tables with it).
 inline constexpr const char* k_table_new_key = "luau.tablenew";
 /// The function that gives a table key as Luau compares keys (see lib_vector.cpp).
@@ -179,12 +182,13 @@ void open_libraries(lua_State* lua);
 
 /// Makes the shared budget counter and the budget function (budget.cpp).
 void open_budget(lua_State* lua);
-/// Counts `checks` budget checks for long native work (so many per unit of work, as a loop
-/// of scripts would take), running the budget function when the count runs out: raises like a
-/// budget check when the budget is spent.
-void spend_budget(lua_State* lua, std::uint64_t checks);
-/// Raises the budget's error when the budget is spent (a native's work then never starts), as
-/// every check does until the budget is released.
+/// At the end of a call or resume that ran under a deadline and raised no budget error: when the
+/// clock has passed the deadline (work that no check saw, such as a native's, a long text's
+/// coercion or the steps after the last check before a yield), the budget becomes expired as if
+/// a check had raised, and this returns the text the check would have raised. Null otherwise.
+const std::string* expire_past_deadline(lua_State* lua);
+/// Raises the budget's error when the budget is spent, as every check does until the budget is
+/// released (natives say `charge(lua, Work::none())`; the budget's own counts are in charge.h).
 void stop_if_spent(lua_State* lua);
 /// Joins the upvalue `__luau_c` of the Lua function at `function_index` (if it has one) to the
 /// state's budget counter; pushes the budget function. The runtime's own Lua that tests the
@@ -193,56 +197,15 @@ void join_budget_counter(lua_State* lua, int function_index);
 void push_budget_function(lua_State* lua);
 /// The bytes of native work that cost one budget check.
 constexpr std::uint64_t k_bytes_per_check = 1024;
-/// Spends native work over `bytes` bytes (a check per KiB, what is left carried to the next
-/// call, so a loop of short calls spends too).
-void spend_bytes(lua_State* lua, std::uint64_t bytes);
-/// Native work over the `length` bytes of one text in blocks: spends each block before it is
-/// walked, so the deadline is met between blocks.
-class ByteSteps {
-  public:
-    static constexpr std::size_t k_block = 64 * 1024;
-    ByteSteps(lua_State* lua, std::size_t start) : lua_(lua), charged_(start) {
-        stop_if_spent(lua);
-    }
-    void reach(std::size_t at, std::size_t end) {
-        if (at < charged_) return;
-        std::size_t block = std::min(end - at, k_block);
-        spend_bytes(lua_, block);
-        charged_ = at + block;
-    }
-
-  private:
-    lua_State* lua_;
-    std::size_t charged_;
-};
-/// Native work between two budget checks: a loop over table slots or bytes calls `step` per
-/// unit and spends one check every `units_per_check` units.
 /// Takes the CPU time from `since` (a reading of the budget's clock) to now off the running
 /// code's budget: the deadline moves on by as much. Returns the clock now (`since` itself on the
 /// deterministic clock, which counts no such work).
 std::chrono::nanoseconds exclude_from_budget(State::Impl& impl, std::chrono::nanoseconds since);
 
-class BudgetSteps {
-  public:
-    explicit BudgetSteps(lua_State* lua, std::uint32_t units_per_check = 1024)
-        : lua_(lua), per_check_(units_per_check), left_(units_per_check) {
-        stop_if_spent(lua);
-    }
-    void step(std::uint32_t units = 1) {
-        if (left_ > units) {
-            left_ -= units;
-            return;
-        }
-        std::uint32_t over = units - left_;
-        left_ = per_check_ - over % per_check_;
-        spend_budget(lua_, 1 + over / per_check_);
-    }
+// The steps' former names, kept until every call site says StepCharge and TextCharge.
+using BudgetSteps = StepCharge;
+using ByteSteps = TextCharge;
 
-  private:
-    lua_State* lua_;
-    std::uint32_t per_check_;
-    std::uint32_t left_;
-};
 /// Pushes the function of the compiled chunk `lua_text` named `chunk_name` (with its '=' or
 /// '@'): runs the loader with the helpers and the budget function and joins the chunk's counter
 /// to the state's. With `env_index` nonzero the chunk gets that table as its globals. Returns
@@ -391,4 +354,9 @@ void wrap_in_lua(lua_State* lua, int table_index, const char* name, std::string_
                  const char* chunk_name, int extra);
 
 }  // namespace detail
+
+/// The budget's count behind `charge_deferred` (budget.cpp): native work over bytes that never
+/// raises.
+void charge_native_bytes(lua_State* lua, std::uint64_t bytes);
+
 }  // namespace luau

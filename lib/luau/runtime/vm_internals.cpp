@@ -446,6 +446,32 @@ bool find_table_node(lua_State* lua, std::size_t shape_offset, std::size_t& node
     return true;
 }
 
+// A hash node: its value, its key and the next node of its chain (8 bytes each).
+constexpr std::size_t k_node = 24;
+constexpr std::size_t k_node_next = 16;
+
+// The offset of a table's free node mark, which lies after its hash mask: the end of a new hash
+// part of four nodes, where the one key stored lies in a node (its value first, no next node).
+std::size_t find_table_freetop(lua_State* lua, std::size_t shape_offset, std::size_t node_offset) {
+    lua_createtable(lua, 0, 4);
+    lua_pushnumber(lua, 1234.5);
+    lua_setfield(lua, -2, "freetop");
+    const auto* table = static_cast<const unsigned char*>(lua_topointer(lua, -1));
+    const auto* node = read_at<const unsigned char*>(table, node_offset);
+    const std::size_t at = shape_offset + 8;
+    bool holds = read_at<std::uint32_t>(table, shape_offset + 4) == 3 &&
+                 read_at<const unsigned char*>(table, at) == node + 4 * k_node;
+    int found = 0;
+    for (std::size_t i = 0; holds && i < 4; ++i) {
+        if (std::bit_cast<double>(read_at<std::uint64_t>(node, i * k_node)) == 1234.5 &&
+            read_at<const void*>(node, i * k_node + k_node_next) == nullptr) {
+            ++found;
+        }
+    }
+    lua_pop(lua, 1);
+    return holds && found == 1 ? at : 0;
+}
+
 // The offset of a thread's stack top, which lies the API's count of values past its frame base
 // (in the native call that runs), with the bits above a table slot's address; both checked on
 // values pushed: a table slot holds the table's address under its tag, a number slot its number,
@@ -518,10 +544,13 @@ void populate(unsigned char* block, std::size_t bytes) {
 }  // namespace
 
 bool VmInternals::grow_array(lua_State* lua, const void* table_address, std::uint32_t positions,
-                             TableFields& fields) const {
+                             TableFields& fields, bool keys_checked) const {
     std::uint64_t slots = std::uint64_t{positions} + 1;
     if (slots <= fields.slots) return true;
-    if (table_apart_ == 0 || !fields.hash_empty || slots > UINT32_MAX / k_slot) return false;
+    if (table_apart_ == 0 || (!fields.hash_empty && !keys_checked) ||
+        slots > UINT32_MAX / k_slot) {
+        return false;
+    }
     auto* table = static_cast<unsigned char*>(const_cast<void*>(table_address));
     unsigned char mark = table[table_apart_];
     bool in_block = mark != 0 && (mark & k_moved_apart) == 0;
@@ -566,6 +595,30 @@ void VmInternals::table_fields_at(const void* table_address, TableFields& fields
         table_metatable_ == 0 || read_at<const void*>(table, table_metatable_) != nullptr;
     fields.hash_empty = table_node_ != 0 && fields.hash_mask == 0 &&
                         read_at<const unsigned char*>(table, table_node_) == empty_node_;
+}
+
+bool VmInternals::copy_hash(const void* from, const void* to) const {
+    if (table_freetop_ == 0) return false;
+    const auto* source = static_cast<const unsigned char*>(from);
+    auto* copy = static_cast<unsigned char*>(const_cast<void*>(to));
+    const auto mask = read_at<std::uint32_t>(source, table_shape_ + 4);
+    const auto* read = read_at<const unsigned char*>(source, table_node_);
+    auto* written = read_at<unsigned char*>(copy, table_node_);
+    if (mask != read_at<std::uint32_t>(copy, table_shape_ + 4) || read == empty_node_ ||
+        written == empty_node_ || read == written) {
+        return false;
+    }
+    const std::size_t nodes = std::size_t{mask} + 1;
+    std::memcpy(written, read, nodes * k_node);
+    for (std::size_t i = 0; i < nodes; ++i) {
+        const auto* next = read_at<const unsigned char*>(written, i * k_node + k_node_next);
+        if (next == nullptr) continue;
+        unsigned char* moved = written + (next - read);
+        std::memcpy(written + i * k_node + k_node_next, &moved, sizeof moved);
+    }
+    unsigned char* free_top = written + (read_at<const unsigned char*>(source, table_freetop_) - read);
+    std::memcpy(copy + table_freetop_, &free_top, sizeof free_top);
+    return true;
 }
 
 bool VmInternals::table_fields(lua_State* lua, int index, TableFields& fields) const {
@@ -709,7 +762,7 @@ bool growth_checks_out(lua_State* lua, const VmInternals& vm) {
 
 void VmInternals::locate(lua_State* lua) {
     collector_ = running_ = nullptr;
-    table_apart_ = table_metatable_ = table_node_ = frame_top_ = 0;
+    table_apart_ = table_metatable_ = table_node_ = frame_top_ = table_freetop_ = 0;
     table_tag_ = 0;
     table_shape_ = find_table_shape(lua);
     table_array_ = find_table_array(lua, table_shape_);
@@ -719,6 +772,7 @@ void VmInternals::locate(lua_State* lua) {
     if (table_array_ != 0) {
         table_metatable_ = find_table_metatable(lua);
         if (!find_table_node(lua, table_shape_, table_node_, empty_node_)) table_node_ = 0;
+        table_freetop_ = table_node_ == 0 ? 0 : find_table_freetop(lua, table_shape_, table_node_);
         if (!find_frame(lua, frame_top_, table_tag_)) frame_top_ = 0, table_tag_ = 0;
     }
     if (collector_ != nullptr && table_node_ != 0)

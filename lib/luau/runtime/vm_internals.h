@@ -87,14 +87,20 @@ class VmInternals {
     bool reads_tables() const { return table_array_ != 0; }
     /// Grows the array part of `table` (lua_topointer's address), whose `fields` were just read,
     /// to hold positions 1 to `positions`, the new ones nil, and reads its fields again; a part
-    /// that holds them already stays. Only a table without a hash part grows: false, with the
-    /// table unchanged, for any other, where growing was not found, or where the allocator
-    /// refuses the block (LuaJIT's memory error is raised then, by its own allocation of as many
-    /// slots).
+    /// that holds them already stays. Only a table without a hash part grows, or one whose hash
+    /// part the caller found to hold no key among the new positions (`keys_checked`: LuaJIT
+    /// looks such a key up in the array part only): false, with the table unchanged, for any
+    /// other, where growing was not found, or where the allocator refuses the block (LuaJIT's
+    /// memory error is raised then, by its own allocation of as many slots).
     bool grow_array(lua_State* lua, const void* table, std::uint32_t positions,
-                    TableFields& fields) const;
+                    TableFields& fields, bool keys_checked = false) const;
     /// True where `grow_array` can grow tables.
     bool grows_arrays() const { return table_apart_ != 0; }
+    /// Copies the hash part of `from` into that of `to` (lua_topointer's addresses), which must
+    /// be a table just made with as many nodes, holding no key (so never traversed by the
+    /// collector): the nodes as they lie, their chains moved to the new part. False, nothing
+    /// copied, where the parts differ or the nodes' layout was not found.
+    bool copy_hash(const void* from, const void* to) const;
 
     /// The bits of an object's address in a slot (below its type's tag).
     static constexpr int k_address_bits = 47;
@@ -135,6 +141,7 @@ class VmInternals {
     std::size_t table_metatable_ = 0;           ///< a table's metatable address, 0: none
     std::size_t table_node_ = 0;                ///< a table's hash part address, 0: none
     const unsigned char* empty_node_ = nullptr;  ///< the hash part of tables without one
+    std::size_t table_freetop_ = 0;  ///< a table's free node mark, 0: none (or nodes not found)
     std::size_t frame_top_ = 0;                  ///< a thread's stack top, 0: none
     std::uint64_t table_tag_ = 0;                ///< a table slot's bits above its address
     bool string_ids_fixed_ = false;

@@ -140,6 +140,13 @@ TEST(LuauBudget, WalksOverEmptySlotsAreCharged) {
         {"table.clone", "T = table.create(1048576) T[1] = 1", "table.clone(T)"},
         {"table.clear", "T = table.create(1048576)", "table.clear(T)"},
         {"table.maxn", "T = table.create(1048576) T[1] = 1", "table.maxn(T)"},
+        // Shifts and copies of long lists are charged by their positions as well.
+        {"table.remove from the front", "T = table.create(1048576, 1)", "table.remove(T, 1)"},
+        {"table.clone of a list", "T = table.create(1048576, 1)", "table.clone(T)"},
+        {"table.move into a table with a named key", "T = table.create(1048576, 1)",
+         "table.move(T, 1, #T, 1, {x = 1})"},
+        {"table.move into a new table past its start", "T = table.create(1048576, 1)",
+         "table.move(T, 1, #T, 2, {})"},
     };
     for (const Case& c : cases) {
         luau::StateOptions options;
@@ -192,7 +199,8 @@ TEST(LuauBudget, PlainSearchesOfALongNeedleAreStoppedInTime) {
 
 // A table.move refused for want of memory leaves its destination as it was: it grows before
 // anything is moved (into a table with a hash part, into one with positions and a hash part, and
-// inside one table with a named key).
+// inside one table with a named key). The limit holds the source and not a second table as
+// large (a destination with named keys grows to the move's last position, as Luau's does).
 TEST(LuauMemory, ARefusedMoveLeavesTheDestinationUntouched) {
     struct Case {
         std::uint64_t limit_mib;
@@ -201,19 +209,19 @@ TEST(LuauMemory, ARefusedMoveLeavesTheDestinationUntouched) {
         const char* want;
     };
     const Case cases[] = {
-        {40, "table.create(2500000, true)",
+        {36, "table.create(2500000, true)",
          "local d = {x = 1} local ok = pcall(table.move, S, 1, #S, 1, d)"
          " return show(ok, d.x, #d, d[1], d[2])",
          "false 1 0 nil nil"},
-        {40, "table.create(2500000, true)",
+        {36, "table.create(2500000, true)",
          "local d = {1, 2, x = 1} local ok = pcall(table.move, S, 1, #S, 1, d)"
          " return show(ok, d.x, #d, d[1], d[2])",
          "false 1 2 1 2"},
-        {40, "table.create(2500000, true)",
+        {36, "table.create(2500000, true)",
          "local d = {1, 2, x = 1} local ok = pcall(table.move, S, 1, #S, 3, d)"
          " return show(ok, d.x, #d, d[1], d[3])",
          "false 1 2 1 nil"},
-        {40, "table.create(2500000, true)",
+        {36, "table.create(2500000, true)",
          "S.x = 1 local n = #S local ok = pcall(table.move, S, 1, n, n + 1)"
          " return show(ok, S.x, #S == n, S[n + 1], S[2 * n])",
          "false 1 true nil nil"},

@@ -11,6 +11,7 @@
 #include "morva/morva-kit-rpg/items/item_fields.h"
 #include "morva/morva-rpg/database/numbers.h"
 #include "morva/morva-schema/value_reads.h"
+#include "morva/morva-world/blocks/engine_work.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::kit_rpg {
@@ -269,6 +270,10 @@ std::shared_ptr<const rpg::RpgDatabase> rpg_database(const world::World& world) 
         cache && cache_current(*cache, world)) {
         return cache->database;
     }
+    // Built at the world's build and refreshed on the room's time; one built here, between two
+    // refreshes, is still the engine's work and not that of a script whose call asks for it.
+    static constexpr char database_work = 0;
+    const world::EngineWork work(world, &database_work);
     return std::make_shared<const rpg::RpgDatabase>(build_rpg_database(world));
 }
 

@@ -4,6 +4,7 @@
 
 #include "morva/morva-tilemap/query.h"
 #include "morva/morva-tilemap/read.h"
+#include "morva/morva-world/blocks/engine_work.h"
 #include "morva/morva-world/world.h"
 
 namespace morva::kit_rpg {
@@ -49,6 +50,9 @@ void build_map_copy(world::World& world, std::size_t map_index, std::uint32_t co
     if (!maps || map_index >= maps->maps.size() || !world.physics) return;
     const auto key = std::pair{static_cast<std::uint64_t>(map_index), copy};
     if (maps->built.contains(key)) return;
+    // A copy first built for a script's travel is still the engine's work.
+    static constexpr char copies_work = 0;
+    const world::EngineWork work(world, &copies_work);
     const PlacedMap& placed = maps->maps[map_index];
     const float w = static_cast<float>(placed.map.width);
     const float h = static_cast<float>(placed.map.height);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "morva/morva-rotation/vec3_math.h"
+#include "morva/morva-world/blocks/engine_work.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/components.h"
 #include "morva/morva-world/vehicles/vehicle_hooks.h"
@@ -47,6 +48,9 @@ void fit_stock_compound(World& world, ScriptId id, const Part& part) {
     if (fitted_shape_cached(world, model_ref->name, size)) return;
     const StockModel* model = stock_model_by_id(stock_library(world), model_ref->name);
     if (model == nullptr) return;
+    // Fitting a stock model's pieces is the engine's work, even inside a script's spawn.
+    static constexpr char fitting_work = 0;
+    const EngineWork work(world, &fitting_work);
     StockCollider collider = fit_collider_to_size(*model, size);
     if (auto* pieces = std::get_if<PiecesCollider>(&collider)) {
         record_fitted_shape(world, model_ref->name, size,

@@ -97,4 +97,35 @@ assert(#npcs == 1, `one NPC left, not {#npcs}`)
     EXPECT_NE(run.out.find("PASS npcs.luau"), std::string::npos) << run.out << run.err;
 }
 
+// A script's first `Npcs.moveTo` on a floor of 400 m, whose grid is the largest a grid gets,
+// answers: building the grid is the engine's work and not the calling script's, under the
+// room's real budget.
+TEST(CliNpcs, TheFirstMoveToOnTheLargestFloorAnswers) {
+    TempDir home;
+    const fs::path dir = home.path() / "game";
+    write(dir / "tovlen.toml",
+          "name = \"Npcs\"\nengine_api = 1\ntick_hz = 30\nmax_players = 4\n"
+          "[blocks.health]\nversion = \"1\"\n[blocks.npcs]\nversion = \"1\"\n"
+          "[blocks.npcs.settings]\nkinds = [\"guard\"]\nbehaviours = [\"idle\"]\nteam = [\"\"]\n");
+    write(dir / "scene.json",
+          R"({"entities": [
+  {"id": "floor", "components": {"Transform": {"position": [0, -0.5, 0]}, "Part": {"size": [400, 1, 400]}}}
+]})");
+    write(dir / "server" / "main.luau", R"(local Npcs = require("@blocks/npcs")
+task.spawn(function()
+    task.wait(0.3)
+    local walker = Npcs.spawn("guard", Vector3.new(0, 0, 0))
+    task.wait()
+    log(`first move {Npcs.moveTo(walker, Vector3.new(6, 0, 4))}`)
+end)
+)");
+    write(dir / "tests" / "first_move.luau", R"(local mark = test.eventMark()
+test.expectEvent("first move true", 10, mark)
+)");
+    const auto run = run_cli({"test", dir.string()},
+                             {.env = {{"XDG_CONFIG_HOME", (home.path() / "config").string()}}});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("PASS first_move.luau"), std::string::npos) << run.out << run.err;
+}
+
 }  // namespace

@@ -28,7 +28,8 @@ using schema::Value;
 struct DoorFixture : testing::HostFixture {
     std::vector<std::string> calls;
 
-    DoorFixture() {
+    explicit DoorFixture(ScriptHostConfig config = testing::deterministic_config())
+        : HostFixture(config) {
         morva::blocks::BlockDescriptor door;
         door.name = "door";
         auto side = FieldType::enumeration({"front", "back"});
@@ -100,6 +101,15 @@ struct DoorFixture : testing::HostFixture {
         return step_scripts(host, world, events, {});
     }
 };
+
+// Building a block's raw table on a script's first require is the host's work: on the real
+// clock it counts in the state's excluded time, which no script's budget meets.
+TEST(BlockModules, BuildingABlocksTableOnRequireIsTheHostsWork) {
+    DoorFixture f(ScriptHostConfig{});
+    const auto before = f.host.lua->excluded_time();
+    EXPECT_TRUE(f.load_main("local Door = require('@blocks/door')").empty());
+    EXPECT_GT(f.host.lua->excluded_time(), before);
+}
 
 TEST(BlockModules, CallsCheckTheirArgumentsAndPassTheBlocksAnswer) {
     DoorFixture f;

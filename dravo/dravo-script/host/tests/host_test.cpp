@@ -153,3 +153,41 @@ TEST(ScriptHost, WorldIsLentOnlyInsideTheScope) {
 
 }  // namespace
 }  // namespace dravo::script
+
+namespace dravo::script {
+namespace {
+
+// Fills a host's heap with 1 MiB lists until its limit stops it; the lists made.
+int fill_to_limit(HostFixture& f) {
+    auto errors = f.load({{"fill",
+                           "local lists = {}\n"
+                           "pcall(function() while true do lists[#lists + 1] = table.create(131072) "
+                           "end end)\n"
+                           "log(#lists)\n"
+                           "task.spawn(function() while true do task.wait(1) local n = #lists end "
+                           "end)\n"}});
+    EXPECT_TRUE(errors.empty());
+    auto lines = f.take_log();
+    return lines.empty() ? 0 : std::stoi(lines.back().substr(lines.back().rfind(' ') + 1));
+}
+
+}  // namespace
+
+// A host made while another one of the same lane holds its whole limit (a rebuild of the game
+// beside the running one) gets its whole limit too, also once the other one is gone, and so does
+// the next one after it.
+TEST(ScriptHost, ANewHostBesideAFullOneGetsItsWholeLimit) {
+    ScriptHostConfig config = testing::deterministic_config();
+    config.cpu_budget_ms = 1000;
+    auto old = std::make_unique<HostFixture>(config);
+    EXPECT_GE(fill_to_limit(*old), 56);
+    for (int rebuild = 0; rebuild < 3; ++rebuild) {
+        auto next = std::make_unique<HostFixture>(config);
+        EXPECT_LT(next->host.lua->memory_used(), 4u << 20) << "rebuild " << rebuild;
+        old.reset();
+        EXPECT_GE(fill_to_limit(*next), 56) << "rebuild " << rebuild;
+        old = std::move(next);
+    }
+}
+
+}  // namespace dravo::script

@@ -67,5 +67,42 @@ TEST(NativeMemory, StaysReachableWhileTheHostLivesAndGoesWithIt) {
     EXPECT_EQ(leaked_now(), 0) << "after the host is gone";
 }
 
+// A host without a heap lane places its state's blocks with the C library's allocator, where the
+// leak checker sees each of them: every block stays reachable from the state while it lives,
+// over a run of loads of one host as a fuzzer makes them (loops that the JIT compiles, waiting
+// and failing tasks, coroutines), and every block goes when it closes.
+TEST(NativeMemory, AStateWithoutALaneHoldsEveryBlockReachably) {
+    if (!leak_checker_on()) GTEST_SKIP() << "needs the leak checker";
+    {
+        ScriptHostConfig config = testing::deterministic_config();
+        config.heap_lane.reset();
+        HostFixture f(config);
+        const char* loads[] = {
+            "local total = 0\n"
+            "for i = 1, 300 do if i % 2 == 0 then continue end total += i end\n"
+            "repeat total -= 1 until total < 0\n"
+            "local co = coroutine.wrap(function(a) local b = coroutine.yield(a + 1) return b end)\n"
+            "log(co(1), co(2))\n",
+            "local n = 0\n"
+            "task.spawn(function() while true do n += 1 task.wait(0.05) end end)\n"
+            "task.delay(0.1, function() error('late') end)\n",
+            "local t = {} for i = 1, 2000 do t[i] = {i, tostring(i)} end\n"
+            "local s = '' for i = 1, 200 do s = s .. tostring(i) end log(#s)\n",
+        };
+        for (int round = 0; round < 3; ++round) {
+            for (const char* source : loads) {
+                f.host.scripts.clear();
+                f.host.state->tasks.entries.clear();
+                (void)f.load({{"main", source}});
+                f.step(5);
+                (void)f.take_errors();
+                (void)f.take_log();
+                EXPECT_EQ(leaked_now(), 0) << "round " << round << ":\n" << source;
+            }
+        }
+    }
+    EXPECT_EQ(leaked_now(), 0) << "after the host is gone";
+}
+
 }  // namespace
 }  // namespace dravo::script

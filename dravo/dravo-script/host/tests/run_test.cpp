@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "dravo/dravo-script/tests/host_fixture.h"
+#include "lib/luau/runtime/native_charge.h"
 
 namespace dravo::script {
 namespace {
@@ -136,6 +137,106 @@ TEST(RunLoop, OtherDueWorkWaitsForTheNextTickAfterAnOverrun) {
     EXPECT_THAT(f.take_log(), ElementsAre());
     f.step();
     EXPECT_THAT(f.take_log(), ElementsAre("main: second 0.03333333333333333"));
+}
+
+// A resume that has passed its deadline where no check of its own follows (here after work that
+// a native charges without raising) is a Timeout however it ends, as the check would have made
+// it: a yield names the line where it yielded and is never resumed, a return is stopped, and an
+// error keeps its text behind the budget's. Before, the yield and the return ended the resume
+// as if within its budget.
+TEST(RunLoop, AResumePastItsDeadlineIsATimeoutHoweverItEnds) {
+    struct Case {
+        const char* source;
+        const char* message;
+    } cases[] = {
+        {"charge(2 ^ 30) task.wait() log('resumed')", "main:1: cpu budget exceeded"},
+        {"charge(2 ^ 30) coroutine.yield(5) log('resumed')", "main:1: cpu budget exceeded"},
+        {"charge(2 ^ 30)", "cpu budget exceeded"},
+        {"task.delay(0, function() charge(2 ^ 30) end)", "cpu budget exceeded"},
+        {"charge(2 ^ 30) error('after', 0)", "budget exceeded; then: after"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        HostFixture f;
+        f.sync();
+        luau::Ref env = f.env_with_log("main");
+        ASSERT_TRUE(luau::protected_call(*f.host.lua, [&](lua_State* l) {
+            luau::push_ref(l, env);
+            lua_pushcfunction(l, [](lua_State* lua) {
+                luau::charge_native_bytes(lua, static_cast<std::uint64_t>(lua_tonumber(lua, 1)));
+                return 0;
+            });
+            lua_setfield(l, -2, "charge");
+            lua_pop(l, 1);
+        }));
+        auto chunk = f.host.lua->load(c.source, "main", &env);
+        ASSERT_TRUE(chunk);
+        f.host.scripts.push_back(LoadedScript{"main"});
+        schedule_at(f.host.state->tasks, f.host.state->tick, 0, CallAction{*chunk, {}});
+        with_world_scope(f.host, f.world, [](ScriptHost& h) { run_due_tasks(h); });
+        f.step(3);
+        EXPECT_THAT(f.take_errors(),
+                    ElementsAre(error("main", ScriptErrorKind::Timeout, c.message)));
+        EXPECT_THAT(f.take_log(), ElementsAre());
+        EXPECT_TRUE(f.host.state->tasks.entries.empty());
+    }
+}
+
+// Steps that read a long text to its end (arithmetic's coercion, an ordering of two texts) are
+// charged by its length before they run, so a loop of constant bounds, which holds no check,
+// over MiB texts is stopped inside with the Timeout (on the deterministic clock a MiB counts
+// 1024 checks, about 20 us, against a budget of 0.5 ms here; on the thread's clock 64
+// coercions of a MiB of spaces take far longer than 5 ms). Before, nothing saw the time until
+// the task yielded, and it ended as if within its budget.
+TEST(RunLoop, StepsOverLongTextsAreStoppedInsideTheirLoop) {
+    struct Case {
+        const char* step;
+        bool on_the_threads_clock;
+    } cases[] = {
+        {"x = S[r] + 1", true},
+        {"x = 2 * S[r]", false},
+        {"x = -S[r]", false},
+        {"x = 0 x += S[r]", false},
+        {"x = A[r] < B", false},
+        {"x = A[r] >= B", false},
+        {"table.sort({A[r], B})", false},
+    };
+    for (const Case& c : cases) {
+        for (bool deterministic : {true, false}) {
+            if (!deterministic && !c.on_the_threads_clock) continue;
+            SCOPED_TRACE(std::string(c.step) + (deterministic ? "" : " on the thread's clock"));
+            ScriptHostConfig config = testing::deterministic_config();
+            config.deterministic = deterministic;
+            config.cpu_budget_ms = deterministic ? 0.5f : 5.0f;
+            HostFixture f(config);
+            // Each text is made in a tick of its own, the loop runs in a later one.
+            const std::string source = std::string(R"(
+                local S, A, B
+                local n = 0
+                task.delay(0, function() S = table.create(64, string.rep(" ", 2 ^ 20) .. "7") end)
+                task.delay(0.1, function() A = table.create(64, string.rep("a", 2 ^ 20) .. "x") end)
+                task.delay(0.2, function() B = string.rep("a", 2 ^ 20) .. "y" end)
+                task.delay(0.3, function()
+                    local x
+                    for r = 1, 64 do n = r )") +
+                                       c.step + R"( end
+                    task.wait()
+                    log("resumed")
+                end)
+                task.delay(0.5, function() log("ran " .. n) end)
+            )";
+            EXPECT_THAT(f.load({{"main", source}}), ElementsAre());
+            f.step(20);
+            const std::vector<ScriptError> errors = f.take_errors();
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].kind, ScriptErrorKind::Timeout) << errors[0].message;
+            EXPECT_EQ(errors[0].message, "main:9: cpu budget exceeded");
+            const std::vector<std::string> lines = f.take_log();
+            ASSERT_EQ(lines.size(), 1u);
+            ASSERT_TRUE(lines[0].starts_with("main: ran ")) << lines[0];
+            EXPECT_LT(std::stoi(lines[0].substr(10)), 64) << lines[0];
+        }
+    }
 }
 
 TEST(RunLoop, ThirdFailureWithinTenSecondsPauses) {

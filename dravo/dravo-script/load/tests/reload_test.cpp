@@ -160,3 +160,106 @@ TEST(ReloadScripts, WhatTheOldScriptsMadeIsFreedAtEveryReload) {
 
 }  // namespace
 }  // namespace dravo::script
+
+namespace dravo::script {
+namespace {
+
+// The first figure a load logs (gcinfo at its first line, in KiB), and what it made.
+struct LoadReading {
+    double start_kib = 0;
+    std::vector<std::string> lines;
+    std::vector<ScriptError> errors;
+};
+
+LoadReading reload_and_read(ReloadFixture& f, const std::vector<package::Script>& scripts) {
+    f.host.state->log_lines.clear();
+    LoadReading reading;
+    auto outcome = reload_scripts(f.host, scripts, f.world);
+    if (auto* ran = std::get_if<reload::RanWithErrors>(&outcome)) reading.errors = ran->errors;
+    if (auto* failed = std::get_if<reload::Failed>(&outcome)) reading.errors = failed->errors;
+    reading.lines = f.host.state->log_lines;
+    if (!reading.lines.empty()) {
+        const std::string& line = reading.lines.front();
+        reading.start_kib = std::stod(line.substr(line.find(' ') + 1));
+    }
+    return reading;
+}
+
+}  // namespace
+
+// A script that keeps 1 MiB lists until the limit stops it, saved again and again: every load
+// starts on a heap without the lists of the load before, fills to the limit, and a load that
+// then makes small tables and a task finds the room for them.
+TEST(ReloadScripts, EveryLoadAfterAFillToTheLimitStartsOnAnEmptyHeap) {
+    ScriptHostConfig config = testing::deterministic_config();
+    config.cpu_budget_ms = 1000;
+    ReloadFixture f(false, config);
+    const auto fill = [](int load) {
+        return std::vector<package::Script>{
+            {Side::Server, "main",
+             "-- load " + std::to_string(load) +
+                 "\nlog(gcinfo())\n"
+                 "local lists = {}\n"
+                 "local ok = pcall(function()\n"
+                 "  while true do lists[#lists + 1] = table.create(131072) end\n"
+                 "end)\n"
+                 "log('lists', #lists)\n"
+                 "while true do lists[#lists + 1] = table.create(131072) end\n"}};
+    };
+    ASSERT_FALSE(load_scripts(f.host, fill(0), f.world).value_or(std::vector<ScriptError>{}).empty());
+    for (int load = 1; load <= 8; ++load) {
+        LoadReading reading = reload_and_read(f, fill(load));
+        ASSERT_EQ(reading.lines.size(), 2u) << "load " << load;
+        EXPECT_LT(reading.start_kib, 4096) << "load " << load;
+        // 1 MiB each, to the brim of 64 MiB.
+        EXPECT_GE(std::stoi(reading.lines[1].substr(reading.lines[1].rfind(' ') + 1)), 56)
+            << "load " << load;
+        ASSERT_EQ(reading.errors.size(), 1u) << "load " << load;
+        EXPECT_EQ(reading.errors[0].kind, ScriptErrorKind::Memory) << reading.errors[0].message;
+        f.tick();
+    }
+    LoadReading small = reload_and_read(
+        f, {{Side::Server, "main",
+             "log(gcinfo())\n"
+             "local kept = {}\n"
+             "for i = 1, 10000 do kept[i] = {i} end\n"
+             "task.spawn(function() log('spawned', #kept) end)\n"}});
+    EXPECT_TRUE(small.errors.empty()) << small.errors.at(0).message;
+    EXPECT_LT(small.start_kib, 4096);
+    ASSERT_EQ(small.lines.size(), 2u);
+    EXPECT_EQ(small.lines[1], "main: spawned 10000");
+}
+
+// A task that captures a top-level local holds the old load's lists only while that load runs:
+// whatever the count of reloads, each load starts without them, for lists of 100 KiB and of
+// 12 MiB alike.
+TEST(ReloadScripts, ATaskCapturingATopLevelLocalFreesItAtEveryReload) {
+    ScriptHostConfig config = testing::deterministic_config();
+    config.cpu_budget_ms = 1000;
+    for (int entries : {1024, 131072}) {
+        ReloadFixture f(false, config);
+        const auto scripts = [&](int load) {
+            return std::vector<package::Script>{
+                {Side::Server, "main",
+                 "-- load " + std::to_string(load) + "\nlog(gcinfo())\n" +
+                     "local lists = {}\n"
+                     "for i = 1, 12 do lists[i] = table.create(" + std::to_string(entries) +
+                     ", i) end\n"
+                     "task.spawn(function() while true do task.wait() local n = #lists end end)\n"}};
+        };
+        ASSERT_FALSE(load_scripts(f.host, scripts(0), f.world));
+        double most = 0;
+        for (int load = 1; load <= 20; ++load) {
+            LoadReading reading = reload_and_read(f, scripts(load));
+            ASSERT_TRUE(reading.errors.empty())
+                << entries << " entries, load " << load << ": " << reading.errors[0].message;
+            most = std::max(most, reading.start_kib);
+            // The task's loop runs often enough for the JIT to compile it.
+            for (int t = 0; t < 40; ++t) f.tick();
+        }
+        // In KiB: the state's own, without one list of the old load.
+        EXPECT_LT(most, 400 + entries * 8 / 1024) << entries << " entries";
+    }
+}
+
+}  // namespace dravo::script

@@ -118,6 +118,9 @@ Emitter::Cost Emitter::cost(const AstExpr* e) {
             Cost inner = cost(u->expr);
             // `#` goes through the helper: a group and a call around the operand.
             if (u->op == UnaryOp::len) return {inner.levels + 3, inner.slots + 2};
+            // A negation that may read a text is guarded as arithmetic is.
+            if (u->op == UnaryOp::minus && text_guard(u->expr) != TextGuard::none)
+                return {inner.levels + 5, inner.slots + 4};
             return {inner.levels + 1, inner.slots};
         }
         case ExprKind::binary: {
@@ -147,7 +150,11 @@ Emitter::Cost Emitter::cost(const AstExpr* e) {
                 return deeper({2 + left.levels, 2 + left.slots},
                               {2 + right.levels, 3 + right.slots});
             // The left operand is parsed on the operator's own level, the right one below it.
-            return deeper(left, {1 + right.levels, 1 + right.slots});
+            Cost step = deeper(left, {1 + right.levels, 1 + right.slots});
+            // Guards of text operands: a group, `and`, and a group, `or`s and a helper's call
+            // around each operand.
+            if (text_guarded(b->op, b->left, b->right)) return {step.levels + 5, step.slots + 4};
+            return step;
         }
         case ExprKind::if_else: {
             const auto* i = e->as<AstExprIfElse>();

@@ -362,6 +362,13 @@ void Emitter::expr(AstExpr* e) {
                 put("))");
                 break;
             }
+            if (unary->op == UnaryOp::minus && text_guard(unary->expr) != TextGuard::none) {
+                // Negation reads a text operand as a number, as arithmetic does.
+                TextOperand operand{text_guard(unary->expr), unary->expr,
+                                    [&] { expr(unary->expr); }};
+                text_step(nullptr, "-", operand, false);
+                break;
+            }
             put(unary->op == UnaryOp::not_ ? "not" : unary->op == UnaryOp::minus ? "-" : "#");
             expr(unary->expr);
             break;
@@ -1153,9 +1160,106 @@ void Emitter::binary(AstExprBinary* b) {
         put("))");
         return;
     }
+    if (text_guarded(b->op, b->left, b->right)) {
+        TextOperand left{text_guard(b->left), b->left, [&] { expr(b->left); }};
+        TextOperand right{text_guard(b->right), b->right, [&] { expr(b->right); }};
+        text_step(&left, binary_op_text(b->op), right, !is_arithmetic(b->op));
+        return;
+    }
     expr(b->left);
     put(binary_op_text(b->op));
     expr(b->right);
+}
+
+namespace {
+// A text at least this long is charged by its length before a step reads it (the prelude's
+// `long_join`); shorter ones cost less than a budget check's worth.
+constexpr std::size_t k_long_text = 1024;
+
+bool is_ordering(BinaryOp op) {
+    return op == BinaryOp::less || op == BinaryOp::less_equal || op == BinaryOp::greater ||
+           op == BinaryOp::greater_equal;
+}
+}  // namespace
+
+Emitter::TextGuard Emitter::text_guard(const AstExpr* e) const {
+    if (!budget_checks_ || plain_number(e)) return TextGuard::none;
+    if (replaced_.contains(e)) return TextGuard::wrapped;
+    if (e->kind == ExprKind::nil || e->kind == ExprKind::boolean) return TextGuard::none;
+    if (std::optional<FoldedConstant> value = constant_value(e)) {
+        return value->type == FoldedConstant::Type::string && value->text.size() >= k_long_text
+                   ? TextGuard::wrapped
+                   : TextGuard::none;
+    }
+    return inline_length(e) ? TextGuard::inline_local : TextGuard::wrapped;
+}
+
+bool Emitter::text_guarded(BinaryOp op, const AstExpr* left, const AstExpr* right) const {
+    // Arithmetic reads every text operand; an ordering compares only two texts, up to the
+    // shorter one's end.
+    if (is_arithmetic(op) && op != BinaryOp::floor_div)
+        return text_guard(left) != TextGuard::none || text_guard(right) != TextGuard::none;
+    return is_ordering(op) && text_guard(left) != TextGuard::none &&
+           text_guard(right) != TextGuard::none;
+}
+
+void Emitter::text_step(TextOperand* left, std::string_view op, TextOperand& right, bool ordering) {
+    // An ordering's cost is bounded by its left text: the right one is guarded by it.
+    if (ordering) right.guard = TextGuard::none;
+    std::vector<TextOperand*> operands;
+    if (left) operands.push_back(left);
+    operands.push_back(&right);
+    // The inline tests read their locals before the step's operands are evaluated, so each
+    // stays inline only where that reads the value the step reads and keeps every part on its
+    // line: a local on the first operand's line that is the first operand, or that nothing
+    // assigns, or where no operand goes through the helper (whose evaluation could assign it).
+    // Any other guarded operand goes through the helper, in its place.
+    const std::uint32_t line = operands.front()->expr->location.line;
+    const bool any_wrapped = std::any_of(operands.begin(), operands.end(), [](TextOperand* o) {
+        return o->guard == TextGuard::wrapped;
+    });
+    for (TextOperand* o : operands) {
+        if (o->guard != TextGuard::inline_local) continue;
+        const auto* local = o->expr->as<AstExprLocal>();
+        const bool stays = o->expr->location.line == line &&
+                           (o == operands.front() || !any_wrapped || !local->local->written);
+        if (!stays) o->guard = TextGuard::wrapped;
+    }
+    // The ordering's helper measures both texts where the right one can be read again here.
+    const bool right_again = ordering && right.expr->location.line == line &&
+                             (right.expr->kind == ExprKind::local || constant_value(right.expr));
+    put("(");
+    for (TextOperand* o : operands) {
+        if (o->guard != TextGuard::inline_local) continue;
+        put("(__luau_ty(");
+        o->write();
+        put(")~=\"string\"or#");
+        o->write();
+        put(fmt::format("<{} or __luau.", k_long_text));
+        if (right_again) {
+            put("order_cost(");
+            o->write();
+            put(",");
+            right.write();
+        } else {
+            put("text_cost(");
+            o->write();
+        }
+        put("))and");
+    }
+    auto operand = [&](TextOperand& o) {
+        if (o.guard != TextGuard::wrapped) {
+            o.write();
+            return;
+        }
+        put("__luau.operand(");
+        o.write();
+        put(")");
+    };
+    if (left) operand(*left);
+    put(op);
+    operand(right);
+    put(")");
 }
 
 bool Emitter::never_object(const AstExpr* e) const {

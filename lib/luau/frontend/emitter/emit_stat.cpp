@@ -14,6 +14,24 @@
 namespace luau {
 namespace {
 
+// Whether evaluating `e` may leave in a slot of its own a value that nothing else holds: what a
+// table read or a call gives (a weak table's value, say), or an object made there.
+bool leaves_values(const AstExpr* e) {
+    switch (e->kind) {
+        case ExprKind::call:
+        case ExprKind::index_name:
+        case ExprKind::index_expr:
+        case ExprKind::table:
+        case ExprKind::function:
+            return true;
+        default:
+            break;
+    }
+    bool leaves = false;
+    for_each_child(e, [&leaves](const AstExpr* child) { leaves = leaves || leaves_values(child); });
+    return leaves;
+}
+
 // The name a declared function goes by: the last link of `a.b.c` or `a:m`.
 std::string_view last_name(const AstExpr* target) {
     if (const auto* index = target->as<AstExprIndexName>()) return index->index;
@@ -330,10 +348,18 @@ void Emitter::stat(AstStat* s) {
                 stat_while_flat(w);
                 break;
             }
+            // A condition that reads a value (a table's, a call's) is tested inside the loop,
+            // after LuaJIT's loop head: the interpreter then enters the compiled loop straight
+            // from the budget check at the body's end, not from the condition, whose value
+            // would be left in a slot that the compiled loop never writes and the collector,
+            // stepped from that loop, marks (a weak table's value the condition read would
+            // never be cleared). Other conditions stay before the head, where LuaJIT compiles
+            // nested loops into tighter code.
             bool batched = open_loop(w->body);
-            put("while");
+            const bool inside = leaves_values(w->condition);
+            put(inside ? "while true do if not(" : "while");
             expr(w->condition);
-            put("do");
+            put(inside ? ")then break end" : "do");
             loop_body(w->body, w->has_continue, batched);
             put("end");
             close_loop(batched);
@@ -653,6 +679,21 @@ void Emitter::loop_body(AstStatBlock* body, bool has_continue, bool batched,
 
 void Emitter::stat_repeat(AstStatRepeat* s, bool batched) {
     put("repeat");
+    if (!s->has_continue && leaves_values(s->condition)) {
+        // A condition that reads a value ends the body and the check follows it, right before
+        // LuaJIT's loop head, as in a while loop (see there): the interpreter enters the
+        // compiled loop from the check, leaving no value the condition read in a slot the loop
+        // never writes.
+        loops_.push_back(Loop{0});
+        block(s->body, true);
+        loops_.pop_back();
+        put("if(");
+        expr(s->condition);
+        put(")then break end");
+        budget_check(batched);
+        put("until false");
+        return;
+    }
     budget_check(batched);
     if (!s->has_continue) {
         loops_.push_back(Loop{0});
@@ -931,6 +972,16 @@ void Emitter::stat_compound(AstStatCompoundAssign* s) {
             put(",");
             expr(s->value);
             put(")");
+            return;
+        }
+        if (text_guarded(s->op, s->var, s->value)) {
+            TextOperand target{text_guard(s->var), s->var, [&] { emit_target(); }};
+            TextOperand value{text_guard(s->value), s->value, [&] {
+                                  put("(");
+                                  expr(s->value);
+                                  put(")");
+                              }};
+            text_step(&target, binary_op_text(s->op), value, false);
             return;
         }
         emit_target();

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -199,6 +200,23 @@ class Emitter {
     /// The value of a named field of a table constructor.
     void record_value(const AstTableItem& item);
     void binary(AstExprBinary* binary);
+    /// How a step that reads a text operand to its end (arithmetic's coercion, an ordering's
+    /// comparison) guards `e`: not at all (it cannot be a long text), by an inline test of a
+    /// local's type and length, or through the helper that gives the value back (`operand`).
+    enum class TextGuard : std::uint8_t { none, inline_local, wrapped };
+    TextGuard text_guard(const AstExpr* e) const;
+    /// An operand of such a step: its guard and how it is written (the inline test writes it
+    /// more than once).
+    struct TextOperand {
+        TextGuard guard;
+        const AstExpr* expr;
+        std::function<void()> write;
+    };
+    /// `left op right` (a unary `op right` where `left` is null), each operand that may hold
+    /// a long text charged by its length before the step (see the prelude's `text_cost`).
+    void text_step(TextOperand* left, std::string_view op, TextOperand& right, bool ordering);
+    /// True when `text_step` writes guards for a binary step of `op` over these operands.
+    bool text_guarded(BinaryOp op, const AstExpr* left, const AstExpr* right) const;
     void concat(AstExprBinary* binary);
     void concat_call(std::span<AstExpr* const> operands);
     /// True when a concatenation is written as Lua's `..` behind type tests of its operands

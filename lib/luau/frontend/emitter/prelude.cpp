@@ -78,11 +78,36 @@ function helpers.eq(a, b)
   return a == b
 end
 
+-- Arithmetic reads a text operand to its end as a number, and an ordering compares two texts
+-- up to the shorter one's end: the front end guards such steps where an operand may be a text.
+-- A text of at least `long_join` bytes is charged by its length before the step (the ordering's
+-- by the shorter text where it sees both). `text_cost` takes a text and gives true, for guards
+-- that test a local's type inline; `order_cost` the left and right operands of an ordering;
+-- `operand` gives back any value, for operands that are no locals.
+function helpers.text_cost(v)
+  charge_join(#v)
+  return true
+end
+
+function helpers.order_cost(a, b)
+  local bytes = #a
+  if type(b) == "string" and #b < bytes then bytes = #b end
+  if bytes >= long_join then charge_join(bytes) end
+  return true
+end
+
+function helpers.operand(v)
+  if type(v) == "string" and #v >= long_join then charge_join(#v) end
+  return v
+end
+
 -- Floor division: floor of the quotient, strings coerced like other arithmetic, then __idiv.
 function helpers.idiv(a, b)
   local ta, tb = type(a), type(b)
   if ta == "number" and tb == "number" then return floor(a / b) end
   if (ta == "number" or ta == "string") and (tb == "number" or tb == "string") then
+    if ta == "string" and #a >= long_join then charge_join(#a) end
+    if tb == "string" and #b >= long_join then charge_join(#b) end
     local na, nb = tonumber(a), tonumber(b)
     if na and nb then return floor(na / nb) end
   end
@@ -261,7 +286,10 @@ end
 -- would.
 local function for_value(x, what)
   local n = x
-  if type(x) == "string" then n = tonumber(x) end
+  if type(x) == "string" then
+    if #x >= long_join then charge_join(#x) end
+    n = tonumber(x)
+  end
   if type(n) ~= "number" then
     error("invalid 'for' " .. what .. " (number expected, got " .. typeof(x) .. ")", 3)
   end

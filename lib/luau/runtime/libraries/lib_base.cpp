@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/number_format.h"
 #include "lib/luau/runtime/libraries/slot_charges.h"
@@ -27,7 +28,7 @@ void push_tostring(lua_State* lua, int index) {
         lua_call(lua, 1, 1);
         leave_native_call(lua);
         // The callback may call nothing, and so check nothing itself.
-        spend_budget(lua, 1);
+        charge(lua, Work::checks(1));
         // A number is taken as its text, as Luau reads the result as a string.
         if (lua_type(lua, -1) == LUA_TNUMBER) {
             std::string text = format_number(lua_tonumber(lua, -1));
@@ -187,7 +188,7 @@ int base_tonumber(lua_State* lua) {
         }
         double value = 0;
         if (lua_type(lua, 1) == LUA_TSTRING) {
-            detail::spend_bytes(lua, lua_objlen(lua, 1));
+            charge(lua, Work::bytes(lua_objlen(lua, 1)));
             if (read_number(lua_tostring(lua, 1), value)) {
                 lua_pushnumber(lua, value);
                 return 1;
@@ -198,7 +199,7 @@ int base_tonumber(lua_State* lua) {
         size_t length = 0;
         const char* text = detail::check_text(lua, 1, &length);
         luaL_argcheck(lua, 2 <= base && base <= 36, 2, "base out of range");
-        detail::spend_bytes(lua, length);
+        charge(lua, Work::bytes(length));
         char* end = nullptr;
         unsigned long long value = std::strtoull(text, &end, base);
         if (end != text) {
@@ -228,7 +229,7 @@ int base_collectgarbage(lua_State* lua) {
     std::string_view option = luaL_optstring(lua, 1, "collect");
     if (option == "collect") {
         // A full collection walks the whole heap: charged by its size before it runs.
-        detail::spend_bytes(lua, static_cast<std::uint64_t>(lua_gc(lua, LUA_GCCOUNT, 0)) * 1024);
+        charge(lua, Work::bytes(static_cast<std::uint64_t>(lua_gc(lua, LUA_GCCOUNT, 0)) * 1024));
         lua_gc(lua, LUA_GCCOLLECT, 0);
         return 0;
     }
@@ -247,7 +248,7 @@ int base_print(lua_State* lua) {
         size_t length = 0;
         const char* text = lua_tolstring(lua, -1, &length);
         // Each text is charged before it is copied into the line.
-        detail::spend_bytes(lua, length + (i > 1 ? 1 : 0));
+        charge(lua, Work::bytes(length + (i > 1 ? 1 : 0)));
         if (i > 1) line += '\t';
         line.append(text, length);
         lua_pop(lua, 1);
@@ -286,7 +287,7 @@ int base_next(lua_State* lua) {
     detail::vector_key(lua, 2, false);
     push_table_contents(lua, 1);
     lua_replace(lua, 1);
-    detail::spend_next(lua, 1, 2);
+    detail::charge_next(lua, 1, 2);
     if (lua_next(lua, 1)) return 2;
     lua_pushnil(lua);
     return 1;
@@ -496,7 +497,7 @@ int base_unpack(lua_State* lua) {
         !lua_checkstack(lua, static_cast<int>(count))) {
         luaL_error(lua, "too many results to unpack");
     }
-    detail::BudgetSteps steps(lua);
+    StepCharge steps(lua);
     for (long long i = 0; i < count; ++i) {
         steps.step();
         lua_rawgeti(lua, 1, static_cast<int>(first + i));
@@ -513,7 +514,7 @@ int base_loadstring(lua_State* lua) {
     const char* given = detail::opt_text(lua, 2, source, &name_length);
     std::string name(given, name_length);
     // Compiling walks the source several times: charged by its bytes before it starts.
-    detail::spend_bytes(lua, length);
+    charge(lua, Work::bytes(length));
     RunResult<std::string> text =
         detail::compile_luau(std::string_view(source, length), detail::chunk_id(name));
     if (!text) {
@@ -620,6 +621,12 @@ void open_base(lua_State* lua) {
     set_function(lua, globals, "loadstring", base_loadstring);
     lua_getglobal(lua, "ipairs");
     int plain_ipairs = lua_gettop(lua);
+    // Its iterator goes by no name, as Luau's: named before ipairs is, whose upvalue it is.
+    lua_pushvalue(lua, plain_ipairs);
+    lua_newtable(lua);
+    lua_call(lua, 1, 1);
+    name_function(lua, -1, "");
+    lua_setfield(lua, LUA_REGISTRYINDEX, k_ipairs_step_key);
     wrap_function(lua, globals, "ipairs", base_ipairs);
     lua_pushvalue(lua, plain_ipairs);
     lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_getmetatable_key);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/libraries/text_args.h"
 #include "lib/luau/runtime/state_impl.h"
@@ -149,7 +150,7 @@ int buffer_create(lua_State* lua) {
         lua_pushliteral(lua, "memory allocation error: block too big");
         lua_error(lua);
     }
-    detail::spend_bytes(lua, static_cast<std::uint64_t>(size));
+    charge(lua, Work::bytes(static_cast<std::uint64_t>(size)));
     push_buffer(lua, static_cast<std::size_t>(size));
     return 1;
 }
@@ -157,14 +158,14 @@ int buffer_create(lua_State* lua) {
 int buffer_fromstring(lua_State* lua) {
     size_t length = 0;
     const char* text = detail::check_text(lua, 1, &length);
-    detail::spend_bytes(lua, length);
+    charge(lua, Work::bytes(length));
     std::memcpy(push_buffer(lua, length), text, length);
     return 1;
 }
 
 int buffer_tostring(lua_State* lua) {
     Bytes bytes = check_buffer(lua, 1);
-    detail::spend_bytes(lua, bytes.size);
+    charge(lua, Work::bytes(bytes.size));
     lua_pushlstring(lua, reinterpret_cast<const char*>(bytes.data), bytes.size);
     return 1;
 }
@@ -226,7 +227,7 @@ int buffer_readstring(lua_State* lua) {
     luaL_argcheck(lua, count >= 0, 3, "size");
     if (out_of_bounds(offset, bytes.size, static_cast<std::uint32_t>(count)))
         luaL_error(lua, "buffer access out of bounds");
-    detail::spend_bytes(lua, static_cast<std::uint64_t>(count));
+    charge(lua, Work::bytes(static_cast<std::uint64_t>(count)));
     lua_pushlstring(lua,
                     reinterpret_cast<const char*>(bytes.data + static_cast<std::uint32_t>(offset)),
                     static_cast<std::size_t>(count));
@@ -244,7 +245,7 @@ int buffer_writestring(lua_State* lua) {
     if (static_cast<std::size_t>(count) > length) luaL_error(lua, "string length overflow");
     if (out_of_bounds(offset, bytes.size, static_cast<std::uint32_t>(count)))
         luaL_error(lua, "buffer access out of bounds");
-    detail::spend_bytes(lua, static_cast<std::uint64_t>(count));
+    charge(lua, Work::bytes(static_cast<std::uint64_t>(count)));
     std::memcpy(bytes.data + static_cast<std::uint32_t>(offset), text,
                 static_cast<std::size_t>(count));
     return 0;
@@ -261,7 +262,7 @@ int buffer_copy(lua_State* lua) {
     if (count < 0 || out_of_bounds(source_offset, source.size, static_cast<std::uint64_t>(count)) ||
         out_of_bounds(target_offset, target.size, static_cast<std::uint64_t>(count)))
         luaL_error(lua, "buffer access out of bounds");
-    detail::spend_bytes(lua, static_cast<std::uint64_t>(count));
+    charge(lua, Work::bytes(static_cast<std::uint64_t>(count)));
     std::memmove(target.data + static_cast<std::uint32_t>(target_offset),
                  source.data + static_cast<std::uint32_t>(source_offset),
                  static_cast<std::size_t>(count));
@@ -276,7 +277,7 @@ int buffer_fill(lua_State* lua) {
                                                  : detail::check_luau_int(lua, 4);
     if (count < 0 || out_of_bounds(offset, bytes.size, static_cast<std::uint64_t>(count)))
         luaL_error(lua, "buffer access out of bounds");
-    detail::spend_bytes(lua, static_cast<std::uint64_t>(count));
+    charge(lua, Work::bytes(static_cast<std::uint64_t>(count)));
     std::memset(bytes.data + static_cast<std::uint32_t>(offset), static_cast<int>(value & 0xff),
                 static_cast<std::size_t>(count));
     return 0;

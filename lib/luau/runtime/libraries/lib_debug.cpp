@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lib/luau/frontend/compile.h"
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/frames.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state_impl.h"
@@ -173,7 +174,39 @@ void refine_argument(lua_State* lua, Refinement& job, lua_Debug& frame) {
         open = text.find(" (", close);
         if (open == std::string::npos) return;
     }
-    text = fmt::format("{}bad argument #{} to '{}'{}", text.substr(0, start), number, name,
+    // ipairs' iterator reads its position before its table, as Luau's does.
+    lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_ipairs_step_key);
+    const bool ipairs_step = bad == start && number == 1 && lua_rawequal(lua, -1, -3) != 0;
+    lua_pop(lua, 1);
+    if (ipairs_step) {
+        // Past the arguments the frame's slots hold what the failure pushed: first the text in
+        // the message's parentheses. No first argument means no second either.
+        const std::string inner = text.substr(open + 2, text.size() - open - 3);
+        const char* local = text.ends_with("got no value)")
+                                ? nullptr
+                                : lua_getlocal(job.thread, &frame, 2);
+        std::string got = "no value";
+        bool position = false;
+        if (local != nullptr) {
+            std::size_t length = 0;
+            const char* value = lua_type(job.thread, -1) == LUA_TSTRING
+                                    ? lua_tolstring(job.thread, -1, &length)
+                                    : nullptr;
+            if (value == nullptr || std::string_view(value, length) != inner) {
+                position = lua_isnumber(job.thread, -1) != 0;
+                got = lua_typename(job.thread, lua_type(job.thread, -1));
+            }
+            lua_pop(job.thread, 1);
+        }
+        if (!position) {
+            number = 2;
+            text = text.substr(0, start) + "bad argument #2 (number expected, got " + got + ")";
+            return;
+        }
+    }
+    // A function that goes by no name is named by none.
+    const std::string callee = name.empty() ? "" : fmt::format(" to '{}'", name);
+    text = fmt::format("{}bad argument #{}{}{}", text.substr(0, start), number, callee,
                        text.substr(open));
     refine_argument_type(lua, job, frame, number);
 }
@@ -702,7 +735,7 @@ int debug_info(lua_State* lua) {
         int level = static_cast<int>(lua_tointeger(lua, arg));
         luaL_argcheck(lua, level >= 0, arg, "level can't be negative");
         // The walk down to a deep level is a loop as long as the script asks.
-        detail::spend_budget(lua, static_cast<std::uint64_t>(level) / k_frames_per_check);
+        charge(lua, Work::checks(static_cast<std::uint64_t>(level) / k_frames_per_check));
         lua_Debug caller;
         bool has_caller = false;
         if (!detail::find_frame(thread, level, &frame, &caller, &has_caller)) return 0;
@@ -788,7 +821,7 @@ int debug_traceback(lua_State* lua) {
     int level = luaL_optint(lua, arg + 1, thread == lua ? 1 : 0);
     luaL_argcheck(lua, level >= 0, arg + 1, "level can't be negative");
     // The message is copied into the text and the text into the result.
-    detail::spend_bytes(lua, 2 * message_length);
+    charge(lua, Work::bytes(2 * message_length));
     std::string text;
     if (message != nullptr) {
         text = message;
@@ -798,7 +831,7 @@ int debug_traceback(lua_State* lua) {
     // find_frame leaves them out.
     lua_Debug frame;
     int seen = -1;
-    detail::BudgetSteps steps(lua, k_frames_per_check);
+    StepCharge steps(lua, k_frames_per_check);
     for (detail::FrameWalker frames(thread); frames.next(&frame);) {
         steps.step();
         if (!lua_getinfo(thread, "Sl", &frame)) break;

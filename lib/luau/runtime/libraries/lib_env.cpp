@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/state_impl.h"
 
 extern "C" {
@@ -66,6 +67,8 @@ void mark_unsafe(lua_State* lua, int index) {
     lua_rawget(lua, -2);
     bool cleared = false;
     if (lua_istable(lua, -1)) {
+        // One entry a chunk loaded with the environment: as many as the script loaded.
+        charge(lua, Work::slots_of(lua, -1));
         lua_pushnil(lua);
         while (lua_next(lua, -2) != 0) {
             lua_pop(lua, 1);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/libraries/text_args.h"
 #include "lib/luau/runtime/state_impl.h"
@@ -102,7 +103,7 @@ int integer_fromstring(lua_State* lua) {
     int base = lua_isnoneornil(lua, 2) ? 10 : detail::check_luau_int(lua, 2);
     luaL_argcheck(lua, 2 <= base && base <= 36, 2, "base out of range");
     // Read through to its end (spaces included): charged by its bytes before.
-    detail::spend_bytes(lua, length);
+    charge(lua, Work::bytes(length));
     char* end = nullptr;
     std::int64_t value = 0;
     if (base == 10) {

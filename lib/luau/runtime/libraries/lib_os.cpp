@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/libraries/text_args.h"
 #include "lib/luau/runtime/state_impl.h"
 
@@ -108,7 +109,7 @@ int os_date(lua_State* lua) {
     }
     // Each conversion is a call into the C library: a format's byte is charged as 32 bytes of
     // native work.
-    detail::spend_bytes(lua, std::strlen(format) * 32);
+    charge(lua, Work::bytes(std::strlen(format) * 32));
     luaL_Buffer buffer;
     luaL_buffinit(lua, &buffer);
     for (; *format != '\0'; ++format) {

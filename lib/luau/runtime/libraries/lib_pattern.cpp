@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/number_format.h"
 #include "lib/luau/runtime/libraries/text_args.h"
@@ -85,7 +86,7 @@ class Matcher {
           steps_(lua) {
         // A long pattern is read at least once, however soon the match ends (a short one is a
         // step's work, which the steps count).
-        if (pattern.size() >= detail::k_bytes_per_check) detail::spend_bytes(lua, pattern.size());
+        if (pattern.size() >= detail::k_bytes_per_check) charge(lua, Work::bytes(pattern.size()));
     }
 
     /// The end of a match of the pattern from `p` on at `s`, or null.
@@ -358,7 +359,7 @@ class Matcher {
             luaL_error(lua_, "invalid capture index %%%d", i + 1);
         std::ptrdiff_t length = captures_[i].length;
         if (length < 0 || end_ - s < length) return nullptr;
-        detail::spend_bytes(lua_, static_cast<std::uint64_t>(length));
+        charge(lua_, Work::bytes(static_cast<std::uint64_t>(length)));
         if (std::memcmp(captures_[i].start, s, static_cast<size_t>(length)) != 0) return nullptr;
         return s + length;
     }
@@ -370,7 +371,7 @@ class Matcher {
     int level_ = 0;
     int depth_ = k_max_depth;
     Capture captures_[k_max_captures];
-    detail::BudgetSteps steps_;
+    StepCharge steps_;
 };
 
 std::string_view check_text(lua_State* lua, int arg) {
@@ -408,7 +409,7 @@ int find_or_match(lua_State* lua, bool find) {
         // once, and once more per 32 bytes of a short needle.
         std::size_t rest = subject.size() - (init - 1);
         std::size_t passes = pattern.size() > 256 ? 1 : 1 + pattern.size() / 32;
-        detail::spend_bytes(lua, rest * passes + pattern.size());
+        charge(lua, Work::bytes(rest * passes + pattern.size()));
         std::size_t at = std::string_view::npos;
         if (pattern.empty()) {
             at = init - 1;
@@ -580,7 +581,7 @@ int string_gsub(lua_State* lua) {
         if (anchor) break;
     }
     // The rest of the subject is copied as it is (all of it after an anchored pattern).
-    detail::spend_bytes(lua, static_cast<std::uint64_t>(matcher.end() - s));
+    charge(lua, Work::bytes(static_cast<std::uint64_t>(matcher.end() - s)));
     luaL_addlstring(&buffer, s, static_cast<size_t>(matcher.end() - s));
     luaL_pushresult(&buffer);
     if (calls) detail::leave_native_call(lua);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/libraries/text_args.h"
 #include "lib/luau/runtime/state_impl.h"
 
@@ -25,7 +26,7 @@ int string_split(lua_State* lua) {
     int count = 0;
     const char* end = text + length;
     const char* piece = text;
-    detail::ByteSteps steps(lua, 0);
+    TextCharge steps(lua, 0);
     if (separator_length == 0) {
         // Every character on its own.
         for (const char* at = text; at < end; ++at) {
@@ -39,7 +40,7 @@ int string_split(lua_State* lua) {
     // separator and at most the separator at each position below that: the text is charged
     // once, and once more per 32 bytes of a short separator, before the search (it compared the
     // whole separator at every position).
-    detail::spend_bytes(lua, length * (separator_length > 256 ? 1 : 1 + separator_length / 32));
+    charge(lua, Work::bytes(length * (separator_length > 256 ? 1 : 1 + separator_length / 32)));
     while (const void* found = memmem(piece, static_cast<size_t>(end - piece), separator,
                                       separator_length)) {
         const char* at = static_cast<const char*>(found);
@@ -114,7 +115,7 @@ int string_format(lua_State* lua) {
     int top = lua_gettop(lua);
     // The work is charged before it is done: the format's bytes here, each text as it goes in
     // (a `%s`, a `%q`, a `%*`).
-    detail::spend_bytes(lua, length);
+    charge(lua, Work::bytes(length));
     luaL_Buffer buffer;
     luaL_buffinit(lua, &buffer);
     std::string form;
@@ -134,7 +135,7 @@ int string_format(lua_State* lua) {
         if (i < length && format[i] == '*') {
             ++i;
             detail::push_tostring(lua, arg);
-            detail::spend_bytes(lua, lua_objlen(lua, -1));
+            charge(lua, Work::bytes(lua_objlen(lua, -1)));
             luaL_addvalue(&buffer);
             continue;
         }
@@ -189,7 +190,7 @@ int string_format(lua_State* lua) {
                 }
                 // Quoting walks the text and makes it again, up to twice as long.
                 detail::check_text(lua, arg);
-                detail::spend_bytes(lua, 3 * lua_objlen(lua, arg));
+                charge(lua, Work::bytes(3 * lua_objlen(lua, arg)));
                 push_quoted(lua, arg);
                 luaL_addvalue(&buffer);
                 break;
@@ -200,7 +201,7 @@ int string_format(lua_State* lua) {
                 }
                 size_t text_length = 0;
                 const char* text = detail::check_text(lua, arg, &text_length);
-                detail::spend_bytes(lua, text_length);
+                charge(lua, Work::bytes(text_length));
                 // Without a form, or too long for one without a precision, the text goes in
                 // whole.
                 if (form.size() == 1 ||
@@ -241,12 +242,12 @@ int string_rep(lua_State* lua) {
         luaL_error(lua, "resulting string too large");
     std::size_t size = length * static_cast<std::size_t>(count);
     // A short result is charged whole before it is made; a long one as it grows.
-    if (size <= k_native_rep) detail::spend_bytes(lua, size);
+    if (size <= k_native_rep) charge(lua, Work::bytes(size));
     auto* out = static_cast<char*>(lua_newuserdata(lua, size));
     // Doubling copies: each pass copies what the result holds so far.
     std::memcpy(out, text, length);
     std::size_t made = length;
-    detail::BudgetSteps steps(lua, 4096);
+    StepCharge steps(lua, 4096);
     while (made < size) {
         std::size_t step = std::min(made, size - made);
         std::memcpy(out + made, out, step);
@@ -264,10 +265,10 @@ int remake_bytes(lua_State* lua, Make make) {
     size_t length = 0;
     const char* text = detail::check_text(lua, 1, &length);
     auto* out = static_cast<char*>(lua_newuserdata(lua, std::max<std::size_t>(length, 1)));
-    detail::ByteSteps steps(lua, 0);
-    for (std::size_t at = 0; at < length; at += detail::ByteSteps::k_block) {
+    TextCharge steps(lua, 0);
+    for (std::size_t at = 0; at < length; at += TextCharge::k_block) {
         steps.reach(at, length);
-        make(text, length, out, at, std::min(length, at + detail::ByteSteps::k_block));
+        make(text, length, out, at, std::min(length, at + TextCharge::k_block));
     }
     lua_pushlstring(lua, out, length);
     return 1;
@@ -335,7 +336,8 @@ int charge_slice(lua_State* lua) {
     if (i < 0) i = n + i + 1;
     if (j < 0) j = n + j + 1;
     double bytes = std::min(j, n) - std::max(i, 1.0) + 1;
-    if (bytes > 0) detail::spend_bytes(lua, static_cast<std::uint64_t>(bytes * lua_tonumber(lua, 4)));
+    if (bytes > 0)
+        charge(lua, Work::bytes(static_cast<std::uint64_t>(bytes * lua_tonumber(lua, 4))));
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/libraries/text_args.h"
 #include "lib/luau/runtime/state_impl.h"
 
@@ -177,7 +178,7 @@ void check_size(lua_State* lua, std::size_t size) {
 // The reader of a format up to its first zero byte, whose walk is charged by its bytes first.
 Reader format_reader(lua_State* lua, const char* format) {
     std::size_t length = std::strlen(format);
-    detail::spend_bytes(lua, length);
+    charge(lua, Work::bytes(length));
     return Reader{lua, format, format + length};
 }
 
@@ -229,7 +230,7 @@ int string_pack(lua_State* lua) {
                 luaL_argcheck(lua, item.size >= 8 || size < (std::uint64_t{1} << (item.size * 8)),
                               arg, "string length does not fit in given size");
                 put_int(out, size, item.size, reader.little, false);
-                detail::spend_bytes(lua, size);
+                charge(lua, Work::bytes(size));
                 out.append(text, size);
                 break;
             }
@@ -239,7 +240,7 @@ int string_pack(lua_State* lua) {
                 luaL_argcheck(lua, size <= static_cast<size_t>(item.size), arg,
                               "string longer than given size");
                 check_size(lua, out.size() + static_cast<size_t>(item.size));
-                detail::spend_bytes(lua, static_cast<size_t>(item.size));
+                charge(lua, Work::bytes(static_cast<size_t>(item.size)));
                 out.append(text, size);
                 out.append(static_cast<size_t>(item.size) - size, '\0');
                 break;
@@ -248,7 +249,7 @@ int string_pack(lua_State* lua) {
                 size_t size = 0;
                 const char* text = detail::check_text(lua, ++arg, &size);
                 // Walked twice: for a zero byte, and into the result.
-                detail::spend_bytes(lua, 2 * size);
+                charge(lua, Work::bytes(2 * size));
                 luaL_argcheck(lua, std::strlen(text) == size, arg, "string contains zeros");
                 out.append(text, size);
                 out.push_back('\0');
@@ -263,7 +264,7 @@ int string_pack(lua_State* lua) {
         }
         check_size(lua, out.size());
     }
-    detail::spend_bytes(lua, out.size());
+    charge(lua, Work::bytes(out.size()));
     lua_pushlstring(lua, out.data(), out.size());
     return 1;
 }
@@ -290,10 +291,10 @@ const char* charged_find_zero(lua_State* lua, const char* at, const char* end) {
     std::size_t block = 256;
     while (at < end) {
         const std::size_t size = std::min(block, static_cast<std::size_t>(end - at));
-        detail::spend_bytes(lua, size);
+        charge(lua, Work::bytes(size));
         if (const void* zero = std::memchr(at, '\0', size)) return static_cast<const char*>(zero);
         at += size;
-        block = detail::ByteSteps::k_block;
+        block = TextCharge::k_block;
     }
     return nullptr;
 }
@@ -362,7 +363,7 @@ int string_unpack(lua_State* lua) {
                 std::uint64_t size = get_int(lua, data + position, item.size, reader.little, false);
                 position += static_cast<std::size_t>(item.size);
                 need(static_cast<std::size_t>(size));
-                detail::spend_bytes(lua, static_cast<std::uint64_t>(size));
+                charge(lua, Work::bytes(static_cast<std::uint64_t>(size)));
                 lua_pushlstring(lua, data + position, static_cast<size_t>(size));
                 position += static_cast<std::size_t>(size);
                 item.size = 0;
@@ -371,7 +372,7 @@ int string_unpack(lua_State* lua) {
             }
             case Kind::Fixed:
                 need(static_cast<std::size_t>(item.size));
-                detail::spend_bytes(lua, static_cast<std::uint64_t>(item.size));
+                charge(lua, Work::bytes(static_cast<std::uint64_t>(item.size)));
                 lua_pushlstring(lua, data + position, static_cast<size_t>(item.size));
                 ++results;
                 break;
@@ -379,7 +380,7 @@ int string_unpack(lua_State* lua) {
                 const char* zero = charged_find_zero(lua, data + position, data + data_length);
                 if (zero == nullptr) luaL_argerror(lua, 2, "unfinished string for format 'z'");
                 std::size_t size = static_cast<std::size_t>(zero - (data + position));
-                detail::spend_bytes(lua, size);
+                charge(lua, Work::bytes(size));
                 lua_pushlstring(lua, data + position, size);
                 position += size + 1;
                 ++results;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/number_format.h"
 #include "lib/luau/runtime/libraries/slot_charges.h"
@@ -34,7 +35,7 @@ int table_create(lua_State* lua) {
     std::int32_t count = detail::check_luau_int(lua, 1);
     luaL_argcheck(lua, count >= 0 && count <= k_max_create, 1, "size out of range");
     // Charged by the bytes of its slots before they are made and filled.
-    detail::spend_bytes(lua, static_cast<std::uint64_t>(count) * sizeof(lua_Number));
+    charge(lua, Work::bytes(static_cast<std::uint64_t>(count) * sizeof(lua_Number)));
     lua_createtable(lua, static_cast<int>(count), 0);
     return 1;
 }
@@ -77,7 +78,7 @@ int create_large(lua_State* lua) {
 // Charges bytes of work that a Lua path (table.create's, table.concat's) does without a native
 // call.
 int charge_created(lua_State* lua) {
-    detail::spend_bytes(lua, static_cast<std::uint64_t>(lua_tonumber(lua, 1)));
+    charge(lua, Work::bytes(static_cast<std::uint64_t>(lua_tonumber(lua, 1))));
     return 0;
 }
 
@@ -85,9 +86,11 @@ int charge_created(lua_State* lua) {
 // table.new, which its compiler keeps in the trace. Its bytes are charged as the native charges
 // them, gathered here until they come to a check's worth so that small tables need no call.
 // Anything else (number strings, sizes out of range, nan) goes to the native function, for its
-// errors. The fill runs in Lua, where the compiler makes the loop a few instructions a slot.
+// errors. The fill runs in Lua, where the compiler makes the loop a few instructions a slot;
+// with the JIT off, a fill of `fill_from` positions or more runs in the native function.
 constexpr const char* k_create = R"lua(
-local presized, table_new, charge, type, floor, max_count, bytes_per_check, create_large = ...
+local presized, table_new, charge, type, floor, max_count, bytes_per_check, create_large,
+      fill_from = ...
 local pending = 0
 return function(count, value)
     local t
@@ -99,7 +102,9 @@ return function(count, value)
             pending = 0
             charge(bytes)
         end
-        if count >= 4096 then return (create_large(count, value)) end
+        if count >= 4096 or (count >= fill_from and value ~= nil) then
+            return (create_large(count, value))
+        end
         t = table_new(count, 0)
     else
         t = presized(count)
@@ -118,7 +123,7 @@ int table_find(lua_State* lua) {
     luaL_argcheck(lua, init >= 1, 3, "index out of range");
     push_table_contents(lua, 1);
     int contents = lua_gettop(lua);
-    detail::BudgetSteps steps(lua);
+    StepCharge steps(lua);
     for (lua_Integer i = init; i <= 2147483647; ++i) {
         steps.step();
         lua_rawgeti(lua, contents, static_cast<int>(i));
@@ -138,8 +143,8 @@ int table_find(lua_State* lua) {
 
 int table_clear(lua_State* lua) {
     check_writable(lua, 1);
-    detail::spend_slots(lua, 1);
-    detail::BudgetSteps steps(lua);
+    charge(lua, Work::slots_of(lua, 1));
+    StepCharge steps(lua);
     lua_pushnil(lua);
     while (lua_next(lua, 1) != 0) {
         steps.step();
@@ -151,6 +156,21 @@ int table_clear(lua_State* lua) {
     return 0;
 }
 
+void move_slots(const detail::VmInternals::TableFields& written, lua_Integer to,
+                const detail::VmInternals::TableFields& read, lua_Integer at, lua_Integer count);
+
+// Stores the entries of the table at `from` that lua_next gives after the key at the top (which
+// it takes) into the table at `to`, a budget step each.
+void store_entries_after(lua_State* lua, int from, int to) {
+    StepCharge steps(lua);
+    while (lua_next(lua, from) != 0) {
+        steps.step();
+        lua_pushvalue(lua, -2);
+        lua_insert(lua, -2);
+        lua_rawset(lua, to);
+    }
+}
+
 int table_clone(lua_State* lua) {
     luaL_checktype(lua, 1, LUA_TTABLE);
     push_table_contents(lua, 1);
@@ -159,17 +179,44 @@ int table_clone(lua_State* lua) {
         luaL_argerror(lua, 1, "table has a protected metatable");
     }
     // The walk steps over every slot, empty or not: charged by them before it starts.
-    detail::spend_slots(lua, contents);
+    charge(lua, Work::slots_of(lua, contents));
+    const detail::VmInternals& vm = detail::impl_of(lua).vm;
+    detail::VmInternals::TableFields read{};
+    if (vm.reads_tables() && vm.table_fields(lua, contents, read)) {
+        // The copy is made with the parts of the source's sizes, as Luau's clone makes it: the
+        // array part (its slot for the key 0 too) copied in one block into the new table
+        // (which the collector has not traversed, so no barrier is owed), the hash part's keys
+        // stored into nodes made ahead, walked from the array part's last position on.
+        const bool array = read.array != nullptr && read.slots > 1;
+        lua_createtable(lua, array ? static_cast<int>(read.slots - 1) : 0,
+                        read.hash_empty ? 0 : static_cast<int>(read.hash_mask + 1));
+        const int copy = lua_gettop(lua);
+        detail::VmInternals::TableFields written{};
+        vm.table_fields(lua, contents, read);
+        const bool copied = !array || (vm.table_fields(lua, copy, written) &&
+                                       written.array != nullptr && written.slots == read.slots);
+        if (copied) {
+            if (array) move_slots(written, 0, read, 0, read.slots);
+            // The nodes copied as they lie where LuaJIT's layout was found.
+            const bool nodes_copied = !read.hash_empty &&
+                                      vm.copy_hash(lua_topointer(lua, contents),
+                                                   lua_topointer(lua, copy));
+            if (!nodes_copied && (!read.hash_empty || !array)) {
+                if (array)
+                    lua_pushinteger(lua, read.slots - 1);
+                else
+                    lua_pushnil(lua);
+                store_entries_after(lua, contents, copy);
+            }
+            if (lua_getmetatable(lua, contents)) lua_setmetatable(lua, copy);
+            return 1;
+        }
+        lua_settop(lua, contents);
+    }
     lua_createtable(lua, static_cast<int>(lua_objlen(lua, contents)), 0);
     int copy = lua_gettop(lua);
-    detail::BudgetSteps steps(lua);
     lua_pushnil(lua);
-    while (lua_next(lua, contents) != 0) {
-        steps.step();
-        lua_pushvalue(lua, -2);
-        lua_insert(lua, -2);
-        lua_rawset(lua, copy);
-    }
+    store_entries_after(lua, contents, copy);
     if (lua_getmetatable(lua, contents)) lua_setmetatable(lua, copy);
     return 1;
 }
@@ -222,7 +269,7 @@ char k_reserved_mark = 0;
 // offset at 3, names (a protected call): the destination of a sparse move grows first.
 int reserve_moved(lua_State* lua) {
     auto offset = static_cast<lua_Integer>(lua_tonumber(lua, 3));
-    detail::BudgetSteps steps(lua);
+    StepCharge steps(lua);
     lua_pushnil(lua);
     while (lua_next(lua, 2) != 0) {
         steps.step();
@@ -243,7 +290,7 @@ int reserve_moved(lua_State* lua) {
 // instead of every position (the result is the same: the moved range, nil where it held nothing).
 void sparse_move(lua_State* lua, int source, int destination, lua_Integer from, lua_Integer to_end,
                  lua_Integer target, lua_Integer count) {
-    detail::BudgetSteps steps(lua);
+    StepCharge steps(lua);
     lua_newtable(lua);
     int moved = lua_gettop(lua);
     int key = 0;
@@ -362,6 +409,30 @@ void push_grower(lua_State* lua) {
     }
 }
 
+// Whether the hash part of the table at `index` (`table`, whose `fields` were just read; they are
+// read again) holds no whole key past its array part up to `last`: a walk over its nodes,
+// charged by them first.
+bool hash_holds_none(lua_State* lua, int index, const void* table,
+                     detail::VmInternals::TableFields& fields, lua_Integer last) {
+    charge(lua, Work::slots(std::uint64_t{fields.hash_mask} + 1));
+    const detail::VmInternals& vm = detail::impl_of(lua).vm;
+    vm.table_fields_at(table, fields);
+    const lua_Integer held = fields.slots > 0 ? lua_Integer{fields.slots} - 1 : 0;
+    if (held > 0)
+        lua_pushinteger(lua, held);
+    else
+        lua_pushnil(lua);
+    int key = 0;
+    while (lua_next(lua, index) != 0) {
+        lua_pop(lua, 1);
+        if (key_within(lua, -1, held + 1, last, key)) {
+            lua_pop(lua, 1);
+            return false;
+        }
+    }
+    return true;
+}
+
 // Luau's largest array part ("table overflow" past it).
 constexpr lua_Integer k_most_array = lua_Integer{1} << 26;
 
@@ -383,16 +454,23 @@ void grow_destination(lua_State* lua, const detail::VmInternals& vm, int destina
         return size <= k_most_grown && lua_isfunction(lua, lua_upvalueindex(1));
     };
     bool in_place = vm.grows_arrays() && fields.hash_empty;
-    if (!in_place && !by_grower()) return;
+    if (!vm.grows_arrays() && !by_grower()) return;
     // Growing fills every new slot (the grower stores every position below the last): charged
     // as the move's own. The budget's reading may run the host's interrupt: the fields are read
     // again after it.
     if (size >= 1024) {
-        detail::spend_budget(lua, static_cast<std::uint64_t>(size) / 1024);
+        charge(lua, Work::checks(static_cast<std::uint64_t>(size) / 1024));
         if (vm.reads_tables()) vm.table_fields_at(table, fields);
         in_place = in_place && fields.hash_empty;
     }
     if (in_place && vm.grow_array(lua, table, static_cast<std::uint32_t>(size), fields)) return;
+    // A hash part of none of the new positions (named keys, say) lets the part grow in place
+    // too.
+    if (vm.grows_arrays() && !fields.hash_empty && vm.reads_tables() &&
+        hash_holds_none(lua, destination, table, fields, size) &&
+        vm.grow_array(lua, table, static_cast<std::uint32_t>(size), fields, true)) {
+        return;
+    }
     if (!by_grower() || !lua_checkstack(lua, static_cast<int>(size) + 1)) return;
     lua_pushvalue(lua, lua_upvalueindex(1));
     lua_pushvalue(lua, destination);
@@ -402,6 +480,32 @@ void grow_destination(lua_State* lua, const detail::VmInternals& vm, int destina
     for (lua_Integer i = 1; i < kept; ++i) lua_rawgeti(lua, destination, static_cast<int>(i));
     lua_settop(lua, lua_gettop(lua) + static_cast<int>(size - kept));
     lua_call(lua, static_cast<int>(size), 0);
+}
+
+// A move into an empty table past its first position (`{}` at 2, say) fills the positions up to
+// its last, which LuaJIT's stores would gather into an array part by rehashing again and again:
+// the part grows to the move's last position at once instead, in place, charged as the move's
+// own. Only where the last moved value is there, so that `#` finds the move's last position, as
+// Luau's does either way.
+void grow_empty_destination(lua_State* lua, const detail::VmInternals& vm, int source,
+                            int destination, lua_Integer to_end, lua_Integer target,
+                            lua_Integer count) {
+    const lua_Integer size = target - 1 + count;
+    detail::VmInternals::TableFields fields{};
+    if (!vm.grows_arrays() || size > k_most_array || lua_rawequal(lua, source, destination) ||
+        !vm.table_fields(lua, destination, fields) || fields.slots > 1 || !fields.hash_empty) {
+        return;
+    }
+    lua_rawgeti(lua, source, static_cast<int>(to_end));
+    const bool last_there = !lua_isnil(lua, -1);
+    lua_pop(lua, 1);
+    if (!last_there) return;
+    const void* table = lua_topointer(lua, destination);
+    // The budget's reading may run the host's interrupt: the fields are read again after it.
+    if (size >= 1024) charge(lua, Work::checks(static_cast<std::uint64_t>(size) / 1024));
+    vm.table_fields_at(table, fields);
+    if (fields.slots > 1 || !fields.hash_empty) return;
+    vm.grow_array(lua, table, static_cast<std::uint32_t>(size), fields);
 }
 
 // Luau's test for a move over a range far wider than both tables (their allocated slots, array
@@ -549,7 +653,7 @@ bool move_within_arrays(lua_State* lua) {
 int reserve_positions(lua_State* lua) {
     auto first = static_cast<lua_Integer>(lua_tonumber(lua, 2));
     auto last = static_cast<lua_Integer>(lua_tonumber(lua, 3));
-    detail::BudgetSteps steps(lua);
+    StepCharge steps(lua);
     for (lua_Integer i = first; i <= last; ++i) {
         steps.step();
         lua_rawgeti(lua, 1, static_cast<int>(i));
@@ -637,6 +741,8 @@ int table_move(lua_State* lua) {
         if (sparse) {
             sparse_move(lua, source, destination, from, to_end, target, count);
         } else {
+            if (target > 1)
+                grow_empty_destination(lua, vm, source, destination, to_end, target, count);
             grow_before_move(lua, destination, target, count,
                              lua_rawequal(lua, source, destination) != 0);
             // Overlapping ranges of one table move from the last position down, as in Luau.
@@ -645,7 +751,7 @@ int table_move(lua_State* lua) {
             // In chunks, each charged to the budget (a check per 1024 positions) before it is
             // moved: as straight copies between the array parts, or else position by position.
             constexpr lua_Integer most_per_chunk = 1 << 12;
-            detail::BudgetSteps steps(lua);
+            StepCharge steps(lua);
             const MoveTables tables{lua_topointer(lua, source), lua_topointer(lua, destination),
                                     destination};
             for (lua_Integer done = 0; done < count;) {
@@ -678,7 +784,7 @@ int packed_border(lua_State* lua, int count) {
 
 int table_pack(lua_State* lua) {
     int count = lua_gettop(lua);
-    detail::spend_budget(lua, static_cast<std::uint64_t>(count) / 1024);
+    charge(lua, Work::checks(static_cast<std::uint64_t>(count) / 1024));
     // The values up to Luau's border fill the array part and the rest go into the hash part,
     // where LuaJIT's `#` finds that border too.
     int border = packed_border(lua, count);
@@ -713,7 +819,7 @@ int table_concat(lua_State* lua) {
                                                : detail::check_luau_int(lua, 4);
     luaL_Buffer buffer;
     luaL_buffinit(lua, &buffer);
-    detail::BudgetSteps steps(lua);
+    StepCharge steps(lua);
     for (lua_Integer i = first; i <= last; ++i) {
         steps.step();
         lua_rawgeti(lua, 1, static_cast<int>(i));
@@ -724,7 +830,7 @@ int table_concat(lua_State* lua) {
             luaL_addlstring(&buffer, text.data(), text.size());
         } else if (type == LUA_TSTRING) {
             // Each text is charged by its bytes (and the separator after it) before it is copied.
-            detail::spend_bytes(lua, lua_objlen(lua, -1) + separator.size());
+            charge(lua, Work::bytes(lua_objlen(lua, -1) + separator.size()));
             luaL_addvalue(&buffer);
         } else {
             return luaL_error(lua, "invalid value (%s) at index %d in table for 'concat'",
@@ -750,7 +856,7 @@ int table_insert(lua_State* lua) {
             std::int32_t position = detail::check_luau_int(lua, 2);
             if (position >= 1 && position <= size) {
                 // Charged before anything moves, a check per 1024 positions.
-                detail::BudgetSteps steps(lua);
+                StepCharge steps(lua);
                 steps.step(static_cast<std::uint32_t>(size - position + 1));
                 // The last value goes one up first, which grows the table as LuaJIT grows it;
                 // the rest move up by one straight in the array part where it holds them (as
@@ -788,11 +894,21 @@ int table_remove(lua_State* lua) {
     if (!(1 <= position && position <= size)) return 0;
     check_writable(lua, 1);
     lua_rawgeti(lua, 1, position);
-    detail::BudgetSteps steps(lua);
-    for (int i = position; i < size; ++i) {
-        steps.step();
-        lua_rawgeti(lua, 1, i + 1);
-        lua_rawseti(lua, 1, i);
+    // Charged before anything moves, a check per 1024 positions. The values after the position
+    // move down by one straight in the array part where it holds them (as Luau's remove moves
+    // them: they stay in the same table, so no barrier is owed), else one by one.
+    StepCharge steps(lua);
+    steps.step(static_cast<std::uint32_t>(size - position));
+    const detail::VmInternals& vm = detail::impl_of(lua).vm;
+    detail::VmInternals::TableFields fields{};
+    if (position < size && vm.table_fields(lua, 1, fields) && fields.array != nullptr &&
+        size < static_cast<int>(fields.slots)) {
+        move_slots(fields, position, fields, position + 1, size - position);
+    } else {
+        for (int i = position; i < size; ++i) {
+            lua_rawgeti(lua, 1, i + 1);
+            lua_rawseti(lua, 1, i);
+        }
     }
     lua_pushnil(lua);
     lua_rawseti(lua, 1, size);
@@ -879,7 +995,8 @@ void open_table(lua_State* lua) {
     lua_pushnumber(lua, static_cast<lua_Number>(detail::k_bytes_per_check));
     lua_pushcfunction(lua, create_large);
     name_function(lua, -1, "create");
-    lua_call(lua, 8, 1);
+    lua_pushnumber(lua, impl_of(lua).options.jit ? 4096 : 64);
+    lua_call(lua, 9, 1);
     lua_setfield(lua, table, "create");
     // Loading table.new put it into the table library; scripts see Luau's library only.
     lua_pushnil(lua);

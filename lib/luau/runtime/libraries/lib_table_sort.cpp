@@ -3,12 +3,14 @@
 // order function for sorting") and stops when a comparison changes the table's length or makes
 // it resize ("table modified during sorting").
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state_impl.h"
 
@@ -147,9 +149,15 @@ class Sorter {
     bool less_at(int i, int j) {
         steps_.step();
         if (plain_ == Plain::numbers) return numbers_[slot(i)] < numbers_[slot(j)];
-        if (plain_ == Plain::strings) return texts_[slot(i)].text < texts_[slot(j)].text;
+        if (plain_ == Plain::strings) {
+            const std::string_view a = texts_[slot(i)].text, b = texts_[slot(j)].text;
+            charge_texts(a.size(), b.size());
+            return a < b;
+        }
         lua_rawgeti(lua_, 1, i);
         lua_rawgeti(lua_, 1, j);
+        if (!has_order_ && lua_type(lua_, -2) == LUA_TSTRING && lua_type(lua_, -1) == LUA_TSTRING)
+            charge_texts(lua_objlen(lua_, -2), lua_objlen(lua_, -1));
         bool result;
         bool may_call =
             has_order_ || lua_type(lua_, -2) == LUA_TTABLE || lua_type(lua_, -2) == LUA_TUSERDATA;
@@ -167,6 +175,14 @@ class Sorter {
                          detail::impl_of(lua_).vm.table_shape(lua_, 1) != shape_))
             luaL_error(lua_, "table modified during sorting");
         return result;
+    }
+
+    // Two texts compare up to the shorter one's end: a long one is charged by its bytes before
+    // the comparison (shorter ones cost less than a check's worth, and the steps count them).
+    void charge_texts(std::size_t a, std::size_t b) {
+        constexpr std::size_t long_text = 1024;
+        const std::size_t bytes = std::min(a, b);
+        if (bytes >= long_text) charge(lua_, Work::bytes(bytes));
     }
 
     void swap(int i, int j) {
@@ -214,7 +230,7 @@ class Sorter {
     int size_;
     std::uint64_t shape_ = detail::impl_of(lua_).vm.table_shape(lua_, 1);
     bool has_order_;
-    detail::BudgetSteps steps_;
+    StepCharge steps_;
     Plain plain_ = Plain::none;
     std::vector<double> numbers_;
     std::vector<Text> texts_;

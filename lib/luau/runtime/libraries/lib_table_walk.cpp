@@ -5,6 +5,7 @@
 // the budget as they go and count their callbacks as a native level, as Luau's own call back
 // from its C stack.
 
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/libraries/slot_charges.h"
 #include "lib/luau/runtime/state_impl.h"
@@ -47,9 +48,9 @@ int check_walk(lua_State* lua) {
 
 int table_foreach(lua_State* lua) {
     int contents = check_walk(lua);
-    detail::spend_slots(lua, contents);
+    charge(lua, Work::slots_of(lua, contents));
     return walk_as_native_level(lua, [lua, contents] {
-        detail::BudgetSteps steps(lua, k_callbacks_per_check);
+        StepCharge steps(lua, k_callbacks_per_check);
         lua_pushnil(lua);
         while (lua_next(lua, contents) != 0) {
             steps.step();
@@ -66,7 +67,7 @@ int table_foreachi(lua_State* lua) {
     // The length is taken once, raw, as Luau's loop takes it.
     int count = static_cast<int>(lua_objlen(lua, contents));
     return walk_as_native_level(lua, [lua, contents, count] {
-        detail::BudgetSteps steps(lua, k_callbacks_per_check);
+        StepCharge steps(lua, k_callbacks_per_check);
         for (int i = 1; i <= count; ++i) {
             steps.step();
             lua_pushinteger(lua, i);
@@ -82,9 +83,9 @@ int table_maxn(lua_State* lua) {
     luaL_checktype(lua, 1, LUA_TTABLE);
     push_table_contents(lua, 1);
     int contents = lua_gettop(lua);
-    detail::spend_slots(lua, contents);
+    charge(lua, Work::slots_of(lua, contents));
     double most = 0;
-    detail::BudgetSteps steps(lua);
+    StepCharge steps(lua);
     lua_pushnil(lua);
     while (lua_next(lua, contents) != 0) {
         steps.step();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "lib/base/text.h"
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/libraries/text_args.h"
 #include "lib/luau/runtime/state_impl.h"
 
@@ -67,7 +68,7 @@ int utf8_codepoint(lua_State* lua) {
     int results = 0;
     const unsigned char* at = text + first - 1;
     const unsigned char* stop = text + last;
-    detail::spend_bytes(lua, static_cast<std::uint64_t>(last - first + 1));
+    charge(lua, Work::bytes(static_cast<std::uint64_t>(last - first + 1)));
     while (at < stop) {
         char32_t code = 0;
         int size = decode(at, text + length, code);
@@ -91,10 +92,10 @@ int utf8_len(lua_State* lua) {
     lua_Integer count = 0;
     lua_Integer at = first - 1;
     // Walked in blocks, each spent before it is walked.
-    constexpr lua_Integer block = detail::ByteSteps::k_block;
+    constexpr lua_Integer block = TextCharge::k_block;
     while (at < last) {
         lua_Integer block_end = std::min(last, at + block);
-        detail::spend_bytes(lua, static_cast<std::uint64_t>(block_end - at));
+        charge(lua, Work::bytes(static_cast<std::uint64_t>(block_end - at)));
         while (at < block_end) {
             char32_t code = 0;
             int size = decode(text + at, text + length, code);
@@ -123,7 +124,7 @@ int utf8_offset(lua_State* lua) {
     luaL_argcheck(lua, at >= 0 && at <= size, 3, "position out of range");
     // The walk covers at most |n| characters of the text.
     lua_Integer characters = n < 0 ? -n : n;
-    detail::spend_bytes(lua, static_cast<std::uint64_t>(std::min(size, 4 * characters + 4)));
+    charge(lua, Work::bytes(static_cast<std::uint64_t>(std::min(size, 4 * characters + 4))));
     if (n == 0) {
         while (at > 0 && at < size && is_continuation(text, at)) --at;
     } else {
@@ -168,8 +169,8 @@ int codes_step(lua_State* lua) {
         lua_Integer charged = at + lua_Integer{detail::k_bytes_per_check};
         while (at < static_cast<lua_Integer>(length) && (text[at] & 0xC0) == 0x80) {
             if (at == charged) {
-                detail::spend_bytes(lua, detail::ByteSteps::k_block);
-                charged += detail::ByteSteps::k_block;
+                charge(lua, Work::bytes(TextCharge::k_block));
+                charged += TextCharge::k_block;
             }
             ++at;
         }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/state_impl.h"
 
 namespace luau {
@@ -382,7 +383,7 @@ return lib, meta, key, { __index = shown_index }
 
 // Charges 64 steps of a walk over vectors that share a key's number: one budget check.
 int charge_walk(lua_State* lua) {
-    detail::spend_budget(lua, 1);
+    charge(lua, Work::checks(1));
     return 0;
 }
 

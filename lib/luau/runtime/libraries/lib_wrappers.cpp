@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lib/luau/runtime/c_levels.h"
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/frames.h"
 #include "lib/luau/runtime/state_impl.h"
 
@@ -379,7 +380,7 @@ int reword(lua_State* lua) {
         return 1;
     }
     // Rewording reads the text through and makes it again.
-    detail::spend_bytes(lua, 2 * length);
+    charge(lua, Work::bytes(2 * length));
     std::string worded = detail::reword_error(std::string_view(text, length));
     lua_pushlstring(lua, worded.data(), worded.size());
     return 1;

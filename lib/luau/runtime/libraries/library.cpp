@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/libraries/slot_charges.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state_impl.h"
@@ -393,10 +394,10 @@ void open_prelude(lua_State* lua) {
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_counted_eq_key);
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_counted_call_key);
     lua_getfield(lua, LUA_REGISTRYINDEX, detail::k_pairs_next_key);
-    lua_pushcfunction(lua, detail::spend_walk);
+    lua_pushcfunction(lua, detail::charge_walks);
     // Long joins of texts are charged by their bytes before they are made.
     lua_pushcfunction(lua, [](lua_State* l) {
-        detail::spend_bytes(l, static_cast<std::uint64_t>(lua_tonumber(l, 1)));
+        charge(l, Work::bytes(static_cast<std::uint64_t>(lua_tonumber(l, 1))));
         return 0;
     });
     lua_call(lua, 12, 1);

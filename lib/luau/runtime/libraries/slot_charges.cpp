@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/state_impl.h"
 #include "lib/luau/runtime/table_slots.h"
 
@@ -15,22 +16,17 @@ namespace {
 
 // A nil slot of LuaJIT's array part: every bit set.
 constexpr std::uint64_t k_nil_slot = ~std::uint64_t{0};
-// The array slots looked at between two spends, and before the first.
+// The array slots looked at between two charges, and before the first.
 constexpr std::uint32_t k_slots_per_block = 1 << 14;
 constexpr std::uint32_t k_slots_looked_at_first = 256;
 
 }  // namespace
 
-void spend_slots(lua_State* lua, int index) {
-    if (std::optional<TableSlots> slots = table_slots(lua, index))
-        spend_bytes(lua, slots->total() * k_bytes_per_slot);
-}
-
-void spend_next(lua_State* lua, int table, int key) {
+void charge_next(lua_State* lua, int table, int key) {
     const VmInternals& vm = impl_of(lua).vm;
     VmInternals::TableFields fields{};
     if (!vm.table_fields(lua, table, fields)) {
-        spend_slots(lua, table);
+        charge(lua, Work::slots_of(lua, table));
         return;
     }
     // Where next starts: the array slot after an array key, the hash part for any other key.
@@ -51,17 +47,17 @@ void spend_next(lua_State* lua, int table, int key) {
         std::uint64_t slot = 0;
         std::memcpy(&slot, fields.array + std::size_t{at} * 8, sizeof slot);
         if (slot != k_nil_slot) {
-            spend_bytes(lua, std::uint64_t{at - from + 1} * k_bytes_per_slot);
+            charge(lua, Work::slots(std::uint64_t{at - from + 1}));
             return;  // next stops here, in the array part
         }
         if (at + 1 == first_end)
-            spend_bytes(lua, std::uint64_t{first_end - from} * k_bytes_per_slot);
+            charge(lua, Work::slots(std::uint64_t{first_end - from}));
     }
     vm.table_fields(lua, table, fields);
     while (at < fields.slots) {
         std::uint32_t end = std::min(fields.slots, at + k_slots_per_block);
-        // The spend may run the host's interrupt: the fields are read again after it.
-        spend_bytes(lua, std::uint64_t{end - at} * k_bytes_per_slot);
+        // The charge may run the host's interrupt: the fields are read again after it.
+        charge(lua, Work::slots(std::uint64_t{end - at}));
         vm.table_fields(lua, table, fields);
         end = std::min(end, fields.slots);
         for (; at < end; ++at) {
@@ -70,10 +66,10 @@ void spend_next(lua_State* lua, int table, int key) {
             if (slot != k_nil_slot) return;  // next stops here, in the array part
         }
     }
-    spend_bytes(lua, (std::uint64_t{fields.hash_mask} + 1) * k_bytes_per_slot);
+    charge(lua, Work::slots(std::uint64_t{fields.hash_mask} + 1));
 }
 
-int spend_walk(lua_State* lua) {
+int charge_walks(lua_State* lua) {
     std::uint64_t paid = 0;
     const bool ahead = lua_toboolean(lua, 2) != 0;
     if (lua_type(lua, 1) == LUA_TTABLE) {
@@ -83,7 +79,7 @@ int spend_walk(lua_State* lua) {
             constexpr std::uint64_t most_paid = 1023, most_slots = 16384;
             const std::uint64_t each = std::max<std::uint64_t>(slots->total(), 1);
             if (ahead) paid = std::min(most_paid, most_slots / each);
-            spend_bytes(lua, (paid + 1) * each * k_bytes_per_slot);
+            charge(lua, Work::slots((paid + 1) * each));
         }
     }
     lua_pushnumber(lua, static_cast<lua_Number>(paid));

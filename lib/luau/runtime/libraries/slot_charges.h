@@ -1,32 +1,34 @@
 #pragma once
-// What walks over a table's slots cost the budget. LuaJIT's next steps over every empty slot
-// between two keys, so a walk costs the table's slots, not its keys: a table made by
-// table.create(n) holds n empty slots, and a hash whose keys were all removed keeps its nodes.
+// What walks over a table's slots cost the budget, charged as charge.h charges all native work
+// (a whole walk is `Work::slots_of`). LuaJIT's next steps over every empty slot between two
+// keys, so a walk costs the table's slots, not its keys: a table made by table.create(n) holds
+// n empty slots, and a hash whose keys were all removed keeps its nodes.
 
 extern "C" {
 #include <lua.h>
 }
+
+#include "lib/luau/runtime/charge.h"
 
 namespace luau::detail {
 
 /// Registry key of the next that pairs hands out (lib_base.cpp).
 inline constexpr const char* k_pairs_next_key = "luau.pairsnext";
 
-/// The native work one slot walked counts as (in bytes, as spend_bytes counts it).
-constexpr unsigned k_bytes_per_slot = 8;
-
-/// Spends a walk over all the slots of the table at `index` before it starts (a loop of
-/// LuaJIT's next, a clone): raises the budget's error when the budget is spent.
-void spend_slots(lua_State* lua, int index);
-
-/// Spends what next from the key at `key` (nil: the first) in the table at `table` steps over:
+/// Charges what next from the key at `key` (nil: the first) in the table at `table` steps over:
 /// the array part's empty slots block by block as they are looked at, the hash part's nodes
 /// whole before next walks them. Raises the budget's error when the budget is spent.
-void spend_next(lua_State* lua, int table, int key);
+void charge_next(lua_State* lua, int table, int key);
 
-/// spend_slots of the table at 1 (nothing for other values), for the Lua paths that hand a
-/// table to LuaJIT's next; with a true second argument (the same table walked again) a table of
-/// a few slots is charged for some further walks ahead, whose count it gives.
-int spend_walk(lua_State* lua);
+/// Charges a walk over the slots of the table at 1 (nothing for other values), for the Lua
+/// paths that hand a table to LuaJIT's next; with a true second argument (the same table walked
+/// again) a table of a few slots is charged for some further walks ahead, whose count it gives.
+int charge_walks(lua_State* lua);
+
+// The walks' former names, kept until every call site says `charge(lua, Work::slots_of(lua, i))`,
+// charge_next and charge_walks.
+inline void spend_slots(lua_State* lua, int index) { charge(lua, Work::slots_of(lua, index)); }
+inline void spend_next(lua_State* lua, int table, int key) { charge_next(lua, table, key); }
+inline int spend_walk(lua_State* lua) { return charge_walks(lua); }
 
 }  // namespace luau::detail

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/lua_api.h"
-#include "lib/luau/runtime/native_charge.h"
 #include "lib/luau/runtime/state.h"
 #include "lib/sys/cpu_clock.h"
 
@@ -417,6 +417,85 @@ TEST(Budget, StraightLineLibraryCallsOverLongTextsAreStopped) {
     }
 }
 
+// Steps that read a text to its end, arithmetic's coercion of a text to a number and an
+// ordering of two texts, are charged by the text's length before they run (a MiB is 1024
+// checks), whether the text is held in a local, a global or a field: on the deterministic clock
+// the first of three lines over MiB texts is stopped. Without the charge they ran with no check
+// at all, and the chunk ended as if within its budget.
+TEST(Budget, StepsOverLongTextsAreChargedByTheirLength) {
+    const char* setup =
+        "s = string.rep(' ', 2 ^ 20) .. '7' a = string.rep('a', 2 ^ 20) .. 'x'\n"
+        "b = string.rep('a', 2 ^ 20) .. 'y' t = {s = s, a = a, [1] = s} n = 0";
+    const char* steps[] = {
+        "local x = ls + 1",
+        "local x = 1 - ls",
+        "local x = ls * ls",
+        "local x = ls / 1",
+        "local x = ls % 7",
+        "local x = ls ^ 1",
+        "local x = ls // 1",
+        "local x = -ls",
+        "local x = s + 1",
+        "local x = t.s + 1",
+        "local x = t[1] * 2",
+        "local x = -t.s",
+        "local x = (ls) + 1",
+        "local x = 0 x += ls",
+        "n += ls",
+        "t.n = 0 t.n += s",
+        // Joins inside metamethods are charged as any other.
+        "local m = setmetatable({}, {__concat = function(a, b) return b .. b end})\n"
+        "local x = m .. ls",
+        "local m = setmetatable({}, {__index = function(_, k) return k .. k end}) local x = m[ls]",
+        "local m = setmetatable({s = ls}, {__add = function(a) return a.s .. 'z' end})\n"
+        "local x = m + 1",
+        "local x = la < lb",
+        "local x = la <= lb",
+        "local x = la > lb",
+        "local x = la >= lb",
+        "local x = a < b",
+        "local x = t.a < b",
+        "local x = la < t.a",
+        "local function f(p) return p + 1 end local x = f(ls)",
+        "for i = ls, 1 do end",
+        "for i = 7, ls do end",
+        "local l = {la, lb} table.sort(l)",
+        // Strings among other values compare in the sort's general path.
+        "local l = {la, setmetatable({}, {__lt = function() return false end}), lb}\n"
+        "pcall(table.sort, l)",
+    };
+    for (const char* step : steps) {
+        SCOPED_TRACE(step);
+        auto state = make_state(1ns);
+        ASSERT_TRUE(state->sandbox());
+        ASSERT_TRUE(state->run(setup, "setup"));
+        std::string lines = "local ls, la, lb = s, a, b\n";
+        for (int i = 0; i < 3; ++i) lines += std::string(step) + "\n";
+        state->set_deadline(state->cpu_time() + 1000ns);
+        auto result = state->run(lines, "steps");
+        state->clear_deadline();
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().message, "cpu budget exceeded");
+    }
+    // On the thread's clock a loop of constant bounds, which holds no check, is stopped inside:
+    // 64 coercions of a MiB of spaces take far longer than the deadline.
+    for (bool jit : {true, false}) {
+        SCOPED_TRACE(jit ? "JIT on" : "JIT off");
+        auto made = State::create({.jit = jit});
+        ASSERT_TRUE(made.has_value());
+        auto& state = *made;
+        ASSERT_TRUE(state->sandbox());
+        ASSERT_TRUE(state->run(setup, "setup"));
+        state->set_deadline(state->cpu_time() + 5ms);
+        auto result = state->run(
+            "local L = table.create(64, s) for r = 1, 64 do n = r local x = L[r] + 1 end", "loop");
+        state->clear_deadline();
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().message, "cpu budget exceeded");
+        EXPECT_LT(global_number(*state, "n"), 64);
+    }
+}
+
 // Once the budget is spent, code that caught its error is stopped again at its next call or
 // loop: at every function's entry (those that call nothing too), before every loop (short ones
 // of constants and those that count their rounds in a local too), at every protected call and
@@ -524,13 +603,25 @@ TEST(Budget, LongMovesEndNearTheDeadline) {
 void add_charging_native(State& state) {
     lua_State* lua = luau::raw_state(state);
     luau::push_function(lua, [](lua_State* l) {
-        luau::charge_native_bytes(l, static_cast<std::uint64_t>(lua_tonumber(l, 1)));
+        const auto bytes = static_cast<std::uint64_t>(lua_tonumber(l, 1));
+        luau::charge_deferred(l, luau::Work::bytes(bytes));
         lua_getglobal(l, "done");
         lua_pushnumber(l, lua_tonumber(l, -1) + 1);
         lua_setglobal(l, "done");
         return 0;
     });
     lua_setglobal(lua, "charge");
+}
+
+// `burn()`: a native that is busy for `busy` of the thread's CPU time and charges nothing.
+void add_busy_native(State& state, std::chrono::nanoseconds busy) {
+    luau::push_function(luau::raw_state(state), [busy](lua_State*) {
+        auto until = sys::thread_cpu_time() + busy;
+        while (sys::thread_cpu_time() < until) {
+        }
+        return 0;
+    });
+    lua_setglobal(luau::raw_state(state), "burn");
 }
 
 TEST(Budget, ChargedNativeWorkEndsTheCodeAtItsNextCheck) {
@@ -568,7 +659,7 @@ TEST(Budget, ChargedNativeWorkEndsTheCodeAtItsNextCheck) {
         auto until = state->cpu_time() + 50us;
         while (state->cpu_time() < until) {
         }
-        luau::charge_native_bytes(l, 64 * 1024);
+        luau::charge_deferred(l, luau::Work::bytes(64 * 1024));
         return 0;
     });
     lua_setglobal(lua, "work");
@@ -603,14 +694,7 @@ TEST(Budget, StepsNoChargeSeesEndNearTheDeadline) {
             auto made = State::create({.jit = jit});
             ASSERT_TRUE(made.has_value());
             auto& state = *made;
-            lua_State* lua = luau::raw_state(*state);
-            lua_pushcfunction(lua, [](lua_State*) {
-                auto until = sys::thread_cpu_time() + 500us;
-                while (sys::thread_cpu_time() < until) {
-                }
-                return 0;
-            });
-            lua_setglobal(lua, "burn");
+            add_busy_native(*state, 500us);
             ASSERT_TRUE(state->run("empty = table.create(1e6) empty[1e6] = 1", "setup"));
             auto start = sys::thread_cpu_time();
             state->set_deadline(state->cpu_time() + 5ms);
@@ -719,6 +803,57 @@ TEST(Budget, ExpiryUnwindsAResumedCoroutine) {
     ASSERT_FALSE(resumed);
     EXPECT_EQ(resumed.error().message, "cpu budget exceeded");
     EXPECT_EQ(state->thread_status(*thread), luau::ThreadStatus::Dead);
+}
+
+// A call or resume that passes its deadline where no check follows (work that charges without
+// raising, a busy native, the steps after the last check) is stopped when it yields, returns or
+// fails, as the check would have stopped it: the yield or return becomes the budget's error, a
+// yielded coroutine is closed, the budget stays expired, and a failure keeps its own text.
+TEST(Budget, ARunThatEndsPastItsDeadlineEndsStopped) {
+    struct Case {
+        const char* source;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"charge(2 ^ 23) coroutine.yield(1)", "cpu budget exceeded"},
+        {"charge(2 ^ 23) return 1", "cpu budget exceeded"},
+        {"charge(2 ^ 23) error('after', 0)", "after"},
+        {"burn() coroutine.yield(1)", "cpu budget exceeded"},
+        {"burn()", "cpu budget exceeded"},
+    };
+    for (const Case& c : cases) {
+        for (bool resumed : {true, false}) {
+            // Only a coroutine yields.
+            if (!resumed && std::string_view(c.source).ends_with("yield(1)")) continue;
+            SCOPED_TRACE(std::string(c.source) + (resumed ? " (resumed)" : " (called)"));
+            const bool busy = std::string_view(c.source).starts_with("burn");
+            auto state = make_state(busy ? 0ns : 1ns);
+            add_charging_native(*state);
+            add_busy_native(*state, 10ms);
+            ASSERT_TRUE(state->run("done = 0", "setup"));
+            auto body = state->load(c.source, "ends");
+            ASSERT_TRUE(body);
+            auto now = state->cpu_time();
+            state->set_deadline_at(now + (busy ? 5ms : 5000ns), now);
+            std::string message;
+            if (resumed) {
+                auto thread = state->new_thread(*body);
+                ASSERT_TRUE(thread);
+                auto result = state->resume(*thread);
+                ASSERT_FALSE(result);
+                message = result.error().message;
+                EXPECT_EQ(state->thread_status(*thread), luau::ThreadStatus::Dead);
+            } else {
+                auto result = state->call(*body);
+                ASSERT_FALSE(result);
+                message = result.error().message;
+            }
+            EXPECT_EQ(message, c.message);
+            EXPECT_TRUE(state->budget_expired());
+            state->clear_deadline();
+            EXPECT_TRUE(state->run("local x = 1", "after"));
+        }
+    }
 }
 
 }  // namespace

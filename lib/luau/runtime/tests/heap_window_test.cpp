@@ -318,6 +318,44 @@ TEST(HeapWindow, ThreadsGetTheLanesTheirStatesNameAndNoneTakesOneUnnamed) {
     }
 }
 
+// Two threads that name one lane never share it: while one thread's states are open in the lane,
+// another thread's new states get no window of it (the system places them), and its slots stay
+// the first thread's; once they closed, the lane serves the other thread.
+TEST(HeapWindow, ALaneServesOneThreadAtATime) {
+    constexpr int lane = 3;
+    constexpr std::uintptr_t k_lane_begin = (std::uintptr_t{1} << 45) + (std::uintptr_t{384} << 36);
+    constexpr std::uintptr_t k_lane_end = k_lane_begin + (std::uintptr_t{128} << 36);
+    const auto first_table = [](luau::State& state) {
+        lua_State* lua = luau::raw_state(state);
+        lua_newtable(lua);
+        auto at = reinterpret_cast<std::uintptr_t>(lua_topointer(lua, -1));
+        lua_pop(lua, 1);
+        return at;
+    };
+    const auto in_lane = [&](std::uintptr_t at) { return at >= k_lane_begin && at < k_lane_end; };
+    auto held = luau::State::create({.heap_lane = lane});
+    ASSERT_TRUE(held.has_value());
+    ASSERT_TRUE(in_lane(first_table(**held)));
+    std::uintptr_t other_thread = 0;
+    std::thread([&] {
+        auto state = luau::State::create({.heap_lane = lane});
+        if (state) other_thread = first_table(**state);
+    }).join();
+    EXPECT_NE(other_thread, 0u);
+    EXPECT_FALSE(in_lane(other_thread)) << std::hex << other_thread;
+    // The holder's next state still lies in the lane, in the slot after its first.
+    auto next = luau::State::create({.heap_lane = lane});
+    ASSERT_TRUE(next.has_value());
+    EXPECT_TRUE(in_lane(first_table(**next)));
+    held->reset();
+    next->reset();
+    std::thread([&] {
+        auto state = luau::State::create({.heap_lane = lane});
+        if (state) other_thread = first_table(**state);
+    }).join();
+    EXPECT_TRUE(in_lane(other_thread)) << std::hex << other_thread;
+}
+
 // A fresh state's first code takes pages made and touched when the state opened: a MiB of small
 // objects faults in no new pages of the thread, where each page of 64 KiB would fault 16 times.
 TEST(PageHeap, AFreshStatesFirstMiBOfSmallObjectsFaultsNoNewPages) {

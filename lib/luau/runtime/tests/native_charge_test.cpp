@@ -1,7 +1,7 @@
-// Native work spent by its estimated time (`spend_native_work`): the spend is a budget check of
-// its own, so code that makes no check between its native calls (straight lines, a short loop
-// of constants) is stopped inside the call that spends past the deadline, before that call's
-// work; on the deterministic clock the estimate is the time the work counts for.
+// Native work charged by its estimated time (`charge(lua, Work::nanoseconds(n))`): the charge is
+// a budget check of its own, so code that makes no check between its native calls (straight
+// lines, a short loop of constants) is stopped inside the call that spends past the deadline,
+// before that call's work; on the deterministic clock the estimate is the time the work counts for.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/lua_api.h"
-#include "lib/luau/runtime/native_charge.h"
 #include "lib/luau/runtime/state.h"
 
 namespace {
@@ -35,7 +35,7 @@ double global_number(State& state, const char* name) {
 void add_working_native(State& state) {
     lua_State* lua = luau::raw_state(state);
     luau::push_function(lua, [](lua_State* l) {
-        luau::spend_native_work(l, static_cast<std::uint64_t>(lua_tonumber(l, 1)));
+        luau::charge(l, luau::Work::nanoseconds(static_cast<std::uint64_t>(lua_tonumber(l, 1))));
         lua_getglobal(l, "done");
         lua_pushnumber(l, lua_tonumber(l, -1) + 1);
         lua_setglobal(l, "done");
@@ -85,6 +85,37 @@ TEST(NativeCharge, WithoutADeadlineWorkIsCountedOnly) {
     ASSERT_TRUE(state->run("for i = 1, 20 do work(1e6) end", "free"));
     EXPECT_EQ(global_number(*state, "done"), 20);
     EXPECT_GE(state->cpu_time() - before, 20ms);
+}
+
+// Freezing a table copies all of its slots (and its metatable's) into the read-only window's
+// contents: the copy is charged by those slots before it is made, so a script's freeze of a
+// large table is stopped there, before the table changes.
+TEST(NativeCharge, AFreezeIsChargedByTheSlotsItCopies) {
+    struct Case {
+        const char* setup;
+        bool stopped;  ///< by a deterministic budget of 2000 checks (2^20 slots are 8192)
+    };
+    const Case cases[] = {
+        {"t = table.create(2 ^ 20, 1)", true},
+        {"t = {} for i = 1, 2 ^ 19 do t['k' .. i] = i end", true},
+        {"t = setmetatable({}, table.create(2 ^ 20, 1))", true},
+        {"t = table.create(2 ^ 10, 1)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setup);
+        auto state = make_state(1ns);
+        ASSERT_TRUE(state->run(c.setup, "setup"));
+        state->set_deadline(state->cpu_time() + 2000ns);
+        auto result = state->run("table.freeze(t)", "freeze");
+        state->clear_deadline();
+        EXPECT_EQ(!result, c.stopped);
+        if (!result) {
+            EXPECT_EQ(result.error().message, "cpu budget exceeded");
+        }
+        // A stopped freeze leaves the table as it was.
+        ASSERT_TRUE(state->run("frozen = table.isfrozen(t) and 1 or 0", "read"));
+        EXPECT_EQ(global_number(*state, "frozen"), c.stopped ? 0 : 1);
+    }
 }
 
 }  // namespace

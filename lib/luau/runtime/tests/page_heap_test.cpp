@@ -14,6 +14,7 @@
 #include "lib/luau/runtime/heap_window.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state.h"
+#include "lib/luau/runtime/state_memory.h"
 
 namespace {
 
@@ -68,6 +69,55 @@ TEST(PageHeap, CarvesAClassInOrderAndUsesFreedBlocksAndPagesAgain) {
     h.heap.allocate(larger, 1 << 20, 0);
 }
 
+// Freed large blocks stay mapped for the next ones: the one freed last comes back first, with
+// what it held (a block mapped afresh would be zeros), and a longer one is cut to a shorter
+// request. Past what is kept, the earliest freed go back to the window.
+TEST(PageHeap, KeepsFreedLargeBlocksForTheNextOnes) {
+    Heap h;
+    constexpr std::size_t bytes = 40000;
+    auto* first = static_cast<unsigned char*>(h.heap.allocate(nullptr, 0, bytes));
+    auto* second = static_cast<unsigned char*>(h.heap.allocate(nullptr, 0, 300000));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    std::memset(first, 7, bytes);
+    std::memset(second, 8, 300000);
+    h.heap.allocate(first, bytes, 0);
+    h.heap.allocate(second, 300000, 0);
+    auto* again = static_cast<unsigned char*>(h.heap.allocate(nullptr, 0, bytes));
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again[bytes - 1], 7);
+    auto* cut = static_cast<unsigned char*>(h.heap.allocate(nullptr, 0, 100000));
+    EXPECT_EQ(cut, second);
+    EXPECT_EQ(cut[99999], 8);
+    h.heap.allocate(again, bytes, 0);
+    h.heap.allocate(cut, 100000, 0);
+
+    // Given back with the kept pages (a reload, a close): the next block is fresh memory.
+    h.heap.give_back_kept();
+    auto* fresh = static_cast<unsigned char*>(h.heap.allocate(nullptr, 0, bytes));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh[bytes - 1], 0);
+    h.heap.allocate(fresh, bytes, 0);
+
+    // Many more freed than are kept: every block is still whole and writable when it comes
+    // back, and the heap gives them all back when it closes.
+    std::vector<unsigned char*> blocks;
+    for (int i = 0; i < 600; ++i) {
+        blocks.push_back(static_cast<unsigned char*>(h.heap.allocate(nullptr, 0, 200000)));
+        ASSERT_NE(blocks.back(), nullptr);
+        blocks.back()[199999] = 1;
+    }
+    for (unsigned char* block : blocks) h.heap.allocate(block, 200000, 0);
+    for (int i = 0; i < 600; ++i) {
+        auto* block = static_cast<unsigned char*>(h.heap.allocate(nullptr, 0, 200000));
+        ASSERT_NE(block, nullptr);
+        block[0] = 2;
+        block[199999] = 2;
+        blocks[static_cast<std::size_t>(i)] = block;
+    }
+    for (unsigned char* block : blocks) h.heap.allocate(block, 200000, 0);
+}
+
 TEST(PageHeap, TheSameRequestsGiveTheSameAddresses) {
     auto run = [] {
         Heap h;
@@ -114,6 +164,42 @@ TEST(PageHeap, AStateRunsOnItAndGivesItAllBack) {
             EXPECT_EQ(table, first_table);
         }
     }
+}
+
+// Emptied pages are kept for blocks to come only up to a heap's bound and all heaps' bound,
+// and go back to the system when the heap is told to give them back or closes: a state that
+// made and freed 96 MiB of small tables holds little more than it counts.
+TEST(PageHeap, KeepsFewEmptiedPagesAndGivesThemBack) {
+    const std::size_t before = PageHeap::kept_pages_of_all();
+    {
+        std::vector<std::unique_ptr<Heap>> heaps;
+        for (int h = 0; h < 12; ++h) {
+            heaps.push_back(std::make_unique<Heap>());
+            std::vector<void*> blocks;
+            for (int i = 0; i < 200 * 1024; ++i) blocks.push_back(heaps.back()->heap.allocate(nullptr, 0, 64));
+            for (void* block : blocks) heaps.back()->heap.allocate(block, 64, 0);
+            EXPECT_LE(heaps.back()->heap.kept_pages(), PageHeap::k_kept_pages);
+            EXPECT_LE(PageHeap::kept_pages_of_all(), PageHeap::k_all_kept_pages);
+        }
+        EXPECT_GT(heaps.front()->heap.kept_pages(), 0u);
+        heaps.front()->heap.give_back_kept();
+        EXPECT_EQ(heaps.front()->heap.kept_pages(), 0u);
+    }
+    EXPECT_EQ(PageHeap::kept_pages_of_all(), before);
+
+    auto state = luau::State::create({.memory_limit = 128u << 20, .heap_lane = 0});
+    ASSERT_TRUE(state.has_value());
+    auto ran = (*state)->run(
+        "local t = {} for i = 1, 1200000 do t[i] = {i} end t = nil collectgarbage()", "fill");
+    ASSERT_TRUE(ran) << ran.error().message;
+    (*state)->collect_garbage();
+    EXPECT_LT((*state)->memory_used(), 4u << 20);
+    EXPECT_LE(luau::kept_bytes(**state), PageHeap::k_kept_pages * PageHeap::k_page_bytes);
+    luau::start_anew(**state);
+    // What a new state starts with: the few pages made ready.
+    EXPECT_LE(luau::kept_bytes(**state), 2u << 20);
+    EXPECT_LE(luau::kept_bytes_of_all_states(),
+              PageHeap::k_all_kept_pages * PageHeap::k_page_bytes);
 }
 
 }  // namespace

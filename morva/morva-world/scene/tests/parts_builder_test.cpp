@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 
+#include "morva/morva-world/blocks/tests/engine_clock_fixture.h"
 #include "morva/morva-world/characters/body.h"
 #include "morva/morva-world/characters/components.h"
 #include "morva/morva-world/folders/folders.h"
@@ -162,13 +163,18 @@ TEST(BuildParts, StockPiecesAreFittedOncePerAbsoluteSize) {
     b.size = {-2, 1, 3};
     Part c;
     c.size = {2, 1, 4};
+    // Each fit is the engine's work, which a host lending the world leaves out of the calling
+    // script's charge: one a tick here, and none for a size fitted before.
+    world::testing::CountingEngineClock host(f.world);
     int id = 1;
     for (const Part& part : {a, b, c}) {
         const ecs::Entity entity = f.spawn(id, part);
         f.world.store.insert(entity, PartModel{"arch", {}});
+        f.world.tick += 1;
         build_parts(f.world, id++);
     }
     EXPECT_EQ(f.physics->calls["add_compound"], 2);
+    EXPECT_EQ(host.left_out.size(), 2u);
     const auto& one = std::get<physics::CompoundShape>(f.body(1)->shape);
     EXPECT_EQ(std::get<physics::CompoundShape>(f.body(2)->shape), one);
     EXPECT_NE(std::get<physics::CompoundShape>(f.body(3)->shape).index, one.index);

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "morva/morva-blocks/blocks/npcs/live/npc_record.h"
+#include "morva/morva-nav/search.h"
 #include "morva/morva-rotation/rotation.h"
+#include "morva/morva-world/blocks/engine_work.h"
 #include "morva/morva-world/entities/entities.h"
 #include "morva/morva-world/entities/phases.h"
 #include "morva/morva-world/registry/engine_components.h"
@@ -107,6 +109,9 @@ std::span<const nav::Box> boxes_of(const Group& group, std::vector<nav::Box>& bo
 
 Nav& nav_of(World& world) { return world.store.resource_or_insert<Nav>(); }
 
+// Names the grids' work for `EngineWork`.
+constexpr char grids_work = 0;
+
 }  // namespace
 
 PartBox part_box(const world::Part& part, const world::Transform& transform) {
@@ -169,18 +174,25 @@ void refresh_nav(World& world) {
         const auto group = groups.find(entry.first);
         return group == groups.end() || group->second.empty();
     });
+    // Building and refreshing the grids is the engine's work, even inside a script's call.
+    std::optional<world::EngineWork> work;
     for (auto& [key, group] : groups) {
         if (group.empty()) continue;
         const auto found = nav.bases.find(key);
         if (found == nav.bases.end()) {
+            if (!work) work.emplace(world, &grids_work);
             BaseNav& base = nav.bases.emplace(key, BaseNav{{}, group}).first->second;
             nav::rebuild_nav_grid(base.grid, boxes_of(group, nav.boxes), nav.grid_room);
+            // The search's room for the new grid is made here too, not in the first search.
+            nav::reserve_search_room(base.grid);
             continue;
         }
         const std::optional<nav::Box> changed = changed_box(found->second.parts, group);
         if (!changed) continue;
+        if (!work) work.emplace(world, &grids_work);
         nav::update_nav_grid(found->second.grid, boxes_of(group, nav.boxes), *changed,
                              nav.grid_room);
+        nav::reserve_search_room(found->second.grid);
         // The base's former list stays here as room for the next refresh.
         found->second.parts.swap(group);
     }

@@ -11,6 +11,7 @@
 #include "morva/morva-kit-rpg/database/rpg_database.h"
 #include "morva/morva-kit-rpg/database/rpg_hooks.h"
 #include "morva/morva-kit-rpg/items/item_cache.h"
+#include "morva/morva-world/blocks/tests/engine_clock_fixture.h"
 #include "morva/morva-world/items/items.h"
 
 namespace morva::blocks {
@@ -215,9 +216,13 @@ TEST(KitRpgDatabase, CacheRebuildsWhenItemsOrTablesChange) {
          [&] { set_rows(world, "abilities", "status",
                         {row_of(world, "abilities", "status", {{0, str("burn")}, {6, Value::number(2)}})}); }},
     };
+    // A private build is the engine's work, which a host lending the world leaves out of the
+    // calling script's charge once a tick.
+    world::testing::CountingEngineClock host(world);
     for (const auto& [what, change] : changes) {
         const auto before = kit_rpg::rpg_database(world);
         change();
+        world.tick += 1;
         const auto fresh = kit_rpg::rpg_database(world);
         EXPECT_NE(fresh, before) << what;
         EXPECT_NE(kit_rpg::rpg_database(world), fresh) << what << ": a private build each time";
@@ -229,6 +234,7 @@ TEST(KitRpgDatabase, CacheRebuildsWhenItemsOrTablesChange) {
         // A copy handed out earlier keeps what it held.
         EXPECT_NE(stored, before) << what;
     }
+    EXPECT_EQ(host.left_out.size(), changes.size());
     EXPECT_EQ(kit_rpg::rpg_database(world)->items[0].price, 9);
     EXPECT_EQ(kit_rpg::rpg_database(world)->skills[0].id, "hit");
 }

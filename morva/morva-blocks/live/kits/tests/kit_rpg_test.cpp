@@ -7,6 +7,7 @@
 #include "morva/morva-kit-rpg/items/item_fields.h"
 #include "morva/morva-kit-rpg/world/battle_items.h"
 #include "morva/morva-kit-rpg/world/tile_maps.h"
+#include "morva/morva-world/blocks/tests/engine_clock_fixture.h"
 #include "morva/morva-world/items/items.h"
 #include "morva/morva-world/world.h"
 
@@ -123,10 +124,14 @@ TEST(KitRpgMaps, LoadsInIdOrderWithBodiesPerCopy) {
     EXPECT_NEAR(*ground_at(w.world, 193.5f, 1.5f), 4.0f, 1e-3);
     EXPECT_NEAR(*ground_at(w.world, 192.5f, 0.5f), 0.0f, 1e-3);
     EXPECT_EQ(ground_at(w.world, 193.5f, 3 * 67 + 1.5f), std::nullopt);
-    // Copy 3 lies 3 x (3 + 64) m along z.
+    // Copy 3 lies 3 x (3 + 64) m along z. Building it is the engine's work, which a host
+    // lending the world leaves out of the calling script's charge; a copy built before, or
+    // none, is no work.
+    world::testing::CountingEngineClock host(w.world);
     kit_rpg::build_map_copy(w.world, 1, 3);
     kit_rpg::build_map_copy(w.world, 1, 3);
     kit_rpg::build_map_copy(w.world, 7, 0);
+    EXPECT_EQ(host.left_out.size(), 1u);
     EXPECT_EQ(kit_rpg::world_maps(w.world)->built.size(), 3u);
     EXPECT_EQ(kit_rpg::world_maps(w.world)->built.at({1, 3}).size(), 1u);
     EXPECT_NEAR(*ground_at(w.world, 193.5f, 201 + 1.5f), 4.0f, 1e-3);
