@@ -15,7 +15,7 @@ deps:
 	@scripts/install-deps.sh
 
 # Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, then every test; a compiler
-# warning outside the tests fails it (TOVLEN_WERROR, cmake/Toolchain.cmake).
+# warning anywhere fails it (TOVLEN_WERROR, cmake/Toolchain.cmake).
 # A test that failed only because a script was stopped by its CPU budget runs once more, alone
 # (scripts/run-tests.sh says why).
 test: deps
@@ -35,12 +35,11 @@ bench: deps
 	@cmake --build build/bench -j $(JOBS)
 	@scripts/run-benchmarks.sh build/bench/bench
 
-# libFuzzer targets need clang; clang 16 is the first that compiles libstdc++ 12's <expected>,
-# though it still reports the older concepts level that the header checks for. CMake collects
-# every fuzz target into `fuzz`; each then runs for a few seconds over its seed corpus.
+# libFuzzer targets need clang (scripts/configure-fuzz.sh says which). CMake collects every fuzz
+# target into `fuzz`; each then runs for a few seconds over its seed corpus.
 fuzz: deps
 	@scripts/install-deps.sh --fuzz
-	@cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 "-DCMAKE_CXX_FLAGS=-D__cpp_concepts=202002L -Wno-macro-redefined" -DTOVLEN_TESTS=OFF -DTOVLEN_FUZZ=ON >/dev/null
+	@scripts/configure-fuzz.sh build/fuzz >/dev/null
 	@cmake --build build/fuzz -j $(JOBS) --target fuzz
 	@scripts/run-fuzz.sh build/fuzz
 

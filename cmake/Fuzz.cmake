@@ -111,10 +111,6 @@ function(tovlen_fuzz_target name)
     LLVMFuzzerTestOneInput=tovlen_fuzz_entry_${stem}
     LLVMFuzzerInitialize=tovlen_fuzz_initialize_${stem})
   target_link_libraries(${object} PUBLIC ${libs})
-  if(TOVLEN_WERROR)
-    # A harness's warnings are reported, never made errors, as a test's are.
-    target_compile_options(${object} PRIVATE -Wno-error)
-  endif()
   set(seeds "")
   if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/seeds/${stem}")
     set(seeds "${CMAKE_CURRENT_SOURCE_DIR}/seeds/${stem}")

@@ -13,24 +13,29 @@ endif()
 set(TOVLEN_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 add_compile_options(${TOVLEN_WARNING_FLAGS})
 
-# With TOVLEN_WERROR (the CI build of `make test` sets it) a compiler warning in the project's
-# libraries and programs fails the build. The tests' own code is left out (tovlen_test,
-# tests/e2e): under the sanitizers GCC warns inside the test framework's assertion macros and
-# inside the standard library's templates that tests instantiate. And in a sanitizer build
-# GCC's flow-based warnings (uninitialized values, object sizes, allocation pairs) stay
-# warnings: the sanitizers' instrumentation makes them fire on correct code, in the standard
-# library's and Boost's templates too (GCC's manual advises against -Werror with sanitizers);
-# the Release build of `make run` and `make bench`, which has no sanitizer, shows them, and the
-# test build compiles the sources where they were once found as that build does, with -Werror
-# (cmake/ReleaseWarnings.cmake).
-option(TOVLEN_WERROR "Fail the build on a compiler warning outside the tests" OFF)
+# With TOVLEN_WERROR (the CI build of `make test` sets it) a compiler warning anywhere fails the
+# build, in the tests too: the sanitizer build's warnings are held at zero by the build itself.
+option(TOVLEN_WERROR "Fail the build on a compiler warning" OFF)
 if(TOVLEN_WERROR)
   add_compile_options(-Werror)
-  if(TOVLEN_SANITIZE)
-    add_compile_options(-Wno-error=maybe-uninitialized -Wno-error=stringop-overflow
-                        -Wno-error=stringop-overread -Wno-error=array-bounds -Wno-error=restrict
-                        -Wno-error=mismatched-new-delete)
-  endif()
+endif()
+
+# Under the sanitizers' instrumentation GCC 12 takes correct code in the standard library's and
+# Boost's templates for faults, so the sanitizer build, and only it, leaves out these two of its
+# flow-based warnings (GCC's manual says that the sanitizers raise the rate of false warnings,
+# most of all -Wmaybe-uninitialized's):
+# -Wmaybe-uninitialized, where a std::function or std::vector moved through a std::variant or
+# std::optional "may be used uninitialized" (std_function.h, stl_vector.h, move.h), and
+# -Wmismatched-new-delete, where Boost.Asio's coroutine frame, which its own operator new takes
+# from aligned_alloc and its own operator delete gives back with free, is taken for a mismatched
+# pair (boost/asio/impl/awaitable.hpp). The Release build, without the sanitizers, keeps both:
+# `make run` and `make bench` show them, and the test release_warnings compiles the sources where
+# one was found as that build does, with -Werror (cmake/ReleaseWarnings.cmake).
+# (release_warnings leaves these out of the commands it takes from this build.)
+set(TOVLEN_SANITIZER_QUIET_FLAGS "")
+if(TOVLEN_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(TOVLEN_SANITIZER_QUIET_FLAGS -Wno-maybe-uninitialized -Wno-mismatched-new-delete)
+  add_compile_options(${TOVLEN_SANITIZER_QUIET_FLAGS})
 endif()
 
 if(TOVLEN_SANITIZE)

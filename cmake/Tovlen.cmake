@@ -70,10 +70,6 @@ function(tovlen_test name)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE TOVLEN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  if(TOVLEN_WERROR)
-    # A test's warnings are reported, never made errors (cmake/Toolchain.cmake).
-    target_compile_options(${name} PRIVATE -Wno-error)
-  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 endfunction()
 

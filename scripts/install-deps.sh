@@ -24,11 +24,12 @@ packages=(
 )
 
 # `--fuzz` adds the compiler of the libFuzzer targets; `--test` adds the headless browser of
-# the interop tests and the fuzzing header that the fuzz targets' replay tests compile with.
+# the interop tests, the fuzzing header that the fuzz targets' replay tests compile with and the
+# fuzz build's compiler, with which the test fuzz_warnings checks sources.
 for arg in "$@"; do
   case "$arg" in
     --fuzz) packages+=(clang-16 libclang-rt-16-dev) ;;
-    --test) packages+=(chromium libclang-rt-16-dev) ;;
+    --test) packages+=(chromium libclang-rt-16-dev clang-16) ;;
   esac
 done
 

@@ -8,11 +8,32 @@
 # backticks works as any other, and the compiler is started with those arguments directly. A
 # source that the file has no command for, or whose command asks for a shell's expansion,
 # fails, named as such. The objects go to a scratch folder; the compiler cache is used when
-# there is one.
-# Usage: scripts/release-warnings.sh <compile_commands.json> <source, from the project root>...
+# there is one. Each --drop=<option> names one more option of the given build that the Release
+# build has not (the sanitizer build's own warning options, cmake/Toolchain.cmake): it is left out.
+# With --as-built each source is checked as the given build compiles it, its command as it stands
+# but for -Werror and -fsyntax-only in place of the object: for the fuzz build, whose compiler
+# (clang) gives every warning before it makes code (scripts/fuzz-warnings.sh).
+# Usage: scripts/release-warnings.sh [--as-built] [--drop=<option>]... <compile_commands.json>
+#        <source>...
 set -u
-commands=${1:?usage: scripts/release-warnings.sh <compile_commands.json> <source>...}
+dropped=()
+as_built=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --as-built) as_built=1 ;;
+    --drop=*) dropped+=("${1#--drop=}") ;;
+    *) break ;;
+  esac
+  shift
+done
+commands=${1:?usage: scripts/release-warnings.sh [--as-built] [--drop=<option>]... <compile_commands.json> <source>...}
 shift
+build_name="the Release build"
+warn_text="warn in a Release compile"
+if [ "$as_built" -eq 1 ]; then
+  build_name="their build"
+  warn_text="warn as their build compiles them"
+fi
 if [ ! -f "$commands" ]; then
   echo "release-warnings: $commands is missing" >&2
   exit 2
@@ -109,6 +130,14 @@ sys.exit(1)
 PY
 }
 
+is_dropped() {
+  local option
+  for option in "${dropped[@]}"; do
+    [ "$1" = "$option" ] && return 0
+  done
+  return 1
+}
+
 # Status 3 when the source has no command it can read, 1 when it warns (or fails to compile).
 compile() {
   local source="$1" n="$2" directory arg skip=0 status args=() found=()
@@ -131,14 +160,23 @@ compile() {
       skip=0
       continue
     fi
-    case "$arg" in
-      -o) skip=1 ;;
-      -O* | -g* | -fsanitize=* | -fno-sanitize-recover=* | -fno-omit-frame-pointer | -Wno-error=*) ;;
-      *) args+=("$arg") ;;
-    esac
+    if [ "$arg" = -o ]; then
+      skip=1
+    elif [ "$as_built" -eq 0 ]; then
+      case "$arg" in
+        -O* | -g* | -fsanitize=* | -fno-sanitize-recover=* | -fno-omit-frame-pointer | -Wno-error=*) ;;
+        *) is_dropped "$arg" || args+=("$arg") ;;
+      esac
+    else
+      is_dropped "$arg" || args+=("$arg")
+    fi
   done
-  (cd "$directory" &&
-    "${launcher[@]}" "${args[@]}" -O3 -DNDEBUG -g0 -Werror -o "$scratch/$n.o") >"$scratch/$n.log" 2>&1
+  if [ "$as_built" -eq 1 ]; then
+    (cd "$directory" && "${args[@]}" -Werror -fsyntax-only) >"$scratch/$n.log" 2>&1
+  else
+    (cd "$directory" &&
+      "${launcher[@]}" "${args[@]}" -O3 -DNDEBUG -g0 -Werror -o "$scratch/$n.o") >"$scratch/$n.log" 2>&1
+  fi
 }
 
 n=0
@@ -167,7 +205,7 @@ if [ "${#missing[@]}" -gt 0 ]; then
   echo "release-warnings: ${#missing[@]} of $n sources have no command in $commands: ${missing[*]}" >&2
 fi
 if [ "${#failed[@]}" -gt 0 ]; then
-  echo "release-warnings: ${#failed[@]} of $n sources warn in a Release compile: ${failed[*]}" >&2
+  echo "release-warnings: ${#failed[@]} of $n sources $warn_text: ${failed[*]}" >&2
 fi
 [ "${#missing[@]}" -eq 0 ] && [ "${#failed[@]}" -eq 0 ] || exit 1
-echo "release-warnings: $n sources compile without a warning as the Release build compiles them"
+echo "release-warnings: $n sources compile without a warning as $build_name compiles them"

@@ -11,6 +11,7 @@
 // budget.
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
@@ -46,11 +47,13 @@ const std::string k_head =
     "name = \"bench\"\nengine_api = 1\ntick_hz = 30\nmax_players = 16\n"
     "[blocks.inventory]\nversion = \"1\"\n[blocks.inventory.settings]\nslots = 12\n";
 
-std::string thing(int k) { return "thing" + std::to_string(k); }
+// The texts are formatted, not joined with a literal before a temporary string: GCC 12 warns at
+// -O3 of an overlapping copy inside that string's insert, which cannot happen.
+std::string thing(int k) { return fmt::format("thing{}", k); }
 
 std::string things(int n) {
     std::string text;
-    for (int k = 1; k <= n; ++k) text += "[[items]]\nid = \"" + thing(k) + "\"\n";
+    for (int k = 1; k <= n; ++k) text += fmt::format("[[items]]\nid = \"{}\"\n", thing(k));
     return text;
 }
 
@@ -195,7 +198,7 @@ BENCHMARK(BM_TradeWindowsAfterAnOffer)->UseManualTime()->Unit(benchmark::kMicros
 void BM_TradePlayerListOfFifteen(benchmark::State& state) {
     GameHost host = room(k_trading);
     std::vector<JoinedPlayer> players;
-    for (int i = 0; i < 16; ++i) players.push_back(*join_player(host, {"p" + std::to_string(i), ""}));
+    for (int i = 0; i < 16; ++i) players.push_back(*join_player(host, {fmt::format("p{}", i), ""}));
     (void)busiest(host, "@std/trading", 3);
     double total = 0;
     for (auto _ : state) {
@@ -217,7 +220,7 @@ void BM_GiftPickerOfAFullBag(benchmark::State& state) {
     const JoinedPlayer bo = *join_player(host, {"Bo", ""});
     fill_bag(host, ann);
     (void)busiest(host, "@std/trading", 3);
-    const std::string bo_row = "p" + std::to_string(bo.second);
+    const std::string bo_row = fmt::format("p{}", bo.second);
     auto pick = [&](std::uint32_t menu, const std::string& id) {
         handle_ui_reply(host, ann.first,
                         dravo::net::UiReply{dravo::net::ui_reply::MenuPick{menu, id, "", 0}});
@@ -246,18 +249,19 @@ BENCHMARK(BM_GiftPickerOfAFullBag)->UseManualTime()->Unit(benchmark::kMicrosecon
 // A full recipe table (200 recipes) over twelve things, each recipe of `inputs` inputs: two
 // (two of one thing, one of another), or up to eight, each its own thing, one or two of it.
 std::string full_recipe_table(int inputs) {
-    std::string manifest = k_head + "[blocks.crafting]\nversion = \"1\"\n" + things(12);
+    std::string manifest = k_head + "[blocks.crafting]\nversion = \"1\"\n";
+    manifest += things(12);
     for (int k = 1; k <= 200; ++k) {
-        manifest += "[[recipes]]\nid = \"r" + std::to_string(k) + "\"\ninputs = [";
+        manifest += fmt::format("[[recipes]]\nid = \"r{}\"\ninputs = [", k);
         if (inputs == 2) {
-            manifest += "\"" + thing(k % 12 + 1) + ":2\", \"" + thing((k + 5) % 12 + 1) + "\"";
+            manifest += fmt::format("\"{}:2\", \"{}\"", thing(k % 12 + 1), thing((k + 5) % 12 + 1));
         } else {
             for (int j = 0; j < inputs; ++j) {
-                manifest += (j > 0 ? ", \"" : "\"") + thing((k + j) % 12 + 1) + ":" +
-                            std::to_string(j % 2 + 1) + "\"";
+                manifest += fmt::format("{}\"{}:{}\"", j > 0 ? ", " : "", thing((k + j) % 12 + 1),
+                                        j % 2 + 1);
             }
         }
-        manifest += "]\noutput = \"" + thing((k + 3) % 12 + 1) + "\"\n";
+        manifest += fmt::format("]\noutput = \"{}\"\n", thing((k + 3) % 12 + 1));
     }
     return manifest;
 }
@@ -292,7 +296,7 @@ void first_opens_in_a_new_room(benchmark::State& state, int count) {
         GameHost host = room(manifest);
         std::vector<JoinedPlayer> players;
         for (int i = 0; i < count; ++i) {
-            players.push_back(*join_player(host, {"p" + std::to_string(i), ""}));
+            players.push_back(*join_player(host, {fmt::format("p{}", i), ""}));
             fill_bag(host, players.back());
         }
         (void)busiest(host, "@std/crafting", 3);
@@ -353,7 +357,7 @@ void BM_QuestLogOfAFullTable(benchmark::State& state) {
     std::string manifest =
         k_head + "[blocks.save]\nversion = \"1\"\n[blocks.quests]\nversion = \"1\"\n";
     for (int k = 1; k <= 256; ++k) {
-        const std::string id = "q" + std::to_string(k);
+        const std::string id = fmt::format("q{}", k);
         manifest += "[[quests]]\nid = \"" + id + "\"\nname = \"Quest " + std::to_string(k) +
                     "\"\n[[quest_steps]]\nquest = \"" + id +
                     "\"\ntext = \"Collect the things\"\ncounter = \"things\"\ngoal = 5\n";
@@ -362,7 +366,7 @@ void BM_QuestLogOfAFullTable(benchmark::State& state) {
     const JoinedPlayer ann = *join_player(host, {"Ann", ""});
     for (int k = 1; k <= 256; ++k) {
         call(host, "quests", "start",
-             {Value::entity(ann.second), Value::string("q" + std::to_string(k))});
+             {Value::entity(ann.second), Value::string(fmt::format("q{}", k))});
     }
     (void)busiest(host, "@std/quests", 3);
     double total = 0;

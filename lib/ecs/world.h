@@ -372,10 +372,11 @@ class World {
     // guard stops structural changes), so their arrays are read through cursors taken once.
     template <class... Ts, class Tuple, class F, std::size_t... I>
     void run(Tuple& pools, const PoolBase* driver, F& f, std::index_sequence<I...> seq) {
-        ((static_cast<const PoolBase*>(std::get<I>(pools)) == driver
-              ? (run_driven<I, Ts...>(pools, f, seq), true)
-              : false) ||
-         ...);
+        // The fold's value goes unused: it only stops at the driving pool.
+        (void)((static_cast<const PoolBase*>(std::get<I>(pools)) == driver
+                    ? (run_driven<I, Ts...>(pools, f, seq), true)
+                    : false) ||
+               ...);
     }
     template <std::size_t D, class... Ts, class Tuple, class F, std::size_t... I>
     void run_driven(Tuple& pools, F& f, std::index_sequence<I...>) {

@@ -2,7 +2,8 @@
 # scripts/release-warnings.sh in a project whose path holds a space, a quote, "$", "$(…)" and
 # backticks (as CMake quotes them in compile_commands.json): a clean source passes, one that
 # warns at -O3 fails by name with the compiler's warning, a source with no command fails as
-# having none, not as a warning, and nothing the path spells is run. The project is a small one
+# having none, not as a warning, an option named by --drop is left out of the command, --as-built
+# keeps the build's own options, and nothing the path spells is run. The project is a small one
 # that CMake configures here, with the compiler of the machine.
 script="$(pwd -P)/scripts/release-warnings.sh"
 source scripts/tests/lib.sh
@@ -15,7 +16,7 @@ cat >"$project/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.20)
 project(spaced CXX)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
-add_library(spaced OBJECT src/clean.cpp src/warns.cpp)
+add_library(spaced OBJECT src/clean.cpp src/warns.cpp src/unused.cpp)
 target_include_directories(spaced PRIVATE "include dir")
 target_compile_options(spaced PRIVATE -Wall -Wextra -O0 -g)
 target_compile_definitions(spaced PRIVATE "WHERE=\"a b\"")
@@ -35,6 +36,8 @@ int warns(int x) {
   return a[i] + twice(x);
 }
 CPP
+# A warning that the compiler gives before it makes any code.
+printf 'int unused_local() {\n  int unused = 1;\n  return 0;\n}\n' >"$project/src/unused.cpp"
 if ! out=$(cmake -S "$project" -B "$project/build" -G Ninja 2>&1); then
   echo "FAIL: the fixture project does not configure: $out"
   exit 1
@@ -63,6 +66,34 @@ grep -q "1 of 1 sources have no command" <<<"$out" || fail "the missing command 
 if grep -q "warn in a Release compile" <<<"$out"; then
   fail "a source without a command is blamed on a warning: $out"
 fi
+
+# An option of the given build that the Release build has not, named by --drop, is left out:
+# the warning it silences shows.
+quiet="$work/quiet.json"
+python3 - "$commands" "$quiet" <<'PY'
+import json, sys
+entries = json.load(open(sys.argv[1]))
+for entry in entries:
+    entry["command"] += " -Wno-array-bounds"
+json.dump(entries, open(sys.argv[2], "w"))
+PY
+out=$(bash "$script" "$quiet" src/warns.cpp 2>&1) || fail "a silenced warning failed: $out"
+if out=$(bash "$script" --drop=-Wno-array-bounds "$quiet" src/warns.cpp 2>&1); then
+  fail "a warning silenced by a dropped option passed: $out"
+fi
+grep -q "warns.cpp:.*array-bounds" <<<"$out" || fail "the dropped option's warning is not shown: $out"
+
+# --as-built keeps the build's own options (the fixture's -O0, where the overread goes unseen)
+# and still fails a source that warns.
+out=$(bash "$script" --as-built "$commands" src/clean.cpp src/warns.cpp 2>&1) ||
+  fail "an -O0 check of sources clean at -O0 failed: $out"
+grep -q "2 sources compile without a warning as their build compiles them" <<<"$out" ||
+  fail "the as-built run says: $out"
+if out=$(bash "$script" --as-built "$commands" src/unused.cpp 2>&1); then
+  fail "a source with an unused variable passed as built: $out"
+fi
+grep -q "1 of 1 sources warn as their build compiles them: src/unused.cpp" <<<"$out" ||
+  fail "the as-built warning source is not named: $out"
 
 # A command that only a shell could run as written is refused, not run.
 handmade="$work/handmade.json"

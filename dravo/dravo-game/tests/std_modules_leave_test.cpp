@@ -155,7 +155,9 @@ TEST(StdModulesLeave, NoModuleRaisesOnAPlayerWhoLeft) {
         EXPECT_EQ(errors(room), std::vector<std::string>{});
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             c.steps[i](room);
-            if (i + 1 < c.steps.size()) EXPECT_EQ(errors(room), std::vector<std::string>{});
+            if (i + 1 < c.steps.size()) {
+                EXPECT_EQ(errors(room), std::vector<std::string>{});
+            }
         }
         leave_player(room.host, room.bo.first);
         EXPECT_EQ(errors(room, 30), std::vector<std::string>{});

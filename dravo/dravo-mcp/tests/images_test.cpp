@@ -145,13 +145,17 @@ TEST_F(Images, EveryFormWidensToRgba) {
         const RgbaImage image = shown("images/f.png", std::nullopt);
         ASSERT_EQ(image.width, 256u) << c.name;
         const std::uint8_t* first = image.pixels.data();
-        if (std::string(c.name) == "palette") EXPECT_EQ((std::array{first[0], first[1], first[2], first[3]}),
-                                                        (std::array<std::uint8_t, 4>{10, 20, 30, 255}));
+        if (std::string(c.name) == "palette") {
+            EXPECT_EQ((std::array{first[0], first[1], first[2], first[3]}),
+                      (std::array<std::uint8_t, 4>{10, 20, 30, 255}));
+        }
         if (std::string(c.name) == "grey+alpha") {
             EXPECT_EQ(first[0], first[2]);
             EXPECT_EQ(first[3], 7);  // the second byte of the first pixel
         }
-        if (std::string(c.name) == "grey") EXPECT_EQ(first[3], 255);
+        if (std::string(c.name) == "grey") {
+            EXPECT_EQ(first[3], 255);
+        }
     }
 }
 

@@ -82,7 +82,7 @@ class Out {
     void put(const std::variant<Ts...>& v) {
         static_assert(sizeof...(Ts) < 128, "variant indices are one byte");
         w_.u8(static_cast<std::uint8_t>(v.index()));
-        std::visit([this](const auto& alt) { put(alt); }, v);
+        std::visit([&](const auto& alt) { put(alt); }, v);
     }
 
     /// A value list: the count of its wire elements, then the elements depth first.
@@ -136,7 +136,7 @@ class Out {
 
     template <Record R>
     void put(const R& record) {
-        boost::pfr::for_each_field(record, [this](const auto& field) { put(field); });
+        boost::pfr::for_each_field(record, [&](const auto& field) { put(field); });
     }
 
   private:

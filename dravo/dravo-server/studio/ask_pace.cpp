@@ -31,10 +31,15 @@ bool editors_behind(Room& room, AskPace& pace, AskPace::Clock::time_point now) {
             out.set_drained_notify(ask_pace_mark, pace.wake);
             reader.told = true;
         }
-        const std::size_t waiting = out.backlog().waiting;
-        if (afresh || waiting <= ask_pace_caught_up) reader.behind_since.reset();
+        const auto [waiting, taken] = out.backlog();
+        const bool caught_up = waiting <= ask_pace_caught_up ||
+                               taken - reader.taken_then >= ask_pace_mark - ask_pace_caught_up;
+        if (afresh || caught_up) reader.behind_since.reset();
         if (waiting < ask_pace_mark) continue;
-        if (!reader.behind_since) reader.behind_since = now;
+        if (!reader.behind_since) {
+            reader.behind_since = now;
+            reader.taken_then = taken;
+        }
         const auto free_at = *reader.behind_since + ask_pace_stalled;
         if (now < free_at) {
             behind = true;

@@ -5,10 +5,12 @@
 // queue closes the connection. So a studio ask waits, while the room goes on with its other
 // work, as long as some editor holds `ask_pace_mark` or more messages in its queue: an edit goes
 // no faster than its answers reach the editors. An editor that stays behind, its queue at the
-// mark or past it and not drained back to `ask_pace_caught_up` since, for `ask_pace_stalled`,
-// whatever it took meanwhile, no longer paces the asks: one slow editor does not hold every
-// agent's edit to its pace (the pace itself keeps a slow editor's queue about the mark); its
-// queue fills and closes it, as it closes any connection that does not keep up. A held ask
+// mark or past it for `ask_pace_stalled` without having caught up, no longer paces the asks:
+// one slow editor does not hold every agent's edit to its pace; its queue fills and closes it,
+// as it closes any connection that does not keep up. The pace itself keeps the queue of the
+// slowest editor that reads about the mark, so an editor has caught up when its queue drained
+// back to `ask_pace_caught_up` or when it took as many messages as that drain would take: an
+// editor that reads on, however loaded its machine, keeps pacing and stays. A held ask
 // looks again when a queue drains below the mark (each editor's queue tells the loop) and when
 // an editor's time is up, never by polling.
 //
@@ -31,7 +33,8 @@ namespace dravo::server {
 
 /// Messages in an editor's outbound queue at which studio asks wait (half the queue).
 inline constexpr std::size_t ask_pace_mark = net::outbound_capacity / 2;
-/// Messages in an editor's queue at or below which an editor that was behind has caught up.
+/// Messages in an editor's queue at or below which an editor that was behind has caught up; an
+/// editor that took `ask_pace_mark - ask_pace_caught_up` messages since it fell behind has too.
 inline constexpr std::size_t ask_pace_caught_up = ask_pace_mark / 2;
 /// How long an editor may stay behind before it no longer paces the asks (below the write
 /// time-out of one message).
@@ -47,11 +50,12 @@ struct PacedAsk {
 };
 
 /// What the pace remembers of each editor: since when it has been behind (none once it caught
-/// up), and whether its queue tells of drains yet.
+/// up) and how many messages it had taken then, and whether its queue tells of drains yet.
 struct AskPace {
     using Clock = std::chrono::steady_clock;
     struct Reader {
         std::optional<Clock::time_point> behind_since;
+        std::uint64_t taken_then = 0;
         bool told = false;
     };
     std::map<net::ConnId, Reader> readers;

@@ -139,11 +139,13 @@ TEST(StockLayouts, TheNineLayouts) {
                                                [](const auto& c) { return c.name == "Transform"; });
             EXPECT_TRUE(transform) << entity.id;
             marks += entity.components.size() == 1;
-            if (const std::string model = stock_name(entity, "Model"); !model.empty())
+            if (const std::string model = stock_name(entity, "Model"); !model.empty()) {
                 EXPECT_TRUE(stock3d::stock_model_by_id(*library, model)) << row.id << " " << model;
-            if (const std::string material = stock_name(entity, "Material"); !material.empty())
+            }
+            if (const std::string material = stock_name(entity, "Material"); !material.empty()) {
                 EXPECT_TRUE(stock3d::stock_material_by_id(*library, material))
                     << row.id << " " << material;
+            }
         }
         EXPECT_EQ(marks, row.marks) << row.id;
         for (const char* piece : row.pieces)

@@ -149,7 +149,9 @@ TEST_F(Endpoint, PathsMethodsAndHeaders) {
         const auto answer = send(c.request);
         EXPECT_EQ(answer.status, c.status) << c.request;
         EXPECT_EQ(answer.body, c.body) << c.request;
-        if (c.status == 405) EXPECT_EQ(answer.headers.at("allow"), "GET, POST, DELETE");
+        if (c.status == 405) {
+            EXPECT_EQ(answer.headers.at("allow"), "GET, POST, DELETE");
+        }
     }
     // Loopback names and origins, with and without a port, are served.
     for (const std::string host : {"localhost", "127.0.0.1", "[::1]:9", "LOCALHOST:1"}) {

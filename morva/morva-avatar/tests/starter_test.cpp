@@ -56,7 +56,9 @@ TEST(StarterAvatar, PropertiesOverManySeeds) {
         ASSERT_LT(l.shirt, 16);
         ASSERT_LT(l.pants, 16);
         ASSERT_LT(l.body, 24);
-        if (l.body > 15) ASSERT_GE(l.hair_color, 24) << seed;
+        if (l.body > 15) {
+            ASSERT_GE(l.hair_color, 24) << seed;
+        }
         ASSERT_TRUE(l.hair_color == l.body || l.hair_color >= 24) << seed;
         ASSERT_LT(l.eyes, 5) << "never the visor";
         ASSERT_FALSE(l.back.has_value());

@@ -98,7 +98,9 @@ EventCommand random_menu(Bytes& in) {
             c.kind = CommandKind::Choice;
             for (int n = in.next() % 7; n > 0; --n) c.options.push_back("o");
             for (int n = in.next() % 7; n > 0; --n) {
-                c.branches.push_back({flag("b" + std::to_string(c.branches.size()))});
+                std::string name = "b";
+                name += std::to_string(c.branches.size());
+                c.branches.push_back({flag(std::move(name))});
             }
             break;
         case 2:

@@ -205,7 +205,7 @@ TEST(Tickets, HugeDeclaredCountsStayWithinTheData) {
     TicketClaims claims = sample_claims();
     auto payload = claims_payload(claims, 11);
     // Replace the friends list (count 1, one i64) by a count of 2^60 and nothing after it.
-    payload.resize(payload.size() - 2);
+    payload.erase(payload.end() - 2, payload.end());
     const std::uint8_t huge[] = {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x10};
     payload.insert(payload.end(), std::begin(huge), std::end(huge));
     EXPECT_EQ(decode_join_ticket(issuer.public_key(), issuer.ticket(payload)),

@@ -289,7 +289,9 @@ TEST(BotSight, PropsNpcsCarriesAndCombatComeFromTheGamesBlocks) {
         const BotView view = see_world(w.world, bot, 0, 5, {}, 0, nullptr);
         EXPECT_EQ(view.disguise_props.size(), c.props ? 1u : 0u);
         ASSERT_EQ(view.hostile_npcs.size(), c.uses_blocks ? 1u : 0u);
-        if (c.uses_blocks) EXPECT_NEAR(view.hostile_npcs[0].x, -4.0f, 0.01f);
+        if (c.uses_blocks) {
+            EXPECT_NEAR(view.hostile_npcs[0].x, -4.0f, 0.01f);
+        }
         EXPECT_EQ(view.carried, c.uses_blocks);
         EXPECT_EQ(view.combat, c.uses_blocks);
     }

@@ -70,7 +70,9 @@ TEST(ChoosePick, RefusalsInOrder) {
         const Battle before = b;
         const PickAnswer got = choose_pick(b, c.hero, c.pick);
         EXPECT_EQ(got, c.expected) << c.name;
-        if (got != PickAnswer::accepted) EXPECT_EQ(b, before) << c.name;
+        if (got != PickAnswer::accepted) {
+            EXPECT_EQ(b, before) << c.name;
+        }
     }
 }
 

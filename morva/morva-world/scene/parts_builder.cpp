@@ -61,10 +61,15 @@ void fit_stock_compound(World& world, ScriptId id, const Part& part) {
 ShapeDesc physics_shape(const QueryShape& shape) {
     if (const auto* box = std::get_if<physics::BoxShape>(&shape)) return *box;
 // A GCC 12 false positive in std::variant: copying a ball shape reads the union's unused bytes.
+// (Clang has no such warning, and would warn of the unknown name.)
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     if (const auto* ball = std::get_if<physics::BallShape>(&shape)) return *ball;
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
     if (const auto* cylinder = std::get_if<physics::CylinderShape>(&shape)) return *cylinder;
     const auto& compound = std::get<CompoundQuery>(shape);
     return physics::CompoundShape{compound.fitted, compound.grow};

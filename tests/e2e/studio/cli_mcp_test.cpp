@@ -142,7 +142,9 @@ TEST_F(McpServer, EditsUndoRedoAndScripts) {
                           Case{json::array({set_field, {{"op", "remove_entity"}, {"id", "ghost"}}, set_field}),
                                "applied 1 of 3 ops; op 1 was refused: ", true}}) {
         const auto got = mcp.call("edit", {{"ops", c.ops}});
-        if (!c.text.empty()) EXPECT_TRUE(got.text.starts_with(c.text)) << got.text;
+        if (!c.text.empty()) {
+            EXPECT_TRUE(got.text.starts_with(c.text)) << got.text;
+        }
         EXPECT_EQ(got.error, c.error) << got.text;
     }
     EXPECT_TRUE(mcp.call("edit", {{"ops", json::array({set_field, 5})}}).text.starts_with("op 1 is not a studio op: "));

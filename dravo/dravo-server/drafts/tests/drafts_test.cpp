@@ -124,7 +124,9 @@ TEST(Publish, TwoInARowSendOneAndTheLiveBundleFollowsASuccess) {
     ASSERT_TRUE(hosted.pump([&] { return !hosted.studio().publish; }));
     EXPECT_EQ(hosted.requests_to("POST", "/api/games/g/versions"), 1u);
     for (const auto& request : hosted.platform.requests()) {
-        if (request.method == "POST") EXPECT_EQ(request.header("x-tovlen-notes"), "first try");
+        if (request.method == "POST") {
+            EXPECT_EQ(request.header("x-tovlen-notes"), "first try");
+        }
     }
     const auto answers = studio_answers(hosted.alice.take());
     ASSERT_GE(answers.size(), 2u);

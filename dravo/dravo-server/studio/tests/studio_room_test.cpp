@@ -264,8 +264,9 @@ TEST_F(StudioRoom, LongConsoleLinesReachTheEditorsCut) {
 }
 
 // An MCP studio request waits while an editor is half a queue behind, until it has stayed
-// behind for a while whatever it reads meanwhile; a queue that drains below the mark wakes the
-// loop; an op waits for the next tick once the tick's spawns are spent.
+// behind for a while reading too little to catch up; one that reads on at the mark keeps the
+// pace; a queue that drains below the mark wakes the loop; an op waits for the next tick once
+// the tick's spawns are spent.
 TEST_F(StudioRoom, TheMcpRequestsKeepThePaceOfTheEditors) {
     AskPace pace;
     std::atomic<int> woken{0};
@@ -310,6 +311,16 @@ TEST_F(StudioRoom, TheMcpRequestsKeepThePaceOfTheEditors) {
     EXPECT_FALSE(ask_waits(room_, pace, edit, later));
     fill(alice_, ask_pace_mark);
     EXPECT_TRUE(ask_waits(room_, pace, edit, later));
+    // She reads on at the mark, each message she takes followed by a new one: each time she has
+    // taken what a drain to a quarter takes, her time starts again, so she paces the asks for as
+    // long as she reads at that rate or faster.
+    for (std::size_t i = 0; i < 2 * (ask_pace_mark - ask_pace_caught_up); ++i) {
+        ASSERT_TRUE(client(alice_).reg.out.try_take());
+        fill(alice_, 1);
+        later += 20ms;
+        EXPECT_TRUE(ask_waits(room_, pace, edit, later)) << i;
+    }
+    EXPECT_EQ(pace.look_again, later + ask_pace_stalled);
     EXPECT_TRUE(ask_waits(room_, pace, edit, later + ask_pace_unseen));
     // Not looked at for a while, the pace starts afresh.
     later += ask_pace_unseen * 3;
@@ -331,9 +342,10 @@ TEST_F(StudioRoom, TheMcpRequestsKeepThePaceOfTheEditors) {
     EXPECT_FALSE(ask_waits(room_, pace, edit, later));
 }
 
-// An MCP edit of 600 ops through the main loop beside two editors that take one message every
-// second turn of the loop: the edit goes at their pace, and each gets every copy of `Applied`
-// without its queue ever filling.
+// An MCP edit of 2000 ops through the main loop beside two editors that take one message every
+// second turn of the loop, slower than the loop commits: the edit goes at their pace for seconds,
+// far longer than an editor may stay behind, and each gets every copy of `Applied` without its
+// queue ever filling.
 TEST_F(StudioRoom, AnMcpEditThroughTheLoopGoesAtTheEditorsPace) {
     auto [sink, events] = net::make_event_channel();
     auto [asks, asked] = net::QueueReceiver<StudioAsk>::make(mcp_ask_capacity);
@@ -349,13 +361,15 @@ TEST_F(StudioRoom, AnMcpEditThroughTheLoopGoesAtTheEditorsPace) {
         if (++turn % 2 != 0) return;
         for (const net::ConnId editor : {alice_, bob_}) copies[editor] += take_applied(editor);
     };
-    const std::size_t ops = 600;
+    const std::size_t ops = 2000;
+    const auto start = now;
     for (std::size_t i = 0; i < ops; ++i) {
         ASSERT_TRUE(mcp_op(asks, i, loop_turn)) << "op " << i;
         for (const net::ConnId editor : {alice_, bob_}) {
             ASSERT_LT(client(editor).reg.out.size(), net::outbound_capacity) << "op " << i;
         }
     }
+    EXPECT_GT(now - start, ask_pace_stalled * 2);
     for (int step = 0; step < 2000; ++step) loop_turn();
     for (const net::ConnId editor : {alice_, bob_}) {
         EXPECT_EQ(copies[editor], ops) << editor;

@@ -91,7 +91,9 @@ TEST(UiToSend, OnePlayersTickSendsItsLastNoticesUpToTheBound) {
     EXPECT_TRUE(send.back());
     // The ones that go are the last: every notice of player 1 after the first one sent goes.
     for (std::size_t at = first_sent_1; at < ui.size(); ++at) {
-        if (ui[at].first == 1) EXPECT_TRUE(send[at]) << at;
+        if (ui[at].first == 1) {
+            EXPECT_TRUE(send[at]) << at;
+        }
     }
 }
 

@@ -410,7 +410,9 @@ TEST(Budget, StraightLineLibraryCallsOverLongTextsAreStopped) {
             auto result = state->run(lines, "lines");
             state->clear_deadline();
             EXPECT_FALSE(result) << deterministic;
-            if (!result) EXPECT_EQ(result.error().message, "cpu budget exceeded");
+            if (!result) {
+                EXPECT_EQ(result.error().message, "cpu budget exceeded");
+            }
         }
     }
 }
@@ -526,7 +528,9 @@ TEST(Budget, ACaughtStopIsMetAgainAtTheNextCallOrLoop) {
             "caught");
         state->clear_deadline();
         EXPECT_FALSE(result);
-        if (!result) EXPECT_EQ(result.error().message, "cpu budget exceeded");
+        if (!result) {
+            EXPECT_EQ(result.error().message, "cpu budget exceeded");
+        }
         auto reached = state->run("return reached, n", "read");
         ASSERT_TRUE(reached);
         EXPECT_EQ(std::get<bool>((*reached)[0]), false);
@@ -584,7 +588,9 @@ TEST(Budget, LongMovesEndNearTheDeadline) {
         state->set_deadline(start + 100ms);
         auto result = state->run(work, "move");
         auto spent = state->cpu_time() - start;
-        if (!result) EXPECT_EQ(result.error().message, "cpu budget exceeded");
+        if (!result) {
+            EXPECT_EQ(result.error().message, "cpu budget exceeded");
+        }
         auto most = std::string_view(work).contains("{}") ? 190ms : 140ms;
         EXPECT_LT(spent, most) << "the deadline was 100 ms";
         state->clear_deadline();

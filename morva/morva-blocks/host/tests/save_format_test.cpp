@@ -84,7 +84,9 @@ TEST(SaveValues, ReaderTable) {
     for (const Case& c : cases) {
         auto got = read_saved_value_text(c.text);
         EXPECT_EQ(got.has_value(), c.want.has_value()) << c.text;
-        if (got && c.want) EXPECT_EQ(*got, *c.want) << c.text;
+        if (got && c.want) {
+            EXPECT_EQ(*got, *c.want) << c.text;
+        }
     }
 }
 

@@ -123,7 +123,9 @@ TEST(Kit2dRules, LettingGoWhileRisingCutsTheJumpOnce) {
         EXPECT_NEAR(out.second, c.expect.second, 1e-6f);
         EXPECT_EQ(s.flag != 0, c.flag_after);
         // A second call after a cut changes nothing.
-        if (c.rising && !c.flag_after) EXPECT_EQ(rules.cut_jump(ctx, s, out), out);
+        if (c.rising && !c.flag_after) {
+            EXPECT_EQ(rules.cut_jump(ctx, s, out), out);
+        }
     }
 }
 

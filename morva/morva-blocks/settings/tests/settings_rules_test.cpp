@@ -131,8 +131,9 @@ TEST(SettingsRulesTest, RepairsAreWarningsInOrder) {
                        << r.error().front().message;
         EXPECT_EQ(r->warnings, c.warnings) << c.block;
         for (const BlockConfig& config : r->configs) {
-            if (config.descriptor.name == c.block)
+            if (config.descriptor.name == c.block) {
                 EXPECT_EQ(settings_text(config, c.shown), c.values);
+            }
         }
     }
 }
@@ -211,9 +212,10 @@ TEST(SettingsRulesTest, AvatarCharacterTableSpreads) {
     auto r = check_block_settings(pins, {}, {});
     ASSERT_TRUE(r) << r.error().front().to_string();
     for (const BlockConfig& config : r->configs) {
-        if (config.descriptor.name == "avatar")
+        if (config.descriptor.name == "avatar") {
             EXPECT_EQ(settings_text(config, {1, 2}),
                       "character=\"h.png\" character_frame=[32, 32]");
+        }
     }
 }
 

@@ -195,7 +195,9 @@ TEST(InputFrame, FreeViewFromTheKitsViews) {
         input_frame(t.client, {}, t.now);
         EXPECT_EQ(cw.free_view, c.free_view) << int(c.mode) << " " << int(c.flag);
         ASSERT_EQ(cw.world.camera.pose.has_value(), c.pose) << int(c.mode);
-        if (c.pose) EXPECT_EQ(cw.world.camera.pose->view.position, (schema::Vec3{1, 2, 3}));
+        if (c.pose) {
+            EXPECT_EQ(cw.world.camera.pose->view.position, (schema::Vec3{1, 2, 3}));
+        }
         ASSERT_TRUE(cw.world.camera.pointer) << int(c.mode);
         EXPECT_EQ(cw.world.camera.pointer->view.position, (schema::Vec3{1, 2, 3}));
         EXPECT_EQ(cw.world.camera.pointer->viewport.width, 640.0f);

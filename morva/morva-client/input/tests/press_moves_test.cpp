@@ -358,7 +358,9 @@ TEST(PressMoves, EquipChoicesAndQuickUse) {
     for (const Step& step : steps) {
         const auto made = client_actions(state, w.world, w.player, previous, step.input, step.seq,
                                          step.off_ground);
-        if (!made.empty()) EXPECT_EQ(made[0].dash, 6.0f) << step.seq;
+        if (!made.empty()) {
+            EXPECT_EQ(made[0].dash, 6.0f) << step.seq;
+        }
         moves.push_back(made.size());
         equipped.push_back(state.inventory->bar.equipped);
         previous = step.input;
@@ -399,7 +401,9 @@ TEST(PressMoves, AbilityPressesCastWhenTheBlockWould) {
         auto moves = run(state, w.world, w.player, all);
         moves.erase(moves.begin() + 3);
         EXPECT_EQ(counts(moves), c.moves) << c.name;
-        if (!moves[0].empty()) EXPECT_EQ(moves[0][0].dash, 12.0f) << c.name;  // the kind's power
+        if (!moves[0].empty()) {
+            EXPECT_EQ(moves[0][0].dash, 12.0f) << c.name;  // the kind's power
+        }
     }
 }
 

@@ -36,7 +36,9 @@ TEST(PoseFrame, BracketOverRenderTicks) {
         ASSERT_TRUE(b.from) << c.tick;
         EXPECT_EQ(b.from->tick, *c.from) << c.tick;
         EXPECT_EQ(b.to ? std::optional(b.to->tick) : std::nullopt, c.to) << c.tick;
-        if (b.to) EXPECT_FLOAT_EQ(b.alpha, c.alpha) << c.tick;
+        if (b.to) {
+            EXPECT_FLOAT_EQ(b.alpha, c.alpha) << c.tick;
+        }
         EXPECT_EQ(history.size() - b.newer_first, c.newer) << c.tick;
         // The drawn position follows the bracket: blended, or the `from` sample.
         const float x = sample_snapshot(b, 1)->position.x;

@@ -64,7 +64,9 @@ TEST(GridPrediction, WalkingAndServerPathsPredict) {
                   (kit_rpg::MapTile{"field", 3, 4, true}))
             << c.what;
         // Walking from the client's own input predicts exactly at no delay.
-        if (c.replays_nothing) EXPECT_EQ(t.cw().correction_stats.soft_count, 0u) << c.what;
+        if (c.replays_nothing) {
+            EXPECT_EQ(t.cw().correction_stats.soft_count, 0u) << c.what;
+        }
         EXPECT_EQ(t.cw().correction_stats.hard_count, 0u) << c.what;
         // The server walks the player a path (as an event's walk does); the client hears of
         // it with the next snapshot and follows softly.

@@ -65,7 +65,9 @@ TEST(VehiclePrediction, DrivingAgainstTheServer) {
         for (int i = 0; i < 12; ++i) t.tick({});
         const CorrectionStats& stats = t.cw().correction_stats;
         EXPECT_EQ(stats.hard_count, 0u) << c.what;
-        if (c.replays_nothing) EXPECT_EQ(stats.replays, 0u) << c.what;
+        if (c.replays_nothing) {
+            EXPECT_EQ(stats.replays, 0u) << c.what;
+        }
         EXPECT_GT(distance(*world::position_of(server, *kart), start), 5.0f) << c.what;
         EXPECT_LT(
             distance(*world::position_of(t.cw().world, *kart), *world::position_of(server, *kart)),

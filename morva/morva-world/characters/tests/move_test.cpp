@@ -189,7 +189,9 @@ TEST(CharacterMotion, DisguiseBodiesFollowThePartShapes) {
     const ScriptId p = w.join();
     for (const Case& c : cases) {
         const auto index = static_cast<std::uint16_t>(c.shape);
-        if (index < shapes->variants.size()) EXPECT_EQ(shapes->variants[index], c.variant);
+        if (index < shapes->variants.size()) {
+            EXPECT_EQ(shapes->variants[index], c.variant);
+        }
         w.put(p, Disguised{index});
         const physics::ShapeDesc got = character_shape(w.world, p);
         const auto* box = std::get_if<physics::BoxShape>(&got);
@@ -334,8 +336,12 @@ TEST(CharacterMotion, LaunchPadsBouncersAndTeleporters) {
         }
         auto names = testing::event_names(w.world);
         EXPECT_EQ(std::count(names.begin(), names.end(), c.event), 1) << c.name;
-        if (name == "launch") EXPECT_NEAR(best_up, 14.0f, 1e-4);
-        if (name == "bounce") EXPECT_GT(best_up, 5.0f);
+        if (name == "launch") {
+            EXPECT_NEAR(best_up, 14.0f, 1e-4);
+        }
+        if (name == "bounce") {
+            EXPECT_GT(best_up, 5.0f);
+        }
         if (name == "teleport") {
             EXPECT_NEAR(w.get<Transform>(p)->position.x, 20.0f, 1e-4);
             EXPECT_EQ(w.get<Placements>(p)->count, 3u);  // two teleports before, and this one
@@ -475,7 +481,9 @@ TEST(MoveQueries, VolumeTopOfABox) {
         w.put(box, Transform{{0, 1, 0}, c.rotation});
         WaterInfo info = volume_top_at(w.world, box, part, c.point);
         EXPECT_EQ(info.found, c.found) << c.point.y;
-        if (c.found) EXPECT_NEAR(info.surface, c.surface, 1e-4) << c.point.y;
+        if (c.found) {
+            EXPECT_NEAR(info.surface, c.surface, 1e-4) << c.point.y;
+        }
     }
 }
 

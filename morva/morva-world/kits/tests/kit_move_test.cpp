@@ -21,7 +21,9 @@ using testing::CharacterWorld;
 void install_kit(World& world, std::string_view name, ViewKind view) {
     insert_view(world, view);
     for (const blocks::GenreKit& kit : blocks::live_kits()) {
-        if (kit.name == name) ASSERT_FALSE(install_kit_slots(world, {{kit.name, kit.hooks()}}));
+        if (kit.name == name) {
+            ASSERT_FALSE(install_kit_slots(world, {{kit.name, kit.hooks()}}));
+        }
     }
 }
 

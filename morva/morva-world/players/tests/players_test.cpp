@@ -31,7 +31,9 @@ TEST(Players, LookupByEntityFollowsInsertsRemovalsAndMapEdits) {
     Players players;
     auto key_of = [&](ScriptId entity) -> std::optional<PlayerKey> {
         const auto* entry = find_player(players, entity);
-        if (entry) EXPECT_EQ(entry->second.entity, entity);
+        if (entry) {
+            EXPECT_EQ(entry->second.entity, entity);
+        }
         return entry ? std::optional(entry->first) : std::nullopt;
     };
     for (ScriptId e : {9u, 3u, 7u}) ASSERT_TRUE(insert_player(players, e, "p", false));

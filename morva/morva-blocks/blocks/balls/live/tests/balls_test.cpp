@@ -265,7 +265,9 @@ TEST(Balls, PredictionDrivesOnlyTheLocalPlayersFlippers) {
         t.w.step();
         const auto scene = client_ball_scene(t.w.world, me, c.mine, {});
         EXPECT_EQ(scene.has_value(), c.predicted) << c.what;
-        if (scene) EXPECT_EQ(scene->controls, std::vector<FlipperControl>{FlipperControl::local});
+        if (scene) {
+            EXPECT_EQ(scene->controls, std::vector<FlipperControl>{FlipperControl::local});
+        }
     }
 }
 

@@ -71,7 +71,9 @@ TEST(DragReads, PickBoxesAndRays) {
         ASSERT_TRUE(box);
         auto hit = ray_box_hit(c.origin, c.direction, *box);
         ASSERT_EQ(hit.has_value(), c.hit.has_value()) << c.id << " " << c.origin.y;
-        if (hit) EXPECT_NEAR(*hit, *c.hit, 1e-4) << c.id;
+        if (hit) {
+            EXPECT_NEAR(*hit, *c.hit, 1e-4) << c.id;
+        }
     }
     EXPECT_FALSE(pick_box(d.w, 99));
 }

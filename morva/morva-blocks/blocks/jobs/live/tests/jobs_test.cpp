@@ -151,7 +151,9 @@ TEST(Jobs, SalariesOnPayTicks) {
         }
     }
     EXPECT_EQ(paid_ticks.size(), 2u);
-    if (paid_ticks.size() == 2) EXPECT_EQ(paid_ticks[1] - paid_ticks[0], 150u);
+    if (paid_ticks.size() == 2) {
+        EXPECT_EQ(paid_ticks[1] - paid_ticks[0], 150u);
+    }
     EXPECT_EQ(int_result(j.w.call("currency", "balance", {Value::entity(a)})), 20);
     EXPECT_EQ(int_result(j.w.call("currency", "balance", {Value::entity(b)})), 0);
 }

@@ -226,7 +226,9 @@ TEST(Leaderboards, ReturnedPostsAreTheNewerValues) {
     ScoreRelease again = drain_score_queue(b.w.world);
     ASSERT_EQ(again.scores.size(), 4u);
     for (const PendingScore& post : again.scores) {
-        if (post.board.id == "last") EXPECT_EQ(post.value, 4);
+        if (post.board.id == "last") {
+            EXPECT_EQ(post.value, 4);
+        }
     }
     const PendingScore lone = again.scores[0];
     requeue_posts(b.w.world, {lone}, {});

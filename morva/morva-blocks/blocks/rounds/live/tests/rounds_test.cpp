@@ -62,7 +62,9 @@ TEST(Rounds, PhaseLengthsAtThirtyAndSixtyTicks) {
         EXPECT_EQ(w.round_component(), (ValueList{Value::string("build"), Value::integer(60)}));
         std::uint32_t ticks = 1;
         while (w.state() == "build" && ticks < 10000) {
-            if (w.seconds() == 1) EXPECT_GE(ticks, 60u * hz - hz);
+            if (w.seconds() == 1) {
+                EXPECT_GE(ticks, 60u * hz - hz);
+            }
             // The `Round` entity shows the same count as the call, second by second.
             EXPECT_EQ(w.round_component(),
                       (ValueList{Value::string("build"), Value::integer(w.seconds())}));

@@ -121,7 +121,9 @@ TEST(SaveRandom, RandomWorldSavesRestoreWithoutHarm) {
         EXPECT_TRUE(world::entity_exists(world, ann));
         EXPECT_TRUE(world::is_player(world, ann).first);
         auto again = snapshot_world_save(world);
-        if (!save_store(world)->restore_incomplete) ASSERT_TRUE(again);
+        if (!save_store(world)->restore_incomplete) {
+            ASSERT_TRUE(again);
+        }
         take_save_notices(world);
     }
 }

@@ -163,7 +163,9 @@ TEST(SaveStore, ValuesTheFileCannotCarryAreRefused) {
         EXPECT_EQ(write_key(map, "k", c.value, player_key_budget),
                   c.storable ? KeyWrite::taken : KeyWrite::unstorable)
             << c.what;
-        if (!c.storable) EXPECT_EQ(map.keys().at("k"), I(1)) << c.what;
+        if (!c.storable) {
+            EXPECT_EQ(map.keys().at("k"), I(1)) << c.what;
+        }
     }
 }
 
@@ -270,7 +272,9 @@ TEST(SaveStore, RunningCostEqualsTheFullSum) {
         const auto ordered = map.keys().find(key);
         const Value* found = map.find(key);
         ASSERT_EQ(found != nullptr, ordered != map.keys().end()) << key;
-        if (found) EXPECT_EQ(found, &ordered->second) << key;
+        if (found) {
+            EXPECT_EQ(found, &ordered->second) << key;
+        }
     }
     EXPECT_EQ(copy.find("k0"), nullptr);
 }

@@ -105,7 +105,9 @@ TEST(Shop, RefusalOrderAndWhatEachLeaves) {
         for (const auto& [item, n] : inventory_items(w.world, ann)) gems += item == "gem" ? n : 0;
         EXPECT_EQ(gems, c.gems_after) << c.name;
         // A refused purchase leaves the bar exactly as it was.
-        if (c.event != "Bought") EXPECT_EQ(*read_inventory(w.world, ann), bar) << c.name;
+        if (c.event != "Bought") {
+            EXPECT_EQ(*read_inventory(w.world, ann), bar) << c.name;
+        }
     }
 }
 
