@@ -133,6 +133,10 @@ TEST(LuauBudget, WalksOverEmptySlotsAreCharged) {
         {"a pairs loop", "T = table.create(1000000) T[1000000] = 1", "for k in pairs(T) do end"},
         {"a loop over the table", "T = table.create(1000000) T[1000000] = 1", "for k in T do end"},
         {"a loop over next", "T = table.create(1000000) T[1000000] = 1", "for k in next, T do end"},
+        // A table walked again after others is charged again, whatever was paid ahead for them.
+        {"loops over next of two tables in turns",
+         "T = table.create(1000000) T[1000000] = 1 U = {1}",
+         "for k in next, U do end for k in next, T do end"},
         {"next over a hash emptied of its keys",
          "T = {} for i = 1, 131072 do T['k' .. i] = i end for i = 1, 131072 do T['k' .. i] = nil "
          "end",

@@ -14,6 +14,7 @@ tostring_fn = tostring_fn or tostring
 local long_join = 1024
 charge_join = charge_join or function() end
 local type, next, rawget, error, select, tonumber = type, next, rawget, error, select, tonumber
+local setmetatable = setmetatable
 local floor, huge, table_concat = math.floor, math.huge, table.concat
 -- Type names as Luau gives them (userdata may name their type).
 local typeof = typeof or type
@@ -204,19 +205,42 @@ function helpers.len(v)
 end
 
 -- A loop over LuaJIT's next steps over every slot of its table, empty or not: each is charged by
--- the table's slots before it starts. A small table walked again right after its last walk pays
--- for some further walks of it ahead (as many as `spend_walk` gives), so that a loop over one
--- small table in a hot function makes no native call each time; a table walked once, among
--- many others, pays for its own walk only. Only the last table walked is remembered.
-local walked, walks_paid = nil, 0
-local function spend_walks(t)
-  if spend_walk then
-    if t == walked then
-      walks_paid = spend_walk(t, true)
-    else
-      spend_walk(t, false)
-      walked, walks_paid = t, 0
+-- the table's slots before it starts. A small table walked again pays for some further walks of
+-- it ahead (as many as `spend_walk` gives, asked for as many as it has had so far, so that what
+-- is paid ahead never passes what was walked), so that loops over a few small tables in a hot
+-- function (a list of lists walked list by list) make no native call each time; a table walked
+-- once, among many others, pays for its own walk only. Both kinds are remembered by weak keys (a
+-- table collected is forgotten), at most `walks_remembered` of each: the next table walked once
+-- makes all those walked once forgotten, the next one walked again all those walked again, with
+-- the walks they had paid for.
+local walks_remembered = 64
+local weak_keys = {__mode = "k"}
+local walked_once, walked_once_count = setmetatable({}, weak_keys), 0
+local walks_paid, walks_had = setmetatable({}, weak_keys), setmetatable({}, weak_keys)
+local walked_again_count = 0
+local function walk_table(t)
+  local paid = walks_paid[t]
+  if paid and paid > 0 then
+    walks_paid[t] = paid - 1
+  elseif not spend_walk then
+    return
+  elseif paid or walked_once[t] then
+    local had = walks_had[t] or 1
+    if not paid then
+      if walked_again_count >= walks_remembered then
+        walks_paid, walks_had = setmetatable({}, weak_keys), setmetatable({}, weak_keys)
+        walked_again_count = 0
+      end
+      walked_again_count = walked_again_count + 1
     end
+    paid = spend_walk(t, had)
+    walks_paid[t], walks_had[t] = paid, had + paid + 1
+  else
+    spend_walk(t, false)
+    if walked_once_count >= walks_remembered then
+      walked_once, walked_once_count = setmetatable({}, weak_keys), 0
+    end
+    walked_once[t], walked_once_count = true, walked_once_count + 1
   end
 end
 
@@ -229,7 +253,7 @@ function helpers.iter(f, s, c)
     -- (A read-only table always has a metatable: a table without one needs no lookup.)
     if (f == library_next or f == pairs_next) and type(s) == "table" and
        (plain_getmetatable(s) == nil or frozen[s] == nil) then
-      if s == walked and walks_paid > 0 then walks_paid = walks_paid - 1 else spend_walks(s) end
+      walk_table(s)
       return next, s, c
     end
     return f, s, c
@@ -241,7 +265,7 @@ function helpers.iter(f, s, c)
   end
   if type(f) ~= "cdata" and metamethod(f, "__call") then return f, s, c end
   if type(f) == "table" then
-    if f == walked and walks_paid > 0 then walks_paid = walks_paid - 1 else spend_walks(f) end
+    walk_table(f)
     return next, f, nil
   end
   error("attempt to iterate over a " .. typeof(f) .. " value", 2)

@@ -71,14 +71,21 @@ void charge_next(lua_State* lua, int table, int key) {
 
 int charge_walks(lua_State* lua) {
     std::uint64_t paid = 0;
-    const bool ahead = lua_toboolean(lua, 2) != 0;
+    // The walks ahead asked for: a count, or (true) as many as may be.
+    constexpr std::uint64_t most_paid = 1023, most_slots = 16384;
+    std::uint64_t ahead = 0;
+    if (lua_type(lua, 2) == LUA_TNUMBER) {
+        const lua_Number asked = lua_tonumber(lua, 2);
+        if (asked >= 1) ahead = asked >= most_paid ? most_paid : static_cast<std::uint64_t>(asked);
+    } else if (lua_toboolean(lua, 2)) {
+        ahead = most_paid;
+    }
     if (lua_type(lua, 1) == LUA_TTABLE) {
         if (std::optional<TableSlots> slots = table_slots(lua, 1)) {
             // Walks of a table of a few slots walked again are paid for ahead: at most 1023 more
             // of them, and no more than 16384 slots in all.
-            constexpr std::uint64_t most_paid = 1023, most_slots = 16384;
             const std::uint64_t each = std::max<std::uint64_t>(slots->total(), 1);
-            if (ahead) paid = std::min(most_paid, most_slots / each);
+            paid = std::min(ahead, most_slots / each);
             charge(lua, Work::slots((paid + 1) * each));
         }
     }

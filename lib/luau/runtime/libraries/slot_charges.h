@@ -21,8 +21,9 @@ inline constexpr const char* k_pairs_next_key = "luau.pairsnext";
 void charge_next(lua_State* lua, int table, int key);
 
 /// Charges a walk over the slots of the table at 1 (nothing for other values), for the Lua
-/// paths that hand a table to LuaJIT's next; with a true second argument (the same table walked
-/// again) a table of a few slots is charged for some further walks ahead, whose count it gives.
+/// paths that hand a table to LuaJIT's next; with a second argument (a table walked again: the
+/// count of further walks wanted, or true for as many as may be) a table of a few slots is charged
+/// for some further walks ahead, whose count it gives.
 int charge_walks(lua_State* lua);
 
 
