@@ -28,6 +28,7 @@ void* Memory::allocate(void* data, void* block, std::size_t old_size, std::size_
     // The allocator refuses only when the system has no memory left; `recount` then corrects
     // the count.
     memory.used = now;
+    memory.made += new_size > old_size ? new_size - old_size : 0;
     return memory.heap_.allocate(block, old_size, new_size);
 }
 

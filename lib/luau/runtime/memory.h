@@ -60,6 +60,8 @@ class Memory {
     }
 
     std::uint64_t used = 0;  ///< bytes the state holds now
+    std::uint64_t made = 0;  ///< bytes of growth ever asked of the allocator
+    std::uint64_t made_by_last_run = 0;  ///< of `made`, by the last call or resume
 
   private:
     static constexpr std::uint64_t k_no_limit = ~std::uint64_t{0};

@@ -237,14 +237,20 @@ RunResult<Ref> State::load(std::string_view source, std::string_view chunk_name,
 
 namespace {
 
-// Garbage of earlier calls goes before the next one starts near the memory limit.
-// The collection is not the work of the code that runs next: a deadline set for it moves on.
+// Before a call or resume: near the memory limit, the garbage of earlier calls goes (a full
+// collection); below it, the collector's steps that the code's allocations would run inside the
+// call, paced by what the last call or resume made, run ahead of it (VmInternals::step_ahead).
+// Neither is the work of the code that runs next: a deadline set for it moves on.
 void collect_when_near_limit(State& state, State::Impl& impl) {
+    std::chrono::nanoseconds since = impl.budget.clock.now();
     if (impl.memory.limit() != 0 && impl.memory.used > impl.memory.limit() / 4 * 3) {
-        std::chrono::nanoseconds since = impl.budget.clock.now();
         state.collect_garbage();
-        detail::exclude_from_budget(impl, since);
+    } else if (impl.memory.made_by_last_run >= 1024) {
+        impl.vm.step_ahead(impl.lua, impl.memory.made_by_last_run);
+    } else {
+        return;
     }
+    detail::exclude_from_budget(impl, since);
 }
 
 // Whether the coroutine set in the registry slot `slot` (closed, handed to a script) holds
@@ -293,7 +299,9 @@ RunResult<std::vector<Value>> State::call(const Ref& function, std::span<const V
     int nesting = detail::resume_nesting(lua);
     {
         detail::Guarded guarded(impl_->memory);
+        const std::uint64_t made = impl_->memory.made;
         status = lua_pcall(lua, static_cast<int>(args.size()), LUA_MULTRET, base + 1);
+        impl_->memory.made_by_last_run = impl_->memory.made - made;
     }
     detail::set_resume_nesting(lua, nesting);
     if (status == LUA_ERRERR) {
@@ -451,7 +459,9 @@ RunResult<Resumed> State::resume(const Ref& thread, std::span<const Value> args)
     int nesting = detail::resume_nesting(lua);
     {
         detail::Guarded guarded(impl_->memory);
+        const std::uint64_t made = impl_->memory.made;
         status = lua_resume(co, passed);
+        impl_->memory.made_by_last_run = impl_->memory.made - made;
     }
     detail::set_resume_nesting(lua, nesting);
     if (status != 0 && status != LUA_YIELD) {

@@ -817,6 +817,30 @@ bool VmInternals::keep_up(lua_State* lua, std::uint64_t used, std::uint64_t limi
     return true;
 }
 
+void VmInternals::step_ahead(lua_State* lua, std::uint64_t ahead) {
+    // LuaJIT's step size: once code made as much past a step, the next is owed.
+    constexpr std::uint64_t k_step_bytes = 1024;
+    constexpr std::uint64_t k_most_ahead = std::uint64_t{16} << 20;
+    if (collector_ == nullptr || ahead < k_step_bytes) return;
+    ahead = std::min(ahead, k_most_ahead);
+    auto total = read_at<std::uint64_t>(collector_, k_total_offset);
+    auto threshold = read_at<std::uint64_t>(collector_, k_threshold_offset);
+    // One step (with any debt left by earlier code) for each step size made past the threshold,
+    // as the code's checks would run them; a step that ends a cycle sets the next cycle's start,
+    // which the bytes ahead may or may not reach.
+    std::uint64_t steps =
+        threshold > total + ahead ? 0 : (total + ahead - threshold) / k_step_bytes + 1;
+    for (; steps > 0 && threshold <= total + ahead; --steps) {
+        lua_gc(lua, LUA_GCSTEP, 0);
+        total = read_at<std::uint64_t>(collector_, k_total_offset);
+        threshold = read_at<std::uint64_t>(collector_, k_threshold_offset);
+    }
+    if (threshold > total + ahead) return;
+    // Every step owed up to there ran: the next is owed past the bytes ahead.
+    std::uint64_t next = total + ahead;
+    std::memcpy(const_cast<unsigned char*>(collector_) + k_threshold_offset, &next, sizeof next);
+}
+
 void VmInternals::sync_trace_base() const {
     if (running_ == nullptr) return;
     auto* base = read_at<unsigned char*>(running_, 8);

@@ -52,6 +52,13 @@ class VmInternals {
     /// counts, or without them by each sixteenth of the limit that `used` grew above its lowest
     /// point since the last such step. True where it stepped.
     bool keep_up(lua_State* lua, std::uint64_t used, std::uint64_t limit);
+    /// Before a call or resume that is expected to make `ahead` bytes (what the last one made):
+    /// runs the collector's steps that LuaJIT would run inside it, at its checks where code
+    /// makes objects, as those bytes are made, and moves its threshold past them. The running
+    /// code then meets a step only once it makes more than that: the collector's work (its
+    /// marking at the end of a cycle over the whole heap above all) runs on the host's time,
+    /// at the same pace, and at points that the code's own allocations decide, never the clock.
+    void step_ahead(lua_State* lua, std::uint64_t ahead);
     /// Called before the allocator refuses memory: on a trace, the running thread takes the
     /// trace's base, as the error that follows reads it.
     void sync_trace_base() const;

@@ -741,6 +741,39 @@ TEST(Budget, TheCollectorsWorkIsNotChargedToTheCodeThatMeetsIt) {
     EXPECT_GT(state->excluded_time(), 0ns);
 }
 
+// The collector's steps that a run's allocations owe are the collector's, not the run's: a run
+// that makes a few small tables beside a heap of 100,000 live ones, with the collector owed a
+// step at once and set to finish its whole cycle over that heap in each step, is never stopped
+// by a 1 ms deadline of its own. The steps that the last run's allocations paced run
+// before the next run, on the host's time, so the run meets none.
+TEST(Budget, TheCollectorsStepsPacedByARunsAllocationsAreNotCharged) {
+    auto made = State::create({});
+    ASSERT_TRUE(made.has_value());
+    auto& state = *made;
+    ASSERT_TRUE(state->sandbox());
+    ASSERT_TRUE(state->run("live = {} for i = 1, 100000 do live[i] = {i} end", "setup"));
+    auto function = state->load("made = {} for i = 1, 64 do made[i] = {i} end", "tick");
+    ASSERT_TRUE(function.has_value());
+    ASSERT_TRUE(state->call(*function));
+    // A new cycle owed at once, done in one step, the next owed once the heap doubled.
+    lua_State* lua = luau::raw_state(*state);
+    lua_gc(lua, LUA_GCSETSTEPMUL, 100000000);
+    lua_gc(lua, LUA_GCRESTART, 0);
+    int stopped = 0;
+    for (int tick = 0; tick < 8; ++tick) {
+        auto now = state->cpu_time();
+        state->set_deadline_at(now + 1ms, now);
+        auto result = state->call(*function);
+        state->clear_deadline();
+        if (!result) {
+            ASSERT_EQ(result.error().message, "cpu budget exceeded");
+            ++stopped;
+        }
+    }
+    EXPECT_EQ(stopped, 0);
+    EXPECT_GT(state->excluded_time(), 0ns);
+}
+
 // Work the host marks as its own inside a call (compiling a module the code asked for) moves
 // the deadline on: three calls of 4 ms of such work each fit in a 5 ms deadline, and the same
 // work left unmarked ends the call. The marked time counts in excluded_time.
