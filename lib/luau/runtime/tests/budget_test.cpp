@@ -24,6 +24,24 @@ std::unique_ptr<State> make_state(std::chrono::nanoseconds check_time = 0ns) {
     return std::move(*state);
 }
 
+// Calls `function` `calls` times, each under a deadline of `budget` from a reading taken before
+// the call, as the host sets it; returns how many calls the budget stopped.
+int stopped_calls(State& state, const luau::Ref& function, int calls,
+                  std::chrono::nanoseconds budget) {
+    int stopped = 0;
+    for (int call = 0; call < calls; ++call) {
+        auto now = state.cpu_time();
+        state.set_deadline_at(now + budget, now);
+        auto result = state.call(function);
+        state.clear_deadline();
+        if (!result) {
+            EXPECT_EQ(result.error().message, "cpu budget exceeded");
+            ++stopped;
+        }
+    }
+    return stopped;
+}
+
 struct Runaway {
     const char* name;
     const char* source;
@@ -724,20 +742,7 @@ TEST(Budget, TheCollectorsWorkIsNotChargedToTheCodeThatMeetsIt) {
     auto function = state->load(
         "kept[#kept + 1] = buffer.create(2 ^ 20) if #kept == 48 then kept = {} end", "tick");
     ASSERT_TRUE(function.has_value());
-    int stopped = 0;
-    for (int tick = 0; tick < 30 * 48; ++tick) {
-        {
-            auto now = state->cpu_time();
-            state->set_deadline_at(now + 5ms, now);
-            auto result = state->call(*function);
-            state->clear_deadline();
-            if (!result) {
-                ASSERT_EQ(result.error().message, "cpu budget exceeded");
-                ++stopped;
-            }
-        }
-    }
-    EXPECT_EQ(stopped, 0);
+    EXPECT_EQ(stopped_calls(*state, *function, 30 * 48, 5ms), 0);
     EXPECT_GT(state->excluded_time(), 0ns);
 }
 
@@ -759,18 +764,7 @@ TEST(Budget, TheCollectorsStepsPacedByARunsAllocationsAreNotCharged) {
     lua_State* lua = luau::raw_state(*state);
     lua_gc(lua, LUA_GCSETSTEPMUL, 100000000);
     lua_gc(lua, LUA_GCRESTART, 0);
-    int stopped = 0;
-    for (int tick = 0; tick < 8; ++tick) {
-        auto now = state->cpu_time();
-        state->set_deadline_at(now + 1ms, now);
-        auto result = state->call(*function);
-        state->clear_deadline();
-        if (!result) {
-            ASSERT_EQ(result.error().message, "cpu budget exceeded");
-            ++stopped;
-        }
-    }
-    EXPECT_EQ(stopped, 0);
+    EXPECT_EQ(stopped_calls(*state, *function, 8, 1ms), 0);
     EXPECT_GT(state->excluded_time(), 0ns);
 }
 
