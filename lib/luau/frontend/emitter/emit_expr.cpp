@@ -395,6 +395,16 @@ void Emitter::expr(AstExpr* e) {
 bool Emitter::plain_key(const AstExpr* key) const { return never_object(key) || plain_number(key); }
 
 bool Emitter::plain_number(const AstExpr* e) const {
+    // Asked of every operand of every step, and by the depth costs of every part of a
+    // statement: each answer is kept until a local's kind changes, so that deep expressions
+    // are walked once, not once per level above them.
+    if (auto known = plain_numbers_.find(e); known != plain_numbers_.end()) return known->second;
+    const bool plain = plain_number_of(e);
+    plain_numbers_.emplace(e, plain);
+    return plain;
+}
+
+bool Emitter::plain_number_of(const AstExpr* e) const {
     switch (e->kind) {
         case ExprKind::number:
             return true;

@@ -104,6 +104,7 @@ bool Emitter::fold_constants(AstStatLocal* s) {
     }
     for (std::size_t i = 0; i < s->vars.size(); ++i)
         constants_[s->vars[i]] = i < s->values.size() ? s->values[i] : &nil_constant_;
+    plain_numbers_.clear();
     return true;
 }
 

@@ -398,6 +398,7 @@ void Emitter::stat(AstStat* s) {
         case StatKind::for_: {
             AstStatFor* f = s->as<AstStatFor>();
             number_locals_.insert(f->var);
+            plain_numbers_.clear();
             if (stat_for_spans(f)) break;
             // A step that may be zero: Luau's loop then runs forever when the limit is at most
             // the start and not at all otherwise, LuaJIT's when the start is at most the limit.

@@ -235,6 +235,9 @@ class Emitter {
     /// True when `e` is always a number: number constants, unchanged numeric loop variables,
     /// lengths and arithmetic of those.
     bool plain_number(const AstExpr* e) const;
+    bool plain_number_of(const AstExpr* e) const;
+    /// `plain_number`'s answers, kept until a local becomes a constant or a number.
+    mutable std::unordered_map<const AstExpr*, bool> plain_numbers_;
     /// A table key: wrapped in `__luau_vk`, which gives equal vectors one key, unless it is a
     /// `plain_key`; a `store` key also refuses a vector with a nan component.
     void table_key(AstExpr* key, bool store);
