@@ -101,8 +101,8 @@ const package::ItemDef& item_def(const MenuEntryInputs& inputs, const std::strin
     return fallback;
 }
 
-// Whether the spec's table gives `field` (a count that read as the largest: given as that, or
-// rounded down to it).
+// Whether the table that `spec` reads gives `field` (a count that read as the largest: given as
+// that, or rounded down to it).
 bool given_count(const SpecTable& spec, const char* field) {
     lua_getfield(spec.lua, spec.index, field);
     const bool given = !lua_isnil(spec.lua, -1);

@@ -63,7 +63,7 @@ Read<std::vector<T>> read_entries_at(const SpecTable& spec, const char* field, i
     return out;
 }
 
-/// `read_entries_at` of the field `field` of the spec's table.
+/// `read_entries_at` of the field `field` of the table that `spec` reads.
 template <class T, class Reader>
 Read<std::vector<T>> read_entries(const SpecTable& spec, const char* field, Reader reader) {
     lua_getfield(spec.lua, spec.index, field);

@@ -28,7 +28,7 @@ struct SpecTable {
     std::string_view place = {};
 };
 
-/// "<what> is <n> bytes; a text field holds at most <limit>", with the spec's place and ": " in
+/// "<what> is <n> bytes; a text field holds at most <limit>", with the place of `spec` and ": " in
 /// front when it has one.
 std::string text_too_long(const SpecTable& spec, std::string_view what, std::size_t bytes);
 
