@@ -242,15 +242,13 @@ namespace {
 // call, paced by what the last call or resume made, run ahead of it (VmInternals::step_ahead).
 // Neither is the work of the code that runs next: a deadline set for it moves on.
 void collect_when_near_limit(State& state, State::Impl& impl) {
-    const bool near_limit =
-        impl.memory.limit() != 0 && impl.memory.used > impl.memory.limit() / 4 * 3;
-    // Most calls owe neither: they read no clock.
-    if (!near_limit && impl.memory.made_by_last_run < 1024) return;
     std::chrono::nanoseconds since = impl.budget.clock.now();
-    if (near_limit) {
+    if (impl.memory.limit() != 0 && impl.memory.used > impl.memory.limit() / 4 * 3) {
         state.collect_garbage();
-    } else {
+    } else if (impl.memory.made_by_last_run >= 1024) {
         impl.vm.step_ahead(impl.lua, impl.memory.made_by_last_run);
+    } else {
+        return;
     }
     detail::exclude_from_budget(impl, since);
 }
