@@ -589,8 +589,14 @@ bool Emitter::spans_apply(const AstStatFor* f) const {
         if (step && (*step == 0 || *step != std::floor(*step) || std::fabs(*step) > 1 << 20))
             return false;
     }
-    return budget_checks_ && !makes_call(f->body) && !contains_loop(f->body) &&
-           !short_constant_loop(f);
+    // Calls of the library's math, bit32 and vector functions never call back into scripts (a
+    // function that a nil import's global names checks at its own entry), so they leave the
+    // rounds charged ahead exact; a check every 64 rounds in a body of such calls made a side
+    // exit that LuaJIT could not link back to a loop of many live numbers.
+    return budget_checks_ &&
+           !makes_call(f->body,
+                       [this](const AstExprCall& call) { return !imports_.calls_library(call); }) &&
+           !contains_loop(f->body) && !short_constant_loop(f);
 }
 
 bool Emitter::stat_for_spans(AstStatFor* f) {
