@@ -589,14 +589,17 @@ bool Emitter::spans_apply(const AstStatFor* f) const {
         if (step && (*step == 0 || *step != std::floor(*step) || std::fabs(*step) > 1 << 20))
             return false;
     }
+    if (!budget_checks_ || contains_loop(f->body) || short_constant_loop(f)) return false;
+    if (!makes_call(f->body)) return true;
     // Calls of the library's math, bit32 and vector functions never call back into scripts (a
     // function that a nil import's global names checks at its own entry), so they leave the
-    // rounds charged ahead exact; a check every 64 rounds in a body of such calls made a side
-    // exit that LuaJIT could not link back to a loop of many live numbers.
-    return budget_checks_ &&
+    // rounds charged ahead exact. A long body of such calls keeps many numbers live at the
+    // check every 64 rounds, whose side exit LuaJIT could not link back to the loop; a short
+    // one keeps its check (a span's start costs more than it, as in short inner loops).
+    constexpr std::size_t fewest_statements_with_calls = 24;
+    return count_statements(f->body) >= fewest_statements_with_calls &&
            !makes_call(f->body,
-                       [this](const AstExprCall& call) { return !imports_.calls_library(call); }) &&
-           !contains_loop(f->body) && !short_constant_loop(f);
+                       [this](const AstExprCall& call) { return !imports_.calls_library(call); });
 }
 
 bool Emitter::stat_for_spans(AstStatFor* f) {

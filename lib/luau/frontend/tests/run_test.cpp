@@ -227,9 +227,9 @@ const Case luau_features[] = {
 INSTANTIATE_TEST_SUITE_P(LuauFeatures, RunTest, ::testing::ValuesIn(luau_features),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Numeric for loops whose body neither loops nor calls (but the library's math, bit32 and vector
-// functions) run in spans of rounds: the values, the
-// rounds, breaks and continues are those of one plain loop.
+// Numeric for loops whose body neither calls nor loops run in spans of rounds: the values, the
+// rounds, breaks and continues are those of one plain loop (short bodies of library calls keep
+// their check instead).
 const Case spanned_loops[] = {
     {"long_range", "local s, n = 0, 0 for i = 1, 5000 do s += i n += 1 end return s, n",
      "12502500,5000"},
