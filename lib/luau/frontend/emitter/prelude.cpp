@@ -228,13 +228,15 @@ function helpers.share(t, slot, f)
   if sharing then t[slot] = f end
   return f
 end
+-- Makes nothing new (clearing fields as a walk passes them): near the memory limit it must not
+-- fail half way.
 function helpers.unshare()
   if not sharing then return end
   sharing = false
   for t in next, kept_closures do
     for slot in next, t do t[slot] = nil end
+    kept_closures[t] = nil
   end
-  kept_closures = {}
 end
 
 local walks_remembered = 64

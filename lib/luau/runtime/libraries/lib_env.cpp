@@ -111,7 +111,10 @@ int env_getfenv(lua_State* lua) {
 void stop_sharing(lua_State* lua) {
     lua_rawgeti(lua, LUA_REGISTRYINDEX, detail::impl_of(lua).helpers_slot);
     lua_getfield(lua, -1, "unshare");
-    lua_call(lua, 0, 0);
+    if (lua_isfunction(lua, -1))
+        lua_call(lua, 0, 0);
+    else
+        lua_pop(lua, 1);
     lua_pop(lua, 1);
 }
 
