@@ -345,12 +345,15 @@ void open_math(lua_State* lua) {
     lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
     wrap_in_lua(lua, -4, "noise", k_noise, "=[luau math]", 3);
     set_function(lua, -1, "random", math_random);
-    lua_getfield(lua, LUA_REGISTRYINDEX, k_ffi_key);
-    lua_pushlightuserdata(lua, reinterpret_cast<void*>(&random_upto));
-    lua_pushlightuserdata(lua, &random_state(lua));
-    lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
-    lua_getglobal(lua, "select");
-    wrap_in_lua(lua, -6, "random", k_random, "=[luau math]", 5);
+    // Without the compiler the interpreter's ffi call costs more than the native's.
+    if (detail::impl_of(lua).options.jit) {
+        lua_getfield(lua, LUA_REGISTRYINDEX, k_ffi_key);
+        lua_pushlightuserdata(lua, reinterpret_cast<void*>(&random_upto));
+        lua_pushlightuserdata(lua, &random_state(lua));
+        lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
+        lua_getglobal(lua, "select");
+        wrap_in_lua(lua, -6, "random", k_random, "=[luau math]", 5);
+    }
     set_function(lua, -1, "randomseed", math_randomseed);
     set_function(lua, -1, "log", math_log);
     for (const char* name : {"floor", "ceil"}) {
