@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -324,13 +326,58 @@ void run_pairs(const std::vector<Program>& programs, int pairs) {
     }
 }
 
+// The own figures of a program of Luau's benchmark folder on the reference interpreter, as
+// its benchmark driver takes them: the program runs from a folder of its own next to a
+// bench_support module written here (its `require("../bench_support")`), whose runCode makes
+// one call to warm up and then `runs`, each after a full collection, and prints each figure:
+// the time the call returns, or the CPU time of the call where it returns none.
+std::vector<double> reference_own(const std::string& binary, const Program& program, int runs) {
+    fs::path folder = fs::temp_directory_path() /
+                      ("bench-luau-own-" + std::to_string(::getpid()) + "-" + program.name);
+    fs::create_directories(folder / "program");
+    std::ofstream(folder / "bench_support.luau")
+        << "local bench = {}\n"
+           "function bench.runCode(f)\n"
+           "  for i = 0, " << runs << " do\n"
+           "    collectgarbage()\n"
+           "    local start = os.clock()\n"
+           "    local own = f()\n"
+           "    local whole = os.clock() - start\n"
+           "    if i > 0 then print(\"figure \" .. ((own or whole) * 1000)) end\n"
+           "  end\n"
+           "end\n"
+           "return bench\n";
+    fs::path file = folder / "program" / (program.name + ".lua");
+    std::ofstream(file) << program.source;
+    FILE* out = ::popen((binary + " " + file.string() + " 2>&1").c_str(), "r");
+    if (out == nullptr) die("cannot run " + binary);
+    std::vector<double> figures;
+    std::string text;
+    char line[512];
+    while (std::fgets(line, sizeof line, out) != nullptr) {
+        text += line;
+        if (std::strncmp(line, "figure ", 7) == 0) figures.push_back(std::strtod(line + 7, nullptr));
+    }
+    int status = ::pclose(out);
+    fs::remove_all(folder);
+    if (status != 0 || figures.empty()) die(program.name + " on the reference: " + text);
+    return figures;
+}
+
 // TOVLEN_LUAU_BENCH_OWN=n: each program's own figure through the layer, as Luau's benchmark
 // driver takes it: a full collection, then one call; the figure is the time the call returns
 // (the part of the program that it measures itself), or the thread's CPU time of the whole
 // call when it returns none. The first call warms up and is not counted; the median and the
-// fastest of n calls are printed in milliseconds.
+// fastest of n calls are printed in milliseconds. Where the reference interpreter is present,
+// the programs of Luau's own folder (those that call bench.runCode) run on it too, after the
+// layer, program by program, and the line gives its median and the ratio reference / layer
+// (above 1: the layer is faster); the last line is the geometric mean of the ratios.
 void run_own(const std::vector<Program>& programs, int runs) {
-    std::printf("%-22s %10s %10s\n", "program", "median ms", "fastest");
+    const std::string reference = reference_binary();
+    std::printf("%-22s %10s %10s %12s %8s\n", "program", "median ms", "fastest", "reference ms",
+                "ratio");
+    double log_sum = 0;
+    int compared = 0;
     for (const Program& program : programs) {
         LayerRun layer(program);
         layer.run_once();
@@ -342,9 +389,19 @@ void run_own(const std::vector<Program>& programs, int runs) {
             double whole = thread_ms() - start;
             figures.push_back(own > 0 ? own * 1e3 : whole);
         }
-        std::printf("%-22s %10.2f %10.2f\n", program.name.c_str(), median(figures),
+        double mine = median(figures);
+        std::printf("%-22s %10.2f %10.2f", program.name.c_str(), mine,
                     *std::min_element(figures.begin(), figures.end()));
+        if (!reference.empty() && !reference_runs(program)) {
+            double theirs = median(reference_own(reference, program, runs));
+            std::printf(" %12.2f %8.2f", theirs, theirs / mine);
+            log_sum += std::log(theirs / mine);
+            ++compared;
+        }
+        std::printf("\n");
+        std::fflush(stdout);
     }
+    if (compared > 0) std::printf("%-22s %45.2f\n", "geometric mean", std::exp(log_sum / compared));
 }
 
 const std::vector<Program> k_programs = load_programs();

@@ -101,6 +101,14 @@ local sequence = { math.random(100), math.random(100), math.random(), math.rando
 assert(sequence[1] == 56 and sequence[2] == 23 and sequence[3] == 0.9202737237894263 and sequence[4] == 6)
 math.randomseed(-7)
 assert(math.random(1e9) == 955689011 and math.random(-5, 5) == -1)
+-- Bounds that are fractions, texts and the largest, in a loop the compiler takes.
+math.randomseed(3)
+local drawn = 0
+for i = 1, 500 do
+	drawn += math.random(i + 0.5)
+end
+assert(drawn == 61031, `{drawn}`)
+assert(math.random(2 ^ 31 - 1) == 1332371882 and math.random("7") == 2 and math.random(1.99) == 1)
 local random_refusals: { { any } } = {
 	{ { 2 ^ 31 }, "invalid argument #1 to 'random' (interval is empty)" },
 	{ { 0 }, "invalid argument #1 to 'random' (interval is empty)" },

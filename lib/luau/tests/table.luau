@@ -305,3 +305,32 @@ do
 		assert(count(round, nil, round) == 3 and #{ pass(nil, round) } == 2, round)
 	end
 end
+
+-- unpack of short lists, also once the compiler has the calls, and of every other form.
+do
+	local lists = {}
+	for n = 0, 9 do
+		local t = {}
+		for i = 1, n do
+			t[i] = i * 10
+		end
+		lists[#lists + 1] = t
+	end
+	for round = 1, 300 do
+		for n, t in lists do
+			local count = select("#", table.unpack(t))
+			assert(count == n - 1, `{count} values of {n - 1}`)
+			assert(count == 0 or select(count, table.unpack(t)) == count * 10)
+		end
+	end
+	local frozen = table.freeze({ 1, 2, 3 })
+	local meta = setmetatable({ 1, 2 }, { __index = function() return "x" end, __len = function() return 5 end })
+	assert(select("#", table.unpack(frozen)) == 3 and select("#", table.unpack(meta)) == 2)
+	assert(select(2, table.unpack(meta)) == 2 and select("#", table.unpack({ 1, nil, 3 })) == 3)
+	assert(select("#", table.unpack({ 1, 2, 3 }, 2)) == 2 and table.unpack({ 1, 2, 3 }, 3, 3) == 3)
+	local ok, err = pcall(table.unpack, "x")
+	assert(not ok and err == "invalid argument #1 to 'unpack' (table expected, got string)", err)
+	ok, err = pcall(table.unpack)
+	assert(not ok and err == "missing argument #1 to 'unpack' (table expected)", err)
+	assert(table.unpack ~= unpack)
+end

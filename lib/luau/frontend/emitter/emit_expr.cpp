@@ -328,7 +328,7 @@ void Emitter::expr(AstExpr* e) {
             break;
         }
         case ExprKind::function:
-            function(e->as<AstExprFunction>(), {});
+            function_value(e->as<AstExprFunction>());
             break;
         case ExprKind::table:
             table(e->as<AstExprTable>());
@@ -718,6 +718,21 @@ void Emitter::call(AstExprCall* c) {
 void Emitter::function(AstExprFunction* func, std::string_view) {
     put("function");
     function_rest(func);
+}
+
+void Emitter::function_value(AstExprFunction* func, std::string_view name) {
+    auto shared = shared_functions_.find(func);
+    if (shared == shared_functions_.end()) {
+        put("function");
+        function_rest(func, false, name);
+        return;
+    }
+    // The function made at the first evaluation is the value of every later one (the helper
+    // keeps it unless some function's environment has moved). Slots go by first writing.
+    if (shared->second == 0) shared->second = ++shared_slots_;
+    put(fmt::format("(__luau_fc[{0}]or __luau.share(__luau_fc,{0},function", shared->second));
+    function_rest(func, false, name);
+    put("))");
 }
 
 void Emitter::function_rest(AstExprFunction* func, bool explicit_self, std::string_view name) {
@@ -1138,8 +1153,7 @@ void Emitter::record_value(const AstTableItem& item) {
     // A function given as a named field goes by the field's name, as Luau names it.
     if (auto* func = item.value->as<AstExprFunction>()) {
         at(func->location);
-        put("function");
-        function_rest(func, false, item.name);
+        function_value(func, item.name);
         return;
     }
     expr(item.value);

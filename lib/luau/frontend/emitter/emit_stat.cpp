@@ -101,8 +101,15 @@ std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root,
     // getmetatable, type and the key function besides its own upvalues, and the imports where there
     // is room for all of them without boxes.
     constexpr std::size_t max_upvalues = 60;
-    // The integer constants take one more (`__luau_K`).
-    const std::size_t reserved_upvalues = has_integers ? 8 : 7;
+    // Literals kept once made (not in deep chunks, whose syntax levels are counted without the
+    // keeping expression's).
+    if (!deep_chunk_) {
+        for (const AstExprFunction* func : find_shared_functions(root))
+            shared_functions_.emplace(func, 0);
+    }
+    // The integer constants take one more (`__luau_K`), and so does the table of kept literals.
+    const std::size_t reserved_upvalues =
+        (has_integers ? 8 : 7) + (shared_functions_.empty() ? 0 : 1);
     constexpr std::size_t most_imports = 40;
     std::size_t room = most_visible_locals + reserved_upvalues < max_upvalues
                            ? max_upvalues - reserved_upvalues - most_visible_locals
@@ -112,6 +119,7 @@ std::expected<std::string, ParseError> Emitter::run(AstStatBlock* root,
     if (most_visible_locals + reserved_upvalues > max_upvalues)
         boxes_ = plan_upvalue_boxes(root, max_upvalues, reserved_upvalues);
     import_locals();
+    if (!shared_functions_.empty()) out_ += "local __luau_fc=__luau.closures();";
     // The integer constants' table goes here once the chunk is written (it is all on line 1).
     std::size_t integers_at = out_.size();
     out_ += "return function(...)";
@@ -581,8 +589,17 @@ bool Emitter::spans_apply(const AstStatFor* f) const {
         if (step && (*step == 0 || *step != std::floor(*step) || std::fabs(*step) > 1 << 20))
             return false;
     }
-    return budget_checks_ && !makes_call(f->body) && !contains_loop(f->body) &&
-           !short_constant_loop(f);
+    if (!budget_checks_ || contains_loop(f->body) || short_constant_loop(f)) return false;
+    if (!makes_call(f->body)) return true;
+    // Calls of the library's math, bit32 and vector functions never call back into scripts (a
+    // function that a nil import's global names checks at its own entry), so they leave the
+    // rounds charged ahead exact. A long body of such calls keeps many numbers live at the
+    // check every 64 rounds, whose side exit LuaJIT could not link back to the loop; a short
+    // one keeps its check (a span's start costs more than it, as in short inner loops).
+    constexpr std::size_t fewest_statements_with_calls = 24;
+    return count_statements(f->body) >= fewest_statements_with_calls &&
+           !makes_call(f->body,
+                       [this](const AstExprCall& call) { return !imports_.calls_library(call); });
 }
 
 bool Emitter::stat_for_spans(AstStatFor* f) {

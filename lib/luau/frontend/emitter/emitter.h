@@ -150,6 +150,9 @@ class Emitter {
     /// True when the next call written is a statement, which stays a call.
     bool statement_call_ = false;
     void function(AstExprFunction* func, std::string_view name_prefix);
+    /// Writes a function literal of an expression (`name`: a named field's), kept once made
+    /// where it is one of `shared_functions_`.
+    void function_value(AstExprFunction* func, std::string_view name = {});
     /// Parameters, body and `end`; `explicit_self` spells out the `self` of a method. `name` is
     /// the function's own name (from its declaration), recorded for the line it starts on.
     void function_rest(AstExprFunction* func, bool explicit_self = false,
@@ -302,6 +305,9 @@ class Emitter {
     /// function enters a level of the runtime's nesting (`__luau_d`, the level it entered at)
     /// and sets it back at each return.
     std::unordered_set<const AstExprFunction*> counted_metamethods_;
+    /// Literals made once per chunk and kept in `__luau_fc` (see `find_shared_functions`).
+    std::unordered_map<const AstExprFunction*, std::size_t> shared_functions_;
+    std::size_t shared_slots_ = 0;
     std::vector<bool> counted_functions_;
     std::optional<ParseError> error_;
     BoxPlan boxes_;

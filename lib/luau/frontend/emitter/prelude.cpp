@@ -213,6 +213,32 @@ end
 -- table collected is forgotten), at most `walks_remembered` of each: the next table walked once
 -- makes all those walked once forgotten, the next one walked again all those walked again, with
 -- the walks they had paid for.
+-- Function literals that capture no local of an enclosing function are one function object
+-- each, as Luau's compiler makes them: a chunk keeps the one made first in its table of such
+-- functions (`closures`) and hands it out again. A function carries the environment it was made
+-- in, so once any function's environment moves (`unshare`, from setfenv) the kept ones are
+-- dropped and literals are made afresh at every evaluation.
+local kept_closures, sharing = setmetatable({}, {__mode = "k"}), true
+function helpers.closures()
+  local t = {}
+  if sharing then kept_closures[t] = true end
+  return t
+end
+function helpers.share(t, slot, f)
+  if sharing then t[slot] = f end
+  return f
+end
+-- Makes nothing new (clearing fields as a walk passes them): near the memory limit it must not
+-- fail half way.
+function helpers.unshare()
+  if not sharing then return end
+  sharing = false
+  for t in next, kept_closures do
+    for slot in next, t do t[slot] = nil end
+    kept_closures[t] = nil
+  end
+end
+
 local walks_remembered = 64
 local weak_keys = {__mode = "k"}
 local walked_once, walked_once_count = setmetatable({}, weak_keys), 0

@@ -16,6 +16,7 @@ namespace {
 class CaptureWalker {
   public:
     struct Function {
+        const AstExprFunction* node = nullptr;
         std::uint32_t depth = 0;
         std::vector<const AstLocal*> captured;
         std::unordered_set<const AstLocal*> seen;
@@ -26,6 +27,7 @@ class CaptureWalker {
     /// Locals declared by one statement (or one parameter list) share a group.
     std::unordered_map<const AstLocal*, std::uint32_t> group_of;
     std::vector<std::vector<const AstLocal*>> groups;
+    bool names_setfenv = false;
 
     void walk_chunk(AstStatBlock* root) { block(root); }
 
@@ -56,6 +58,7 @@ class CaptureWalker {
 
     void function(AstExprFunction* func) {
         auto f = std::make_unique<Function>();
+        f->node = func;
         f->depth = stack_.empty() ? 1 : stack_.back()->depth + 1;
         stack_.push_back(f.get());
         functions.push_back(std::move(f));
@@ -153,6 +156,8 @@ class CaptureWalker {
     void expr(AstExpr* e) {
         if (const auto* local = e->as<AstExprLocal>()) {
             use(local->local);
+        } else if (const auto* global = e->as<AstExprGlobal>()) {
+            names_setfenv = names_setfenv || global->name == "setfenv";
         } else if (auto* func = e->as<AstExprFunction>()) {
             function(func);
         } else {
@@ -186,6 +191,16 @@ BoxPlan plan_upvalue_boxes(AstStatBlock* root, std::size_t max_upvalues, std::si
         }
     }
     return plan;
+}
+
+std::unordered_set<const AstExprFunction*> find_shared_functions(AstStatBlock* root) {
+    CaptureWalker walker;
+    walker.walk_chunk(root);
+    std::unordered_set<const AstExprFunction*> shared;
+    if (walker.names_setfenv) return shared;
+    for (const auto& f : walker.functions)
+        if (f->captured.empty()) shared.insert(f->node);
+    return shared;
 }
 
 }  // namespace luau

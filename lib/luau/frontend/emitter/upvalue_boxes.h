@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "lib/luau/frontend/ast.h"
 
@@ -28,5 +29,10 @@ struct BoxPlan {
 /// Plans boxes so that every function of `root` captures at most `max_upvalues` values, counting
 /// `reserved` extra upvalues per function (the helper table).
 BoxPlan plan_upvalue_boxes(AstStatBlock* root, std::size_t max_upvalues, std::size_t reserved);
+
+/// The function literals of `root` that capture no local of an enclosing function (none where
+/// the chunk names `setfenv`, which moves a function's environment): Luau's compiler makes each
+/// such literal one function object, made once and handed out again at every evaluation.
+std::unordered_set<const AstExprFunction*> find_shared_functions(AstStatBlock* root);
 
 }  // namespace luau

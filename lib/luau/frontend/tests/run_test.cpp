@@ -228,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(LuauFeatures, RunTest, ::testing::ValuesIn(luau_feature
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Numeric for loops whose body neither calls nor loops run in spans of rounds: the values, the
-// rounds, breaks and continues are those of one plain loop.
+// rounds, breaks and continues are those of one plain loop (short bodies of library calls keep
+// their check instead).
 const Case spanned_loops[] = {
     {"long_range", "local s, n = 0, 0 for i = 1, 5000 do s += i n += 1 end return s, n",
      "12502500,5000"},
@@ -255,6 +256,12 @@ const Case spanned_loops[] = {
      "error: test:2: invalid 'for' initial value (number expected, got table)"},
     {"bad_limit", "local x = 1\nfor i = 1, nil do x += 1 end",
      "error: test:2: invalid 'for' limit (number expected, got nil)"},
+    {"library_calls",
+     "local s = 0 for i = 1, 3000 do s += math.floor(i / 2) + math.fmod(i, 2) end "
+     "local t = {} for i = 1, 2000, 7 do t[#t + 1] = math.max(i, 1000) end "
+     "local n = 0 for i = 1, 5000 do if math.abs(i - 2500) < 1 then break end n = i end "
+     "return s, #t, t[1], t[#t], n",
+     "2251500,286,1000,1996,2499"},
     {"huge_values",
      "local n = 0 for i = 2^53, 2^53 + 4 do n += 1 if n > 10 then break end end "
      "return n",

@@ -106,9 +106,22 @@ int env_getfenv(lua_State* lua) {
     return 1;
 }
 
+// The front end's literals made once (see its `share` helper) carry the environment they were
+// made in: once an environment moves, every literal is made afresh.
+void stop_sharing(lua_State* lua) {
+    lua_rawgeti(lua, LUA_REGISTRYINDEX, detail::impl_of(lua).helpers_slot);
+    lua_getfield(lua, -1, "unshare");
+    if (lua_isfunction(lua, -1))
+        lua_call(lua, 0, 0);
+    else
+        lua_pop(lua, 1);
+    lua_pop(lua, 1);
+}
+
 int env_setfenv(lua_State* lua) {
     luaL_checktype(lua, 2, LUA_TTABLE);
     mark_unsafe(lua, 2);
+    stop_sharing(lua);
     if (lua_isnumber(lua, 1) && lua_tonumber(lua, 1) == 0) {
         // Level 0 is the running thread: its globals change.
         lua_pushvalue(lua, 2);

@@ -196,6 +196,26 @@ int math_random(lua_State* lua) {
     }
 }
 
+// random(u) for a number u in 1..2^31-1, through LuaJIT's ffi (a call its compiler makes
+// directly): the same draw as the native's, from the same state.
+std::int32_t random_upto(std::uint64_t* state, double upper) {
+    auto bound = static_cast<std::uint64_t>(static_cast<std::int32_t>(upper));
+    return static_cast<std::int32_t>(1 + ((bound * pcg32_next(*state)) >> 32));
+}
+
+constexpr const char* k_random = R"lua(
+local native, ffi, address, state, type, select = ...
+local upto = ffi.cast("int32_t (*)(uint64_t*, double)", address)
+state = ffi.cast("uint64_t*", state)
+return function(...)
+  local upper = ...
+  if type(upper) == "number" and upper >= 1 and upper < 2147483648 and select("#", ...) == 1 then
+    return (upto(state, upper))
+  end
+  return native(...)
+end
+)lua";
+
 int math_randomseed(lua_State* lua) {
     // The seed is a 32-bit integer, widened with its sign.
     pcg32_seed(random_state(lua), static_cast<std::uint64_t>(
@@ -325,6 +345,15 @@ void open_math(lua_State* lua) {
     lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
     wrap_in_lua(lua, -4, "noise", k_noise, "=[luau math]", 3);
     set_function(lua, -1, "random", math_random);
+    // Without the compiler the interpreter's ffi call costs more than the native's.
+    if (detail::impl_of(lua).options.jit) {
+        lua_getfield(lua, LUA_REGISTRYINDEX, k_ffi_key);
+        lua_pushlightuserdata(lua, reinterpret_cast<void*>(&random_upto));
+        lua_pushlightuserdata(lua, &random_state(lua));
+        lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
+        lua_getglobal(lua, "select");
+        wrap_in_lua(lua, -6, "random", k_random, "=[luau math]", 5);
+    }
     set_function(lua, -1, "randomseed", math_randomseed);
     set_function(lua, -1, "log", math_log);
     for (const char* name : {"floor", "ceil"}) {

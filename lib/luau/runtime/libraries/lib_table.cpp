@@ -931,6 +931,31 @@ return function(...)
 end
 )lua";
 
+// table.unpack(t) of a table without a metatable of at most eight positions, in Lua that LuaJIT
+// compiles (the native's call ends the trace that makes it): the values at 1 to #t, as the
+// native reads them. Every other form goes to the native.
+constexpr std::string_view k_unpack = R"lua(
+local c_unpack, plain_getmetatable, type, select = ...
+return function(...)
+  local t = ...
+  if select("#", ...) == 1 and type(t) == "table" and plain_getmetatable(t) == nil then
+    local n = #t
+    if n <= 4 then
+      if n == 4 then return t[1], t[2], t[3], t[4] end
+      if n == 3 then return t[1], t[2], t[3] end
+      if n == 2 then return t[1], t[2] end
+      if n == 1 then return t[1] end
+      return
+    end
+    if n == 8 then return t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8] end
+    if n == 5 then return t[1], t[2], t[3], t[4], t[5] end
+    if n == 6 then return t[1], t[2], t[3], t[4], t[5], t[6] end
+    if n == 7 then return t[1], t[2], t[3], t[4], t[5], t[6], t[7] end
+  end
+  return c_unpack(...)
+end
+)lua";
+
 // table.concat(t) and table.concat(t, sep) of a table without a metatable holding fewer than
 // 1024 values, all strings, with a text separator: LuaJIT's own concat, which makes the same
 // bytes. The bytes it will copy are summed as the values are tested and charged first where
@@ -1015,6 +1040,11 @@ void open_table(lua_State* lua) {
     lua_pushcfunction(lua, lua_tocfunction(lua, -1));
     lua_setfield(lua, table, "unpack");
     lua_pop(lua, 1);
+    // The global one stays the native: the front end's helpers take it for many values.
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_getmetatable_key);
+    lua_getfield(lua, LUA_REGISTRYINDEX, k_plain_type_key);
+    lua_getglobal(lua, "select");
+    wrap_in_lua(lua, table, "unpack", k_unpack, "=[luau table]", 3);
     lua_getfield(lua, table, "concat");
     int raw_concat = lua_gettop(lua);
     set_function(lua, table, "concat", table_concat);
