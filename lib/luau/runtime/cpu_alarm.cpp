@@ -15,12 +15,15 @@
 namespace luau::detail {
 namespace {
 
-/// How often the timer fires while deadlines are set, in the thread's CPU time: what a step
-/// that no check measures may run past a deadline, at most.
+/// How often the timer fires while deadlines are set, in monotonic time. A thread's CPU time
+/// grows no faster than monotonic time, so this is the most CPU time that passes between the
+/// deadline and the tick that sees it: what a step that no check measures may run past a
+/// deadline, at most, besides the step itself.
 constexpr long k_tick_ns = 1'000'000;
 /// Ticks in a row without a deadline after which the timer stops (the next deadline starts it
-/// again): a thread that stopped running scripts is left alone.
-constexpr int k_idle_ticks = 64;
+/// again): ticks come while the thread waits too, so a thread that stopped running scripts is
+/// left alone after a few.
+constexpr int k_idle_ticks = 4;
 
 }  // namespace
 
@@ -126,7 +129,11 @@ class ThreadAlarm {
         event.sigev_signo = alarm_signal();
         event.sigev_value.sival_ptr = record_;
         event._sigev_un._tid = static_cast<pid_t>(::syscall(SYS_gettid));
-        if (::timer_create(CLOCK_THREAD_CPUTIME_ID, &event, &record_->timer) != 0) {
+        // On the monotonic clock: the kernel fires a timer on the thread's CPU clock only at a
+        // scheduler tick that finds the thread running (4 ms apart at 250 Hz), so a thread that
+        // shares its CPU, or runs between short waits, went tens of ms of its own CPU time past
+        // a deadline before one fired. The handler reads the thread's CPU clock itself.
+        if (::timer_create(CLOCK_MONOTONIC, &event, &record_->timer) != 0) {
             give_back();
             return;
         }

@@ -3,17 +3,18 @@
 // function reads the clock only when the count of checks it granted runs out, and it sizes that
 // count from what the last checks cost: a step whose cost grows with its input (a walk over
 // empty slots, a long search) between two checks would multiply by the count. So while a
-// deadline holds, a timer on the thread's own CPU clock ticks every millisecond of the thread's
-// CPU time; at the first tick past the deadline its handler (which reads the clock, a call safe
-// in a handler) sets the state's counter below zero, and the next check the code meets calls
-// the budget function, which reads the clock and raises. The handler only stores into the
-// counter's slot; everything else stays with the budget function.
+// deadline holds, a timer ticks every millisecond of monotonic time, delivered to the thread
+// that set it; at the first tick past the deadline on the thread's CPU clock its handler (which
+// reads that clock, a call safe in a handler) sets the state's counter below zero, and the next
+// check the code meets calls the budget function, which reads the clock and raises. The thread
+// uses at most a millisecond of CPU time between ticks, however the system shares its CPU. The
+// handler only stores into the counter's slot; everything else stays with the budget function.
 //
 // One timer per thread, made at the first deadline the thread sets and aimed at the state that
-// set the last one. Setting and ending a deadline make no system call: the timer keeps ticking
-// while deadlines come and go, and stops itself after 64 ticks with none (the next deadline
-// starts it again). Where the system gives no timer (or another handler owns the signal), the
-// budget holds by its count alone, as without one.
+// set the last one. Ending a deadline makes no system call, and setting one makes none while the
+// timer ticks: it keeps ticking while deadlines come and go, and stops itself after 4 ticks with
+// none (the next deadline starts it again). Where the system gives no timer (or another handler
+// owns the signal), the budget holds by its count alone, as without one.
 //
 // Compiled code may hold the counter in a register across a loop and store it back each round,
 // so a write from the handler can be lost there; the next tick writes again, and catches the

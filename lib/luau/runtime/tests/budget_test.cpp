@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "lib/luau/runtime/charge.h"
 #include "lib/luau/runtime/lua_api.h"
@@ -724,6 +725,54 @@ TEST(Budget, StepsNoChargeSeesEndNearTheDeadline) {
             EXPECT_EQ(result.error().message, "cpu budget exceeded");
             EXPECT_LT(spent, 150ms) << "the deadline was 5 ms";
         }
+    }
+}
+
+// The deadline's alarm ticks every millisecond however the system shares the thread's CPU (a
+// timer on the thread's CPU clock fires only at a scheduler tick that finds the thread running).
+// After cheap checks that make the count run for seconds, a loop of natives that charge nothing
+// is stopped at the check after the native that runs at the first tick past the deadline: in
+// each of 10 calls under a deadline of 3 ms, the last native starts less than `bound` of CPU
+// time past it. A native that waits 300 us after each 20 us of work is seldom running at a
+// scheduler tick (on a timer on the CPU clock it ran 6 to 21 ms past); one that never waits
+// runs at most a tick and a step past.
+TEST(Budget, AnUnchargedNativeIsStoppedWithinAMillisecondOfItsDeadline) {
+    struct Case {
+        const char* name;
+        std::chrono::microseconds work;
+        std::chrono::microseconds wait;
+        std::chrono::microseconds bound;
+    };
+    const Case cases[] = {
+        {"waiting between steps", 20us, 300us, 1000us},
+        {"never waiting", 100us, 0us, 2500us},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto state = make_state();
+        std::chrono::nanoseconds last_start{0};
+        luau::push_function(luau::raw_state(*state), [&last_start, &c](lua_State*) {
+            last_start = sys::thread_cpu_time();
+            while (sys::thread_cpu_time() < last_start + c.work) {
+            }
+            if (c.wait > 0us) std::this_thread::sleep_for(c.wait);
+            return 0;
+        });
+        lua_setglobal(luau::raw_state(*state), "burn");
+        auto function = state->load(
+            "local x = 0 for i = 1, 2e5 do x += i end while true do burn() end", "uncharged");
+        ASSERT_TRUE(function.has_value());
+        std::chrono::nanoseconds latest{0};
+        for (int call = 0; call < 10; ++call) {
+            // The call's deadline is 3 ms from a reading taken after this one.
+            auto before = state->cpu_time();
+            auto excluded = state->excluded_time();
+            ASSERT_EQ(stopped_calls(*state, *function, 1, 3ms), 1);
+            auto deadline = before + 3ms + (state->excluded_time() - excluded);
+            latest = std::max(latest, last_start - deadline);
+        }
+        EXPECT_LT(latest, c.bound)
+            << "the last native started " << latest.count() / 1000 << " us past the deadline";
     }
 }
 
