@@ -1,6 +1,7 @@
 #include "dravo/dravo-mcp/check.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -10,6 +11,7 @@
 #include "dravo/dravo-mcp/tools/bodies.h"
 #include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-server/mcp_thread/agent_playtest.h"
+#include "lib/luau/runtime/heap_lane.h"
 #include "lib/luau/runtime/state.h"
 #include "morva/morva-world/package/validate.h"
 
@@ -22,11 +24,29 @@ namespace {
 
 std::string issue_line(const package::Issue& issue) { return issue.to_string(); }
 
+/// The heap lane of the tools' checks and playtests.
+constexpr int k_tools_lane = 1;
+
+/// Runs `work` with the tools' heap lane, taken by the calling thread for the time it runs: the
+/// tools run one at a time (the tool lock), each on whichever thread of the blocking pool is
+/// free, and each opens its states in the lane from its first window. Where another thread
+/// holds the lane, `work` runs without one and a warning says so.
+template <class Work>
+auto in_tools_lane(Work&& work) {
+    auto lane = luau::HeapLane::take(k_tools_lane);
+    if (!lane) {
+        std::fprintf(stderr, "warning: the tool runs without a heap lane of its own: %s\n",
+                     lane.error().to_string().c_str());
+    }
+    return work(lane ? &*lane : nullptr);
+}
+
 }  // namespace
 
 bool is_warning_line(std::string_view line) { return line.size() >= 8 && line.starts_with("warning:"); }
 
-std::vector<std::string> check_package_scripts(const std::filesystem::path& folder, int heap_lane) {
+std::vector<std::string> check_package_scripts(const std::filesystem::path& folder,
+                                               const luau::HeapLane* heap_lane) {
     std::vector<std::string> lines;
     auto loaded = package::load_package_folder(folder, morva::world::package::package_load_options());
     if (!loaded) {
@@ -71,7 +91,9 @@ ToolAnswer validate(ToolServer& tools) {
     try {
         // Named first: g++ 12 may destroy a temporary of a co_await expression twice.
         auto check = [path = folder->path]() -> asio::awaitable<std::vector<std::string>> {
-            co_return check_package_scripts(path, script::k_tools_heap_lane);
+            co_return in_tools_lane([&](const luau::HeapLane* lane) {
+                return check_package_scripts(path, lane);
+            });
         };
         lines = co_await asio::co_spawn(*tools.blocking, std::move(check), asio::use_awaitable);
     } catch (const std::exception& error) {
@@ -97,12 +119,15 @@ ToolAnswer playtest(ToolServer& tools, args::PlaytestArgs args) {
     options.game_secs = std::clamp<std::uint32_t>(args.seconds.value_or(240), 1, 3600);
     options.seed = args.seed.value_or(1);
     options.live_timing = false;
-    options.heap_lane = script::k_tools_heap_lane;
     // A failed run or a world with live errors is told by the text alone, never by the flag.
     std::string report;
     try {
         auto play = [path = folder->path, options]() -> asio::awaitable<server::ProbeResult> {
-            co_return server::probe_playtest(path, options);
+            co_return in_tools_lane([&](const luau::HeapLane* lane) {
+                server::ProbeOptions in_lane = options;
+                in_lane.heap_lane = lane;
+                return server::probe_playtest(path, in_lane);
+            });
         };
         const server::ProbeResult probe =
             co_await asio::co_spawn(*tools.blocking, std::move(play), asio::use_awaitable);

@@ -7,12 +7,18 @@
 #include <string>
 #include <vector>
 
+namespace luau {
+class HeapLane;
+}
+
 namespace dravo::mcp_tools {
 
 /// The findings of `folder`: load warnings, client compile failures, then the build's lines.
 /// Blocks while it loads, compiles and starts the scripts, whose states take their memory in
-/// `heap_lane` (`luau::StateOptions::heap_lane`: the lane of the calling thread's states).
-std::vector<std::string> check_package_scripts(const std::filesystem::path& folder, int heap_lane);
+/// `heap_lane` (`luau::StateOptions::heap_lane`, a lane the calling thread owns; none: the
+/// system places them).
+std::vector<std::string> check_package_scripts(const std::filesystem::path& folder,
+                                               const luau::HeapLane* heap_lane);
 
 /// True when the line's first eight bytes are "warning:".
 bool is_warning_line(std::string_view line);
