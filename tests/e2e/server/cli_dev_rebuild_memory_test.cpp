@@ -72,7 +72,7 @@ TEST(CliDevRebuild, ARebuildAfterAFillToTheLimitGivesTheNewStateItsWholeLimit) {
         std::ifstream in(manifest);
         text.assign(std::istreambuf_iterator<char>(in), {});
     }
-    ASSERT_NE(text.find("max_players = 16\n"), std::string::npos) << text;
+    ASSERT_NE(text.find("max_players = 16"), std::string::npos) << text;
     Running dev({"dev", "--headless", dir.string()});
     const double first = wait_logged(dev, "fit", 1);
     ASSERT_GE(first, 56) << dev.out << dev.err;
