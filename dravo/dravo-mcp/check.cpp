@@ -1,10 +1,10 @@
 #include "dravo/dravo-mcp/check.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <cstdio>
 
 #include "dravo/dravo-agent/reference.h"
 #include "dravo/dravo-game/game_host.h"
@@ -91,9 +91,8 @@ ToolAnswer validate(ToolServer& tools) {
     try {
         // Named first: g++ 12 may destroy a temporary of a co_await expression twice.
         auto check = [path = folder->path]() -> asio::awaitable<std::vector<std::string>> {
-            co_return in_tools_lane([&](const luau::HeapLane* lane) {
-                return check_package_scripts(path, lane);
-            });
+            co_return in_tools_lane(
+                [&](const luau::HeapLane* lane) { return check_package_scripts(path, lane); });
         };
         lines = co_await asio::co_spawn(*tools.blocking, std::move(check), asio::use_awaitable);
     } catch (const std::exception& error) {

@@ -39,8 +39,7 @@ Verdict run_agent_checks(const std::filesystem::path& folder, const AgentCheckCa
         all.insert(all.end(), warnings.begin(), warnings.end());
         return Verdict{false, "validate:\n" + joined(all)};
     }
-    const ProbeResult probe =
-        calls.run_playtest(folder, ProbeOptions{.heap_lane = heap_lane});
+    const ProbeResult probe = calls.run_playtest(folder, ProbeOptions{.heap_lane = heap_lane});
     std::string report;
     if (!warnings.empty()) report = "validate:\n" + joined(warnings) + "\n";
     report += "playtest:\n" + probe.report;
@@ -53,7 +52,8 @@ void agent_checks_main(std::filesystem::path folder, net::QueueSender<Verdict> v
     // of their own on the room's thread, never move them.
     auto lane = luau::HeapLane::take(k_agent_checks_lane);
     if (!lane) {
-        std::fprintf(stderr, "warning: the agent's checks run without a heap lane of their own: %s\n",
+        std::fprintf(stderr,
+                     "warning: the agent's checks run without a heap lane of their own: %s\n",
                      lane.error().to_string().c_str());
     }
     verdicts.offer(run_agent_checks(folder, calls, lane ? &*lane : nullptr));

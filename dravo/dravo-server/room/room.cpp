@@ -68,8 +68,7 @@ base::Result<std::optional<HostedState>> load_hosted_link(const ServerOptions& o
 }
 
 std::expected<game::GameHost, std::vector<std::string>> new_game_host(
-    package::Package package, std::uint64_t seed, const luau::HeapLane* heap_lane,
-    bool watching) {
+    package::Package package, std::uint64_t seed, const luau::HeapLane* heap_lane, bool watching) {
     game::BuildSources sources;
     sources.keep_run_failures = watching;
     const game::ScriptLimits limits{.heap_lane = heap_lane};

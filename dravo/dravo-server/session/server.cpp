@@ -331,7 +331,8 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
     // the process holds it, the room runs without one and a warning says so.
     auto lane = luau::HeapLane::take(k_room_lane);
     if (!lane) {
-        std::fprintf(stderr, "warning: the room's scripts run without a heap lane of their own: %s\n",
+        std::fprintf(stderr,
+                     "warning: the room's scripts run without a heap lane of their own: %s\n",
                      lane.error().to_string().c_str());
     }
     auto built = room_new(std::move(in.package), options.game_folder, seed, options.studio_token,

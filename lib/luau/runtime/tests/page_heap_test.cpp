@@ -148,7 +148,8 @@ TEST(PageHeap, TheSameRequestsGiveTheSameAddresses) {
 TEST(PageHeap, AStateRunsOnItAndGivesItAllBack) {
     std::uintptr_t first_table = 0;
     for (int round = 0; round < 2; ++round) {
-        auto state = luau::State::create({.memory_limit = 64u << 20, .heap_lane = luau::testing::test_lane()});
+        auto state = luau::State::create(
+            {.memory_limit = 64u << 20, .heap_lane = luau::testing::test_lane()});
         ASSERT_TRUE(state.has_value());
         ASSERT_TRUE((*state)->sandbox());
         auto ran = (*state)->run(
@@ -189,7 +190,8 @@ TEST(PageHeap, KeepsFewEmptiedPagesAndGivesThemBack) {
     }
     EXPECT_EQ(PageHeap::kept_pages_of_all(), before);
 
-    auto state = luau::State::create({.memory_limit = 128u << 20, .heap_lane = luau::testing::test_lane()});
+    auto state = luau::State::create(
+        {.memory_limit = 128u << 20, .heap_lane = luau::testing::test_lane()});
     ASSERT_TRUE(state.has_value());
     auto ran = (*state)->run(
         "local t = {} for i = 1, 1200000 do t[i] = {i} end t = nil collectgarbage()", "fill");
