@@ -62,6 +62,10 @@ std::optional<luau::RunError> run_script(
     // game server under test holds the room's lane on a thread of its own.
     constexpr int k_test_script_lane = 3;
     const auto lane = luau::HeapLane::take(k_test_script_lane);
+    if (!lane) {
+        std::fprintf(stderr, "warning: the test script runs without a heap lane of its own: %s\n",
+                     lane.error().to_string().c_str());
+    }
     auto state = luau::State::create(
         {.memory_limit = limits.memory_bytes, .heap_lane = lane ? &*lane : nullptr});
     if (!state)
