@@ -24,24 +24,16 @@ namespace {
 
 std::string issue_line(const package::Issue& issue) { return issue.to_string(); }
 
-/// The heap lane of the tools' checks and playtests.
-constexpr int k_tools_lane = 1;
+}  // namespace
 
-/// Runs `work` with the tools' heap lane, taken by the calling thread for the time it runs: the
-/// tools run one at a time (the tool lock), each on whichever thread of the blocking pool is
-/// free, and each opens its states in the lane from its first window. Where another thread
-/// holds the lane, `work` runs without one and a warning says so.
-template <class Work>
-auto in_tools_lane(Work&& work) {
+void in_tools_lane(const std::function<void(const luau::HeapLane*)>& work) {
     auto lane = luau::HeapLane::take(k_tools_lane);
     if (!lane) {
         std::fprintf(stderr, "warning: the tool runs without a heap lane of its own: %s\n",
                      lane.error().to_string().c_str());
     }
-    return work(lane ? &*lane : nullptr);
+    work(lane ? &*lane : nullptr);
 }
-
-}  // namespace
 
 bool is_warning_line(std::string_view line) { return line.size() >= 8 && line.starts_with("warning:"); }
 
@@ -91,8 +83,10 @@ ToolAnswer validate(ToolServer& tools) {
     try {
         // Named first: g++ 12 may destroy a temporary of a co_await expression twice.
         auto check = [path = folder->path]() -> asio::awaitable<std::vector<std::string>> {
-            co_return in_tools_lane(
-                [&](const luau::HeapLane* lane) { return check_package_scripts(path, lane); });
+            std::vector<std::string> found;
+            in_tools_lane(
+                [&](const luau::HeapLane* lane) { found = check_package_scripts(path, lane); });
+            co_return found;
         };
         lines = co_await asio::co_spawn(*tools.blocking, std::move(check), asio::use_awaitable);
     } catch (const std::exception& error) {
@@ -122,11 +116,13 @@ ToolAnswer playtest(ToolServer& tools, args::PlaytestArgs args) {
     std::string report;
     try {
         auto play = [path = folder->path, options]() -> asio::awaitable<server::ProbeResult> {
-            co_return in_tools_lane([&](const luau::HeapLane* lane) {
+            server::ProbeResult result;
+            in_tools_lane([&](const luau::HeapLane* lane) {
                 server::ProbeOptions in_lane = options;
                 in_lane.heap_lane = lane;
-                return server::probe_playtest(path, in_lane);
+                result = server::probe_playtest(path, in_lane);
             });
+            co_return result;
         };
         const server::ProbeResult probe =
             co_await asio::co_spawn(*tools.blocking, std::move(play), asio::use_awaitable);

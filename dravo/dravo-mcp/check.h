@@ -4,6 +4,7 @@
 // scripts started) builds from the package. One line per finding; warnings begin "warning:".
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,15 @@ namespace dravo::mcp_tools {
 /// system places them).
 std::vector<std::string> check_package_scripts(const std::filesystem::path& folder,
                                                const luau::HeapLane* heap_lane);
+
+/// The heap lane of the tools' checks and playtests.
+inline constexpr int k_tools_lane = 1;
+
+/// Runs `work` with the tools' heap lane, taken by the calling thread for the time it runs and
+/// given back after: the tools run one at a time (the tool lock), each on whichever thread of
+/// the blocking pool is free, and each opens its states in the lane from its first window.
+/// Where another thread holds the lane, `work` gets none and a warning says so.
+void in_tools_lane(const std::function<void(const luau::HeapLane*)>& work);
 
 /// True when the line's first eight bytes are "warning:".
 bool is_warning_line(std::string_view line);
