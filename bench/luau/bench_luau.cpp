@@ -39,6 +39,7 @@
 #include <unistd.h>
 
 #include "lib/luau/frontend/compile.h"
+#include "lib/luau/runtime/heap_lane.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state.h"
 #include "lib/sys/files.h"
@@ -95,11 +96,13 @@ class LayerRun {
         // far more often than it does natively: instruction counts take the deterministic
         // clock (TOVLEN_LUAU_BENCH_CHECK_NS nanoseconds per check), which hands out full counts.
         const char* check_ns = std::getenv("TOVLEN_LUAU_BENCH_CHECK_NS");
-        // Lane 0, as a room's state: its blocks lie in a window of its own.
+        // Lane 0, as a room's state, held by the running thread: its blocks lie in a window of
+        // its own.
+        thread_local auto lane = luau::HeapLane::take(0);
         auto state = luau::State::create({.memory_limit = 64u << 20,
                                           .check_time = std::chrono::nanoseconds(
                                               check_ns ? std::strtol(check_ns, nullptr, 10) : 0),
-                                          .heap_lane = 0});
+                                          .heap_lane = lane ? &*lane : nullptr});
         if (!state) die(state.error().to_string());
         state_ = std::move(*state);
         if (!state_->sandbox()) die("sandbox");

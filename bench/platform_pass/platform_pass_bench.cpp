@@ -20,6 +20,7 @@
 #include "dravo/dravo-server/commerce/platform_requests.h"
 #include "dravo/dravo-server/room/room.h"
 #include "dravo/dravo-server/session/hosted_start.h"
+#include "lib/luau/runtime/heap_lane.h"
 #include "morva/morva-world/package/validate.h"
 
 namespace {
@@ -45,7 +46,10 @@ struct BenchRoom {
         auto loaded =
             package::load_package_folder(folder, morva::world::package::package_load_options());
         if (!loaded) std::abort();
-        auto built = server::room_new(std::move(loaded->package), folder, 1, std::nullopt);
+        // The room's states lie in the lane of the running thread, as a served room's do.
+        thread_local const auto lane = luau::HeapLane::take(0);
+        auto built = server::room_new(std::move(loaded->package), folder, 1, std::nullopt, false,
+                                      true, lane ? &*lane : nullptr);
         if (!built) std::abort();
         room = std::move(*built);
         for (int i = 0; i < 50; ++i) {

@@ -15,6 +15,7 @@
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-server/room/room.h"
+#include "lib/luau/runtime/heap_lane.h"
 #include "morva/morva-world/package/validate.h"
 
 namespace bench {
@@ -64,7 +65,10 @@ struct BenchRoom {
         auto loaded =
             package::load_package_folder(folder, morva::world::package::package_load_options());
         if (!loaded) std::abort();
-        auto built = server::room_new(std::move(loaded->package), folder, 1, std::nullopt);
+        // The room's states lie in the lane of the running thread, as a served room's do.
+        thread_local const auto lane = luau::HeapLane::take(0);
+        auto built = server::room_new(std::move(loaded->package), folder, 1, std::nullopt, false,
+                                      true, lane ? &*lane : nullptr);
         if (!built) std::abort();
         room = std::move(*built);
         for (int i = 0; i < players; ++i) {

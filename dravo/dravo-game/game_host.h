@@ -40,8 +40,9 @@ struct ScriptLimits {
     std::uint64_t memory_limit = 67'108'864;  ///< bytes (64 MiB for the room)
     float cpu_budget_ms = 5.0f;               ///< CPU budget per resume (ms)
     bool deterministic = false;               ///< CPU time counts budget checks
-    /// The heap lane of the host's script state; none: the system places its memory.
-    std::optional<int> heap_lane;
+    /// The heap lane of the host's script state, owned by the thread that builds the host;
+    /// none: the system places its memory.
+    const luau::HeapLane* heap_lane = nullptr;
 };
 
 /// Why a build failed: the kind and its list (issues, or script errors for `Scripts`).

@@ -4,12 +4,14 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <cstdio>
 
 #include "dravo/dravo-agent/reference.h"
 #include "dravo/dravo-game/game_host.h"
 #include "dravo/dravo-mcp/tools/bodies.h"
 #include "dravo/dravo-package/loader/loader.h"
 #include "dravo/dravo-server/mcp_thread/agent_playtest.h"
+#include "lib/luau/runtime/heap_lane.h"
 #include "lib/luau/runtime/state.h"
 #include "morva/morva-world/package/validate.h"
 
@@ -24,9 +26,19 @@ std::string issue_line(const package::Issue& issue) { return issue.to_string(); 
 
 }  // namespace
 
+void in_tools_lane(const std::function<void(const luau::HeapLane*)>& work) {
+    auto lane = luau::HeapLane::take(k_tools_lane);
+    if (!lane) {
+        std::fprintf(stderr, "warning: the tool runs without a heap lane of its own: %s\n",
+                     lane.error().to_string().c_str());
+    }
+    work(lane ? &*lane : nullptr);
+}
+
 bool is_warning_line(std::string_view line) { return line.size() >= 8 && line.starts_with("warning:"); }
 
-std::vector<std::string> check_package_scripts(const std::filesystem::path& folder, int heap_lane) {
+std::vector<std::string> check_package_scripts(const std::filesystem::path& folder,
+                                               const luau::HeapLane* heap_lane) {
     std::vector<std::string> lines;
     auto loaded = package::load_package_folder(folder, morva::world::package::package_load_options());
     if (!loaded) {
@@ -71,7 +83,10 @@ ToolAnswer validate(ToolServer& tools) {
     try {
         // Named first: g++ 12 may destroy a temporary of a co_await expression twice.
         auto check = [path = folder->path]() -> asio::awaitable<std::vector<std::string>> {
-            co_return check_package_scripts(path, script::k_tools_heap_lane);
+            std::vector<std::string> found;
+            in_tools_lane(
+                [&](const luau::HeapLane* lane) { found = check_package_scripts(path, lane); });
+            co_return found;
         };
         lines = co_await asio::co_spawn(*tools.blocking, std::move(check), asio::use_awaitable);
     } catch (const std::exception& error) {
@@ -97,12 +112,17 @@ ToolAnswer playtest(ToolServer& tools, args::PlaytestArgs args) {
     options.game_secs = std::clamp<std::uint32_t>(args.seconds.value_or(240), 1, 3600);
     options.seed = args.seed.value_or(1);
     options.live_timing = false;
-    options.heap_lane = script::k_tools_heap_lane;
     // A failed run or a world with live errors is told by the text alone, never by the flag.
     std::string report;
     try {
         auto play = [path = folder->path, options]() -> asio::awaitable<server::ProbeResult> {
-            co_return server::probe_playtest(path, options);
+            server::ProbeResult result;
+            in_tools_lane([&](const luau::HeapLane* lane) {
+                server::ProbeOptions in_lane = options;
+                in_lane.heap_lane = lane;
+                result = server::probe_playtest(path, in_lane);
+            });
+            co_return result;
         };
         const server::ProbeResult probe =
             co_await asio::co_spawn(*tools.blocking, std::move(play), asio::use_awaitable);

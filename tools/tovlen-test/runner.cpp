@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "dravo/dravo-testctl/codec.h"
+#include "lib/luau/runtime/heap_lane.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state.h"
 #include "tools/tovlen-test/file_slug.h"
@@ -57,7 +58,16 @@ std::optional<luau::RunError> run_script(
     std::string_view source, std::string_view file_name, const RunHandle& handle,
     const std::vector<std::pair<std::string, std::string>>& extra_globals,
     const ScriptLimits& limits) {
-    auto state = luau::State::create({.memory_limit = limits.memory_bytes, .heap_lane = 0});
+    // The test script's state lies in a lane of the calling thread's own while it runs: the
+    // game server under test holds the room's lane on a thread of its own.
+    constexpr int k_test_script_lane = 3;
+    const auto lane = luau::HeapLane::take(k_test_script_lane);
+    if (!lane) {
+        std::fprintf(stderr, "warning: the test script runs without a heap lane of its own: %s\n",
+                     lane.error().to_string().c_str());
+    }
+    auto state = luau::State::create(
+        {.memory_limit = limits.memory_bytes, .heap_lane = lane ? &*lane : nullptr});
     if (!state)
         return state.error().to_string().empty()
                    ? luau::RunError{luau::ErrorKind::Memory, "out of memory", {}}

@@ -13,6 +13,10 @@
 #include "dravo/dravo-playtest/report/probe_report.h"
 #include "dravo/dravo-playtest/run/probe_client.h"
 
+namespace luau {
+class HeapLane;
+}
+
 namespace dravo::playtest {
 
 /// The settings of one probe run.
@@ -25,9 +29,9 @@ struct ProbeOptions {
     std::uint32_t seconds = 240;
     /// Scripts are budgeted by processor time as a live server does, not by their work.
     bool real_time = false;
-    /// The heap lane of the run's script states (`luau::StateOptions::heap_lane`); none: the
-    /// system places their memory.
-    std::optional<int> heap_lane;
+    /// The heap lane of the run's script states (`luau::StateOptions::heap_lane`), owned by the
+    /// calling thread; none: the system places their memory.
+    const luau::HeapLane* heap_lane = nullptr;
     /// Where the link and log settings are read.
     ProbeEnvironment environment = process_environment;
 };

@@ -27,22 +27,15 @@ struct World;
 
 namespace dravo::script {
 
-/// The heap lanes (`luau::StateOptions::heap_lane`) of the game hosts: each thread that
-/// builds hosts while the server runs, at times of its own, names a lane of its own, so that
-/// where one thread's script states lie (and so how their tables are walked) never follows
-/// another thread's timing.
-inline constexpr int k_room_heap_lane = 0;          ///< the room and its reloads, and `check`
-inline constexpr int k_tools_heap_lane = 1;         ///< the MCP tools' checks and playtests
-inline constexpr int k_agent_checks_heap_lane = 2;  ///< the agent's checks and playtest
-
 /// Settings of a new host.
 struct ScriptHostConfig {
     std::uint64_t memory_limit = 67'108'864;  ///< bytes; 1 MiB or less becomes exactly 1 MiB
     float cpu_budget_ms = 5.0f;               ///< per script and tick (ms); 0.1..1000, NaN → 5
     bool deterministic = false;               ///< CPU time counts budget checks, 20 ns each
-    /// The heap lane of the host's state (`luau::StateOptions::heap_lane`); none: the system
-    /// places its memory, and so its tables' order may change from run to run.
-    std::optional<int> heap_lane;
+    /// The heap lane of the host's state (`luau::StateOptions::heap_lane`), owned by the thread
+    /// that builds the host; none: the system places its memory, and so its tables' order may
+    /// change from run to run.
+    const luau::HeapLane* heap_lane = nullptr;
 };
 
 /// One loaded script.

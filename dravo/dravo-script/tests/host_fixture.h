@@ -13,15 +13,24 @@
 #include "dravo/dravo-script/host/run.h"
 #include "dravo/dravo-script/host/sandbox.h"
 #include "dravo/dravo-script/host/systems.h"
+#include "lib/luau/runtime/heap_lane.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-world/world.h"
 
 namespace dravo::script::testing {
 
+/// The heap lane of the test thread's hosts, as the room's thread holds lane 0: taken the first
+/// time a test of the thread asks and held for the thread's life (null where another thread of
+/// the test holds it).
+inline const luau::HeapLane* fixture_heap_lane() {
+    thread_local base::Result<luau::HeapLane> lane = luau::HeapLane::take(0);
+    return lane ? &*lane : nullptr;
+}
+
 inline ScriptHostConfig deterministic_config() {
     ScriptHostConfig config;
     config.deterministic = true;
-    config.heap_lane = 0;  // as the room's host
+    config.heap_lane = fixture_heap_lane();
     return config;
 }
 

@@ -238,7 +238,7 @@ void revert_to_checkpoint(Room& room, net::ConnId editor, const std::string& id,
     if (!target) {
         return tell_not_reverted(room, editor, "the checkpoint is broken: " + target.error());
     }
-    auto host = new_game_host(*target, room.seed);
+    auto host = new_game_host(*target, room.seed, room.heap_lane);
     if (!host || package::digest_hex(host->bundle_digest) != id) {
         return tell_not_reverted(room, editor, "the checkpoint's game doesn't start");
     }

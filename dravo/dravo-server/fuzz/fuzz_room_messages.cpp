@@ -13,6 +13,7 @@
 #include "dravo/dravo-server/room/messages.h"
 #include "dravo/dravo-server/room/ops.h"
 #include "dravo/dravo-server/tick/tick.h"
+#include "lib/luau/runtime/heap_lane.h"
 #include "morva/morva-world/package/validate.h"
 
 namespace {
@@ -48,9 +49,13 @@ const package::Package& fixture_package() {
 }
 
 server::Room& room_for(bool hosted) {
+    // The rooms' states lie in the lane of the running thread, as a served room's do.
+    static const auto lane = luau::HeapLane::take(0);
     static server::Room rooms[2] = {
-        std::move(*server::room_new(fixture_package(), "/nonexistent", 1, std::nullopt)),
-        std::move(*server::room_new(fixture_package(), "/nonexistent", 1, std::nullopt))};
+        std::move(*server::room_new(fixture_package(), "/nonexistent", 1, std::nullopt, false,
+                                    true, lane ? &*lane : nullptr)),
+        std::move(*server::room_new(fixture_package(), "/nonexistent", 1, std::nullopt, false,
+                                    true, lane ? &*lane : nullptr))};
     server::Room& room = rooms[hosted ? 1 : 0];
     if (hosted && !room.hosted) {
         room.hosted = server::HostedState{};

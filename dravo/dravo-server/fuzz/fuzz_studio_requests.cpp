@@ -17,6 +17,7 @@
 #include "dravo/dravo-server/room/messages.h"
 #include "dravo/dravo-server/studio/events.h"
 #include "dravo/dravo-server/tick/tick.h"
+#include "lib/luau/runtime/heap_lane.h"
 #include "morva/morva-world/package/validate.h"
 
 namespace {
@@ -101,7 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto loaded =
         package::load_package_folder(game_folder(), morva::world::package::package_load_options());
     if (!loaded) std::abort();
-    auto built = server::room_new(loaded->package, game_folder(), 1, std::string("secret"));
+    // The room's states lie in the lane of the running thread, as a served room's do.
+    static const auto lane = luau::HeapLane::take(0);
+    auto built = server::room_new(loaded->package, game_folder(), 1, std::string("secret"), false,
+                                  true, lane ? &*lane : nullptr);
     if (!built) std::abort();
     server::Room room = std::move(*built);
     auto start = room.started_at;

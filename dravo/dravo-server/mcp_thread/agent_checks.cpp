@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "dravo/dravo-game/game_host.h"
+#include "lib/luau/runtime/heap_lane.h"
 
 namespace dravo::server {
 namespace {
@@ -22,10 +23,11 @@ std::string joined(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-Verdict run_agent_checks(const std::filesystem::path& folder, const AgentCheckCalls& calls) {
+Verdict run_agent_checks(const std::filesystem::path& folder, const AgentCheckCalls& calls,
+                         const luau::HeapLane* heap_lane) {
     std::vector<std::string> warnings;
     std::vector<std::string> problems;
-    for (std::string& line : calls.check_package_scripts(folder, script::k_agent_checks_heap_lane)) {
+    for (std::string& line : calls.check_package_scripts(folder, heap_lane)) {
         if (line.size() >= 8 && line.starts_with("warning:")) {
             warnings.push_back(std::move(line));
         } else {
@@ -37,8 +39,7 @@ Verdict run_agent_checks(const std::filesystem::path& folder, const AgentCheckCa
         all.insert(all.end(), warnings.begin(), warnings.end());
         return Verdict{false, "validate:\n" + joined(all)};
     }
-    const ProbeResult probe =
-        calls.run_playtest(folder, ProbeOptions{.heap_lane = script::k_agent_checks_heap_lane});
+    const ProbeResult probe = calls.run_playtest(folder, ProbeOptions{.heap_lane = heap_lane});
     std::string report;
     if (!warnings.empty()) report = "validate:\n" + joined(warnings) + "\n";
     report += "playtest:\n" + probe.report;
@@ -47,7 +48,15 @@ Verdict run_agent_checks(const std::filesystem::path& folder, const AgentCheckCa
 
 void agent_checks_main(std::filesystem::path folder, net::QueueSender<Verdict> verdicts,
                        AgentCheckCalls calls) {
-    verdicts.offer(run_agent_checks(folder, calls));
+    // The checks' states lie in a lane of their own, so that the room's reloads, made at times
+    // of their own on the room's thread, never move them.
+    auto lane = luau::HeapLane::take(k_agent_checks_lane);
+    if (!lane) {
+        std::fprintf(stderr,
+                     "warning: the agent's checks run without a heap lane of their own: %s\n",
+                     lane.error().to_string().c_str());
+    }
+    verdicts.offer(run_agent_checks(folder, calls, lane ? &*lane : nullptr));
 }
 
 net::QueueReceiver<Verdict> start_agent_checks(const std::filesystem::path& folder,

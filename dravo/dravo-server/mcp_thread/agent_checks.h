@@ -11,6 +11,10 @@
 
 #include "dravo/dravo-net/queue.h"
 
+namespace luau {
+class HeapLane;
+}
+
 namespace dravo::server {
 
 /// The fixed playtest of the checks.
@@ -22,9 +26,9 @@ struct ProbeOptions {
     /// Game time played (s).
     std::uint32_t game_secs = 240;
     bool live_timing = false;
-    /// The heap lane of the run's script states (`luau::StateOptions::heap_lane`); none: the
-    /// system places their memory.
-    std::optional<int> heap_lane;
+    /// The heap lane of the run's script states (`luau::StateOptions::heap_lane`), owned by the
+    /// thread that runs the playtest; none: the system places their memory.
+    const luau::HeapLane* heap_lane = nullptr;
 };
 
 /// What the probe reports: its verdict and its text report.
@@ -41,16 +45,25 @@ struct Verdict {
 
 /// The validation and the playtest the checks run.
 struct AgentCheckCalls {
-    /// The findings of the folder, warnings as "warning: {}", its states in the heap lane given.
-    std::function<std::vector<std::string>(const std::filesystem::path&, int heap_lane)>
+    /// The findings of the folder, warnings as "warning: {}", its states in the heap lane given
+    /// (none: the system places them).
+    std::function<std::vector<std::string>(const std::filesystem::path&,
+                                           const luau::HeapLane* heap_lane)>
         check_package_scripts;
     std::function<ProbeResult(const std::filesystem::path&, const ProbeOptions&)> run_playtest;
 };
 
-/// The verdict of the checks of `folder`.
-Verdict run_agent_checks(const std::filesystem::path& folder, const AgentCheckCalls& calls);
+/// The verdict of the checks of `folder`, their script states in `heap_lane` (a lane of the
+/// calling thread; none: the system places them).
+Verdict run_agent_checks(const std::filesystem::path& folder, const AgentCheckCalls& calls,
+                         const luau::HeapLane* heap_lane);
 
-/// The thread body: runs the checks and sends the verdict (dropped when nobody listens).
+/// The heap lane that the checks' thread takes for its script states.
+inline constexpr int k_agent_checks_lane = 2;
+
+/// The thread body: takes the checks' heap lane (where another thread holds it, the checks run
+/// without one, and a warning says so), runs the checks and sends the verdict (dropped when
+/// nobody listens).
 void agent_checks_main(std::filesystem::path folder, net::QueueSender<Verdict> verdicts,
                        AgentCheckCalls calls);
 

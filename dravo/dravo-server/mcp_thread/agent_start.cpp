@@ -24,7 +24,7 @@ AgentChat start_agent_chat(AgentSettings settings, const ServerOptions& options,
     chat.mcp_url = agent::mcp_url(mcp.ip, mcp.port);
     if (options.mcp_path_token) chat.mcp_url += "/" + *options.mcp_path_token;
     if (!checks.check_package_scripts) {
-        checks.check_package_scripts = [](const std::filesystem::path&, int) {
+        checks.check_package_scripts = [](const std::filesystem::path&, const luau::HeapLane*) {
             return std::vector<std::string>{"the game checks are not part of this server"};
         };
     }

@@ -202,7 +202,7 @@ void reload_room_scripts(Room& room, const package::Package& package) {
 
 void reload_game(Room& room, package::Package package, bool reset,
                  const package::Issues& load_warnings) {
-    auto host = new_game_host(std::move(package), room.seed);
+    auto host = new_game_host(std::move(package), room.seed, room.heap_lane);
     if (!host) {
         report_load_problems(room, host.error());
         return;

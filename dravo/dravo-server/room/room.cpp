@@ -67,12 +67,11 @@ base::Result<std::optional<HostedState>> load_hosted_link(const ServerOptions& o
     return std::optional<HostedState>(std::move(state));
 }
 
-std::expected<game::GameHost, std::vector<std::string>> new_game_host(package::Package package,
-                                                                      std::uint64_t seed,
-                                                                      bool watching) {
+std::expected<game::GameHost, std::vector<std::string>> new_game_host(
+    package::Package package, std::uint64_t seed, const luau::HeapLane* heap_lane, bool watching) {
     game::BuildSources sources;
     sources.keep_run_failures = watching;
-    const game::ScriptLimits limits{.heap_lane = script::k_room_heap_lane};
+    const game::ScriptLimits limits{.heap_lane = heap_lane};
     auto host = game::build_game_host(std::move(package), limits, seed, sources);
     if (host) return std::move(*host);
     std::vector<std::string> lines;
@@ -95,8 +94,9 @@ std::string problem_line(const package::Issue& issue) { return issue.to_string()
 
 std::expected<Room, std::vector<std::string>> room_new(
     package::Package package, const std::filesystem::path& game_folder, std::uint64_t seed,
-    const std::optional<std::string>& studio_token, bool watching, bool tell_warnings) {
-    auto host = new_game_host(package, seed, watching);
+    const std::optional<std::string>& studio_token, bool watching, bool tell_warnings,
+    const luau::HeapLane* heap_lane) {
+    auto host = new_game_host(package, seed, heap_lane, watching);
     if (!host) return std::unexpected(std::move(host.error()));
     Room room;
     room.host = std::move(*host);
@@ -138,6 +138,7 @@ std::expected<Room, std::vector<std::string>> room_new(
     if (room.has_leaderboards) room.services.leaderboards = LocalLeaderboards{};
     room.game_folder = game_folder;
     room.seed = seed;
+    room.heap_lane = heap_lane;
     room.started_at = std::chrono::steady_clock::now();
     room.last_activity = std::chrono::steady_clock::now();
     room.tick_times.since = room.started_at;

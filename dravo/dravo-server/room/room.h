@@ -202,6 +202,9 @@ struct Room {
     std::optional<game::RoomSaves> saves;
     std::filesystem::path game_folder;
     std::uint64_t seed = 0;
+    /// The heap lane of the room's script states, held by the server's thread for the room's
+    /// life; none: the system places their memory.
+    const luau::HeapLane* heap_lane = nullptr;
     std::chrono::steady_clock::time_point started_at;
     std::chrono::steady_clock::time_point last_activity;
     bool voice = true;
@@ -272,11 +275,13 @@ std::int64_t room_wall_secs(const Room& room);
 /// Whether voice is available: the server relays voice and the game's manifest switches it on.
 bool voice_available(const Room& room);
 
-/// The room's game host: `build_game_host` with the room's script limits; `watching` keeps
-/// going past scripts that fail while running (`BuildSources::keep_run_failures`).
-std::expected<game::GameHost, std::vector<std::string>> new_game_host(package::Package package,
-                                                                      std::uint64_t seed,
-                                                                      bool watching = false);
+/// The room's game host: `build_game_host` with the room's script limits, its states in
+/// `heap_lane` (the room's, owned by the calling thread; none: the system places them);
+/// `watching` keeps going past scripts that fail while running
+/// (`BuildSources::keep_run_failures`).
+std::expected<game::GameHost, std::vector<std::string>> new_game_host(
+    package::Package package, std::uint64_t seed, const luau::HeapLane* heap_lane,
+    bool watching = false);
 
 /// A failed package load as lines: one per problem, else the single error text.
 std::vector<std::string> problem_messages(const package::PackageError& error);
@@ -288,11 +293,13 @@ std::string problem_line(const package::Issue& issue);
 /// them unless `tell_warnings` is off (a `test` run's check told them). With a studio token the room opens
 /// its studio session (and its line feed captures every line for the studio's console). A
 /// `watching` room starts past scripts that fail while running their top level and reports
-/// those failures as script errors at run time.
+/// those failures as script errors at run time. The room's script states, and those of every
+/// rebuild, lie in `heap_lane` (owned by the calling thread, which runs the room; none: the
+/// system places them).
 std::expected<Room, std::vector<std::string>> room_new(
     package::Package package, const std::filesystem::path& game_folder, std::uint64_t seed,
     const std::optional<std::string>& studio_token, bool watching = false,
-    bool tell_warnings = true);
+    bool tell_warnings = true, const luau::HeapLane* heap_lane = nullptr);
 
 /// Gives the game host's scripts their own copy of the room's word filter.
 void install_room_filter(Room& room);

@@ -28,6 +28,7 @@
 #include "dravo/dravo-server/test_feed/hub_view.h"
 #include "dravo/dravo-testctl/hub_task.h"
 #include "lib/base/hex.h"
+#include "lib/luau/runtime/heap_lane.h"
 #include "lib/webtransport/session.h"
 #include "morva/morva-blocks/host/save_format.h"
 #include "morva/morva-moderation/word_lists.h"
@@ -36,6 +37,10 @@ namespace dravo::server {
 namespace {
 
 namespace asio = boost::asio;
+
+/// The heap lane of the room's script states (`check` takes the same number, so that a script
+/// walks its tables there as in the room).
+constexpr int k_room_lane = 0;
 using tcp = asio::ip::tcp;
 
 // Wakes the waiting main loop from any thread; harmless once the loop is gone.
@@ -321,8 +326,17 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
         fail(std::move(mcp.error()));
         co_return;
     }
+    // The room's script states, and every rebuild's, lie in the lane this thread holds for the
+    // room's life, so that no other thread's states ever move them. Where another thread of
+    // the process holds it, the room runs without one and a warning says so.
+    auto lane = luau::HeapLane::take(k_room_lane);
+    if (!lane) {
+        std::fprintf(stderr,
+                     "warning: the room's scripts run without a heap lane of their own: %s\n",
+                     lane.error().to_string().c_str());
+    }
     auto built = room_new(std::move(in.package), options.game_folder, seed, options.studio_token,
-                          options.watch, options.tell_warnings);
+                          options.watch, options.tell_warnings, lane ? &*lane : nullptr);
     if (!built) {
         fail(base::Error(joined_lines(built.error())));
         co_return;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dravo/dravo-server/tests/room_lane.h"
 #include "dravo/dravo-net/codec/codec_server.h"
 #include "dravo/dravo-net/conn.h"
 #include "dravo/dravo-server/room/messages.h"
@@ -85,7 +86,8 @@ class RoomTest : public ::testing::Test {
 
     void SetUp() override {
         prepare_folder();
-        auto built = room_new(folder_.load(), folder_.path(), 1, studio_token_);
+        auto built = room_new(folder_.load(), folder_.path(), 1, studio_token_, false, true,
+                              testing::room_test_lane());
         ASSERT_TRUE(built);
         room_ = std::move(*built);
         start_ = room_.started_at;

@@ -13,13 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "dravo/dravo-server/tests/room_lane.h"
 #include "dravo/dravo-server/tests/room_fixture.h"
 
 namespace dravo::server::testing {
 
 /// A room on the folder as it is now.
 inline Room make_room(const GameFolder& folder) {
-    auto room = room_new(folder.load(), folder.path(), 1, std::nullopt);
+    auto room = room_new(folder.load(), folder.path(), 1, std::nullopt, false, true,
+                         testing::room_test_lane());
     EXPECT_TRUE(room) << (room ? "" : room.error().front());
     return room ? std::move(*room) : Room{};
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dravo/dravo-server/tests/room_lane.h"
 #include "dravo/dravo-game/player_calls.h"
 #include "dravo/dravo-net/codec/codec_server.h"
 #include "dravo/dravo-server/room/room.h"
@@ -43,7 +44,8 @@ struct TickRoom {
                       const std::function<void(const std::filesystem::path&)>& edit = {})
         : folder(name) {
         if (edit) edit(folder.path());
-        auto built = room_new(folder.load(), folder.path(), seed, std::nullopt);
+        auto built = room_new(folder.load(), folder.path(), seed, std::nullopt, false, true,
+                              testing::room_test_lane());
         EXPECT_TRUE(built);
         if (built) room = std::move(*built);
     }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "lib/luau/runtime/heap_lane.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state.h"
 #include "lib/sys/files.h"
@@ -20,8 +21,13 @@ bool run_file(const char* path) {
         std::fprintf(stderr, "error: reading %s: %s\n", path, source.error().to_string().c_str());
         return false;
     }
-    // One program a run: lane 0 places its objects alike in every run.
-    auto state = luau::State::create({.heap_lane = 0});
+    // One program a run, on the thread that holds lane 0: its objects lie alike in every run.
+    auto lane = luau::HeapLane::take(0);
+    if (!lane) {
+        std::fprintf(stderr, "error: %s\n", lane.error().to_string().c_str());
+        return false;
+    }
+    auto state = luau::State::create({.heap_lane = &*lane});
     if (!state) {
         std::fprintf(stderr, "error: %s\n", state.error().to_string().c_str());
         return false;

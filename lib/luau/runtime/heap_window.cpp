@@ -18,9 +18,10 @@
 #include <cerrno>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "lib/base/assert.h"
-#include "lib/luau/runtime/state.h"
+#include "lib/luau/runtime/heap_lane.h"
 
 namespace luau::detail {
 
@@ -44,8 +45,10 @@ struct Window {
     bool taken = false;            ///< held by a state
 };
 
-/// Which thread holds a lane: the one whose states are open in it, while any is.
+/// Who holds a lane: the thread of its `HeapLane` value while one lives, and its states' windows
+/// still open.
 struct Lane {
+    bool taken = false;  ///< a `HeapLane` of it lives
     std::thread::id holder;
     int open = 0;  ///< windows of the lane held now
 };
@@ -272,16 +275,16 @@ std::size_t PageRuns::free_bytes() const {
     return bytes;
 }
 
-bool HeapWindow::open(int lane) {
+bool HeapWindow::open(const HeapLane& lane) {
     TOVLEN_ASSERT(slot_ < 0, "a window is opened once");
     if (!windows_allowed()) return false;
-    if (lane < 0 || lane >= k_heap_lanes) return false;
-    const int first = lane * k_lane_slots;
+    // Only the owning thread opens states in a lane: a state of another thread taking a slot in
+    // between would move where the owner's next states lie.
+    if (!lane.owned_here()) return false;
+    const int first = lane.number() * k_lane_slots;
     std::lock_guard lock(windows().mutex);
-    // One thread at a time opens states in a lane: a state of another thread taking a slot in
-    // between would move where this thread's next states lie.
-    Lane& held = windows().lanes[static_cast<std::size_t>(lane)];
-    if (held.open > 0 && held.holder != std::this_thread::get_id()) return false;
+    Lane& held = windows().lanes[static_cast<std::size_t>(lane.number())];
+    if (!held.taken || held.holder != std::this_thread::get_id()) return false;
     for (int slot = first; slot < first + k_lane_slots; ++slot) {
         Window& window = windows().slots[static_cast<std::size_t>(slot)];
         if (window.taken || window.refused) continue;
@@ -299,7 +302,6 @@ bool HeapWindow::open(int lane) {
         if (!window.runs->empty()) continue;
         window.taken = true;
         slot_ = slot;
-        held.holder = std::this_thread::get_id();
         ++held.open;
         return true;
     }
@@ -337,3 +339,51 @@ HeapWindow::~HeapWindow() {
 }
 
 }  // namespace luau::detail
+
+namespace luau {
+
+base::Result<HeapLane> HeapLane::take(int number) {
+    if (number < 0 || number >= k_heap_lanes) {
+        return base::fail("heap lane {} does not exist (lanes are 0 to {})", number,
+                          k_heap_lanes - 1);
+    }
+    using detail::windows;
+    std::lock_guard lock(windows().mutex);
+    detail::Lane& lane = windows().lanes[static_cast<std::size_t>(number)];
+    if (lane.taken) {
+        return base::fail("heap lane {} is held already by {}", number,
+                          lane.holder == std::this_thread::get_id() ? "this thread"
+                                                                     : "another thread");
+    }
+    if (lane.open > 0) {
+        return base::fail("heap lane {} still has {} state(s) open of its last holder", number,
+                          lane.open);
+    }
+    lane.taken = true;
+    lane.holder = std::this_thread::get_id();
+    return HeapLane(number);
+}
+
+HeapLane::HeapLane(HeapLane&& other) noexcept
+    : number_(std::exchange(other.number_, -1)), owner_(other.owner_) {}
+
+HeapLane& HeapLane::operator=(HeapLane&& other) noexcept {
+    if (this != &other) {
+        give_up();
+        number_ = std::exchange(other.number_, -1);
+        owner_ = other.owner_;
+    }
+    return *this;
+}
+
+HeapLane::~HeapLane() { give_up(); }
+
+void HeapLane::give_up() {
+    if (number_ < 0) return;
+    using detail::windows;
+    std::lock_guard lock(windows().mutex);
+    windows().lanes[static_cast<std::size_t>(number_)].taken = false;
+    number_ = -1;
+}
+
+}  // namespace luau

@@ -7,10 +7,10 @@
 // keys. Each state's own allocator (page_heap.h) therefore maps its memory inside a window of
 // address space of its own, at the same address and in the same order in every run: the window
 // of slot k lies at 32 TiB + k × 64 GiB, and a state takes the lowest free slot of the lane its
-// host names when it makes the state (`StateOptions::heap_lane`; nothing here is kept per
-// thread). A state whose host names no lane, and what does not fit (the lane's slots all
-// taken, the window full, the system refusing the reservation), goes where the system places
-// it.
+// host hands it when it makes the state (`StateOptions::heap_lane`, a lane the making thread
+// owns: heap_lane.h). A state whose host hands it no lane, and what does not fit (the lane's
+// slots all taken, the window full, the system refusing the reservation), goes where the system
+// places it.
 //
 // Rules of the module:
 // - Only a state's allocator maps in its window (`HeapWindow::map`), and only anonymous private
@@ -21,14 +21,18 @@
 //   from any thread (closing its state).
 // - A slot's reservation is kept for the life of the process; a slot is free again once its
 //   state closed and gave back every mapping.
-// - A lane is one thread's while that thread's states are open in it: a state of another thread
-//   gets no window of the lane meanwhile (the system places it), so that no thread's timing
-//   ever moves where another thread's states lie.
+// - A lane is one thread's: its `HeapLane`'s owner opens windows in it, no other thread does, and
+//   it is taken again only once its value is given up and its windows are all closed, so that
+//   no thread's timing ever moves where another thread's states lie.
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
+
+namespace luau {
+class HeapLane;
+}
 
 namespace luau::detail {
 
@@ -74,12 +78,10 @@ class HeapWindow {
     /// handed out again.
     ~HeapWindow();
 
-    /// Takes the lowest free slot of `lane` (0 to `k_heap_lanes` - 1), reserving its window the
-    /// first time; false (no window: the system places the state's memory) for a lane out of
-    /// range, when every slot of the lane is taken or when the system refuses. A lane is held by
-    /// one thread at a time: by the thread that opened its windows held now, while any is; a
-    /// window asked for on another thread meanwhile is refused.
-    bool open(int lane);
+    /// Takes the lowest free slot of `lane`, reserving its window the first time; false (no
+    /// window: the system places the state's memory) when the calling thread does not own the
+    /// lane, when every slot of the lane is taken or when the system refuses.
+    bool open(const HeapLane& lane);
     /// The slot held, or -1.
     int slot() const { return slot_; }
     /// The addresses of the window's free runs when it opened, [begin, end); 0 for none.

@@ -7,8 +7,8 @@
 
 namespace luau::detail {
 
-bool Memory::open(std::optional<int> lane) {
-    if (lane) window_.open(*lane);
+bool Memory::open(const HeapLane* lane) {
+    if (lane != nullptr) window_.open(*lane);
     heap_.open(window_);
     return true;
 }

@@ -26,7 +26,7 @@ class Memory {
 
     /// Opens a window of its own for the state in `lane` (where one is free; none without a
     /// lane); true (without a window, the system places the state's blocks).
-    bool open(std::optional<int> lane);
+    bool open(const HeapLane* lane);
     /// Keeps `pages` of the allocator's pages made and touched ahead of use (PageHeap::keep_ready).
     void keep_pages_ready(std::size_t pages) { heap_.keep_ready(pages); }
     /// Gives the emptied pages the allocator keeps back to the system (PageHeap::give_back_kept).

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "lib/luau/runtime/heap_lane.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state_impl.h"
 #include "lib/luau/runtime/state_memory.h"
@@ -152,11 +153,19 @@ base::Result<std::unique_ptr<State>> State::create(const StateOptions& options) 
     std::unique_ptr<State> state(new State());
     Impl& impl = *state->impl_;
     impl.options = options;
+    if (options.heap_lane != nullptr && !options.heap_lane->owned_here()) {
+        if (options.heap_lane->number() < 0) {
+            return base::fail("opening a Luau state: its heap lane was given up");
+        }
+        return base::fail("opening a Luau state: heap lane {} belongs to another thread",
+                          options.heap_lane->number());
+    }
     // Every allocation of the state passes its memory, which counts the bytes from the first.
     lua_State* lua = impl.memory.open(options.heap_lane)
                          ? lua_newstate(detail::Memory::allocate, &impl)
                          : nullptr;
     if (lua == nullptr) return base::fail("opening a Luau state: out of memory");
+    impl.options.heap_lane = nullptr;  // read only here: the window holds what it needs
     state->impl_->lua = lua;
     state->impl_->anchor->lua = lua;
     // Each printed line is flushed as it is written, so that a pipe or a file holds it at once

@@ -19,6 +19,8 @@
 
 namespace luau {
 
+class HeapLane;
+
 /// True unless the environment variable TOVLEN_LUAU_JIT is "off" (read once): the default of
 /// `StateOptions::jit`, so that a whole test run can go without machine code.
 bool jit_by_default();
@@ -32,19 +34,13 @@ struct StateOptions {
     /// Deterministic mode when nonzero: the state's CPU clock counts budget checks, each as
     /// this long, instead of reading the thread's CPU clock.
     std::chrono::nanoseconds check_time{0};
-    /// The lane of address space whose lowest free window holds the state's memory (0 to
-    /// `k_heap_lanes` - 1), or none: the system places it. A state's objects lie alike, and its
-    /// tables are walked alike, in every run where the states of its lane open and close in the
-    /// same order; so a host that opens states on several threads at once names a lane for each
-    /// thread, and one thread's timing then never moves another thread's states. A state whose
-    /// host names no lane (or one out of range) takes no window at all: with a default lane,
-    /// every thread that opened states without naming one would share it, and take its slots
+    /// The lane of address space whose lowest free window holds the state's memory
+    /// (heap_lane.h), owned by the thread that makes the state: a lane of another thread (or one
+    /// moved from) fails the state's making. None: the system places its memory. With a default
+    /// lane, every thread that opened states without one would share it, and take its windows
     /// in between its own states' at whatever times that thread ran.
-    std::optional<int> heap_lane;
+    const HeapLane* heap_lane = nullptr;
 };
-
-/// The lanes of `StateOptions::heap_lane`: 0 to 3, 128 windows each.
-inline constexpr int k_heap_lanes = 4;
 
 /// Called by the budget function whenever the count of budget checks that running code was
 /// handed runs out (budget checks stand at every loop body and function entry, Luau's own

@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
+#include "lib/luau/runtime/heap_lane.h"
+#include "lib/luau/runtime/state.h"
 #include "tools/tovlen-test/tests/arena.h"
 
 namespace tovlen_test {
@@ -159,6 +163,36 @@ TEST(Runner, ScriptsRunSandboxedUnderACpuBudgetAndAMemoryLimit) {
         EXPECT_EQ(run->failure->substr(0, std::string(c.failure).size()), c.failure) << c.source;
         EXPECT_TRUE(fs::exists(run->run_dir / "report.html"));
     }
+}
+
+// While the server under test holds the room's lane with a state open in it, on a thread of its
+// own, the test script's state still lies in a window of its own lane (lane 3 of four lanes of
+// 128 windows of 64 GiB from 32 TiB), and the run gives the lane back: the next run lies where
+// this one did.
+TEST(Runner, TheTestScriptTakesALaneOfItsOwnBesideTheServersLane) {
+    Arena arena;
+    std::promise<void> holding;
+    std::promise<void> done;
+    std::thread server([&] {
+        auto lane = luau::HeapLane::take(0);
+        auto state = lane ? luau::State::create({.heap_lane = &*lane})
+                          : base::Result<std::unique_ptr<luau::State>>(std::unexpected(lane.error()));
+        EXPECT_TRUE(state) << state.error().to_string();
+        holding.set_value();
+        done.get_future().wait();
+    });
+    holding.get_future().wait();
+    const char* source =
+        "local at = tonumber(string.match(tostring({}), '0x(%x+)'), 16)\n"
+        "local window = math.floor(at / 2^36) - 512\n"
+        "assert(window >= 384 and window < 512, 'outside lane 3: ' .. tostring({}))\n";
+    for (int run = 0; run < 2; ++run) {
+        auto ran = run_test_file(source, "lane.luau", arena.url(), arena.runs, {});
+        ASSERT_TRUE(ran) << ran.error().display();
+        EXPECT_EQ(ran->failure, std::nullopt) << "run " << run;
+    }
+    done.set_value();
+    server.join();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "dravo/dravo-script/host/host.h"
 #include "dravo/dravo-package/media/stock_images.h"
 #include "dravo/dravo-script/load/load.h"
+#include "lib/luau/runtime/heap_lane.h"
 #include "dravo/dravo-stock3d/builtin.h"
 #include "morva/morva-blocks/blocks/tutorial/tutorial_actions.h"
 #include "morva/morva-blocks/kits/package_kits.h"
@@ -56,13 +57,14 @@ std::expected<World, Issues> build_check_world(const PackageForCheck& loaded,
 }
 
 Issues check_side_scripts(dravo::package::Side side,
-                          const std::vector<dravo::package::Script>& scripts, World& world) {
+                          const std::vector<dravo::package::Script>& scripts, World& world,
+                          const luau::HeapLane* heap_lane) {
     const bool client = side == dravo::package::Side::Client;
     auto host = dravo::script::create_script_host(
         {.memory_limit = 67'108'864,
          .cpu_budget_ms = 5.0f,
          .deterministic = false,
-         .heap_lane = dravo::script::k_room_heap_lane},
+         .heap_lane = heap_lane},
         client);
     if (!host) return Issues{new_issue("package", host.error().to_string())};
     Issues issues;
@@ -86,10 +88,12 @@ Issues check_side_scripts(dravo::package::Side side,
     return issues;
 }
 
-SceneCheck check_scene_and_scripts(const PackageForCheck& loaded, World& world) {
+SceneCheck check_scene_and_scripts(const PackageForCheck& loaded, World& world,
+                                   const luau::HeapLane* heap_lane) {
     const auto& package = loaded.package;
     const bool late = morva::world::scene::rebuild_scene(world, package.entities).has_value();
-    Issues scripts = check_side_scripts(dravo::package::Side::Server, package.scripts, world);
+    Issues scripts =
+        check_side_scripts(dravo::package::Side::Server, package.scripts, world, heap_lane);
     if (!scripts.empty()) return {SceneCheck::Kind::ScriptsFailed, std::move(scripts)};
     std::expected<Issues, Issues> scene;
     if (late) {
@@ -114,13 +118,17 @@ CheckReport check_world_steps(PackageForCheck& loaded) {
         report.errors = std::move(world.error());
         return report;
     }
-    SceneCheck scene = check_scene_and_scripts(loaded, *world);
+    // The room's lane number: the check's states lie where the room's first states do.
+    constexpr int k_check_lane = 0;
+    const auto lane = luau::HeapLane::take(k_check_lane);
+    const luau::HeapLane* heap_lane = lane ? &*lane : nullptr;
+    SceneCheck scene = check_scene_and_scripts(loaded, *world, heap_lane);
     morva::kit_rpg::drop_handled_command_warnings(loaded.warnings, *world);
     // The client's scripts run over a client world of their own, as a joining client's do.
     Issues client_issues;
     if (auto client_world = build_check_world(loaded, dravo::package::Side::Client)) {
-        client_issues =
-            check_side_scripts(dravo::package::Side::Client, package.scripts, *client_world);
+        client_issues = check_side_scripts(dravo::package::Side::Client, package.scripts,
+                                           *client_world, heap_lane);
     } else {
         client_issues = std::move(client_world.error());
     }

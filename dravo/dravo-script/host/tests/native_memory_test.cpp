@@ -75,7 +75,7 @@ TEST(NativeMemory, AStateWithoutALaneHoldsEveryBlockReachably) {
     if (!leak_checker_on()) GTEST_SKIP() << "needs the leak checker";
     {
         ScriptHostConfig config = testing::deterministic_config();
-        config.heap_lane.reset();
+        config.heap_lane = nullptr;
         HostFixture f(config);
         const char* loads[] = {
             "local total = 0\n"

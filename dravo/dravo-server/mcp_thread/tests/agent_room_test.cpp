@@ -51,7 +51,7 @@ class AgentRoom : public RoomTest {
         chat.config.templates = {agent::make_agent_template(template_folder(), "a tiny game")};
         chat.mcp_url = "http://127.0.0.1:9/mcp/tok";
         chat.fresh = true;
-        chat.check_calls.check_package_scripts = [this](const fs::path&, int) {
+        chat.check_calls.check_package_scripts = [this](const fs::path&, const luau::HeapLane*) {
             return std::vector<std::string>(checks_fail_ > 0 ? 1 : 0, "server/main.luau:1: bad");
         };
         chat.check_calls.run_playtest = [](const fs::path&, const ProbeOptions&) {

@@ -10,6 +10,8 @@
 
 #include "dravo/dravo-server/studio/events.h"
 #include "dravo/dravo-server/tests/studio_fixture.h"
+#include "lib/luau/runtime/heap_lane.h"
+#include "lib/luau/runtime/lua_api.h"
 #include "morva/morva-blocks/blocks/commerce/live/commerce_flows.h"
 #include "morva/morva-world/command/command.h"
 #include "morva/morva-world/entities/entities.h"
@@ -272,6 +274,32 @@ TEST(ReloadGame, PlayingEditorsComeBackWhereTheyStoodUnlessReset) {
         const auto* position = (*placed)[0].as_vec3();
         ASSERT_TRUE(position);
         EXPECT_EQ(position->x == 5 && position->y == 2 && position->z == 7, !reset);
+    }
+}
+
+// A room built with a lane of its thread's places its script state in that lane's windows, and
+// so does every rebuild of its world.
+TEST(ReloadGame, TheRoomAndEachRebuildPlaceTheirStatesInTheRoomsLane) {
+    GameFolder folder;
+    auto lane = luau::HeapLane::take(0);
+    ASSERT_TRUE(lane) << lane.error().to_string();
+    auto built = room_new(folder.load(), folder.path(), 1, std::nullopt, false, true, &*lane);
+    ASSERT_TRUE(built);
+    Room room = std::move(*built);
+    EXPECT_EQ(room.heap_lane, &*lane);
+    // Lane 0's windows: 128 of 64 GiB from 32 TiB.
+    const auto in_lane = [&] {
+        lua_State* lua = luau::raw_state(*room.host.scripts.lua);
+        lua_newtable(lua);
+        const auto at = reinterpret_cast<std::uintptr_t>(lua_topointer(lua, -1));
+        lua_pop(lua, 1);
+        const std::uintptr_t begin = std::uintptr_t{1} << 45;
+        return at >= begin && at < begin + (std::uintptr_t{128} << 36);
+    };
+    EXPECT_TRUE(in_lane());
+    for (int rebuild = 0; rebuild < 2; ++rebuild) {
+        reload_game(room, room.host.package, false);
+        EXPECT_TRUE(in_lane()) << "rebuild " << rebuild;
     }
 }
 

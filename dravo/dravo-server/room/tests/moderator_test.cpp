@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dravo/dravo-net/codec/codec_server.h"
+#include "dravo/dravo-server/tests/room_lane.h"
 #include "dravo/dravo-server/tests/server_fixture.h"
 
 namespace dravo::server {
@@ -39,7 +40,8 @@ struct Client {
 class Moderation : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto built = room_new(folder_.load(), folder_.path(), 1, std::nullopt);
+        auto built = room_new(folder_.load(), folder_.path(), 1, std::nullopt, false, true,
+                              testing::room_test_lane());
         ASSERT_TRUE(built);
         room_ = std::move(*built);
         join(1, "Owner", Role::Owner, "boss", 100);

@@ -17,6 +17,7 @@
 #include "dravo/dravo-server/room/ops.h"
 #include "dravo/dravo-server/session/server.h"
 #include "dravo/dravo-server/stop/stop_test.h"
+#include "dravo/dravo-server/tests/room_lane.h"
 #include "dravo/dravo-server/tests/server_fixture.h"
 #include "dravo/dravo-server/tick/tick.h"
 
@@ -28,7 +29,8 @@ using testing::GameFolder;
 using Clock = TickInterval::Clock;
 
 Room make_room(const GameFolder& folder) {
-    auto room = room_new(folder.load(), folder.path(), 1, std::nullopt);
+    auto room = room_new(folder.load(), folder.path(), 1, std::nullopt, false, true,
+                         testing::room_test_lane());
     EXPECT_TRUE(room);
     return room ? std::move(*room) : Room{};
 }

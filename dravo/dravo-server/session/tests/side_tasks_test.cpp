@@ -15,6 +15,7 @@
 #include "dravo/dravo-server/mcp_thread/mcp_thread.h"
 #include "dravo/dravo-server/session/options.h"
 #include "dravo/dravo-server/session/stdin_reader.h"
+#include "lib/luau/runtime/heap_lane.h"
 
 namespace dravo::server {
 namespace {
@@ -219,14 +220,19 @@ TEST(AgentChecks, ReportsTable) {
     for (const Case& c : cases) {
         bool played = false;
         AgentCheckCalls calls;
-        // The checks' states take the agent's lane, never the room's.
-        calls.check_package_scripts = [&](const std::filesystem::path&, int heap_lane) {
-            EXPECT_EQ(heap_lane, script::k_agent_checks_heap_lane);
+        // The checks' states take the agent's lane, held by the thread that runs them, never
+        // the room's.
+        const auto agents_lane = [](const luau::HeapLane* lane) {
+            return lane != nullptr && lane->number() == k_agent_checks_lane && lane->owned_here();
+        };
+        calls.check_package_scripts = [&](const std::filesystem::path&,
+                                          const luau::HeapLane* heap_lane) {
+            EXPECT_TRUE(agents_lane(heap_lane));
             return c.lines;
         };
         calls.run_playtest = [&](const std::filesystem::path&, const ProbeOptions& options) {
             played = true;
-            EXPECT_EQ(options.heap_lane, script::k_agent_checks_heap_lane);
+            EXPECT_TRUE(agents_lane(options.heap_lane));
             EXPECT_EQ(options.players, 6u);
             EXPECT_EQ(options.game_secs, 240u);
             EXPECT_EQ(options.seed, 1u);

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "lib/luau/runtime/heap_lane.h"
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state.h"
 
@@ -24,6 +25,22 @@ using luau::detail::PageRuns;
 
 constexpr std::uintptr_t k_page = 4096;
 constexpr std::uintptr_t k_base = std::uintptr_t{1} << 40;
+
+// The lane a test takes for its thread: held for the test, given up at its end.
+luau::HeapLane take_lane(int number) {
+    auto lane = luau::HeapLane::take(number);
+    if (!lane) ADD_FAILURE() << lane.error().to_string();
+    return std::move(lane).value();
+}
+
+// The address of a new table of `state`.
+std::uintptr_t first_table(luau::State& state) {
+    lua_State* lua = luau::raw_state(state);
+    lua_newtable(lua);
+    auto at = reinterpret_cast<std::uintptr_t>(lua_topointer(lua, -1));
+    lua_pop(lua, 1);
+    return at;
+}
 
 TEST(PageRuns, PlacesFirstFitAndReusesWhatComesBack) {
     PageRuns runs(k_base, k_base + 16 * k_page);
@@ -80,8 +97,9 @@ bool inside(const HeapWindow& window, const void* at, std::size_t length) {
 }
 
 TEST(HeapWindow, PlacesFreesGrowsAndMovesMappingsInsideTheWindow) {
+    const luau::HeapLane lane = take_lane(0);
     HeapWindow window;
-    ASSERT_TRUE(window.open(0));
+    ASSERT_TRUE(window.open(lane));
     const std::size_t segment = 128 * 1024;
     char* first = static_cast<char*>(window.map(segment));
     ASSERT_NE(first, nullptr);
@@ -127,8 +145,9 @@ TEST(HeapWindow, PlacesFreesGrowsAndMovesMappingsInsideTheWindow) {
 }
 
 TEST(HeapWindow, AFullWindowLeavesTheSystemToPlace) {
+    const luau::HeapLane lane = take_lane(0);
     HeapWindow window;
-    ASSERT_TRUE(window.open(0));
+    ASSERT_TRUE(window.open(lane));
     // Untouched pages take no memory: the whole window, a GiB at a time.
     const std::size_t gib = std::size_t{1} << 30;
     std::vector<void*> chunks;
@@ -173,34 +192,28 @@ TEST(HeapWindow, TheCLibrarysMappingCallsAreItsOwn) {
 }
 
 TEST(HeapWindow, StatesTakeTheLowestFreeSlotAndHoldTheirObjectsThere) {
-    auto open = [] {
-        auto state = luau::State::create({.heap_lane = 0});
+    const luau::HeapLane lane = take_lane(0);
+    auto open = [&] {
+        auto state = luau::State::create({.heap_lane = &lane});
         EXPECT_TRUE(state.has_value());
         return std::move(*state);
-    };
-    auto new_table = [](luau::State& state) {
-        lua_State* lua = luau::raw_state(state);
-        lua_newtable(lua);
-        auto at = reinterpret_cast<std::uintptr_t>(lua_topointer(lua, -1));
-        lua_pop(lua, 1);
-        return at;
     };
     std::uintptr_t lowest_begin = 0;
     std::uintptr_t lowest_end = 0;
     int lowest = -1;
     {
         HeapWindow probe;
-        ASSERT_TRUE(probe.open(0));
+        ASSERT_TRUE(probe.open(lane));
         lowest = probe.slot();
         lowest_begin = probe.begin();
         lowest_end = probe.end();
     }
     auto first = open();
     auto second = open();
-    const std::uintptr_t table = new_table(*first);
+    const std::uintptr_t table = first_table(*first);
     EXPECT_GE(table, lowest_begin);
     EXPECT_LT(table, lowest_end);
-    const std::uintptr_t other = new_table(*second);
+    const std::uintptr_t other = first_table(*second);
     EXPECT_GE(other, lowest_end);
     // A block large enough to be mapped for itself, made after the state opened.
     lua_State* lua = luau::raw_state(*first);
@@ -215,74 +228,150 @@ TEST(HeapWindow, StatesTakeTheLowestFreeSlotAndHoldTheirObjectsThere) {
     // back: the next state's objects land where the first one's did.
     first.reset();
     auto third = open();
-    EXPECT_EQ(new_table(*third), table);
+    EXPECT_EQ(first_table(*third), table);
     HeapWindow next;
-    ASSERT_TRUE(next.open(0));
+    ASSERT_TRUE(next.open(lane));
     EXPECT_EQ(next.slot(), lowest + 2);
 }
 
 TEST(HeapWindow, EachLaneHandsOutItsOwnSlots) {
     // Slots of one lane, taken and given up, never move the slots of another.
+    const luau::HeapLane main = take_lane(0);
+    const luau::HeapLane tools_lane = take_lane(1);
     HeapWindow main_first;
-    ASSERT_TRUE(main_first.open(0));
+    ASSERT_TRUE(main_first.open(main));
     int lane_one_slot = -1;
     {
         HeapWindow tools;
-        ASSERT_TRUE(tools.open(1));
+        ASSERT_TRUE(tools.open(tools_lane));
         lane_one_slot = tools.slot();
         EXPECT_GE(lane_one_slot, 128);
         EXPECT_LT(lane_one_slot, 256);
         HeapWindow main_second;
-        ASSERT_TRUE(main_second.open(0));
+        ASSERT_TRUE(main_second.open(main));
         EXPECT_EQ(main_second.slot(), main_first.slot() + 1);
     }
     HeapWindow again;
-    ASSERT_TRUE(again.open(1));
+    ASSERT_TRUE(again.open(tools_lane));
     EXPECT_EQ(again.slot(), lane_one_slot);
-    for (int outside : {-1, luau::k_heap_lanes}) {
-        HeapWindow none;
-        EXPECT_FALSE(none.open(outside));
-        EXPECT_EQ(none.slot(), -1);
-    }
 }
 
-TEST(HeapWindow, ThreadsGetTheLanesTheirStatesNameAndNoneTakesOneUnnamed) {
-    // Where each new state's first table lies, relative to the lowest slot of the lane it
-    // names (none: the system placed it, outside every window).
-    const auto lowest_slot_begin = [](int lane) {
-        HeapWindow probe;
-        EXPECT_TRUE(probe.open(lane));
-        return probe.begin();
+// A lane is one value that one thread holds: a second take, on any thread, is refused while it
+// lives or while states it placed are open; a moved value holds the lane still, and the lane is
+// free again once its last value is gone and its states closed.
+TEST(HeapLane, OneThreadHoldsALaneAndEveryOtherTakeIsRefused) {
+    const auto refusal = [](int number) {
+        auto lane = luau::HeapLane::take(number);
+        return lane ? std::string() : lane.error().to_string();
     };
+    const auto refusal_elsewhere = [&](int number) {
+        std::string text;
+        std::thread([&] { text = refusal(number); }).join();
+        return text;
+    };
+    EXPECT_EQ(refusal(-1), "heap lane -1 does not exist (lanes are 0 to 3)");
+    EXPECT_EQ(refusal(luau::k_heap_lanes), "heap lane 4 does not exist (lanes are 0 to 3)");
+    std::optional<luau::HeapLane> held(take_lane(2));
+    EXPECT_EQ(held->number(), 2);
+    EXPECT_EQ(held->owner(), std::this_thread::get_id());
+    EXPECT_TRUE(held->owned_here());
+    EXPECT_EQ(refusal(2), "heap lane 2 is held already by this thread");
+    EXPECT_EQ(refusal_elsewhere(2), "heap lane 2 is held already by another thread");
+    EXPECT_EQ(refusal_elsewhere(1), "") << "another lane is free";
+
+    luau::HeapLane moved = std::move(*held);
+    EXPECT_EQ(held->number(), -1);
+    EXPECT_FALSE(held->owned_here());
+    held.reset();
+    EXPECT_EQ(refusal_elsewhere(2), "heap lane 2 is held already by another thread");
+    EXPECT_TRUE(moved.owned_here());
+
+    // Given up while a state it placed is open, the lane waits for the state.
+    auto state = luau::State::create({.heap_lane = &moved});
+    ASSERT_TRUE(state.has_value());
+    { luau::HeapLane gone = std::move(moved); }
+    EXPECT_EQ(refusal(2), "heap lane 2 still has 1 state(s) open of its last holder");
+    state->reset();
+    EXPECT_EQ(refusal_elsewhere(2), "");
+    EXPECT_EQ(refusal(2), "");
+}
+
+// A state made on a thread that does not own the lane it is handed is refused, and the owner's
+// states go on taking the lane's slots in order: no other thread's state ever takes one.
+TEST(HeapLane, AStateOfAThreadThatDoesNotOwnItsLaneIsRefused) {
+    constexpr std::uintptr_t k_lane_begin = (std::uintptr_t{1} << 45) + (std::uintptr_t{256} << 36);
+    constexpr std::uintptr_t k_slot = std::uintptr_t{1} << 36;
+    const luau::HeapLane lane = take_lane(2);
+    auto held = luau::State::create({.heap_lane = &lane});
+    ASSERT_TRUE(held.has_value());
+    const std::uintptr_t slot_of_held = (first_table(**held) - k_lane_begin) / k_slot;
+    std::string refused;
+    std::thread([&] {
+        auto state = luau::State::create({.heap_lane = &lane});
+        refused = state ? "made" : state.error().to_string();
+    }).join();
+    EXPECT_EQ(refused, "opening a Luau state: heap lane 2 belongs to another thread");
+    {
+        luau::HeapLane from = take_lane(1);
+        const luau::HeapLane to = std::move(from);
+        auto state = luau::State::create({.heap_lane = &from});
+        ASSERT_FALSE(state.has_value());
+        EXPECT_EQ(state.error().to_string(), "opening a Luau state: its heap lane was given up");
+    }
+    // The owner's next state takes the slot after its first.
+    auto next = luau::State::create({.heap_lane = &lane});
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ((first_table(**next) - k_lane_begin) / k_slot, slot_of_held + 1);
+    // A window asked for on a thread that does not own the lane is refused as well.
+    bool opened = true;
+    std::thread([&] {
+        HeapWindow window;
+        opened = window.open(lane);
+    }).join();
+    EXPECT_FALSE(opened);
+}
+
+TEST(HeapWindow, ThreadsThatHoldLanesOfTheirOwnPlaceTheirStatesAlikeEveryRound) {
+    // Where each new state's first table lies, relative to the lowest slot of its thread's lane
+    // (none: the system placed it, outside every window).
     constexpr std::uintptr_t k_windows_begin = std::uintptr_t{1} << 45;
     constexpr std::uintptr_t k_windows_end = std::uintptr_t{1} << 46;
     struct Placed {
         std::vector<std::uintptr_t> tables;
         bool opened = true;
+        std::uintptr_t lane_begin = 0;
     };
-    const auto open_states = [](std::optional<int> lane, Placed& placed) {
+    const auto open_states = [](std::optional<int> number, Placed& placed) {
+        std::optional<luau::HeapLane> lane;
+        if (number) {
+            auto taken = luau::HeapLane::take(*number);
+            if (!taken) {
+                placed.opened = false;
+                return;
+            }
+            lane.emplace(std::move(*taken));
+            HeapWindow probe;
+            if (probe.open(*lane)) placed.lane_begin = probe.begin();
+        }
         std::vector<std::unique_ptr<luau::State>> states;
         for (int i = 0; i < 6; ++i) {
-            auto state = luau::State::create({.heap_lane = lane});
+            auto state = luau::State::create({.heap_lane = lane ? &*lane : nullptr});
             if (!state) {
                 placed.opened = false;
                 return;
             }
-            lua_State* lua = luau::raw_state(**state);
-            lua_newtable(lua);
-            placed.tables.push_back(reinterpret_cast<std::uintptr_t>(lua_topointer(lua, -1)));
-            lua_pop(lua, 1);
+            placed.tables.push_back(first_table(**state));
             // Every other state closes at once: its slot is the lowest free one again.
             if (i % 2 == 0) states.push_back(std::move(*state));
         }
     };
-    const std::uintptr_t lane_begin[] = {lowest_slot_begin(0), lowest_slot_begin(1),
-                                         lowest_slot_begin(2)};
+    const luau::HeapLane main = take_lane(0);
     std::vector<std::vector<std::uintptr_t>> first_round;
     for (int round = 0; round < 3; ++round) {
-        // Lanes 1 and 2 and a thread that names none, all at once, while lane 0 holds a state.
-        auto held = luau::State::create({.heap_lane = 0});
+        // Lanes 1 and 2 and a thread that holds none, all at once, while lane 0 holds a state.
+        auto held = luau::State::create({.heap_lane = &main});
         ASSERT_TRUE(held.has_value());
+        const std::uintptr_t held_table = first_table(**held);
         Placed placed[3];
         std::vector<std::thread> threads;
         threads.emplace_back(open_states, 1, std::ref(placed[0]));
@@ -292,11 +381,12 @@ TEST(HeapWindow, ThreadsGetTheLanesTheirStatesNameAndNoneTakesOneUnnamed) {
         std::vector<std::vector<std::uintptr_t>> offsets;
         for (int lane = 0; lane < 2; ++lane) {
             ASSERT_TRUE(placed[lane].opened);
+            ASSERT_NE(placed[lane].lane_begin, 0u);
             std::vector<std::uintptr_t> of_lane;
             for (std::uintptr_t table : placed[lane].tables) {
-                ASSERT_GE(table, lane_begin[lane + 1]);
-                ASSERT_LT(table, lane_begin[lane + 1] + (std::uintptr_t{128} << 36));
-                of_lane.push_back(table - lane_begin[lane + 1]);
+                ASSERT_GE(table, placed[lane].lane_begin);
+                ASSERT_LT(table, placed[lane].lane_begin + (std::uintptr_t{128} << 36));
+                of_lane.push_back(table - placed[lane].lane_begin);
             }
             offsets.push_back(std::move(of_lane));
         }
@@ -305,61 +395,23 @@ TEST(HeapWindow, ThreadsGetTheLanesTheirStatesNameAndNoneTakesOneUnnamed) {
             EXPECT_TRUE(table < k_windows_begin || table >= k_windows_end) << std::hex << table;
         }
         // Lane 0's next state still takes the slot after the held one.
-        auto next = luau::State::create({.heap_lane = 0});
+        auto next = luau::State::create({.heap_lane = &main});
         ASSERT_TRUE(next.has_value());
-        lua_State* lua = luau::raw_state(**next);
-        lua_newtable(lua);
-        const auto table = reinterpret_cast<std::uintptr_t>(lua_topointer(lua, -1));
-        lua_pop(lua, 1);
-        EXPECT_GE(table, lane_begin[0] + (std::uintptr_t{1} << 36));
-        EXPECT_LT(table, lane_begin[0] + (std::uintptr_t{2} << 36));
+        const std::uintptr_t table = first_table(**next);
+        constexpr std::uintptr_t k_slot = std::uintptr_t{1} << 36;
+        const std::uintptr_t held_window = held_table & ~(k_slot - 1);
+        EXPECT_GE(table, held_window + k_slot);
+        EXPECT_LT(table, held_window + 2 * k_slot);
         if (round == 0) first_round = offsets;
         EXPECT_EQ(offsets, first_round);
     }
 }
 
-// Two threads that name one lane never share it: while one thread's states are open in the lane,
-// another thread's new states get no window of it (the system places them), and its slots stay
-// the first thread's; once they closed, the lane serves the other thread.
-TEST(HeapWindow, ALaneServesOneThreadAtATime) {
-    constexpr int lane = 3;
-    constexpr std::uintptr_t k_lane_begin = (std::uintptr_t{1} << 45) + (std::uintptr_t{384} << 36);
-    constexpr std::uintptr_t k_lane_end = k_lane_begin + (std::uintptr_t{128} << 36);
-    const auto first_table = [](luau::State& state) {
-        lua_State* lua = luau::raw_state(state);
-        lua_newtable(lua);
-        auto at = reinterpret_cast<std::uintptr_t>(lua_topointer(lua, -1));
-        lua_pop(lua, 1);
-        return at;
-    };
-    const auto in_lane = [&](std::uintptr_t at) { return at >= k_lane_begin && at < k_lane_end; };
-    auto held = luau::State::create({.heap_lane = lane});
-    ASSERT_TRUE(held.has_value());
-    ASSERT_TRUE(in_lane(first_table(**held)));
-    std::uintptr_t other_thread = 0;
-    std::thread([&] {
-        auto state = luau::State::create({.heap_lane = lane});
-        if (state) other_thread = first_table(**state);
-    }).join();
-    EXPECT_NE(other_thread, 0u);
-    EXPECT_FALSE(in_lane(other_thread)) << std::hex << other_thread;
-    // The holder's next state still lies in the lane, in the slot after its first.
-    auto next = luau::State::create({.heap_lane = lane});
-    ASSERT_TRUE(next.has_value());
-    EXPECT_TRUE(in_lane(first_table(**next)));
-    held->reset();
-    next->reset();
-    std::thread([&] {
-        auto state = luau::State::create({.heap_lane = lane});
-        if (state) other_thread = first_table(**state);
-    }).join();
-    EXPECT_TRUE(in_lane(other_thread)) << std::hex << other_thread;
-}
-
 // A fresh state's first code takes pages made and touched when the state opened: a MiB of small
 // objects faults in no new pages of the thread, where each page of 64 KiB would fault 16 times.
 TEST(PageHeap, AFreshStatesFirstMiBOfSmallObjectsFaultsNoNewPages) {
-    auto state = luau::State::create({.heap_lane = 0});
+    const luau::HeapLane lane = take_lane(0);
+    auto state = luau::State::create({.heap_lane = &lane});
     ASSERT_TRUE(state.has_value());
     auto faults = [] {
         rusage usage{};

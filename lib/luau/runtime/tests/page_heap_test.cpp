@@ -15,6 +15,7 @@
 #include "lib/luau/runtime/lua_api.h"
 #include "lib/luau/runtime/state.h"
 #include "lib/luau/runtime/state_memory.h"
+#include "lib/luau/runtime/tests/test_lane.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ struct Heap {
     HeapWindow window;
     PageHeap heap;
     Heap() {
-        EXPECT_TRUE(window.open(0));
+        const luau::HeapLane* lane = luau::testing::test_lane();
+        EXPECT_TRUE(lane != nullptr && window.open(*lane));
         heap.open(window);
     }
     std::uintptr_t offset(const void* block) const {
@@ -146,7 +148,8 @@ TEST(PageHeap, TheSameRequestsGiveTheSameAddresses) {
 TEST(PageHeap, AStateRunsOnItAndGivesItAllBack) {
     std::uintptr_t first_table = 0;
     for (int round = 0; round < 2; ++round) {
-        auto state = luau::State::create({.memory_limit = 64u << 20, .heap_lane = 0});
+        auto state = luau::State::create(
+            {.memory_limit = 64u << 20, .heap_lane = luau::testing::test_lane()});
         ASSERT_TRUE(state.has_value());
         ASSERT_TRUE((*state)->sandbox());
         auto ran = (*state)->run(
@@ -187,7 +190,8 @@ TEST(PageHeap, KeepsFewEmptiedPagesAndGivesThemBack) {
     }
     EXPECT_EQ(PageHeap::kept_pages_of_all(), before);
 
-    auto state = luau::State::create({.memory_limit = 128u << 20, .heap_lane = 0});
+    auto state = luau::State::create(
+        {.memory_limit = 128u << 20, .heap_lane = luau::testing::test_lane()});
     ASSERT_TRUE(state.has_value());
     auto ran = (*state)->run(
         "local t = {} for i = 1, 1200000 do t[i] = {i} end t = nil collectgarbage()", "fill");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/luau/runtime/lua_api.h"
+#include "lib/luau/runtime/tests/test_lane.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using luau::State;
 using luau::Value;
 
 std::unique_ptr<State> make_state(std::uint64_t limit = 0) {
-    auto state = State::create({.memory_limit = limit, .heap_lane = 0});
+    auto state = State::create({.memory_limit = limit, .heap_lane = luau::testing::test_lane()});
     EXPECT_TRUE(state.has_value());
     return std::move(*state);
 }
