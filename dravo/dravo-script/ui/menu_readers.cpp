@@ -65,6 +65,10 @@ struct OpenTable {
 };
 
 OpenTable open_table(lua_State* lua, int index) {
+    // A read-only table always has a metatable: one without is read as it is, with no look-up
+    // among the state's read-only tables.
+    if (lua_getmetatable(lua, index) == 0) return OpenTable{index, false};
+    lua_pop(lua, 1);
     luau::push_table_contents(lua, index);
     const int contents = lua_gettop(lua);
     return OpenTable{contents, lua_rawequal(lua, contents, index) == 0};
@@ -101,38 +105,109 @@ const package::ItemDef& item_def(const MenuEntryInputs& inputs, const std::strin
     return fallback;
 }
 
-// Whether the table that `spec` reads gives `field` (a count that read as the largest: given as
-// that, or rounded down to it).
-bool given_count(const SpecTable& spec, const char* field) {
-    lua_getfield(spec.lua, spec.index, field);
-    const bool given = !lua_isnil(spec.lua, -1);
-    lua_pop(spec.lua, 1);
-    return given;
-}
-
 // A count whose result of 0 becomes 1.
 Read<std::uint32_t> at_least_one(const SpecTable& spec, const char* field, std::uint32_t fallback) {
     TOVLEN_READ(count, read_count_field(spec, field, fallback));
     return std::max<std::uint32_t>(count, 1);
 }
 
-Read<gui::Ingredient> read_ingredient(const SpecTable& spec, const MenuEntryInputs& inputs) {
+// The fields a crafting menu's tables are read by.
+enum class Field : std::uint8_t {
+    item,
+    name,
+    icon,
+    count,
+    have,
+    id,
+    description,
+    max,
+    output,
+    ingredients,
+};
+
+constexpr std::array<const char*, 10> field_names = {
+    "item", "name", "icon", "count", "have", "id", "description", "max", "output", "ingredients"};
+
+// The names of the fields, each made a string of the state once for a whole menu's read and kept
+// on the stack from `first` on: a field is then looked up by its key as it is, where its name
+// would be measured, hashed and found among the state's strings at each of the menu's
+// thousands of reads.
+struct FieldKeys {
+    int first = 0;
+    const char* name(Field field) const { return field_names[static_cast<std::size_t>(field)]; }
+    int slot(Field field) const { return first + static_cast<int>(field); }
+};
+
+FieldKeys push_field_keys(lua_State* lua) {
+    const FieldKeys keys{lua_gettop(lua) + 1};
+    for (const char* name : field_names) lua_pushstring(lua, name);
+    return keys;
+}
+
+// Pushes `field` of the table that `spec` reads, as `t[field]` reads it (metamethods
+// included), and gives its stack index.
+int push_keyed(const SpecTable& spec, const FieldKeys& keys, Field field) {
+    lua_pushvalue(spec.lua, keys.slot(field));
+    lua_gettable(spec.lua, spec.index);
+    return lua_gettop(spec.lua);
+}
+
+// A text as `read_text_field` reads the field `name`, from its value at `at`.
+Read<std::string> text_value(const SpecTable& spec, const char* name, int at,
+                             std::string_view fallback) {
+    if (lua_isnil(spec.lua, at)) return std::string(fallback);
+    TextFault fault{};
+    std::optional<std::string> text = charged_text(spec.lua, at, fault, spec.text_limit);
+    if (text) return std::move(*text);
+    if (fault == TextFault::NotText) return std::unexpected(field_type_error(spec, name, "a string"));
+    if (fault == TextFault::NotUtf8) {
+        return std::unexpected(field_type_error(spec, name, "UTF-8 text"));
+    }
+    return std::unexpected(text_too_long(spec, name, text_bytes(spec.lua, at).size()));
+}
+
+Read<std::string> keyed_text(const SpecTable& spec, const FieldKeys& keys, Field field,
+                             std::string_view fallback) {
+    const int at = push_keyed(spec, keys, field);
+    Read<std::string> out = text_value(spec, keys.name(field), at, fallback);
+    lua_settop(spec.lua, at - 1);
+    return out;
+}
+
+// A count as `read_count_field` reads it; `given` gets whether the field is there.
+Read<std::uint32_t> keyed_count(const SpecTable& spec, const FieldKeys& keys, Field field,
+                                std::uint32_t fallback, bool* given = nullptr) {
+    lua_State* lua = spec.lua;
+    const int at = push_keyed(spec, keys, field);
+    const int type = lua_type(lua, at);
+    const double number = type == LUA_TNUMBER ? lua_tonumber(lua, at) : 0.0;
+    lua_settop(lua, at - 1);
+    if (given) *given = type != LUA_TNIL;
+    if (type == LUA_TNIL) return fallback;
+    if (type != LUA_TNUMBER || !std::isfinite(number)) {
+        return std::unexpected(field_type_error(spec, keys.name(field), "a number"));
+    }
+    if (number < 0) return std::unexpected(field_type_error(spec, keys.name(field), "0 or more"));
+    return static_cast<std::uint32_t>(std::min(std::round(number), 4294967295.0));
+}
+
+Read<gui::Ingredient> read_ingredient(const SpecTable& spec, const MenuEntryInputs& inputs,
+                                      const FieldKeys& keys) {
     gui::Ingredient out;
-    TOVLEN_READ(item, read_text_field(spec, "item", ""));
+    TOVLEN_READ(item, keyed_text(spec, keys, Field::item, ""));
     package::ItemDef fallback;
     const package::ItemDef& def = item_def(inputs, item, fallback);
     out.item = std::move(item);
-    TOVLEN_READ(name, read_text_field(spec, "name", def.name));
-    TOVLEN_READ(icon, read_text_field(spec, "icon", def.icon));
-    TOVLEN_READ(count, read_count_field(spec, "count", 1));
+    TOVLEN_READ(name, keyed_text(spec, keys, Field::name, def.name));
+    TOVLEN_READ(icon, keyed_text(spec, keys, Field::icon, def.icon));
+    TOVLEN_READ(count, keyed_count(spec, keys, Field::count, 1));
     out.name = std::move(name);
     out.icon = std::move(icon);
     out.count = count;
-    // A missing `have` stays none: read once, as a count only when it is given.
-    TOVLEN_READ(have, read_count_field(spec, "have", std::numeric_limits<std::uint32_t>::max()));
-    if (have != std::numeric_limits<std::uint32_t>::max() || given_count(spec, "have")) {
-        out.have = have;
-    }
+    // A missing `have` stays none.
+    bool given = false;
+    TOVLEN_READ(have, keyed_count(spec, keys, Field::have, 0, &given));
+    if (given) out.have = have;
     return out;
 }
 
@@ -591,8 +666,9 @@ void keep_fresh(lua_State* lua, const MenuEntryInputs& inputs, int index, const 
 
 // The ingredient of the table at `index` labelled `label`, or as kept; `sealed` is cleared when
 // it may change.
-Read<gui::Ingredient> ingredient_at(lua_State* lua, const MenuEntryInputs& inputs, int index,
-                                    std::string_view label, bool inside_kept, bool& sealed) {
+Read<gui::Ingredient> ingredient_at(lua_State* lua, const MenuEntryInputs& inputs,
+                                    const FieldKeys& keys, int index, std::string_view label,
+                                    bool inside_kept, bool& sealed) {
     const int top = lua_gettop(lua);
     const OpenTable table = open_table(lua, index);
     if (!table.sealed) sealed = false;
@@ -603,7 +679,7 @@ Read<gui::Ingredient> ingredient_at(lua_State* lua, const MenuEntryInputs& input
         return known->ingredients.front();
     }
     auto ingredient =
-        read_ingredient(SpecTable{lua, label, table.contents, k_text_limit, label}, inputs);
+        read_ingredient(SpecTable{lua, label, table.contents, k_text_limit, label}, inputs, keys);
     if (ingredient) {
         keep_fresh(lua, inputs, index, keeping, true, [&] {
             return IngredientReads::Read{{}, ReadKind::ingredient, {*ingredient}, {}};
@@ -617,10 +693,11 @@ Read<gui::Ingredient> ingredient_at(lua_State* lua, const MenuEntryInputs& input
 // cleared when any table read may change.
 Read<std::vector<gui::Ingredient>> recipe_ingredients(const SpecTable& spec,
                                                       const MenuEntryInputs& inputs,
+                                                      const FieldKeys& keys,
                                                       std::string_view label, bool inside_kept,
                                                       bool& sealed) {
     lua_State* lua = spec.lua;
-    const int at = push_field(spec, "ingredients");
+    const int at = push_keyed(spec, keys, Field::ingredients);
     Keeping keeping;
     bool items_sealed = true;
     if (lua_type(lua, at) == LUA_TTABLE) {
@@ -639,7 +716,8 @@ Read<std::vector<gui::Ingredient>> recipe_ingredients(const SpecTable& spec,
             if (!table.sealed) items_sealed = false;
             const EntryLabel place(label, ", ingredient ", m);
             auto ingredient = read_ingredient(
-                SpecTable{lua, place.view(), table.contents, k_text_limit, place.view()}, inputs);
+                SpecTable{lua, place.view(), table.contents, k_text_limit, place.view()}, inputs,
+                keys);
             lua_settop(lua, top);
             return ingredient;
         });
@@ -654,22 +732,29 @@ Read<std::vector<gui::Ingredient>> recipe_ingredients(const SpecTable& spec,
 }
 
 Read<gui::Recipe> read_recipe_fields(const SpecTable& spec, const MenuEntryInputs& inputs,
-                                     std::string_view label, bool inside_kept, bool& sealed) {
+                                     const FieldKeys& keys, std::string_view label,
+                                     bool inside_kept, bool& sealed) {
     lua_State* lua = spec.lua;
     gui::Recipe out;
-    TOVLEN_READ(output_at, read_table_field(spec, "output"));
-    auto output = ingredient_at(lua, inputs, output_at, EntryLabel(label, ", output").view(),
-                                inside_kept, sealed);
+    const int output_at = push_keyed(spec, keys, Field::output);
+    if (lua_type(lua, output_at) != LUA_TTABLE) {
+        lua_settop(lua, output_at - 1);
+        return std::unexpected(field_type_error(spec, keys.name(Field::output), "a table"));
+    }
+    auto output = ingredient_at(lua, inputs, keys, output_at,
+                                EntryLabel(label, ", output").view(), inside_kept, sealed);
     lua_settop(lua, output_at - 1);
     if (!output) return std::unexpected(std::move(output.error()));
     out.output = std::move(*output);
-    TOVLEN_READ(ingredients, recipe_ingredients(spec, inputs, label, inside_kept, sealed));
+    TOVLEN_READ(ingredients, recipe_ingredients(spec, inputs, keys, label, inside_kept, sealed));
     out.ingredients = std::move(ingredients);
-    TOVLEN_READ(id, read_id_field(spec));
-    TOVLEN_READ(name, read_text_field(spec, "name", out.output.name));
-    TOVLEN_READ(icon, read_text_field(spec, "icon", out.output.icon));
-    TOVLEN_READ(description, read_text_field(spec, "description", ""));
-    TOVLEN_READ(max, at_least_one(spec, "max", 99));
+    TOVLEN_READ(id, keyed_text(spec, keys, Field::id, ""));
+    if (id.empty()) return std::unexpected(std::string(spec.label) + " needs an id");
+    TOVLEN_READ(name, keyed_text(spec, keys, Field::name, out.output.name));
+    TOVLEN_READ(icon, keyed_text(spec, keys, Field::icon, out.output.icon));
+    TOVLEN_READ(description, keyed_text(spec, keys, Field::description, ""));
+    TOVLEN_READ(max_read, keyed_count(spec, keys, Field::max, 99));
+    const std::uint32_t max = std::max<std::uint32_t>(max_read, 1);
     out.id = std::move(id);
     out.name = std::move(name);
     out.icon = std::move(icon);
@@ -682,7 +767,7 @@ Read<gui::Recipe> read_recipe_fields(const SpecTable& spec, const MenuEntryInput
 // table in it can't change, its output and ingredients with it; `sealed` is cleared when any
 // table read may change.
 Read<gui::Recipe> recipe_at(lua_State* lua, int entry, std::size_t n, const MenuEntryInputs& inputs,
-                            bool inside_kept, bool& sealed) {
+                            const FieldKeys& keys, bool inside_kept, bool& sealed) {
     const int top = lua_gettop(lua);
     const OpenTable table = open_table(lua, entry);
     if (!table.sealed) sealed = false;
@@ -696,7 +781,7 @@ Read<gui::Recipe> recipe_at(lua_State* lua, int entry, std::size_t n, const Menu
     const EntryLabel label("recipe", n);
     auto recipe =
         read_recipe_fields(SpecTable{lua, label.view(), table.contents, k_text_limit, label.view()},
-                           inputs, label.view(), inside_kept || keeps(keeping), inner);
+                           inputs, keys, label.view(), inside_kept || keeps(keeping), inner);
     if (recipe) {
         if (!inner) sealed = false;
         keep_fresh(lua, inputs, entry, keeping, inner, [&] {
@@ -736,6 +821,7 @@ void keep_reads(IngredientReads& kept, IngredientReads&& fresh) {
 
 Read<std::vector<gui::Recipe>> read_recipes(const SpecTable& spec, const MenuEntryInputs& inputs) {
     lua_State* lua = spec.lua;
+    const FieldKeys keys = push_field_keys(lua);
     // A list that can't change, the one a menu was accepted with before, is taken whole.
     const int at = push_field(spec, "recipes");
     Keeping keeping;
@@ -745,19 +831,19 @@ Read<std::vector<gui::Recipe>> read_recipes(const SpecTable& spec, const MenuEnt
         sealed = list.sealed;
         if (const auto* known =
                 kept_table(lua, inputs, at, list, ReadKind::recipes, false, keeping)) {
-            lua_settop(lua, at - 1);
+            lua_settop(lua, keys.first - 1);
             return known->recipes;
         }
     }
     auto out = read_entries_at<gui::Recipe>(spec, "recipes", at, [&](int item, std::size_t n) {
-        return recipe_at(lua, item, n, inputs, keeps(keeping), sealed);
+        return recipe_at(lua, item, n, inputs, keys, keeps(keeping), sealed);
     });
     if (out) {
         keep_fresh(lua, inputs, at, keeping, sealed, [&] {
             return IngredientReads::Read{{}, ReadKind::recipes, {}, *out};
         });
     }
-    lua_settop(lua, at - 1);
+    lua_settop(lua, keys.first - 1);
     return out;
 }
 
