@@ -65,10 +65,6 @@ struct OpenTable {
 };
 
 OpenTable open_table(lua_State* lua, int index) {
-    // A read-only table always has a metatable: one without is read as it is, with no look-up
-    // among the state's read-only tables.
-    if (lua_getmetatable(lua, index) == 0) return OpenTable{index, false};
-    lua_pop(lua, 1);
     luau::push_table_contents(lua, index);
     const int contents = lua_gettop(lua);
     return OpenTable{contents, lua_rawequal(lua, contents, index) == 0};
@@ -639,10 +635,11 @@ const IngredientReads::Read* kept_table(lua_State* lua, const MenuEntryInputs& i
     return nullptr;
 }
 
-// Whether the read of a table read as `keeping` says is kept: one read before (the second time a
-// menu is accepted with it) when no table around it keeps its own. Tables inside it then keep
-// nothing of their own.
-bool keeps(const Keeping& keeping) { return keeping.key && keeping.seen && !keeping.inside_kept; }
+// Whether the tables inside a table read as `keeping` says keep nothing of their own: when a table
+// around them keeps its read, or when it can't change itself, so that it is noted or kept whole
+// (the second time a menu is accepted with it) with theirs. A menu frozen all the way down then
+// notes one table on its first open, not each of its thousands.
+bool keeps_inside(const Keeping& keeping) { return keeping.inside_kept || keeping.key; }
 
 // Keeps the read of the table at `index` when it and every table read in it (`sealed`) can't
 // change: the second time, in this menu's fresh reads counted in their bytes (`weigh_reads` gives
@@ -781,7 +778,7 @@ Read<gui::Recipe> recipe_at(lua_State* lua, int entry, std::size_t n, const Menu
     const EntryLabel label("recipe", n);
     auto recipe =
         read_recipe_fields(SpecTable{lua, label.view(), table.contents, k_text_limit, label.view()},
-                           inputs, keys, label.view(), inside_kept || keeps(keeping), inner);
+                           inputs, keys, label.view(), keeps_inside(keeping), inner);
     if (recipe) {
         if (!inner) sealed = false;
         keep_fresh(lua, inputs, entry, keeping, inner, [&] {
@@ -836,7 +833,7 @@ Read<std::vector<gui::Recipe>> read_recipes(const SpecTable& spec, const MenuEnt
         }
     }
     auto out = read_entries_at<gui::Recipe>(spec, "recipes", at, [&](int item, std::size_t n) {
-        return recipe_at(lua, item, n, inputs, keys, keeps(keeping), sealed);
+        return recipe_at(lua, item, n, inputs, keys, keeps_inside(keeping), sealed);
     });
     if (out) {
         keep_fresh(lua, inputs, at, keeping, sealed, [&] {

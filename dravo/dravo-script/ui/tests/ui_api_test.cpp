@@ -164,8 +164,8 @@ TEST(UiTable, OnlyAcceptedMenusKeepTheirReadsInTheStatesMemory) {
                     "Ui.open(E2, {kind = 'crafting', recipes = {recipe}})\n"
                     "Ui.open(E2, {kind = 'crafting', recipes = {recipe}})"),
               "");
-    // The first open notes the recipe, its list and its output; the second keeps the recipe,
-    // which holds the other two.
+    // The first open notes the recipe, which can't change (its list and output with it); the
+    // second keeps it, holding the other two.
     EXPECT_EQ(f.host.state->ingredient_reads.by_table.size(), 1u);
     const std::uint64_t keeping = settled();
     f.host.state->ingredient_reads.by_table.clear();
@@ -390,6 +390,11 @@ TEST(UiTable, TheLargestCraftingMenuOpensInAFifthOfTheBudget) {
         const std::string first = fresh.eval(make + "return cost(kept.menu)", setup);
         ASSERT_FALSE(first.empty() || first.starts_with("error")) << first;
         costs.push_back(std::stoi(first));
+        // What the first open keeps for the next: of the frozen menu, its one outer table
+        // noted (its 2,000 tables are kept with it from the second open), of the other nothing.
+        const std::size_t noted = std::string(menu) == "make()" ? 0 : 1;
+        EXPECT_EQ(fresh.host.state->ingredient_reads.seen.size(), noted) << menu;
+        EXPECT_TRUE(fresh.host.state->ingredient_reads.by_table.empty()) << menu;
     }
     for (const int us : costs) EXPECT_LT(us, 1000) << out;
     EXPECT_LE(costs[0], costs[3]) << out;
