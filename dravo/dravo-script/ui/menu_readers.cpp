@@ -148,10 +148,8 @@ int push_keyed(const SpecTable& spec, const FieldKeys& keys, Field field) {
     return lua_gettop(spec.lua);
 }
 
-// A text as `read_text_field` reads the field `name`, from its value at `at`.
-Read<std::string> text_value(const SpecTable& spec, const char* name, int at,
-                             std::string_view fallback) {
-    if (lua_isnil(spec.lua, at)) return std::string(fallback);
+// A text as `read_text_field` reads the field `name`, from its value at `at` (not nil).
+Read<std::string> text_value(const SpecTable& spec, const char* name, int at) {
     TextFault fault{};
     std::optional<std::string> text = charged_text(spec.lua, at, fault, spec.text_limit);
     if (text) return std::move(*text);
@@ -162,13 +160,26 @@ Read<std::string> text_value(const SpecTable& spec, const char* name, int at,
     return std::unexpected(text_too_long(spec, name, text_bytes(spec.lua, at).size()));
 }
 
-Read<std::string> keyed_text(const SpecTable& spec, const FieldKeys& keys, Field field,
-                             std::string_view fallback) {
+// Reads the text `field` into `out` (`fallback` when it is nil) and gives what refused it, if
+// anything: the text goes where it is kept with no copy between.
+std::optional<std::string> text_into(const SpecTable& spec, const FieldKeys& keys, Field field,
+                                     std::string_view fallback, std::string& out) {
     const int at = push_keyed(spec, keys, field);
-    Read<std::string> out = text_value(spec, keys.name(field), at, fallback);
+    std::optional<std::string> refusal;
+    if (lua_isnil(spec.lua, at)) {
+        out.assign(fallback);
+    } else if (Read<std::string> text = text_value(spec, keys.name(field), at)) {
+        out = std::move(*text);
+    } else {
+        refusal = std::move(text.error());
+    }
     lua_settop(spec.lua, at - 1);
-    return out;
+    return refusal;
 }
+
+/// Ends the calling reader with the refusal that `expr` gives, if any.
+#define TOVLEN_REFUSED(expr) \
+    if (auto refusal = (expr)) return std::unexpected(std::move(*refusal))
 
 // A count as `read_count_field` reads it; `given` gets whether the field is there.
 Read<std::uint32_t> keyed_count(const SpecTable& spec, const FieldKeys& keys, Field field,
@@ -190,15 +201,12 @@ Read<std::uint32_t> keyed_count(const SpecTable& spec, const FieldKeys& keys, Fi
 Read<gui::Ingredient> read_ingredient(const SpecTable& spec, const MenuEntryInputs& inputs,
                                       const FieldKeys& keys) {
     gui::Ingredient out;
-    TOVLEN_READ(item, keyed_text(spec, keys, Field::item, ""));
+    TOVLEN_REFUSED(text_into(spec, keys, Field::item, "", out.item));
     package::ItemDef fallback;
-    const package::ItemDef& def = item_def(inputs, item, fallback);
-    out.item = std::move(item);
-    TOVLEN_READ(name, keyed_text(spec, keys, Field::name, def.name));
-    TOVLEN_READ(icon, keyed_text(spec, keys, Field::icon, def.icon));
+    const package::ItemDef& def = item_def(inputs, out.item, fallback);
+    TOVLEN_REFUSED(text_into(spec, keys, Field::name, def.name, out.name));
+    TOVLEN_REFUSED(text_into(spec, keys, Field::icon, def.icon, out.icon));
     TOVLEN_READ(count, keyed_count(spec, keys, Field::count, 1));
-    out.name = std::move(name);
-    out.icon = std::move(icon);
     out.count = count;
     // A missing `have` stays none.
     bool given = false;
@@ -745,18 +753,13 @@ Read<gui::Recipe> read_recipe_fields(const SpecTable& spec, const MenuEntryInput
     out.output = std::move(*output);
     TOVLEN_READ(ingredients, recipe_ingredients(spec, inputs, keys, label, inside_kept, sealed));
     out.ingredients = std::move(ingredients);
-    TOVLEN_READ(id, keyed_text(spec, keys, Field::id, ""));
-    if (id.empty()) return std::unexpected(std::string(spec.label) + " needs an id");
-    TOVLEN_READ(name, keyed_text(spec, keys, Field::name, out.output.name));
-    TOVLEN_READ(icon, keyed_text(spec, keys, Field::icon, out.output.icon));
-    TOVLEN_READ(description, keyed_text(spec, keys, Field::description, ""));
-    TOVLEN_READ(max_read, keyed_count(spec, keys, Field::max, 99));
-    const std::uint32_t max = std::max<std::uint32_t>(max_read, 1);
-    out.id = std::move(id);
-    out.name = std::move(name);
-    out.icon = std::move(icon);
-    out.description = std::move(description);
-    out.max = max;
+    TOVLEN_REFUSED(text_into(spec, keys, Field::id, "", out.id));
+    if (out.id.empty()) return std::unexpected(std::string(spec.label) + " needs an id");
+    TOVLEN_REFUSED(text_into(spec, keys, Field::name, out.output.name, out.name));
+    TOVLEN_REFUSED(text_into(spec, keys, Field::icon, out.output.icon, out.icon));
+    TOVLEN_REFUSED(text_into(spec, keys, Field::description, "", out.description));
+    TOVLEN_READ(max, keyed_count(spec, keys, Field::max, 99));
+    out.max = std::max<std::uint32_t>(max, 1);
     return out;
 }
 
