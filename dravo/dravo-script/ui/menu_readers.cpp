@@ -6,6 +6,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -276,12 +277,20 @@ const package::ItemDef* ItemIndex::find(std::span<const package::ItemDef> items,
         }
         return nullptr;
     }
-    if (by_id_.empty()) {
-        by_id_.reserve(items.size());
-        for (const auto& def : items) by_id_.try_emplace(def.id, &def);
+    const auto slot_of = [&](std::string_view key) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = std::hash<std::string_view>{}(key) & mask;
+        while (slots_[at] && slots_[at]->id != key) at = (at + 1) & mask;
+        return at;
+    };
+    if (slots_.empty()) {
+        slots_.assign(std::bit_ceil(2 * items.size()), nullptr);
+        for (const auto& def : items) {
+            const std::size_t at = slot_of(def.id);
+            if (!slots_[at]) slots_[at] = &def;
+        }
     }
-    const auto found = by_id_.find(id);
-    return found == by_id_.end() ? nullptr : found->second;
+    return slots_[slot_of(id)];
 }
 
 std::uint32_t shop_default_max(bool stack) { return stack ? 99 : 1; }

@@ -485,6 +485,24 @@ TEST(UiTable, EntryReaders) {
         std::get<ui::menu_body::Inventory>(std::get<ui::kind::Open>(notices[0].second).menu.body);
     EXPECT_EQ(inv.items[0].actions, (std::vector<ui::Action>{{"sell_all", "Sell all"}}));
     EXPECT_EQ(inv.items[1].actions, (std::vector<ui::Action>{{"use", "Use it"}}));
+    // A game of more items than a short search takes: each id names its first definition, an
+    // id of none the default.
+    for (int k = 1; k <= 16; ++k) {
+        const std::string n = std::to_string(k);
+        f.world.items.push_back(package::ItemDef{"i" + n, "Item " + n, "i.png", "", {}});
+    }
+    f.world.items.push_back(package::ItemDef{"i3", "Second", "s.png", "", {}});
+    EXPECT_EQ(f.run("Ui.open(E2, {kind = 'crafting', recipes = {{id = 'r', output = {item = "
+                    "'i16'}, ingredients = {{item = 'gem'}, {item = 'i3'}, {item = 'rope_coil'}}}}})"),
+              "");
+    notices = f.take();
+    const auto& recipe = std::get<ui::menu_body::Crafting>(
+                             std::get<ui::kind::Open>(notices[0].second).menu.body)
+                             .recipes.at(0);
+    EXPECT_EQ(recipe.output.name, "Item 16");
+    std::vector<std::string> names;
+    for (const auto& i : recipe.ingredients) names.push_back(i.name + " " + i.icon);
+    EXPECT_EQ(names, (std::vector<std::string>{"Shiny gem gem.png", "Item 3 i.png", "Rope coil "}));
     const std::vector<Case> cases = {
         {"Ui.open(E2, {kind = 'inventory', items = {{id = 'a', actions = 'x'}}})",
          "error: snippet:1: Ui.open: actions must be a list"},
