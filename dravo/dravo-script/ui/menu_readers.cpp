@@ -714,9 +714,12 @@ Read<std::vector<gui::Ingredient>> recipe_ingredients(const SpecTable& spec,
     const int at = push_keyed(spec, keys, Field::ingredients);
     Keeping keeping;
     bool items_sealed = true;
+    // The list's items are read from its contents, found once.
+    int items = at;
     if (lua_type(lua, at) == LUA_TTABLE) {
         const OpenTable list = open_table(lua, at);
         items_sealed = list.sealed;
+        items = list.contents;
         if (const auto* known =
                 kept_table(lua, inputs, at, list, ReadKind::list, inside_kept, keeping)) {
             lua_settop(lua, at - 1);
@@ -724,7 +727,7 @@ Read<std::vector<gui::Ingredient>> recipe_ingredients(const SpecTable& spec,
         }
     }
     auto out = read_entries_at<gui::Ingredient>(
-        spec, "ingredients", at, [&](int item, std::size_t m) -> Read<gui::Ingredient> {
+        spec, "ingredients", items, [&](int item, std::size_t m) -> Read<gui::Ingredient> {
             const int top = lua_gettop(lua);
             const OpenTable table = open_table(lua, item);
             if (!table.sealed) items_sealed = false;
@@ -835,16 +838,19 @@ Read<std::vector<gui::Recipe>> read_recipes(const SpecTable& spec, const MenuEnt
     const int at = push_field(spec, "recipes");
     Keeping keeping;
     bool sealed = false;
+    // The list's items are read from its contents, found once.
+    int items = at;
     if (lua_type(lua, at) == LUA_TTABLE) {
         const OpenTable list = open_table(lua, at);
         sealed = list.sealed;
+        items = list.contents;
         if (const auto* known =
                 kept_table(lua, inputs, at, list, ReadKind::recipes, false, keeping)) {
             lua_settop(lua, keys.first - 1);
             return known->recipes;
         }
     }
-    auto out = read_entries_at<gui::Recipe>(spec, "recipes", at, [&](int item, std::size_t n) {
+    auto out = read_entries_at<gui::Recipe>(spec, "recipes", items, [&](int item, std::size_t n) {
         return recipe_at(lua, item, n, inputs, keys, keeps_inside(keeping), sealed);
     });
     if (out) {
