@@ -102,11 +102,6 @@ const package::ItemDef& item_def(const MenuEntryInputs& inputs, const std::strin
     return fallback;
 }
 
-// A count whose result of 0 becomes 1.
-Read<std::uint32_t> at_least_one(const SpecTable& spec, const char* field, std::uint32_t fallback) {
-    TOVLEN_READ(count, read_count_field(spec, field, fallback));
-    return std::max<std::uint32_t>(count, 1);
-}
 
 // The fields a crafting menu's tables are read by.
 enum class Field : std::uint8_t {
@@ -182,21 +177,28 @@ std::optional<std::string> text_into(const SpecTable& spec, const FieldKeys& key
 #define TOVLEN_REFUSED(expr) \
     if (auto refusal = (expr)) return std::unexpected(std::move(*refusal))
 
-// A count as `read_count_field` reads it; `given` gets whether the field is there.
+// A count as `read_count_field` reads the field `name`, from its value at `at`.
+Read<std::uint32_t> count_value(const SpecTable& spec, const char* name, int at,
+                                std::uint32_t fallback) {
+    lua_State* lua = spec.lua;
+    const int type = lua_type(lua, at);
+    if (type == LUA_TNIL) return fallback;
+    const double number = type == LUA_TNUMBER ? lua_tonumber(lua, at) : 0.0;
+    if (type != LUA_TNUMBER || !std::isfinite(number)) {
+        return std::unexpected(field_type_error(spec, name, "a number"));
+    }
+    if (number < 0) return std::unexpected(field_type_error(spec, name, "0 or more"));
+    return static_cast<std::uint32_t>(std::min(std::round(number), 4294967295.0));
+}
+
+// `count_value` of `field`; `given` gets whether the field is there.
 Read<std::uint32_t> keyed_count(const SpecTable& spec, const FieldKeys& keys, Field field,
                                 std::uint32_t fallback, bool* given = nullptr) {
-    lua_State* lua = spec.lua;
     const int at = push_keyed(spec, keys, field);
-    const int type = lua_type(lua, at);
-    const double number = type == LUA_TNUMBER ? lua_tonumber(lua, at) : 0.0;
-    lua_settop(lua, at - 1);
-    if (given) *given = type != LUA_TNIL;
-    if (type == LUA_TNIL) return fallback;
-    if (type != LUA_TNUMBER || !std::isfinite(number)) {
-        return std::unexpected(field_type_error(spec, keys.name(field), "a number"));
-    }
-    if (number < 0) return std::unexpected(field_type_error(spec, keys.name(field), "0 or more"));
-    return static_cast<std::uint32_t>(std::min(std::round(number), 4294967295.0));
+    if (given) *given = !lua_isnil(spec.lua, at);
+    Read<std::uint32_t> out = count_value(spec, keys.name(field), at, fallback);
+    lua_settop(spec.lua, at - 1);
+    return out;
 }
 
 Read<gui::Ingredient> read_ingredient(const SpecTable& spec, const MenuEntryInputs& inputs,
@@ -575,10 +577,13 @@ Read<gui::ShopItem> read_shop_item(lua_State* lua, int entry, std::size_t n,
         TOVLEN_READ(description, read_text_field(spec, "description", def.description));
         TOVLEN_READ(rarity, rarity_field(spec, static_cast<std::uint8_t>(def.rarity)));
         TOVLEN_READ(owned, read_flag_field(spec, "owned"));
+        // Read once: whether the item took the stack's most is what its count was read from.
         const int max_at = push_field(spec, "max");
         inputs.defaulted.push_back(lua_isnil(lua, max_at));
+        auto max_read = count_value(spec, "max", max_at, shop_default_max(inputs.stack));
         lua_pop(lua, 1);
-        TOVLEN_READ(max, at_least_one(spec, "max", shop_default_max(inputs.stack)));
+        if (!max_read) return std::unexpected(std::move(max_read.error()));
+        const std::uint32_t max = std::max<std::uint32_t>(*max_read, 1);
         out.name = std::move(name);
         out.icon = std::move(icon);
         const double rounded = std::round(price);

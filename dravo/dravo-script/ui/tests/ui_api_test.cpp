@@ -404,7 +404,8 @@ TEST(UiTable, TheLargestCraftingMenuOpensInAFifthOfTheBudget) {
 
 // A menu's read looks each field of each table up once, metamethods included: a field read
 // twice could give a value no single read gave (a count present at one look-up, gone at the
-// next, became the largest count), and each look-up is work over thousands of tables.
+// next, became the largest count; a shop item's `max` gone at the first took the stack's most
+// and kept the second's), and each look-up is work over thousands of tables.
 TEST(UiTable, AMenusReadLooksEachFieldUpOnce) {
     UiFixture f;
     EXPECT_EQ(f.run(R"(
@@ -443,6 +444,23 @@ TEST(UiTable, AMenusReadLooksEachFieldUpOnce) {
     ASSERT_EQ(recipes[0].ingredients.size(), 1u);
     EXPECT_EQ(recipes[0].ingredients[0].have, std::nullopt);
     EXPECT_EQ(recipes[0].ingredients[0].count, 2u);
+    EXPECT_EQ(f.run(R"(
+        local reads = 0
+        local item = setmetatable({}, {__index = function(_, key)
+            if key ~= "max" then return if key == "id" then "a" else nil end
+            reads += 1
+            return if reads == 1 then nil else 5
+        end})
+        Ui.open(E2, {kind = "shop", stack = true, items = {item}})
+        return reads
+    )"),
+              "1");
+    const auto shop = f.take();
+    ASSERT_EQ(shop.size(), 1u);
+    const auto& items =
+        std::get<ui::menu_body::Shop>(std::get<ui::kind::Open>(shop[0].second).menu.body).items;
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].max, 99u);
 }
 
 TEST(UiTable, ServerOnly) {
