@@ -109,12 +109,12 @@ end
 std::string menu_script(const std::string& kind, const std::string& mode) {
     return k_menus + fmt::format("local KIND, MODE = \"{}\", \"{}\"\n", kind, mode) + R"(
 local menu = makers[KIND]()
--- Frozen over the first ticks, 250 tables a tick, so that each tick keeps within the budget.
+-- Frozen over the first ticks, 100 tables a tick, so that each tick keeps within the budget.
 local unfrozen = if MODE == "frozen" then gather(menu, {}) else {}
 local open = nil
 task.every(0, function()
     if #unfrozen > 0 then
-        for _ = 1, math.min(250, #unfrozen) do table.freeze(table.remove(unfrozen)) end
+        for _ = 1, math.min(100, #unfrozen) do table.freeze(table.remove(unfrozen)) end
         return
     end
     local p = Players.all()[1]
@@ -153,7 +153,7 @@ void menu_opens(benchmark::State& state, const std::string& kind, const std::str
     double total = 0;
     auto one = [&](GameHost& host) {
         double us = -1;
-        for (int i = 0; i < 20 && us < 0; ++i) us = logged_us(host);
+        for (int i = 0; i < 40 && us < 0; ++i) us = logged_us(host);
         if (us < 0) fail("no open logged");
         state.SetIterationTime(us / 1e6);
         total += us;
@@ -167,7 +167,7 @@ void menu_opens(benchmark::State& state, const std::string& kind, const std::str
     } else {
         GameHost host = room(manifest, script);
         (void)join_player(host, {"Ann", ""});
-        for (int i = 0; i < 12; ++i) (void)logged_us(host);
+        for (int i = 0; i < 30; ++i) (void)logged_us(host);
         for (auto _ : state) one(host);
     }
     report_share(state, total);
