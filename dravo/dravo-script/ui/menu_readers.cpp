@@ -102,7 +102,6 @@ const package::ItemDef& item_def(const MenuEntryInputs& inputs, const std::strin
     return fallback;
 }
 
-
 // The fields a crafting menu's tables are read by.
 enum class Field : std::uint8_t {
     item,
@@ -149,7 +148,8 @@ Read<std::string> text_value(const SpecTable& spec, const char* name, int at) {
     TextFault fault{};
     std::optional<std::string> text = charged_text(spec.lua, at, fault, spec.text_limit);
     if (text) return std::move(*text);
-    if (fault == TextFault::NotText) return std::unexpected(field_type_error(spec, name, "a string"));
+    if (fault == TextFault::NotText)
+        return std::unexpected(field_type_error(spec, name, "a string"));
     if (fault == TextFault::NotUtf8) {
         return std::unexpected(field_type_error(spec, name, "UTF-8 text"));
     }
@@ -281,7 +281,7 @@ const package::ItemDef* ItemIndex::find(std::span<const package::ItemDef> items,
     }
     const auto slot_of = [&](std::string_view key) {
         const std::size_t mask = slots_.size() - 1;
-        std::size_t at = std::hash<std::string_view>{}(key) & mask;
+        std::size_t at = std::hash<std::string_view>{}(key)&mask;
         while (slots_[at] && slots_[at]->id != key) at = (at + 1) & mask;
         return at;
     };
@@ -712,9 +712,8 @@ Read<gui::Ingredient> ingredient_at(lua_State* lua, const MenuEntryInputs& input
 // cleared when any table read may change.
 Read<std::vector<gui::Ingredient>> recipe_ingredients(const SpecTable& spec,
                                                       const MenuEntryInputs& inputs,
-                                                      const FieldKeys& keys,
-                                                      std::string_view label, bool inside_kept,
-                                                      bool& sealed) {
+                                                      const FieldKeys& keys, std::string_view label,
+                                                      bool inside_kept, bool& sealed) {
     lua_State* lua = spec.lua;
     const int at = push_keyed(spec, keys, Field::ingredients);
     Keeping keeping;
@@ -763,8 +762,8 @@ Read<gui::Recipe> read_recipe_fields(const SpecTable& spec, const MenuEntryInput
         lua_settop(lua, output_at - 1);
         return std::unexpected(field_type_error(spec, keys.name(Field::output), "a table"));
     }
-    auto output = ingredient_at(lua, inputs, keys, output_at,
-                                EntryLabel(label, ", output").view(), inside_kept, sealed);
+    auto output = ingredient_at(lua, inputs, keys, output_at, EntryLabel(label, ", output").view(),
+                                inside_kept, sealed);
     lua_settop(lua, output_at - 1);
     if (!output) return std::unexpected(std::move(output.error()));
     out.output = std::move(*output);

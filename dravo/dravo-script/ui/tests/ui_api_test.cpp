@@ -435,9 +435,9 @@ TEST(UiTable, AMenusReadLooksEachFieldUpOnce) {
               "output=1");
     const auto notices = f.take();
     ASSERT_EQ(notices.size(), 1u);
-    const auto& recipes = std::get<ui::menu_body::Crafting>(
-                              std::get<ui::kind::Open>(notices[0].second).menu.body)
-                              .recipes;
+    const auto& recipes =
+        std::get<ui::menu_body::Crafting>(std::get<ui::kind::Open>(notices[0].second).menu.body)
+            .recipes;
     ASSERT_EQ(recipes.size(), 1u);
     // Each `have` read as its one look-up gave it: none.
     EXPECT_EQ(recipes[0].output.have, std::nullopt);
@@ -510,13 +510,14 @@ TEST(UiTable, EntryReaders) {
         f.world.items.push_back(package::ItemDef{"i" + n, "Item " + n, "i.png", "", {}});
     }
     f.world.items.push_back(package::ItemDef{"i3", "Second", "s.png", "", {}});
-    EXPECT_EQ(f.run("Ui.open(E2, {kind = 'crafting', recipes = {{id = 'r', output = {item = "
-                    "'i16'}, ingredients = {{item = 'gem'}, {item = 'i3'}, {item = 'rope_coil'}}}}})"),
-              "");
+    EXPECT_EQ(
+        f.run("Ui.open(E2, {kind = 'crafting', recipes = {{id = 'r', output = {item = "
+              "'i16'}, ingredients = {{item = 'gem'}, {item = 'i3'}, {item = 'rope_coil'}}}}})"),
+        "");
     notices = f.take();
-    const auto& recipe = std::get<ui::menu_body::Crafting>(
-                             std::get<ui::kind::Open>(notices[0].second).menu.body)
-                             .recipes.at(0);
+    const auto& recipe =
+        std::get<ui::menu_body::Crafting>(std::get<ui::kind::Open>(notices[0].second).menu.body)
+            .recipes.at(0);
     EXPECT_EQ(recipe.output.name, "Item 16");
     std::vector<std::string> names;
     for (const auto& i : recipe.ingredients) names.push_back(i.name + " " + i.icon);
