@@ -93,22 +93,30 @@ local makers = {
         return { kind = "inventory", title = "Bag", items = goods, actions = { "use" } }
     end,
 }
-local function deepFreeze(t)
+-- Every table of `t`, itself last, into `out`.
+local function gather(t, out)
     for _, v in t do
-        if type(v) == "table" then deepFreeze(v) end
+        if type(v) == "table" then gather(v, out) end
     end
-    return table.freeze(t)
+    table.insert(out, t)
+    return out
 end
 )";
 
 // The script: `MODE` is "kept" (one table, opened again and again), "fresh" (a new table made
-// before each open, outside the clock) or "frozen" (one table frozen all the way down at load).
+// before each open, outside the clock) or "frozen" (one table made at load and frozen all the way
+// down over the first ticks).
 std::string menu_script(const std::string& kind, const std::string& mode) {
     return k_menus + fmt::format("local KIND, MODE = \"{}\", \"{}\"\n", kind, mode) + R"(
 local menu = makers[KIND]()
-if MODE == "frozen" then deepFreeze(menu) end
+-- Frozen over the first ticks, 100 tables a tick, so that each tick keeps within the budget.
+local unfrozen = if MODE == "frozen" then gather(menu, {}) else {}
 local open = nil
 task.every(0, function()
+    if #unfrozen > 0 then
+        for _ = 1, math.min(100, #unfrozen) do table.freeze(table.remove(unfrozen)) end
+        return
+    end
     local p = Players.all()[1]
     if p == nil then return end
     if open then Ui.close(p, open) end
@@ -145,7 +153,7 @@ void menu_opens(benchmark::State& state, const std::string& kind, const std::str
     double total = 0;
     auto one = [&](GameHost& host) {
         double us = -1;
-        for (int i = 0; i < 3 && us < 0; ++i) us = logged_us(host);
+        for (int i = 0; i < 40 && us < 0; ++i) us = logged_us(host);
         if (us < 0) fail("no open logged");
         state.SetIterationTime(us / 1e6);
         total += us;
@@ -159,7 +167,7 @@ void menu_opens(benchmark::State& state, const std::string& kind, const std::str
     } else {
         GameHost host = room(manifest, script);
         (void)join_player(host, {"Ann", ""});
-        for (int i = 0; i < 3; ++i) (void)logged_us(host);
+        for (int i = 0; i < 30; ++i) (void)logged_us(host);
         for (auto _ : state) one(host);
     }
     report_share(state, total);

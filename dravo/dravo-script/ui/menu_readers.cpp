@@ -6,6 +6,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -101,38 +102,119 @@ const package::ItemDef& item_def(const MenuEntryInputs& inputs, const std::strin
     return fallback;
 }
 
-// Whether the table that `spec` reads gives `field` (a count that read as the largest: given as
-// that, or rounded down to it).
-bool given_count(const SpecTable& spec, const char* field) {
-    lua_getfield(spec.lua, spec.index, field);
-    const bool given = !lua_isnil(spec.lua, -1);
-    lua_pop(spec.lua, 1);
-    return given;
+// The fields a crafting menu's tables are read by.
+enum class Field : std::uint8_t {
+    item,
+    name,
+    icon,
+    count,
+    have,
+    id,
+    description,
+    max,
+    output,
+    ingredients,
+};
+
+constexpr std::array<const char*, 10> field_names = {
+    "item", "name", "icon", "count", "have", "id", "description", "max", "output", "ingredients"};
+
+// The names of the fields, each made a string of the state once for a whole menu's read and kept
+// on the stack from `first` on: a field is then looked up by its key as it is, where its name
+// would be measured, hashed and found among the state's strings at each of the menu's
+// thousands of reads.
+struct FieldKeys {
+    int first = 0;
+    const char* name(Field field) const { return field_names[static_cast<std::size_t>(field)]; }
+    int slot(Field field) const { return first + static_cast<int>(field); }
+};
+
+FieldKeys push_field_keys(lua_State* lua) {
+    const FieldKeys keys{lua_gettop(lua) + 1};
+    for (const char* name : field_names) lua_pushstring(lua, name);
+    return keys;
 }
 
-// A count whose result of 0 becomes 1.
-Read<std::uint32_t> at_least_one(const SpecTable& spec, const char* field, std::uint32_t fallback) {
-    TOVLEN_READ(count, read_count_field(spec, field, fallback));
-    return std::max<std::uint32_t>(count, 1);
+// Pushes `field` of the table that `spec` reads, as `t[field]` reads it (metamethods
+// included), and gives its stack index.
+int push_keyed(const SpecTable& spec, const FieldKeys& keys, Field field) {
+    lua_pushvalue(spec.lua, keys.slot(field));
+    lua_gettable(spec.lua, spec.index);
+    return lua_gettop(spec.lua);
 }
 
-Read<gui::Ingredient> read_ingredient(const SpecTable& spec, const MenuEntryInputs& inputs) {
-    gui::Ingredient out;
-    TOVLEN_READ(item, read_text_field(spec, "item", ""));
-    package::ItemDef fallback;
-    const package::ItemDef& def = item_def(inputs, item, fallback);
-    out.item = std::move(item);
-    TOVLEN_READ(name, read_text_field(spec, "name", def.name));
-    TOVLEN_READ(icon, read_text_field(spec, "icon", def.icon));
-    TOVLEN_READ(count, read_count_field(spec, "count", 1));
-    out.name = std::move(name);
-    out.icon = std::move(icon);
-    out.count = count;
-    // A missing `have` stays none: read once, as a count only when it is given.
-    TOVLEN_READ(have, read_count_field(spec, "have", std::numeric_limits<std::uint32_t>::max()));
-    if (have != std::numeric_limits<std::uint32_t>::max() || given_count(spec, "have")) {
-        out.have = have;
+// A text as `read_text_field` reads the field `name`, from its value at `at` (not nil).
+Read<std::string> text_value(const SpecTable& spec, const char* name, int at) {
+    TextFault fault{};
+    std::optional<std::string> text = charged_text(spec.lua, at, fault, spec.text_limit);
+    if (text) return std::move(*text);
+    if (fault == TextFault::NotText)
+        return std::unexpected(field_type_error(spec, name, "a string"));
+    if (fault == TextFault::NotUtf8) {
+        return std::unexpected(field_type_error(spec, name, "UTF-8 text"));
     }
+    return std::unexpected(text_too_long(spec, name, text_bytes(spec.lua, at).size()));
+}
+
+// Reads the text `field` into `out` (`fallback` when it is nil) and gives what refused it, if
+// anything: the text goes where it is kept with no copy between.
+std::optional<std::string> text_into(const SpecTable& spec, const FieldKeys& keys, Field field,
+                                     std::string_view fallback, std::string& out) {
+    const int at = push_keyed(spec, keys, field);
+    std::optional<std::string> refusal;
+    if (lua_isnil(spec.lua, at)) {
+        out.assign(fallback);
+    } else if (Read<std::string> text = text_value(spec, keys.name(field), at)) {
+        out = std::move(*text);
+    } else {
+        refusal = std::move(text.error());
+    }
+    lua_settop(spec.lua, at - 1);
+    return refusal;
+}
+
+/// Ends the calling reader with the refusal that `expr` gives, if any.
+#define TOVLEN_REFUSED(expr) \
+    if (auto refusal = (expr)) return std::unexpected(std::move(*refusal))
+
+// A count as `read_count_field` reads the field `name`, from its value at `at`.
+Read<std::uint32_t> count_value(const SpecTable& spec, const char* name, int at,
+                                std::uint32_t fallback) {
+    lua_State* lua = spec.lua;
+    const int type = lua_type(lua, at);
+    if (type == LUA_TNIL) return fallback;
+    const double number = type == LUA_TNUMBER ? lua_tonumber(lua, at) : 0.0;
+    if (type != LUA_TNUMBER || !std::isfinite(number)) {
+        return std::unexpected(field_type_error(spec, name, "a number"));
+    }
+    if (number < 0) return std::unexpected(field_type_error(spec, name, "0 or more"));
+    return static_cast<std::uint32_t>(std::min(std::round(number), 4294967295.0));
+}
+
+// `count_value` of `field`; `given` gets whether the field is there.
+Read<std::uint32_t> keyed_count(const SpecTable& spec, const FieldKeys& keys, Field field,
+                                std::uint32_t fallback, bool* given = nullptr) {
+    const int at = push_keyed(spec, keys, field);
+    if (given) *given = !lua_isnil(spec.lua, at);
+    Read<std::uint32_t> out = count_value(spec, keys.name(field), at, fallback);
+    lua_settop(spec.lua, at - 1);
+    return out;
+}
+
+Read<gui::Ingredient> read_ingredient(const SpecTable& spec, const MenuEntryInputs& inputs,
+                                      const FieldKeys& keys) {
+    gui::Ingredient out;
+    TOVLEN_REFUSED(text_into(spec, keys, Field::item, "", out.item));
+    package::ItemDef fallback;
+    const package::ItemDef& def = item_def(inputs, out.item, fallback);
+    TOVLEN_REFUSED(text_into(spec, keys, Field::name, def.name, out.name));
+    TOVLEN_REFUSED(text_into(spec, keys, Field::icon, def.icon, out.icon));
+    TOVLEN_READ(count, keyed_count(spec, keys, Field::count, 1));
+    out.count = count;
+    // A missing `have` stays none.
+    bool given = false;
+    TOVLEN_READ(have, keyed_count(spec, keys, Field::have, 0, &given));
+    if (given) out.have = have;
     return out;
 }
 
@@ -197,12 +279,20 @@ const package::ItemDef* ItemIndex::find(std::span<const package::ItemDef> items,
         }
         return nullptr;
     }
-    if (by_id_.empty()) {
-        by_id_.reserve(items.size());
-        for (const auto& def : items) by_id_.try_emplace(def.id, &def);
+    const auto slot_of = [&](std::string_view key) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = std::hash<std::string_view>{}(key)&mask;
+        while (slots_[at] && slots_[at]->id != key) at = (at + 1) & mask;
+        return at;
+    };
+    if (slots_.empty()) {
+        slots_.assign(std::bit_ceil(2 * items.size()), nullptr);
+        for (const auto& def : items) {
+            const std::size_t at = slot_of(def.id);
+            if (!slots_[at]) slots_[at] = &def;
+        }
     }
-    const auto found = by_id_.find(id);
-    return found == by_id_.end() ? nullptr : found->second;
+    return slots_[slot_of(id)];
 }
 
 std::uint32_t shop_default_max(bool stack) { return stack ? 99 : 1; }
@@ -487,10 +577,13 @@ Read<gui::ShopItem> read_shop_item(lua_State* lua, int entry, std::size_t n,
         TOVLEN_READ(description, read_text_field(spec, "description", def.description));
         TOVLEN_READ(rarity, rarity_field(spec, static_cast<std::uint8_t>(def.rarity)));
         TOVLEN_READ(owned, read_flag_field(spec, "owned"));
+        // Read once: whether the item took the stack's most is what its count was read from.
         const int max_at = push_field(spec, "max");
         inputs.defaulted.push_back(lua_isnil(lua, max_at));
+        auto max_read = count_value(spec, "max", max_at, shop_default_max(inputs.stack));
         lua_pop(lua, 1);
-        TOVLEN_READ(max, at_least_one(spec, "max", shop_default_max(inputs.stack)));
+        if (!max_read) return std::unexpected(std::move(max_read.error()));
+        const std::uint32_t max = std::max<std::uint32_t>(*max_read, 1);
         out.name = std::move(name);
         out.icon = std::move(icon);
         const double rounded = std::round(price);
@@ -564,10 +657,11 @@ const IngredientReads::Read* kept_table(lua_State* lua, const MenuEntryInputs& i
     return nullptr;
 }
 
-// Whether the read of a table read as `keeping` says is kept: one read before (the second time a
-// menu is accepted with it) when no table around it keeps its own. Tables inside it then keep
-// nothing of their own.
-bool keeps(const Keeping& keeping) { return keeping.key && keeping.seen && !keeping.inside_kept; }
+// Whether the tables inside a table read as `keeping` says keep nothing of their own: when a table
+// around them keeps its read, or when it can't change itself, so that it is noted or kept whole
+// (the second time a menu is accepted with it) with theirs. A menu frozen all the way down then
+// notes one table on its first open, not each of its thousands.
+bool keeps_inside(const Keeping& keeping) { return keeping.inside_kept || keeping.key; }
 
 // Keeps the read of the table at `index` when it and every table read in it (`sealed`) can't
 // change: the second time, in this menu's fresh reads counted in their bytes (`weigh_reads` gives
@@ -591,8 +685,9 @@ void keep_fresh(lua_State* lua, const MenuEntryInputs& inputs, int index, const 
 
 // The ingredient of the table at `index` labelled `label`, or as kept; `sealed` is cleared when
 // it may change.
-Read<gui::Ingredient> ingredient_at(lua_State* lua, const MenuEntryInputs& inputs, int index,
-                                    std::string_view label, bool inside_kept, bool& sealed) {
+Read<gui::Ingredient> ingredient_at(lua_State* lua, const MenuEntryInputs& inputs,
+                                    const FieldKeys& keys, int index, std::string_view label,
+                                    bool inside_kept, bool& sealed) {
     const int top = lua_gettop(lua);
     const OpenTable table = open_table(lua, index);
     if (!table.sealed) sealed = false;
@@ -603,7 +698,7 @@ Read<gui::Ingredient> ingredient_at(lua_State* lua, const MenuEntryInputs& input
         return known->ingredients.front();
     }
     auto ingredient =
-        read_ingredient(SpecTable{lua, label, table.contents, k_text_limit, label}, inputs);
+        read_ingredient(SpecTable{lua, label, table.contents, k_text_limit, label}, inputs, keys);
     if (ingredient) {
         keep_fresh(lua, inputs, index, keeping, true, [&] {
             return IngredientReads::Read{{}, ReadKind::ingredient, {*ingredient}, {}};
@@ -617,15 +712,18 @@ Read<gui::Ingredient> ingredient_at(lua_State* lua, const MenuEntryInputs& input
 // cleared when any table read may change.
 Read<std::vector<gui::Ingredient>> recipe_ingredients(const SpecTable& spec,
                                                       const MenuEntryInputs& inputs,
-                                                      std::string_view label, bool inside_kept,
-                                                      bool& sealed) {
+                                                      const FieldKeys& keys, std::string_view label,
+                                                      bool inside_kept, bool& sealed) {
     lua_State* lua = spec.lua;
-    const int at = push_field(spec, "ingredients");
+    const int at = push_keyed(spec, keys, Field::ingredients);
     Keeping keeping;
     bool items_sealed = true;
+    // The list's items are read from its contents, found once.
+    int items = at;
     if (lua_type(lua, at) == LUA_TTABLE) {
         const OpenTable list = open_table(lua, at);
         items_sealed = list.sealed;
+        items = list.contents;
         if (const auto* known =
                 kept_table(lua, inputs, at, list, ReadKind::list, inside_kept, keeping)) {
             lua_settop(lua, at - 1);
@@ -633,13 +731,14 @@ Read<std::vector<gui::Ingredient>> recipe_ingredients(const SpecTable& spec,
         }
     }
     auto out = read_entries_at<gui::Ingredient>(
-        spec, "ingredients", at, [&](int item, std::size_t m) -> Read<gui::Ingredient> {
+        spec, "ingredients", items, [&](int item, std::size_t m) -> Read<gui::Ingredient> {
             const int top = lua_gettop(lua);
             const OpenTable table = open_table(lua, item);
             if (!table.sealed) items_sealed = false;
             const EntryLabel place(label, ", ingredient ", m);
             auto ingredient = read_ingredient(
-                SpecTable{lua, place.view(), table.contents, k_text_limit, place.view()}, inputs);
+                SpecTable{lua, place.view(), table.contents, k_text_limit, place.view()}, inputs,
+                keys);
             lua_settop(lua, top);
             return ingredient;
         });
@@ -654,27 +753,29 @@ Read<std::vector<gui::Ingredient>> recipe_ingredients(const SpecTable& spec,
 }
 
 Read<gui::Recipe> read_recipe_fields(const SpecTable& spec, const MenuEntryInputs& inputs,
-                                     std::string_view label, bool inside_kept, bool& sealed) {
+                                     const FieldKeys& keys, std::string_view label,
+                                     bool inside_kept, bool& sealed) {
     lua_State* lua = spec.lua;
     gui::Recipe out;
-    TOVLEN_READ(output_at, read_table_field(spec, "output"));
-    auto output = ingredient_at(lua, inputs, output_at, EntryLabel(label, ", output").view(),
+    const int output_at = push_keyed(spec, keys, Field::output);
+    if (lua_type(lua, output_at) != LUA_TTABLE) {
+        lua_settop(lua, output_at - 1);
+        return std::unexpected(field_type_error(spec, keys.name(Field::output), "a table"));
+    }
+    auto output = ingredient_at(lua, inputs, keys, output_at, EntryLabel(label, ", output").view(),
                                 inside_kept, sealed);
     lua_settop(lua, output_at - 1);
     if (!output) return std::unexpected(std::move(output.error()));
     out.output = std::move(*output);
-    TOVLEN_READ(ingredients, recipe_ingredients(spec, inputs, label, inside_kept, sealed));
+    TOVLEN_READ(ingredients, recipe_ingredients(spec, inputs, keys, label, inside_kept, sealed));
     out.ingredients = std::move(ingredients);
-    TOVLEN_READ(id, read_id_field(spec));
-    TOVLEN_READ(name, read_text_field(spec, "name", out.output.name));
-    TOVLEN_READ(icon, read_text_field(spec, "icon", out.output.icon));
-    TOVLEN_READ(description, read_text_field(spec, "description", ""));
-    TOVLEN_READ(max, at_least_one(spec, "max", 99));
-    out.id = std::move(id);
-    out.name = std::move(name);
-    out.icon = std::move(icon);
-    out.description = std::move(description);
-    out.max = max;
+    TOVLEN_REFUSED(text_into(spec, keys, Field::id, "", out.id));
+    if (out.id.empty()) return std::unexpected(std::string(spec.label) + " needs an id");
+    TOVLEN_REFUSED(text_into(spec, keys, Field::name, out.output.name, out.name));
+    TOVLEN_REFUSED(text_into(spec, keys, Field::icon, out.output.icon, out.icon));
+    TOVLEN_REFUSED(text_into(spec, keys, Field::description, "", out.description));
+    TOVLEN_READ(max, keyed_count(spec, keys, Field::max, 99));
+    out.max = std::max<std::uint32_t>(max, 1);
     return out;
 }
 
@@ -682,7 +783,7 @@ Read<gui::Recipe> read_recipe_fields(const SpecTable& spec, const MenuEntryInput
 // table in it can't change, its output and ingredients with it; `sealed` is cleared when any
 // table read may change.
 Read<gui::Recipe> recipe_at(lua_State* lua, int entry, std::size_t n, const MenuEntryInputs& inputs,
-                            bool inside_kept, bool& sealed) {
+                            const FieldKeys& keys, bool inside_kept, bool& sealed) {
     const int top = lua_gettop(lua);
     const OpenTable table = open_table(lua, entry);
     if (!table.sealed) sealed = false;
@@ -696,7 +797,7 @@ Read<gui::Recipe> recipe_at(lua_State* lua, int entry, std::size_t n, const Menu
     const EntryLabel label("recipe", n);
     auto recipe =
         read_recipe_fields(SpecTable{lua, label.view(), table.contents, k_text_limit, label.view()},
-                           inputs, label.view(), inside_kept || keeps(keeping), inner);
+                           inputs, keys, label.view(), keeps_inside(keeping), inner);
     if (recipe) {
         if (!inner) sealed = false;
         keep_fresh(lua, inputs, entry, keeping, inner, [&] {
@@ -736,28 +837,32 @@ void keep_reads(IngredientReads& kept, IngredientReads&& fresh) {
 
 Read<std::vector<gui::Recipe>> read_recipes(const SpecTable& spec, const MenuEntryInputs& inputs) {
     lua_State* lua = spec.lua;
+    const FieldKeys keys = push_field_keys(lua);
     // A list that can't change, the one a menu was accepted with before, is taken whole.
     const int at = push_field(spec, "recipes");
     Keeping keeping;
     bool sealed = false;
+    // The list's items are read from its contents, found once.
+    int items = at;
     if (lua_type(lua, at) == LUA_TTABLE) {
         const OpenTable list = open_table(lua, at);
         sealed = list.sealed;
+        items = list.contents;
         if (const auto* known =
                 kept_table(lua, inputs, at, list, ReadKind::recipes, false, keeping)) {
-            lua_settop(lua, at - 1);
+            lua_settop(lua, keys.first - 1);
             return known->recipes;
         }
     }
-    auto out = read_entries_at<gui::Recipe>(spec, "recipes", at, [&](int item, std::size_t n) {
-        return recipe_at(lua, item, n, inputs, keeps(keeping), sealed);
+    auto out = read_entries_at<gui::Recipe>(spec, "recipes", items, [&](int item, std::size_t n) {
+        return recipe_at(lua, item, n, inputs, keys, keeps_inside(keeping), sealed);
     });
     if (out) {
         keep_fresh(lua, inputs, at, keeping, sealed, [&] {
             return IngredientReads::Read{{}, ReadKind::recipes, {}, *out};
         });
     }
-    lua_settop(lua, at - 1);
+    lua_settop(lua, keys.first - 1);
     return out;
 }
 

@@ -10,7 +10,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "dravo/dravo-package/item_def.h"
@@ -99,8 +98,10 @@ class ItemIndex {
     const package::ItemDef* find(std::span<const package::ItemDef> items, std::string_view id);
 
   private:
-    /// Empty until the first look-up in a list too long to search.
-    std::unordered_map<std::string_view, const package::ItemDef*> by_id_;
+    /// The definitions by their id's hash, at least twice as many slots as definitions (a power
+    /// of two), each id in the first free slot from its hash on, so that a look-up reads one
+    /// slot or a few neighbours. Empty until the first look-up in a list too long to search.
+    std::vector<const package::ItemDef*> slots_;
 };
 
 /// What entry readers share within one menu: the game's item definitions, the inventory's

@@ -164,8 +164,8 @@ TEST(UiTable, OnlyAcceptedMenusKeepTheirReadsInTheStatesMemory) {
                     "Ui.open(E2, {kind = 'crafting', recipes = {recipe}})\n"
                     "Ui.open(E2, {kind = 'crafting', recipes = {recipe}})"),
               "");
-    // The first open notes the recipe, its list and its output; the second keeps the recipe,
-    // which holds the other two.
+    // The first open notes the recipe, which can't change (its list and output with it); the
+    // second keeps it, holding the other two.
     EXPECT_EQ(f.host.state->ingredient_reads.by_table.size(), 1u);
     const std::uint64_t keeping = settled();
     f.host.state->ingredient_reads.by_table.clear();
@@ -328,8 +328,9 @@ TEST(UiTable, UpdatesLayThePatchOverTheMenuAsRead) {
 
 // What reading the largest crafting menu (200 recipes of eight ingredients) costs the script on
 // the counted clock, where each native's walk counts as its estimate: an open, the table kept,
-// made anew or frozen all the way down, stays within a fifth of the 5 ms budget, and the first
-// open of the frozen table costs no more than that of the same table unfrozen.
+// made anew or frozen all the way down, stays within a fifth of the 5 ms budget, the first open
+// in a new state included, and the first open of the frozen table costs no more than that of
+// the same table unfrozen, in the same state or each in a new one.
 TEST(UiTable, TheLargestCraftingMenuOpensInAFifthOfTheBudget) {
     UiFixture f;
     const std::string make = R"(
@@ -368,9 +369,98 @@ TEST(UiTable, TheLargestCraftingMenuOpensInAFifthOfTheBudget) {
         at = end == std::string::npos ? out.size() : end + 3;
     }
     ASSERT_EQ(costs.size(), 5u) << out;
+    // The first open in a new state: the menu made in one call and opened in the next, as a
+    // game's script does it.
+    for (const char* menu : {"deep(make())", "make()"}) {
+        UiFixture fresh;
+        // Both calls get Ana as E2 and one table `kept` to hand the menu over in.
+        luau::Ref kept;
+        const auto setup = [&](lua_State* l, int env) {
+            if (!kept.valid()) {
+                lua_newtable(l);
+                kept = luau::ref_at(l, -1);
+                lua_pop(l, 1);
+            }
+            luau::push_ref(l, kept);
+            lua_setfield(l, env, "kept");
+            push_entity(l, 2);
+            lua_setfield(l, env, "E2");
+        };
+        EXPECT_EQ(fresh.eval(make + "kept.menu = " + menu, setup), "");
+        const std::string first = fresh.eval(make + "return cost(kept.menu)", setup);
+        ASSERT_FALSE(first.empty() || first.starts_with("error")) << first;
+        costs.push_back(std::stoi(first));
+        // What the first open keeps for the next: of the frozen menu, its one outer table
+        // noted (its 2,000 tables are kept with it from the second open), of the other nothing.
+        const std::size_t noted = std::string(menu) == "make()" ? 0 : 1;
+        EXPECT_EQ(fresh.host.state->ingredient_reads.seen.size(), noted) << menu;
+        EXPECT_TRUE(fresh.host.state->ingredient_reads.by_table.empty()) << menu;
+    }
     for (const int us : costs) EXPECT_LT(us, 1000) << out;
     EXPECT_LE(costs[0], costs[3]) << out;
+    EXPECT_LE(costs[5], costs[6]) << costs[5] << " frozen, " << costs[6] << " kept";
     f.take();
+}
+
+// A menu's read looks each field of each table up once, metamethods included: a field read
+// twice could give a value no single read gave (a count present at one look-up, gone at the
+// next, became the largest count; a shop item's `max` gone at the first took the stack's most
+// and kept the second's), and each look-up is work over thousands of tables.
+TEST(UiTable, AMenusReadLooksEachFieldUpOnce) {
+    UiFixture f;
+    EXPECT_EQ(f.run(R"(
+        local reads = {}
+        -- A table whose fields come from `fields` through __index, each look-up counted; `have`
+        -- is there at every look-up but the first.
+        local function counted(fields)
+            local looked = 0
+            return setmetatable({}, {__index = function(_, key)
+                reads[key] = (reads[key] or 0) + 1
+                if key == "have" then
+                    looked += 1
+                    if looked == 1 then return nil end
+                end
+                return fields[key]
+            end})
+        end
+        local h = Ui.open(E2, {kind = "crafting", recipes = {counted({id = "r",
+            output = counted({item = "x", have = 7}),
+            ingredients = {counted({item = "y", count = 2, have = 3})}})}})
+        local keys = {}
+        for key, n in reads do table.insert(keys, key .. "=" .. n) end
+        table.sort(keys)
+        return table.concat(keys, " ")
+    )"),
+              "count=2 description=1 have=2 icon=3 id=1 ingredients=1 item=2 max=1 name=3 "
+              "output=1");
+    const auto notices = f.take();
+    ASSERT_EQ(notices.size(), 1u);
+    const auto& recipes =
+        std::get<ui::menu_body::Crafting>(std::get<ui::kind::Open>(notices[0].second).menu.body)
+            .recipes;
+    ASSERT_EQ(recipes.size(), 1u);
+    // Each `have` read as its one look-up gave it: none.
+    EXPECT_EQ(recipes[0].output.have, std::nullopt);
+    ASSERT_EQ(recipes[0].ingredients.size(), 1u);
+    EXPECT_EQ(recipes[0].ingredients[0].have, std::nullopt);
+    EXPECT_EQ(recipes[0].ingredients[0].count, 2u);
+    EXPECT_EQ(f.run(R"(
+        local reads = 0
+        local item = setmetatable({}, {__index = function(_, key)
+            if key ~= "max" then return if key == "id" then "a" else nil end
+            reads += 1
+            return if reads == 1 then nil else 5
+        end})
+        Ui.open(E2, {kind = "shop", stack = true, items = {item}})
+        return reads
+    )"),
+              "1");
+    const auto shop = f.take();
+    ASSERT_EQ(shop.size(), 1u);
+    const auto& items =
+        std::get<ui::menu_body::Shop>(std::get<ui::kind::Open>(shop[0].second).menu.body).items;
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].max, 99u);
 }
 
 TEST(UiTable, ServerOnly) {
@@ -413,6 +503,25 @@ TEST(UiTable, EntryReaders) {
         std::get<ui::menu_body::Inventory>(std::get<ui::kind::Open>(notices[0].second).menu.body);
     EXPECT_EQ(inv.items[0].actions, (std::vector<ui::Action>{{"sell_all", "Sell all"}}));
     EXPECT_EQ(inv.items[1].actions, (std::vector<ui::Action>{{"use", "Use it"}}));
+    // A game of more items than a short search takes: each id names its first definition, an
+    // id of none the default.
+    for (int k = 1; k <= 16; ++k) {
+        const std::string n = std::to_string(k);
+        f.world.items.push_back(package::ItemDef{"i" + n, "Item " + n, "i.png", "", {}});
+    }
+    f.world.items.push_back(package::ItemDef{"i3", "Second", "s.png", "", {}});
+    EXPECT_EQ(
+        f.run("Ui.open(E2, {kind = 'crafting', recipes = {{id = 'r', output = {item = "
+              "'i16'}, ingredients = {{item = 'gem'}, {item = 'i3'}, {item = 'rope_coil'}}}}})"),
+        "");
+    notices = f.take();
+    const auto& recipe =
+        std::get<ui::menu_body::Crafting>(std::get<ui::kind::Open>(notices[0].second).menu.body)
+            .recipes.at(0);
+    EXPECT_EQ(recipe.output.name, "Item 16");
+    std::vector<std::string> names;
+    for (const auto& i : recipe.ingredients) names.push_back(i.name + " " + i.icon);
+    EXPECT_EQ(names, (std::vector<std::string>{"Shiny gem gem.png", "Item 3 i.png", "Rope coil "}));
     const std::vector<Case> cases = {
         {"Ui.open(E2, {kind = 'inventory', items = {{id = 'a', actions = 'x'}}})",
          "error: snippet:1: Ui.open: actions must be a list"},
