@@ -20,9 +20,11 @@ namespace bench {
     std::abort();
 }
 
-/// The room of the manifest `manifest` (TOML text) with the scripts `scripts`.
+/// The room of the manifest `manifest` (TOML text) with the scripts `scripts`, its script state
+/// in `heap_lane` (a lane the calling thread owns; none: the system places its memory).
 inline dravo::game::GameHost game_room(const char* program, const std::string& manifest,
-                                       std::vector<dravo::package::Script> scripts = {}) {
+                                       std::vector<dravo::package::Script> scripts = {},
+                                       const luau::HeapLane* heap_lane = nullptr) {
     dravo::package::Package package;
     auto value = dravo::package::parse_toml_value("tovlen.toml", manifest);
     if (!value) fail(program, value.error().to_string());
@@ -34,8 +36,8 @@ inline dravo::game::GameHost game_room(const char* program, const std::string& m
     sources.stock_images = [] {
         return std::expected<std::vector<dravo::package::StockImage>, std::string>{};
     };
-    auto host =
-        dravo::game::build_game_host(std::move(package), dravo::game::ScriptLimits{}, 7, sources);
+    auto host = dravo::game::build_game_host(
+        std::move(package), dravo::game::ScriptLimits{.heap_lane = heap_lane}, 7, sources);
     if (!host) {
         std::string text =
             std::string("the room does not build: ") + dravo::game::kind_name(host.error().kind);

@@ -4,19 +4,22 @@
 // crafting menu of 200 recipes of eight ingredients, a shop of 200 items, a list of 200 rows of
 // four cells under four columns and four tabs, an inventory of 200 items with two actions
 // each), the menu table kept from open to open, made anew before each open, or frozen all the
-// way down (its first open in a new room and the later ones); and `Quests.start` and
-// `Quests.complete` over a player's log of 230 quests. One iteration is one call, one a tick;
-// its time is the script's own `os.clock` around the call (manual time), `budget_pct` that time
-// against the budget. A script error fails the bench.
+// way down (its first open in a new room and the later ones; the later ones also in a room
+// without a heap lane); and `Quests.start` and `Quests.complete` over a player's log of 230
+// quests. One iteration is one call, one a tick; its time is the script's own `os.clock` around
+// the call (manual time), `budget_pct` that time against the budget, `worst_us` the slowest call
+// and `over_1ms` how many took over 1 ms. A script error fails the bench.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "bench/game_room.h"
 #include "dravo/dravo-game/tick.h"
+#include "lib/luau/runtime/heap_lane.h"
 #include "morva/morva-blocks/blocks/save/live/player_saves.h"
 
 namespace {
@@ -27,9 +30,15 @@ constexpr double k_budget_ms = 5.0;
 
 [[noreturn]] void fail(const std::string& why) { bench::fail("bench_script_calls", why); }
 
-GameHost room(const std::string& manifest, const std::string& script) {
+// The room's state lies in the lane of the running thread, as a served room's does; with
+// `no_lane`, where the system places it (a room whose lane another thread holds), each of its
+// small blocks the C library's.
+GameHost room(const std::string& manifest, const std::string& script, bool no_lane = false) {
+    thread_local const auto lane = luau::HeapLane::take(0);
+    if (!lane) fail(lane.error().to_string());
     return bench::game_room("bench_script_calls", manifest,
-                            {{dravo::package::Side::Server, "main", script}});
+                            {{dravo::package::Side::Server, "main", script}},
+                            no_lane ? nullptr : &*lane);
 }
 
 const std::string k_head = "name = \"bench\"\nengine_api = 1\ntick_hz = 30\nmax_players = 16\n";
@@ -139,24 +148,38 @@ double logged_us(GameHost& host) {
     return -1;
 }
 
-void report_share(benchmark::State& state, double total_us) {
-    state.counters["budget_pct"] = benchmark::Counter(100.0 * total_us / 1000.0 / k_budget_ms,
+// The calls' times: their total, the worst and how many took over 1 ms.
+struct CallTimes {
+    double total_us = 0;
+    double worst_us = 0;
+    double over_1ms = 0;
+    void add(double us) {
+        total_us += us;
+        worst_us = std::max(worst_us, us);
+        if (us > 1000) ++over_1ms;
+    }
+};
+
+void report_share(benchmark::State& state, const CallTimes& times) {
+    state.counters["budget_pct"] = benchmark::Counter(100.0 * times.total_us / 1000.0 / k_budget_ms,
                                                       benchmark::Counter::kAvgIterations);
+    state.counters["worst_us"] = times.worst_us;
+    state.counters["over_1ms"] = times.over_1ms;
 }
 
 // Opens of the menu of `kind` as `mode` holds it, one a tick; with `first`, each iteration is
 // the first open in a new room.
 void menu_opens(benchmark::State& state, const std::string& kind, const std::string& mode,
-                bool first) {
+                bool first, bool no_lane = false) {
     const std::string manifest = k_head + items();
     const std::string script = menu_script(kind, mode);
-    double total = 0;
+    CallTimes times;
     auto one = [&](GameHost& host) {
         double us = -1;
         for (int i = 0; i < 40 && us < 0; ++i) us = logged_us(host);
         if (us < 0) fail("no open logged");
         state.SetIterationTime(us / 1e6);
-        total += us;
+        times.add(us);
     };
     if (first) {
         for (auto _ : state) {
@@ -165,17 +188,20 @@ void menu_opens(benchmark::State& state, const std::string& kind, const std::str
             one(host);
         }
     } else {
-        GameHost host = room(manifest, script);
+        GameHost host = room(manifest, script, no_lane);
         (void)join_player(host, {"Ann", ""});
         for (int i = 0; i < 30; ++i) (void)logged_us(host);
         for (auto _ : state) one(host);
     }
-    report_share(state, total);
+    report_share(state, times);
 }
 
 void BM_CraftingOpenKept(benchmark::State& s) { menu_opens(s, "crafting", "kept", false); }
 void BM_CraftingOpenFresh(benchmark::State& s) { menu_opens(s, "crafting", "fresh", false); }
 void BM_CraftingOpenFrozen(benchmark::State& s) { menu_opens(s, "crafting", "frozen", false); }
+void BM_CraftingOpenFrozenNoLane(benchmark::State& s) {
+    menu_opens(s, "crafting", "frozen", false, true);
+}
 void BM_CraftingOpenFrozenFirst(benchmark::State& s) { menu_opens(s, "crafting", "frozen", true); }
 void BM_CraftingOpenKeptFirst(benchmark::State& s) { menu_opens(s, "crafting", "kept", true); }
 void BM_ShopOpenFresh(benchmark::State& s) { menu_opens(s, "shop", "fresh", false); }
@@ -192,6 +218,7 @@ void BM_InventoryOpenFrozenFirst(benchmark::State& s) {
 MENU_BENCH(BM_CraftingOpenKept);
 MENU_BENCH(BM_CraftingOpenFresh);
 MENU_BENCH(BM_CraftingOpenFrozen);
+MENU_BENCH(BM_CraftingOpenFrozenNoLane);
 FIRST_BENCH(BM_CraftingOpenKeptFirst);
 FIRST_BENCH(BM_CraftingOpenFrozenFirst);
 MENU_BENCH(BM_ShopOpenFresh);
@@ -241,14 +268,14 @@ void BM_QuestStartOrCompleteOverALogOf230(benchmark::State& state) {
         fail("no player with a loaded save");
     }
     for (int i = 0; i < 10; ++i) (void)logged_us(host);
-    double total = 0;
+    CallTimes times;
     for (auto _ : state) {
         const double us = logged_us(host);
         if (us < 0) fail("no call logged");
         state.SetIterationTime(us / 1e6);
-        total += us;
+        times.add(us);
     }
-    report_share(state, total);
+    report_share(state, times);
 }
 MENU_BENCH(BM_QuestStartOrCompleteOverALogOf230);
 

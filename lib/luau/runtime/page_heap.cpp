@@ -84,7 +84,11 @@ void PageHeap::open(const HeapWindow& window) {
 
 PageHeap::~PageHeap() {
     all_kept_pages.fetch_sub(empty_.size(), std::memory_order_relaxed);
-    for (void* block : outside_) std::free(block);
+    while (outside_ != nullptr) {
+        OutsideLink* next = outside_->next;
+        std::free(outside_);
+        outside_ = next;
+    }
     give_back_kept_large();
     if (window_ == nullptr || span_ == 0) return;
     for (std::size_t index = 0; index < pages_.size(); ++index) {
@@ -208,21 +212,26 @@ void PageHeap::page_emptied(std::size_t index) {
 }
 
 void* PageHeap::new_outside(int size_class) {
-    // The window is full or has none: the C library places the block.
-    void* block = std::malloc(k_class_bytes[size_class]);
-    if (block == nullptr) return nullptr;
-    try {
-        outside_.insert(block);
-    } catch (const std::bad_alloc&) {
-        std::free(block);
-        return nullptr;
-    }
-    return block;
+    // The window is full or has none: the C library places the block, behind its link.
+    void* placed = std::malloc(sizeof(OutsideLink) + k_class_bytes[size_class]);
+    if (placed == nullptr) return nullptr;
+    auto* link = static_cast<OutsideLink*>(placed);
+    link->previous = nullptr;
+    link->next = outside_;
+    if (outside_ != nullptr) outside_->previous = link;
+    outside_ = link;
+    return link + 1;
 }
 
 void PageHeap::free_outside(void* block) {
-    outside_.erase(block);
-    std::free(block);
+    auto* link = static_cast<OutsideLink*>(block) - 1;
+    if (link->previous != nullptr) {
+        link->previous->next = link->next;
+    } else {
+        outside_ = link->next;
+    }
+    if (link->next != nullptr) link->next->previous = link->previous;
+    std::free(link);
 }
 
 namespace {

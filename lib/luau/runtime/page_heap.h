@@ -14,18 +14,21 @@
 // kept mapped (up to 32 MiB a heap and 64 MiB all heaps together, past 8 MiB a heap with their
 // pages left to the system to take back, and all given back with the kept pages)
 // for the next large blocks, so that a table made and dropped again and again maps, faults in
-// and unmaps no pages. LuaJIT passes every block's size with it, so blocks carry no header.
+// and unmaps no pages. LuaJIT passes every block's size with it, so the window's blocks carry
+// no header.
 //
 // Where the state has no window (the system refused the reservation, a limit of address
 // space, a host that names no lane) or its window is full, small blocks come from the C
-// library's allocator instead, as they would anywhere; the heap keeps each of them in a set of
-// its own until it is freed, and frees those left when it closes. LuaJIT reaches some of its
-// blocks only by pointers moved off them (its IR buffer by one biased below its start), which a
-// leak checker would read as lost while the state lives; the set keeps each one reachable.
+// library's allocator instead, as they would anywhere; each carries a link in front of it, by
+// which the heap keeps them all in a list of its own until they are freed, and frees those left
+// when it closes. LuaJIT reaches some of its blocks only by pointers moved off them (its IR
+// buffer by one biased below its start), which a leak checker would read as lost while the
+// state lives; the list keeps each one reachable. Linking and unlinking take the same few
+// steps however many blocks there are: a set of them all grew by walking them all again, some
+// milliseconds at a time for a heap of a few MiB, charged to whatever code made the block.
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 #include "lib/luau/runtime/heap_window.h"
@@ -182,8 +185,14 @@ class PageHeap {
     void give_back_kept_large();
     std::vector<KeptLarge> kept_large_;  ///< the latest freed last
     std::size_t kept_large_bytes_ = 0;
-    /// The small blocks the C library placed, until they are freed.
-    std::unordered_set<void*> outside_;
+    /// What comes in front of a small block the C library placed: the neighbours in the list
+    /// of them; as long as the C library's alignment, so that the block keeps it.
+    struct alignas(alignof(std::max_align_t)) OutsideLink {
+        OutsideLink* previous;
+        OutsideLink* next;
+    };
+    /// The small blocks the C library placed, until they are freed (the latest first).
+    OutsideLink* outside_ = nullptr;
 };
 
 }  // namespace luau::detail

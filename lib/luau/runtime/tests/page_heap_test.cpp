@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "lib/luau/runtime/heap_window.h"
@@ -143,6 +146,58 @@ TEST(PageHeap, TheSameRequestsGiveTheSameAddresses) {
         return offsets;
     };
     EXPECT_EQ(run(), run());
+}
+
+// A heap without a window: the C library places its small blocks, aligned as its own, each
+// keeping its bytes while others around it are freed and moved (the latest made, the first made,
+// one in between) and those left freed when the heap closes.
+TEST(PageHeap, WithoutAWindowTheCLibraryPlacesSmallBlocks) {
+    HeapWindow window;
+    PageHeap heap;
+    heap.open(window);
+    struct Block {
+        void* at;
+        std::size_t size;
+        unsigned char fill;
+    };
+    std::vector<Block> blocks;
+    for (std::size_t size : {1, 16, 17, 100, 1000, 1024, 5000, 32768}) {
+        for (int k = 0; k < 3; ++k) {
+            const auto fill = static_cast<unsigned char>(blocks.size() + 1);
+            void* at = heap.allocate(nullptr, 0, size);
+            ASSERT_NE(at, nullptr);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(at) % alignof(std::max_align_t), 0u);
+            std::memset(at, fill, size);
+            blocks.push_back({at, size, fill});
+        }
+    }
+    auto intact = [](const Block& b) {
+        const auto* bytes = static_cast<const unsigned char*>(b.at);
+        for (std::size_t i = 0; i < b.size; ++i) {
+            if (bytes[i] != b.fill) return false;
+        }
+        return true;
+    };
+    for (std::size_t k : {blocks.size() - 1, std::size_t{0}, std::size_t{7}}) {
+        heap.allocate(blocks[k].at, blocks[k].size, 0);
+        blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+    // Grown, shrunk and kept in its class: each moves and keeps what it held.
+    for (auto [k, size] : {std::pair{0, 20000}, std::pair{4, 8}, std::pair{10, 1000}}) {
+        Block& b = blocks[static_cast<std::size_t>(k)];
+        void* moved = heap.allocate(b.at, b.size, size);
+        ASSERT_NE(moved, nullptr);
+        b.size = std::min(b.size, static_cast<std::size_t>(size));
+        b.at = moved;
+        EXPECT_TRUE(intact(b)) << k;
+        std::memset(b.at, b.fill, static_cast<std::size_t>(size));
+        b.size = static_cast<std::size_t>(size);
+    }
+    for (const Block& b : blocks) EXPECT_TRUE(intact(b)) << b.size;
+    for (std::size_t k = 0; k < blocks.size(); k += 2) {
+        heap.allocate(blocks[k].at, blocks[k].size, 0);
+    }
+    for (std::size_t k = 1; k < blocks.size(); k += 2) EXPECT_TRUE(intact(blocks[k])) << k;
 }
 
 TEST(PageHeap, AStateRunsOnItAndGivesItAllBack) {
