@@ -4,7 +4,6 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <cstdio>
 
 #include "dravo/dravo-agent/reference.h"
 #include "dravo/dravo-game/game_host.h"
@@ -27,11 +26,7 @@ std::string issue_line(const package::Issue& issue) { return issue.to_string(); 
 }  // namespace
 
 void in_tools_lane(const std::function<void(const luau::HeapLane*)>& work) {
-    auto lane = luau::HeapLane::take(k_tools_lane);
-    if (!lane) {
-        std::fprintf(stderr, "warning: the tool runs without a heap lane of its own: %s\n",
-                     lane.error().to_string().c_str());
-    }
+    auto lane = luau::take_lane_or_warn(k_tools_lane, "the tool");
     work(lane ? &*lane : nullptr);
 }
 

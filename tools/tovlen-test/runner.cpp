@@ -61,11 +61,7 @@ std::optional<luau::RunError> run_script(
     // The test script's state lies in a lane of the calling thread's own while it runs: the
     // game server under test holds the room's lane on a thread of its own.
     constexpr int k_test_script_lane = 3;
-    const auto lane = luau::HeapLane::take(k_test_script_lane);
-    if (!lane) {
-        std::fprintf(stderr, "warning: the test script runs without a heap lane of its own: %s\n",
-                     lane.error().to_string().c_str());
-    }
+    const auto lane = luau::take_lane_or_warn(k_test_script_lane, "the test script");
     auto state = luau::State::create(
         {.memory_limit = limits.memory_bytes, .heap_lane = lane ? &*lane : nullptr});
     if (!state)

@@ -50,12 +50,7 @@ void agent_checks_main(std::filesystem::path folder, net::QueueSender<Verdict> v
                        AgentCheckCalls calls) {
     // The checks' states lie in a lane of their own, so that the room's reloads, made at times
     // of their own on the room's thread, never move them.
-    auto lane = luau::HeapLane::take(k_agent_checks_lane);
-    if (!lane) {
-        std::fprintf(stderr,
-                     "warning: the agent's checks run without a heap lane of their own: %s\n",
-                     lane.error().to_string().c_str());
-    }
+    auto lane = luau::take_lane_or_warn(k_agent_checks_lane, "the agent's checking");
     verdicts.offer(run_agent_checks(folder, calls, lane ? &*lane : nullptr));
 }
 

@@ -329,12 +329,7 @@ asio::awaitable<void> server_main(ServerInputs in, asio::io_context& io) {
     // The room's script states, and every rebuild's, lie in the lane this thread holds for the
     // room's life, so that no other thread's states ever move them. Where another thread of
     // the process holds it, the room runs without one and a warning says so.
-    auto lane = luau::HeapLane::take(k_room_lane);
-    if (!lane) {
-        std::fprintf(stderr,
-                     "warning: the room's scripts run without a heap lane of their own: %s\n",
-                     lane.error().to_string().c_str());
-    }
+    auto lane = luau::take_lane_or_warn(k_room_lane, "the room");
     auto built = room_new(std::move(in.package), options.game_folder, seed, options.studio_token,
                           options.watch, options.tell_warnings, lane ? &*lane : nullptr);
     if (!built) {

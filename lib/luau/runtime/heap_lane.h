@@ -7,6 +7,8 @@
 // a reference down to where its states are made: while it holds the lane, no other thread can
 // take it, and a state made on a thread that does not own the lane it names is refused.
 
+#include <optional>
+#include <string_view>
 #include <thread>
 
 #include "lib/base/error.h"
@@ -44,5 +46,10 @@ class HeapLane {
     int number_ = -1;
     std::thread::id owner_;
 };
+
+/// Takes lane `number` for the calling thread; where that is refused, says so on stderr in a
+/// `warning:` line, "<what> runs without a heap lane of its own" with the reason, and gives none
+/// (the system then places the states' memory).
+std::optional<HeapLane> take_lane_or_warn(int number, std::string_view what);
 
 }  // namespace luau

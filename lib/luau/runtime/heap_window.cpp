@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -362,6 +363,14 @@ base::Result<HeapLane> HeapLane::take(int number) {
     lane.taken = true;
     lane.holder = std::this_thread::get_id();
     return HeapLane(number);
+}
+
+std::optional<HeapLane> take_lane_or_warn(int number, std::string_view what) {
+    auto lane = HeapLane::take(number);
+    if (lane) return std::move(*lane);
+    std::fprintf(stderr, "warning: %.*s runs without a heap lane of its own: %s\n",
+                 static_cast<int>(what.size()), what.data(), lane.error().to_string().c_str());
+    return std::nullopt;
 }
 
 HeapLane::HeapLane(HeapLane&& other) noexcept
